@@ -1,0 +1,66 @@
+# Builds the compiled-in resource tree as an object library, so that every
+# executable linking it (program and tests) sees the same ":/" files.
+#
+# PV_RESOURCE_FILES is a list of "alias=absolute path" pairs. Parts of it are
+# build products (catalogs, fonts, translations) and are listed as dependencies.
+
+set(PV_RESOURCE_FILES
+  "devices/devices.json=${CMAKE_SOURCE_DIR}/resources/devices/devices.json"
+  "drums/drums.json=${CMAKE_SOURCE_DIR}/resources/drums/drums.json"
+  "qt/etc/qt.conf=${CMAKE_SOURCE_DIR}/resources/qt/etc/qt.conf")
+set(PV_RESOURCE_DEPENDS)
+
+# Fonts: Debian's Open Sans faces, embedded under their own names.
+set(PV_FONT_DIR /usr/share/fonts/truetype/open-sans)
+set(PV_FONTS OpenSans-Regular.ttf OpenSans-Semibold.ttf OpenSans-Light.ttf
+             OpenSans-Italic.ttf OpenSans-BoldItalic.ttf OpenSans-Bold.ttf)
+foreach(font ${PV_FONTS})
+  if(NOT EXISTS ${PV_FONT_DIR}/${font})
+    message(FATAL_ERROR "Font ${PV_FONT_DIR}/${font} missing: run scripts/install-deps.sh")
+  endif()
+  list(APPEND PV_RESOURCE_FILES "fonts/${font}=${PV_FONT_DIR}/${font}")
+endforeach()
+
+# Translations, compiled from the .ts sources at build time.
+file(GLOB PV_TS_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/translations/*.ts)
+set_source_files_properties(${PV_TS_FILES} PROPERTIES OUTPUT_LOCATION ${PV_GENERATED_DIR}/translations)
+qt5_add_translation(PV_QM_FILES ${PV_TS_FILES})
+foreach(qm ${PV_QM_FILES})
+  get_filename_component(qmname ${qm} NAME)
+  list(APPEND PV_RESOURCE_FILES "translations/${qmname}=${qm}")
+  list(APPEND PV_RESOURCE_DEPENDS ${qm})
+endforeach()
+
+# Catalog documents made by the demonstration-data generator.
+foreach(entry ${PV_CATALOG_RESOURCES})
+  list(APPEND PV_RESOURCE_FILES "${entry}")
+  string(REGEX REPLACE "^[^=]*=" "" path "${entry}")
+  list(APPEND PV_RESOURCE_DEPENDS ${path})
+endforeach()
+
+# Our own icons (drawings under resources/icons).
+file(GLOB_RECURSE PV_ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/icons/*)
+foreach(icon ${PV_ICON_FILES})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/resources ${icon})
+  list(APPEND PV_RESOURCE_FILES "${rel}=${icon}")
+endforeach()
+
+set(PV_QRC ${PV_GENERATED_DIR}/pedalvault_resources.qrc)
+set(qrc_text "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n")
+set(PV_RESOURCE_ALL_PATHS)
+foreach(entry ${PV_RESOURCE_FILES})
+  string(REGEX REPLACE "=.*$" "" alias "${entry}")
+  string(REGEX REPLACE "^[^=]*=" "" path "${entry}")
+  string(APPEND qrc_text "  <file alias=\"${alias}\">${path}</file>\n")
+  list(APPEND PV_RESOURCE_ALL_PATHS ${path})
+endforeach()
+string(APPEND qrc_text "</qresource>\n</RCC>\n")
+file(GENERATE OUTPUT ${PV_QRC} CONTENT "${qrc_text}")
+
+set(PV_QRC_CPP ${PV_GENERATED_DIR}/qrc_pedalvault_resources.cpp)
+add_custom_command(OUTPUT ${PV_QRC_CPP}
+  COMMAND Qt5::rcc --name pedalvault_resources -o ${PV_QRC_CPP} ${PV_QRC}
+  DEPENDS ${PV_QRC} ${PV_RESOURCE_ALL_PATHS} ${PV_RESOURCE_DEPENDS}
+  COMMENT "Compiling the built-in resources")
+add_library(pedalvault_resources OBJECT ${PV_QRC_CPP})
+target_link_libraries(pedalvault_resources PRIVATE Qt5::Core)

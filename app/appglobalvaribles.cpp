@@ -1,0 +1,175 @@
+#include "appglobalvaribles.h"
+
+#include <QVariant>
+
+#ifndef PV_ARCH_TEXT
+#define PV_ARCH_TEXT "x32"
+#endif
+
+namespace {
+
+// Stores a new value and emits the change signal only when it differs.
+template <typename T, typename Signal>
+void assign(AppGlobalVaribles *object, T &member, const T &value, Signal signal)
+{
+    if (member == value)
+        return;
+    member = value;
+    emit(object->*signal)();
+}
+
+bool isStringLike(const QVariant &value)
+{
+    return value.userType() == QMetaType::QString || value.userType() == QMetaType::QByteArray;
+}
+
+} // namespace
+
+AppGlobalVaribles *AppGlobalVaribles::Instance()
+{
+    static AppGlobalVaribles *instance = new AppGlobalVaribles();
+    return instance;
+}
+
+QString AppGlobalVaribles::organizationName()
+{
+    return QStringLiteral("Pedalvault");
+}
+
+QString AppGlobalVaribles::applicationName()
+{
+    return QStringLiteral("Pedalvault 2");
+}
+
+QString AppGlobalVaribles::organizationDomain()
+{
+    return QStringLiteral("pedalvault.example.org");
+}
+
+QString AppGlobalVaribles::distInfoPath()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("/dist//win32/version.json");
+#else
+    const QString arch = QStringLiteral(PV_ARCH_TEXT);
+    if (arch == QLatin1String("x64"))
+        return QStringLiteral("/dist//linux64/version.json");
+    return QStringLiteral("/dist//linux-%1/version.json").arg(arch);
+#endif
+}
+
+AppGlobalVaribles::AppGlobalVaribles()
+    : QObject(nullptr)
+{
+    m_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                               organizationName(), applicationName(), this);
+
+    m_isTest = m_appVersionLabel == QLatin1String("exp");
+    m_appName = QStringLiteral("Pedalvault");
+#if defined(Q_OS_WIN)
+    m_os = QStringLiteral("Windows");
+#elif defined(Q_OS_MACOS)
+    m_os = QStringLiteral("MacOS");
+#else
+    m_os = QStringLiteral("Linux");
+#endif
+    m_appArchitecture = QStringLiteral(PV_ARCH_TEXT);
+
+    m_appVersionShort = QStringLiteral("%1.%2.%3").arg(m_appVersionMajor).arg(m_appVersionMinor).arg(m_appVersionPatch);
+    m_appVersionLong = m_appVersionShort;
+    if (!m_appVersionLabel.isEmpty())
+        m_appVersionLong += QLatin1Char('-') + m_appVersionLabel;
+    m_appVersionLong += QStringLiteral(" (%1 %2)").arg(m_os, m_appArchitecture);
+
+    m_urlDistInfo = settingString(QStringLiteral("main/webSiteUrl")) + distInfoPath();
+    m_isEnabledDeveloperFunctions = settingBool(QStringLiteral("main/enableDeveloperFunctions"), false);
+}
+
+bool AppGlobalVaribles::settingBool(const QString &key, bool defaultValue) const
+{
+    const QVariant value = m_settings->value(key);
+    if (value.userType() == QMetaType::Bool)
+        return value.toBool();
+    if (!isStringLike(value))
+        return defaultValue;
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    return defaultValue;
+}
+
+int AppGlobalVaribles::settingInt(const QString &key, int defaultValue) const
+{
+    const QVariant value = m_settings->value(key);
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        return ok ? number : defaultValue;
+    }
+    default:
+        break;
+    }
+    if (!isStringLike(value))
+        return defaultValue;
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    return ok ? number : defaultValue;
+}
+
+QString AppGlobalVaribles::settingString(const QString &key, const QString &defaultValue) const
+{
+    const QVariant value = m_settings->value(key);
+    return isStringLike(value) ? value.toString() : defaultValue;
+}
+
+quint8 AppGlobalVaribles::generationOfDevice(int number)
+{
+    Q_UNUSED(number)
+    return 0;
+}
+
+void AppGlobalVaribles::setCurrentDeviceIndex(int value)
+{
+    assign(this, m_currentDeviceIndex, value, &AppGlobalVaribles::currentDeviceIndexChanged);
+    // Always brought into line with the model, also when the number is unchanged.
+    const quint8 generation = generationOfDevice(value);
+    if (generation != 0)
+        setCurrentEffectGeneration(generation);
+}
+
+void AppGlobalVaribles::setCurrentEffectGeneration(quint8 value)
+{
+    assign(this, m_currentEffectGeneration, value, &AppGlobalVaribles::currentEffectGenerationChanged);
+}
+
+void AppGlobalVaribles::setIsFatalError(bool value) { assign(this, m_isFatalError, value, &AppGlobalVaribles::isFatalErrorChanged); }
+void AppGlobalVaribles::setFatalErrorText(const QString &value) { assign(this, m_fatalErrorText, value, &AppGlobalVaribles::fatalErrorTextChanged); }
+void AppGlobalVaribles::setStartupOpenFileGen1Error(bool value) { assign(this, m_startupOpenFileGen1Error, value, &AppGlobalVaribles::startupOpenFileGen1ErrorChanged); }
+void AppGlobalVaribles::setStartupOpenFileGen1Text(const QString &value) { assign(this, m_startupOpenFileGen1Text, value, &AppGlobalVaribles::startupOpenFileGen1TextChanged); }
+void AppGlobalVaribles::setStartupOpenFileGen2Error(bool value) { assign(this, m_startupOpenFileGen2Error, value, &AppGlobalVaribles::startupOpenFileGen2ErrorChanged); }
+void AppGlobalVaribles::setStartupOpenFileGen2Text(const QString &value) { assign(this, m_startupOpenFileGen2Text, value, &AppGlobalVaribles::startupOpenFileGen2TextChanged); }
+void AppGlobalVaribles::setIsDeviceConnected(bool value) { assign(this, m_isDeviceConnected, value, &AppGlobalVaribles::isDeviceConnectedChanged); }
+void AppGlobalVaribles::setIsNormalMode(bool value) { assign(this, m_isNormalMode, value, &AppGlobalVaribles::isNormalModeChanged); }
+void AppGlobalVaribles::setEffectListEditedGen1(bool value) { assign(this, m_effectListEditedGen1, value, &AppGlobalVaribles::effectListEditedGen1Changed); }
+void AppGlobalVaribles::setEffectListEditedGen2(bool value) { assign(this, m_effectListEditedGen2, value, &AppGlobalVaribles::effectListEditedGen2Changed); }
+void AppGlobalVaribles::setCurrentEffectListEdited(bool value) { assign(this, m_currentEffectListEdited, value, &AppGlobalVaribles::currentEffectListEditedChanged); }
+void AppGlobalVaribles::setEffectListFileGen1(const QString &value) { assign(this, m_effectListFileGen1, value, &AppGlobalVaribles::effectListFileGen1Changed); }
+void AppGlobalVaribles::setEffectListFileGen2(const QString &value) { assign(this, m_effectListFileGen2, value, &AppGlobalVaribles::effectListFileGen2Changed); }
+void AppGlobalVaribles::setCurrentEffectListFile(const QString &value) { assign(this, m_currentEffectListFile, value, &AppGlobalVaribles::currentEffectListFileChanged); }
+void AppGlobalVaribles::setWriteDrums(bool value) { assign(this, m_writeDrums, value, &AppGlobalVaribles::writeDrumsChanged); }
+void AppGlobalVaribles::setWriteShrinkedEffects(bool value) { assign(this, m_writeShrinkedEffects, value, &AppGlobalVaribles::writeShrinkedEffectsChanged); }
+void AppGlobalVaribles::setCheckForNewerVersionOfEffects(bool value) { assign(this, m_checkForNewerVersionOfEffects, value, &AppGlobalVaribles::checkForNewerVersionOfEffectsChanged); }
+void AppGlobalVaribles::setCheckForSmallerSizeEffects(bool value) { assign(this, m_checkForSmallerSizeEffects, value, &AppGlobalVaribles::checkForSmallerSizeEffectsChanged); }
+void AppGlobalVaribles::setTranslatorName(const QString &value) { assign(this, m_translatorName, value, &AppGlobalVaribles::translatorNameChanged); }
+void AppGlobalVaribles::setAppUpdateAvailable(bool value) { assign(this, m_appUpdateAvailable, value, &AppGlobalVaribles::appUpdateAvailableChanged); }
+void AppGlobalVaribles::setAppUpdateUrl(const QString &value) { assign(this, m_appUpdateUrl, value, &AppGlobalVaribles::appUpdateUrlChanged); }
+void AppGlobalVaribles::setFileHash(const QString &value) { assign(this, m_fileHash, value, &AppGlobalVaribles::fileHashChanged); }
+void AppGlobalVaribles::setNewVersion(const QString &value) { assign(this, m_newVersion, value, &AppGlobalVaribles::newVersionChanged); }
+void AppGlobalVaribles::setNewAppVersionBuild(int value) { assign(this, m_newAppVersionBuild, value, &AppGlobalVaribles::newAppVersionBuildChanged); }
+void AppGlobalVaribles::setReleaseNotes(const QString &value) { assign(this, m_releaseNotes, value, &AppGlobalVaribles::releaseNotesChanged); }

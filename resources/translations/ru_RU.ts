@@ -8,4 +8,11 @@
         <translation>Файл &quot;%1&quot; не найден, переустановите приложение</translation>
     </message>
 </context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Fatal error</source>
+        <translation>Критическая ошибка</translation>
+    </message>
+</context>
 </TS>

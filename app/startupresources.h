@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class AppGlobalVaribles;
+
+// Start-up steps that touch files: the embedded fonts, the setup file left by
+// an earlier self-update, and the data bundles mounted at the resource root.
+class StartupResources
+{
+public:
+    // The embedded font files, in registration order.
+    static QStringList fontFiles();
+    // Registers the fonts; returns the first family of the last one, or an
+    // empty string when it yields none.
+    static QString registerFonts();
+
+    // Where a downloaded setup is kept until it runs.
+    static QString setupFilePath();
+    // Removes a setup file left over by an earlier update; a missing one is fine.
+    static void removeLeftoverSetup();
+
+    // The ten bundles, in registration order.
+    static QStringList bundleFileNames();
+    // Mounts every bundle found in folder (default "./data/", relative to the
+    // working directory). For each one that cannot be mounted the fatal-error
+    // flag and text are set, so the text names the last failing bundle.
+    // Returns the file names that failed.
+    static QStringList registerDataBundles(AppGlobalVaribles *globals,
+                                           const QString &folder = QStringLiteral("./data/"));
+    static QString missingBundleText(const QString &fileName);
+};

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Starts the built program offscreen from a working directory without ./data
+# (fatal-error state) and, when the demonstration bundles exist, from one that
+# has them; each run must stay up for two seconds without crashing.
+set -u
+BIN="${PV_BINARY_DIR:?}/pedalvault"
+[ -x "$BIN" ] || { echo "program not built: $BIN"; exit 1; }
+export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+
+run_for_two_seconds() {
+  local dir="$1" label="$2"
+  ( cd "$dir" && exec "$BIN" ) >"$WORK/$label.log" 2>&1 &
+  local pid=$!
+  sleep 2
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"; local rc=$?
+    echo "FAIL ($label): program ended early with code $rc"
+    cat "$WORK/$label.log"
+    return 1
+  fi
+  kill -TERM "$pid"
+  wait "$pid" 2>/dev/null
+  if grep -E "is not a type|is not installed|module .* not found|Segmentation|Aborted" "$WORK/$label.log"; then
+    echo "FAIL ($label): errors in the output"
+    return 1
+  fi
+  echo "ok ($label)"
+}
+
+status=0
+mkdir -p "$WORK/nodata"
+run_for_two_seconds "$WORK/nodata" nodata || status=1
+
+DATA="${PV_BINARY_DIR}/data"
+if [ -f "$DATA/icons_devices.dat" ]; then
+  mkdir -p "$WORK/withdata"
+  ln -s "$DATA" "$WORK/withdata/data"
+  run_for_two_seconds "$WORK/withdata" withdata || status=1
+else
+  echo "skip (withdata): demonstration bundles not generated"
+fi
+exit $status

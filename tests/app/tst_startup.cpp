@@ -1,0 +1,182 @@
+#include "appglobalvaribles.h"
+#include "startupresources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Bundle registration, fonts and the left-over setup file.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void bundles_data();
+    void bundles();
+    void generatedBundlesProvideCatalogFolders();
+    void fonts();
+    void leftoverSetupRemoved();
+
+private:
+    // Makes a valid bundle holding one marker file ":/<tag>/<name>.txt".
+    bool makeBundle(const QString &path, const QString &tag, const QString &name);
+    static QString marker(const QString &tag, const QString &name);
+
+    QTemporaryDir m_dir;
+    QString m_rcc;
+    QString m_startDir;
+    int m_case = 0;
+};
+
+void TestStartup::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_startDir = QDir::currentPath();
+    m_rcc = QLibraryInfo::location(QLibraryInfo::BinariesPath) + "/rcc";
+    if (!QFile::exists(m_rcc))
+        m_rcc = QStandardPaths::findExecutable("rcc");
+    QVERIFY2(!m_rcc.isEmpty(), "rcc not found");
+}
+
+void TestStartup::init()
+{
+    AppGlobalVaribles::Instance()->setIsFatalError(false);
+    AppGlobalVaribles::Instance()->setFatalErrorText(QString());
+}
+
+void TestStartup::cleanup()
+{
+    QDir::setCurrent(m_startDir);
+}
+
+QString TestStartup::marker(const QString &tag, const QString &name)
+{
+    return QStringLiteral(":/%1/%2.txt").arg(tag, name);
+}
+
+bool TestStartup::makeBundle(const QString &path, const QString &tag, const QString &name)
+{
+    const QString src = m_dir.filePath("src/" + tag);
+    QDir().mkpath(src);
+    QFile content(src + "/" + name + ".txt");
+    if (!content.open(QIODevice::WriteOnly))
+        return false;
+    content.write(name.toUtf8());
+    content.close();
+    QFile qrc(src + "/" + name + ".qrc");
+    if (!qrc.open(QIODevice::WriteOnly))
+        return false;
+    qrc.write(QStringLiteral("<RCC><qresource prefix=\"/%1\"><file>%2.txt</file></qresource></RCC>")
+                  .arg(tag, name).toUtf8());
+    qrc.close();
+    return QProcess::execute(m_rcc, {"-binary", qrc.fileName(), "-o", path}) == 0;
+}
+
+void TestStartup::bundles_data()
+{
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QStringList>("broken");
+    QTest::addColumn<bool>("fromWorkingDir");
+    QTest::addColumn<QString>("named");
+
+    const QStringList all = StartupResources::bundleFileNames();
+    QTest::newRow("all present") << QStringList() << QStringList() << false << QString();
+    QTest::newRow("effects_zdl missing") << QStringList{"effects_zdl.dat"} << QStringList() << false << "effects_zdl.dat";
+    QTest::newRow("two missing, last named") << QStringList{"zic.dat", "drums.dat"} << QStringList() << false << "drums.dat";
+    QTest::newRow("all missing") << all << QStringList() << false << "icons_devices.dat";
+    QTest::newRow("not a bundle") << QStringList() << QStringList{"firmware.dat"} << false << "firmware.dat";
+    QTest::newRow("empty file") << QStringList() << QStringList{"icons_zdl.dat"} << false << "icons_zdl.dat";
+    QTest::newRow("other working dir, present") << QStringList() << QStringList() << true << QString();
+    QTest::newRow("other working dir, no data") << all << QStringList() << true << "icons_devices.dat";
+}
+
+void TestStartup::bundles()
+{
+    QFETCH(QStringList, missing);
+    QFETCH(QStringList, broken);
+    QFETCH(bool, fromWorkingDir);
+    QFETCH(QString, named);
+
+    const QString tag = QStringLiteral("case%1").arg(++m_case);
+    const QString root = m_dir.filePath(tag);
+    QVERIFY(QDir().mkpath(root + "/data"));
+    const QStringList names = StartupResources::bundleFileNames();
+    QCOMPARE(names.size(), 10);
+    for (const QString &name : names) {
+        const QString path = root + "/data/" + name;
+        if (missing.contains(name))
+            continue;
+        if (broken.contains(name)) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(name == "firmware.dat" ? QByteArray("this is not a resource file") : QByteArray());
+            continue;
+        }
+        QVERIFY(makeBundle(path, tag, name));
+    }
+
+    AppGlobalVaribles *g = AppGlobalVaribles::Instance();
+    QStringList failed;
+    if (fromWorkingDir) {
+        QVERIFY(QDir::setCurrent(root));
+        failed = StartupResources::registerDataBundles(g);
+    } else {
+        failed = StartupResources::registerDataBundles(g, root + "/data/");
+    }
+
+    QCOMPARE(g->isFatalError(), !named.isEmpty());
+    QCOMPARE(g->fatalErrorText(),
+             named.isEmpty() ? QString() : QStringLiteral("File \"%1\" not found, reinstall application").arg(named));
+    QCOMPARE(failed, missing + broken);
+    for (const QString &name : names)
+        QCOMPARE(QFile::exists(marker(tag, name)), !missing.contains(name) && !broken.contains(name));
+}
+
+void TestStartup::generatedBundlesProvideCatalogFolders()
+{
+    const QString data = QStringLiteral(PV_DATA_DIR) + "/";
+    for (const QString &name : StartupResources::bundleFileNames())
+        if (!QFile::exists(data + name))
+            QSKIP("demonstration bundles not generated");
+    QVERIFY(StartupResources::registerDataBundles(AppGlobalVaribles::Instance(), data).isEmpty());
+    QVERIFY(!AppGlobalVaribles::Instance()->isFatalError());
+    const QStringList folders{"effects_zdl/original_effects", "effects_zdl/icons", "effects_zdl/dependencies",
+                              "effects_zd2/original_effects", "effects_zd2/icons", "effects_zd2/zic",
+                              "effects_zd2/common", "drums/samples", "devices/firmware", "devices/icons"};
+    for (const QString &folder : folders)
+        QVERIFY2(!QDir(":/" + folder).entryList().isEmpty(), qPrintable(folder));
+}
+
+void TestStartup::fonts()
+{
+    QCOMPARE(StartupResources::fontFiles().size(), 6);
+    QVERIFY(StartupResources::fontFiles().last().endsWith("/OpenSans-Bold.ttf"));
+    for (const QString &file : StartupResources::fontFiles())
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+    QCOMPARE(StartupResources::registerFonts(), QStringLiteral("Open Sans"));
+}
+
+void TestStartup::leftoverSetupRemoved()
+{
+    const QString path = StartupResources::setupFilePath();
+    QVERIFY(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/"));
+    QVERIFY(path.endsWith("/Pedalvault_2-setup.exe"));
+    StartupResources::removeLeftoverSetup(); // none there: silent
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("old setup");
+    file.close();
+    StartupResources::removeLeftoverSetup();
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,114 @@
+#include "translator.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+const char *const kSource = "File \"%1\" not found, reinstall application";
+const char *const kRussian = "Файл \"%1\" не найден, переустановите приложение";
+
+QString translated()
+{
+    return QCoreApplication::translate("QObject", kSource);
+}
+} // namespace
+
+class TestTranslator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void russianFileIsCompiledIn();
+    void switching_data();
+    void switching();
+    void emptyStringNotifiesOnSwitch();
+    void localeCode_data();
+    void localeCode();
+    void systemLocaleFromEnvironment();
+};
+
+void TestTranslator::init()
+{
+    Translator::Instance()->setTranslation("en_EN");
+    QCOMPARE(translated(), QString::fromLatin1(kSource));
+}
+
+void TestTranslator::russianFileIsCompiledIn()
+{
+    QVERIFY(QFile::exists(":/translations/ru_RU.qm"));
+    QVERIFY(QFile::exists(":/translations/zh_CN.qm"));
+}
+
+void TestTranslator::switching_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<bool>("russian");
+
+    QTest::newRow("ru") << QStringList{"ru_RU"} << true;
+    QTest::newRow("ru twice") << QStringList{"ru_RU", "ru_RU"} << true;
+    QTest::newRow("ru twice then en") << QStringList{"ru_RU", "ru_RU", "en_EN"} << false;
+    QTest::newRow("zh falls back") << QStringList{"ru_RU", "zh_CN"} << false;
+    QTest::newRow("en then ru") << QStringList{"en_EN", "ru_RU"} << true;
+    QTest::newRow("code is case-sensitive") << QStringList{"ru_ru"} << false;
+}
+
+void TestTranslator::switching()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(bool, russian);
+    Translator *translator = Translator::Instance();
+    QSignalSpy changed(translator, &Translator::translatorChanged);
+    for (const QString &code : codes)
+        translator->setTranslation(code);
+    QCOMPARE(changed.count(), codes.size());
+    QCOMPARE(translated(), russian ? QString::fromUtf8(kRussian) : QString::fromLatin1(kSource));
+}
+
+void TestTranslator::emptyStringNotifiesOnSwitch()
+{
+    Translator *translator = Translator::Instance();
+    const QMetaProperty p = translator->metaObject()->property(translator->metaObject()->indexOfProperty("emptyString"));
+    QVERIFY(!p.isWritable());
+    QCOMPARE(p.notifySignal().name(), QByteArray("translatorChanged"));
+    QCOMPARE(p.read(translator).toString(), QString());
+    translator->setTranslation("ru_RU");
+    QCOMPARE(p.read(translator).toString(), QString());
+}
+
+void TestTranslator::localeCode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("ru_RU") << "ru_RU" << "ru_RU";
+    QTest::newRow("other region") << "ru_UA" << "en_EN";
+    QTest::newRow("language only") << "ru" << "en_EN";
+    QTest::newRow("english") << "en_US" << "en_EN";
+    QTest::newRow("C") << "C" << "en_EN";
+}
+
+void TestTranslator::localeCode()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QCOMPARE(Translator::localeCode(name), code);
+}
+
+// main sets LC_ALL=ru_RU.UTF-8 before the application exists.
+void TestTranslator::systemLocaleFromEnvironment()
+{
+    QCOMPARE(QLocale::system().name(), QStringLiteral("ru_RU"));
+    QCOMPARE(Translator::Instance()->getSystemLocale(), QStringLiteral("ru_RU"));
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    QCoreApplication app(argc, argv);
+    TestTranslator test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_translator.moc"

@@ -1,0 +1,212 @@
+#pragma once
+
+#include "devicemanager.h"
+#include "midiport.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One pedal link: a MIDI input and output pair and the pedal's System Exclusive
+// protocol on top of it. Used by one thread only; every result is a text, "ok"
+// on success, and no error of the MIDI library leaves the class.
+class Midi : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Bytes = std::vector<unsigned char>;
+
+    enum Mode { NormalMode = 0, OtherMode = 1 };
+
+    explicit Midi(QObject *parent = nullptr);
+    ~Midi() override;
+
+    static const Bytes MidiCmd_identityRequest;
+    static const Bytes MidiAns_identityRequestQuery;
+    static const Bytes MidiCmd_modeQuery;
+    static const Bytes MidiAns_modeQuery;
+    static const Bytes MidiAns_good;
+    static const Bytes MidiCmd_enablePcMode;
+    static const Bytes MidiCmd_disablePcMode;
+    static const Bytes MidiCmd_enableParameterEdit;
+    static const Bytes MidiCmd_disableParameterEdit;
+    static const Bytes MidiCmd_requestCurrentPatch;
+    static const Bytes MidiCmd_requestCurrentBankProgram;
+    static const Bytes MidiCmd_RequestPath;
+    static const Bytes MidiCmd_programChange;
+    static const Bytes Midi_pathStart;
+    static const Bytes Midi_pathEnd;
+    static const Bytes PathClearOneEffect;
+    static const Bytes PathFinality_MS;
+    static const Bytes PathFinality_BG1on;
+    static const Bytes MidiCmd_eraseFlash;
+    static const Bytes MidiCmd_writeBlockStart;
+    static const Bytes MidiCmd_writeCompleted;
+    static const Bytes MidiCmd_openFileMode;
+    static const Bytes MidiCmd_writeFile_setFileNameStart;
+    static const Bytes MidiCmd_writeFile_setFileNameEnd;
+    static const Bytes MidiCmd_readFile_setFileNameStart;
+    static const Bytes MidiCmd_readFile_setFileNameEnd;
+    static const Bytes MidiAns_readFile_setFileNameCompleted;
+    static const Bytes MidiCmd_setFileNameCheckStart;
+    static const Bytes MidiCmd_setFileNameCheckEnd;
+    static const Bytes MidiCmd_getFirstFileName;
+    static const Bytes MidiCmd_getNextFileName;
+    static const Bytes MidiCmd_deleteFileStart;
+    static const Bytes MidiCmd_deleteFileEnd;
+    static const Bytes MidiAns_deleteFileGud;
+    static const Bytes MidiCmd_checkOrRun;
+    static const Bytes MidiAns_checkOrRunGud;
+    static const Bytes MidiAns_checkOrRunBad;
+    static const Bytes MidiCmd_readPart;
+    static const Bytes MidiAns_readPartGud;
+    static const Bytes MidiAns_endFile;
+    static const Bytes MidiAns_fileNotFound;
+    static const Bytes MidiCmd_writePartStart;
+    static const Bytes MidiCmd_writePartEnd;
+    static const Bytes MidiCmd_closeFile1;
+    static const Bytes MidiCmd_closeFile2;
+    static const Bytes MidiCmd_fsUsage;
+    static const Bytes MidiAns_fsUsage;
+
+    static const QString resultOk;
+    static const std::array<quint32, 256> checkSumTable;
+    static const unsigned char EndMidiMessage;
+
+    // Flash geometry of the block writes.
+    static constexpr int flashBlockSize = 2048;
+    static constexpr int flashPageSize = 4096;
+    static constexpr int flashBlockMessageSize = 2359;
+    // File-system transfer geometry.
+    static constexpr int filePartSize = 512;
+    static constexpr unsigned filePagePayload = 4090;
+
+    // Ports
+    QString init();
+    void cleanup();
+    bool openDevicePort(unsigned inPort, unsigned outPort);
+    QString disconnectFromDevice();
+    QString connectToDevice();
+    bool chekModelSelectedDevice();
+
+    // Basic exchange
+    QString sendMessage(const Bytes *message);
+    bool readMessage();
+
+    // Modes
+    QString getMode(Midi::Mode &mode);
+    QString isDeviceInNormalMode();
+    QString isDeviceInFirmwareUpdateMode();
+    QString onPcMode();
+    QString offPcMode();
+
+    // Encodings
+    static void convertUint32ToMidi5Byte(Bytes &out, unsigned value);
+    static unsigned convertCeckSumToUInt(const Bytes &in);
+    static void convertUint32ToMidi2Byte(Bytes &out, unsigned value);
+    static void convertBytesToMidi7BitMask(const Bytes &in, Bytes &out);
+    static void convertMidi7BitMaskToBytes(const Bytes &in, Bytes &out);
+    static void convertBytesToMidi7BitMask(const QByteArray &in, QByteArray &out);
+    static unsigned calculateCheckSum(const QByteArray &data);
+    static unsigned char correctTypeNumber(unsigned char type);
+    QString getHexQStringFromStdVector(const Bytes &message) const;
+    QString getQStringFromVectorUChar(const Bytes &message) const;
+
+    // Port pairs by the "ZOOM" prefix: the n-th such input with the n-th such output.
+    static QVector<QPair<unsigned, unsigned>> zoomPortPairs(const QStringList &inputs, const QStringList &outputs);
+
+    // File system (second generation, normal mode)
+    QString closeFile();
+    QString deleteFile(const QString &fileName);
+    QString getFileSize(const QString &fileName, int &byteSize, int &pageSize);
+    QString readFile(const QString &fileName, QByteArray &data);
+    QString uploadFile(const QString &fileName, const QByteArray &data);
+    QVariantMap getFsPageSize();
+    QVariantMap getFileList();
+    QVariantMap getFileInfoExperimental(const QString &fileName);
+    QString downloadFileExperimental(const QString &fileName, const QString &folderUrl);
+
+    // Flash and firmware (firmware-update mode)
+    QString eraseFlash(unsigned int address, unsigned int byteCount, QString message, float completionPercent);
+    QString writeFs(unsigned int address, QByteArray &data, bool reportProgress);
+    QString write(unsigned int address, QByteArray &data, QString partName, int totalPages, int &pagesDone);
+    QString endWriteFs();
+    QString endWriteFw();
+    QString endWriteFsFromBinFile();
+    QString endWriteFwFromBinFile();
+    QString changeFw(DeviceManager::DeviceNumber targetDevice);
+    QString writeFsFromBinFile(QString url);
+    QString writeFwFromBinFile(QString url, unsigned int address);
+
+    // Pedal search
+    void searchZoomDevices(QVector<int> &counts);
+    int checkZoomDevice(unsigned inPort, unsigned outPort);
+
+    // The 2359-byte flash block message for 2048 data bytes at address.
+    static Bytes flashBlockMessage(unsigned char deviceId, unsigned int address, const QByteArray &block);
+    // Milliseconds the pedal is given to erase byteCount bytes.
+    static unsigned long eraseWaitMs(unsigned int byteCount);
+
+signals:
+    void writeProgress(QString message, float completionPercent);
+    void writeDoubleProgress(QString messageTop, float completionPercentTop, QString messageBottom,
+                             float completionPercentBottom);
+    void readInstalledEffectsProgress(QString message, float completionPercent);
+    void fwChangeProgress(QString message, float completionPercent);
+    void fsWriteProgress(QString message, float completionPercent);
+    void fwWriteProgress(QString message, float completionPercent);
+    void debugLog(QString message);
+    void progress(QString message, float completionPercent);
+    void readAllPatchesProgress(QString message, float completionPercent);
+    void readFileProgress(QString fileName, QString message, float completionPercent);
+    void writeFileProgress(QString fileName, QString message, float completionPercent);
+
+private:
+    static unsigned char currentDeviceId();
+    static QString shortReplyText();
+    static void log(const QString &message);
+
+    // A copy of a template with the model id in byte 3.
+    static Bytes withId(const Bytes &templ, unsigned char deviceId);
+    Bytes withCurrentId(const Bytes &templ) const;
+    Bytes nameMessage(const Bytes &start, const QByteArray &name, const Bytes &end) const;
+    bool replyEquals(const Bytes &templ) const;
+    bool replyEquals(const Bytes &templ, unsigned char deviceId) const;
+    // Sends outMessage and waits for one reply.
+    bool exchange();
+    bool replyReportsFile() const;
+    unsigned replyFileSize() const;
+    QString replyFileName() const;
+
+    QString abortUpload(const QString &fileName, const QString &text);
+    QString writeBlocks(unsigned int address, const QByteArray &data,
+                        const std::function<void(int block, int blockCount)> &beforeBlock,
+                        const std::function<void(int block, int blockCount)> &afterBlock);
+    QString endWrite(const QString &failureText, void (Midi::*signal)(QString, float), const QString &successText);
+    QString writeImageFile(const QString &url, unsigned int address, bool fs);
+    QString writeFirmwarePart(const QString &file, unsigned int address, int pageSize, const QString &eraseText,
+                              const QString &partName, const QString &openErrorText, int totalPages, int &pagesDone);
+
+    int m_recordSize;
+    int m_recordVersionOffset;
+    int m_recordVersionSize;
+    int m_recordEnabledOffset;
+    int m_recordIndexOffset;
+    int m_recordIndexSize;
+    int m_markerTypeOffset;
+
+    Bytes outMessage;
+    Bytes inMessage;
+
+    std::unique_ptr<MidiPort> m_port;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "midiport.h"
+
+#include <rtmidi/RtMidi.h>
+
+#include <memory>
+#include <vector>
+
+// MidiPort over RtMidi. The library's default interface comes first; when it
+// cannot be opened (its constructors throw, e.g. without an ALSA sequencer) the
+// other compiled back ends are tried in turn. With none, the port lists are
+// empty and every other call reports the library's last error text.
+class RtMidiPort : public MidiPort
+{
+public:
+    RtMidiPort();
+    // Tries only the given interfaces, in order (tests use it to leave none).
+    explicit RtMidiPort(std::vector<RtMidi::Api> candidates);
+    ~RtMidiPort() override;
+
+    void ignoreTypes(bool sysex, bool timing, bool activeSense, QString *error) override;
+
+    QStringList inputPortNames(QString *error) override;
+    QStringList outputPortNames(QString *error) override;
+
+    bool openInput(unsigned index, const QString &portName, QString *error) override;
+    bool openOutput(unsigned index, const QString &portName, QString *error) override;
+    bool isInputOpen() const override;
+    bool isOutputOpen() const override;
+    void closeInput(QString *error) override;
+    void closeOutput(QString *error) override;
+
+    void send(const std::vector<unsigned char> &message, QString *error) override;
+    void poll(std::vector<unsigned char> *message, QString *error) override;
+
+    bool hasBackend() const;
+    // Name of the interface in use ("alsa", "jack", ...); empty without one.
+    QString apiName() const;
+
+    static std::vector<RtMidi::Api> defaultCandidates();
+
+private:
+    bool ensureBackend(QString *error);
+    void setError(QString *error, const QString &text) const;
+
+    std::vector<RtMidi::Api> m_candidates;
+    std::unique_ptr<RtMidiIn> m_input;
+    std::unique_ptr<RtMidiOut> m_output;
+    QString m_backendError;
+    bool m_ignoreSysex = true;
+    bool m_ignoreTiming = true;
+    bool m_ignoreActiveSense = true;
+};

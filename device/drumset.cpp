@@ -1,0 +1,5 @@
+#include "drumset.h"
+
+Drumset::Drumset() = default;
+
+Drumset::~Drumset() = default;

@@ -1,0 +1,66 @@
+#include "devicesearch.h"
+
+#include "logger.h"
+
+#include <QTimer>
+
+DeviceSearch::DeviceSearch(QObject *parent)
+    : QObject(parent)
+    , m_midi(this) // a child, so that it moves to the search thread with us
+    , m_previousCounts(DeviceManager::DeviceCount, 0)
+    , m_currentCounts(DeviceManager::DeviceCount, 0)
+{
+}
+
+// The timer has no parent and lives on the search thread; the search is never
+// deleted while the program runs.
+DeviceSearch::~DeviceSearch() = default;
+
+void DeviceSearch::log(const QString &message)
+{
+    Logger::Instance()->writeDebugLog(message);
+}
+
+void DeviceSearch::start()
+{
+    log(QStringLiteral("DeviceSearch::start"));
+    if (m_searchTimer == nullptr) {
+        // Created here, not in the constructor, so that it lives on the search thread.
+        m_searchTimer = new QTimer;
+        m_searchTimer->setInterval(m_searchInterval);
+        connect(m_searchTimer, &QTimer::timeout, this, &DeviceSearch::searchDevice);
+        m_previousCounts.fill(0);
+        m_currentCounts.fill(0);
+    }
+    m_searchTimer->start();
+}
+
+void DeviceSearch::stop()
+{
+    log(QStringLiteral("DeviceSearch::stop()"));
+    if (m_searchTimer != nullptr)
+        m_searchTimer->stop();
+}
+
+void DeviceSearch::searchDevice()
+{
+    m_currentCounts.fill(0);
+    log(QStringLiteral("\n ----- search for midi devices"));
+    m_midi.searchZoomDevices(m_currentCounts);
+
+    for (int n = 0; n < DeviceManager::DeviceCount; ++n) {
+        const int current = m_currentCounts.at(n);
+        const int previous = m_previousCounts.at(n);
+        if (current == previous)
+            continue;
+        // A second pedal of a model counts as a new connection; losing one of two does not.
+        if (current > previous) {
+            log(QStringLiteral("signal - device connected"));
+            emit deviceConnected(DeviceManager::DeviceNumber(n));
+        } else if (current == 0) {
+            log(QStringLiteral("signal - device disconnected"));
+            emit deviceDisconected(DeviceManager::DeviceNumber(n));
+        }
+        m_previousCounts[n] = current;
+    }
+}

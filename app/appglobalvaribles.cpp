@@ -128,13 +128,13 @@ QString AppGlobalVaribles::settingString(const QString &key, const QString &defa
     return isStringLike(value) ? value.toString() : defaultValue;
 }
 
-quint8 AppGlobalVaribles::generationOfDevice(int number)
+quint8 AppGlobalVaribles::generationOfDevice(DeviceManager::DeviceNumber number)
 {
-    Q_UNUSED(number)
-    return 0;
+    const Device *device = DeviceManager::Instance()->getDeviceByNumber(number);
+    return device != nullptr ? device->effectGeneration() : 0;
 }
 
-void AppGlobalVaribles::setCurrentDeviceIndex(int value)
+void AppGlobalVaribles::setCurrentDeviceIndex(DeviceManager::DeviceNumber value)
 {
     assign(this, m_currentDeviceIndex, value, &AppGlobalVaribles::currentDeviceIndexChanged);
     // Always brought into line with the model, also when the number is unchanged.

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QString>
 
+#include "devicemanager.h"
+
 // Application-wide state: name and version constants, the settings store, the
 // current pedal model and generation, UI flags and the state of an offered
 // update. Lives on the GUI thread; other threads change it only through
@@ -23,7 +25,7 @@ class AppGlobalVaribles : public QObject
     Q_PROPERTY(int toolTipTimeout READ toolTipTimeout CONSTANT)
     Q_PROPERTY(bool isDeviceConnected READ isDeviceConnected WRITE setIsDeviceConnected NOTIFY isDeviceConnectedChanged)
     Q_PROPERTY(bool isNormalMode READ isNormalMode WRITE setIsNormalMode NOTIFY isNormalModeChanged)
-    Q_PROPERTY(int currentDeviceIndex READ currentDeviceIndex WRITE setCurrentDeviceIndex NOTIFY currentDeviceIndexChanged)
+    Q_PROPERTY(DeviceManager::DeviceNumber currentDeviceIndex READ currentDeviceIndex WRITE setCurrentDeviceIndex NOTIFY currentDeviceIndexChanged)
     Q_PROPERTY(quint8 currentEffectGeneration READ currentEffectGeneration WRITE setCurrentEffectGeneration NOTIFY currentEffectGenerationChanged)
     Q_PROPERTY(bool effectListEditedGen1 READ effectListEditedGen1 WRITE setEffectListEditedGen1 NOTIFY effectListEditedGen1Changed)
     Q_PROPERTY(bool effectListEditedGen2 READ effectListEditedGen2 WRITE setEffectListEditedGen2 NOTIFY effectListEditedGen2Changed)
@@ -85,7 +87,7 @@ public:
     int toolTipTimeout() const { return m_toolTipTimeout; }
     bool isDeviceConnected() const { return m_isDeviceConnected; }
     bool isNormalMode() const { return m_isNormalMode; }
-    int currentDeviceIndex() const { return m_currentDeviceIndex; }
+    DeviceManager::DeviceNumber currentDeviceIndex() const { return m_currentDeviceIndex; }
     quint8 currentEffectGeneration() const { return m_currentEffectGeneration; }
     bool effectListEditedGen1() const { return m_effectListEditedGen1; }
     bool effectListEditedGen2() const { return m_effectListEditedGen2; }
@@ -127,7 +129,7 @@ public slots:
     void setStartupOpenFileGen2Text(const QString &value);
     void setIsDeviceConnected(bool value);
     void setIsNormalMode(bool value);
-    void setCurrentDeviceIndex(int value);
+    void setCurrentDeviceIndex(DeviceManager::DeviceNumber value);
     void setCurrentEffectGeneration(quint8 value);
     void setEffectListEditedGen1(bool value);
     void setEffectListEditedGen2(bool value);
@@ -180,7 +182,7 @@ private:
     AppGlobalVaribles();
 
     // Effect generation of a model's catalog record; 0 when it has none.
-    static quint8 generationOfDevice(int number);
+    static quint8 generationOfDevice(DeviceManager::DeviceNumber number);
 
     bool m_isDebug = false;
     bool m_isTest = false;
@@ -194,7 +196,7 @@ private:
     int m_toolTipTimeout = 5000;
     bool m_isDeviceConnected = false;
     bool m_isNormalMode = false;
-    int m_currentDeviceIndex = 0;
+    DeviceManager::DeviceNumber m_currentDeviceIndex = DeviceManager::MS_50G;
     quint8 m_currentEffectGeneration = 0;
     bool m_effectListEditedGen1 = false;
     bool m_effectListEditedGen2 = false;

@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, makes the demonstration bundles and starts
-# the program from the build folder, whose ./data/ holds the bundles.
+# Installs what is needed, builds (the build also makes the demonstration
+# bundles) and starts the program from the build folder, whose ./data/ holds
+# the bundles. Without a display the program runs under a virtual X server.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${PV_BUILD_DIR:-$ROOT/build}"
 bash "$ROOT/scripts/install-deps.sh"
 bash "$ROOT/scripts/build.sh"
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -w "${XDG_RUNTIME_DIR}" ]; then
+  export XDG_RUNTIME_DIR="$BUILD/runtime"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+fi
 cd "$BUILD"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run: no display found, starting under xvfb-run" >&2
+  exec xvfb-run -a ./pedalvault "$@"
+fi
 exec ./pedalvault "$@"

@@ -65,7 +65,12 @@ void registerQmlSingletons()
         if (QFile::exists(file))
             qmlRegisterSingletonType(QUrl(QLatin1String("qrc") + file), name, 1, 0, name);
     }
+#ifdef Q_OS_WIN
     const QString mainWindow = QStringLiteral(":/qml/AppMainWindow/OS_Windows/AppMainWindow.qml");
+#else
+    // The frameless variant draws a Windows title bar; elsewhere a plain window.
+    const QString mainWindow = QStringLiteral(":/qml/AppMainWindow/OS_Other/AppMainWindow.qml");
+#endif
     if (QFile::exists(mainWindow))
         qmlRegisterType(QUrl(QLatin1String("qrc") + mainWindow), "AppMainWindow", 1, 0, "AppMainWindow");
 }
@@ -136,15 +141,7 @@ int main(int argc, char *argv[])
     StartupResources::removeLeftoverSetup();
     StartupResources::registerDataBundles(AppGlobalVaribles::Instance());
 
-    const QUrl url(QStringLiteral("qrc:/qml/main.qml"));
-    QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreated, &app,
-        [url](QObject *object, const QUrl &objectUrl) {
-            if (object == nullptr && url == objectUrl)
-                QCoreApplication::exit(-1);
-        },
-        Qt::QueuedConnection);
-    engine.load(url);
+    StartupResources::loadRootDocument(&engine, QUrl(QStringLiteral("qrc:/qml/main.qml")));
 
     const int result = app.exec();
 

@@ -2,9 +2,11 @@
 
 #include "appglobalvaribles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QObject>
+#include <QQmlApplicationEngine>
 #include <QResource>
 #include <QStandardPaths>
 
@@ -62,4 +64,16 @@ QStringList StartupResources::registerDataBundles(AppGlobalVaribles *globals, co
         globals->setFatalErrorText(missingBundleText(name));
     }
     return failed;
+}
+
+void StartupResources::loadRootDocument(QQmlApplicationEngine *engine, const QUrl &url)
+{
+    QObject::connect(
+        engine, &QQmlApplicationEngine::objectCreated, QCoreApplication::instance(),
+        [url](QObject *object, const QUrl &objectUrl) {
+            if (object == nullptr && url == objectUrl)
+                QCoreApplication::exit(-1);
+        },
+        Qt::QueuedConnection);
+    engine->load(url);
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 class AppGlobalVaribles;
+class QQmlApplicationEngine;
+class QUrl;
 
 // Start-up steps that touch files: the embedded fonts, the setup file left by
 // an earlier self-update, and the data bundles mounted at the resource root.
@@ -30,4 +32,8 @@ public:
     static QStringList registerDataBundles(AppGlobalVaribles *globals,
                                            const QString &folder = QStringLiteral("./data/"));
     static QString missingBundleText(const QString &fileName);
+
+    // Loads the root document; when it yields no object the application
+    // exits with -1 as soon as its event loop runs.
+    static void loadRootDocument(QQmlApplicationEngine *engine, const QUrl &url);
 };

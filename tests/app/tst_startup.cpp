@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +26,8 @@ private slots:
     void generatedBundlesProvideCatalogFolders();
     void fonts();
     void leftoverSetupRemoved();
+    void rootDocument_data();
+    void rootDocument();
 
 private:
     // Makes a valid bundle holding one marker file ":/<tag>/<name>.txt".
@@ -176,6 +180,36 @@ void TestStartup::leftoverSetupRemoved()
     file.close();
     StartupResources::removeLeftoverSetup();
     QVERIFY(!QFile::exists(path));
+}
+
+void TestStartup::rootDocument_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("loads") << QByteArray("import QtQuick 2.15\nItem { }\n") << 0;
+    QTest::newRow("broken") << QByteArray("import QtQuick 2.15\nItem { width: }\n") << -1;
+    QTest::newRow("unknown type") << QByteArray("import QtQuick 2.15\nNoSuchThing { }\n") << -1;
+    QTest::newRow("missing file") << QByteArray() << -1;
+}
+
+// The exit code the event loop ends with for a root document.
+void TestStartup::rootDocument()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(int, exitCode);
+    const QString path = m_dir.filePath(QStringLiteral("root%1.qml").arg(++m_case));
+    if (!document.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(document);
+    }
+    QQmlApplicationEngine engine;
+    StartupResources::loadRootDocument(&engine, QUrl::fromLocalFile(path));
+    QTimer quit; // local, so it cannot end a later case's loop
+    quit.setSingleShot(true);
+    connect(&quit, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    quit.start(300);
+    QCOMPARE(QCoreApplication::exec(), exitCode);
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Our own simple drawings: effect icons (colour and one-bit) and model pictures.
+class PicturePainter
+{
+public:
+    enum Overlay { NoOverlay, FirmwareChangeOverlay, FactoryResetOverlay };
+
+    static QImage effectIcon(const QString &type, quint64 seed);
+    // One-bit style drawing: black on white, no anti-aliasing.
+    static QImage monoIcon(int width, int height, const QString &type, quint64 seed);
+    static QImage modelPicture(const QString &stem, Overlay overlay);
+    static QImage emptyPicture();
+
+    static QByteArray png(const QImage &image);
+    static QByteArray bmp(const QImage &mono);
+    // Bands of eight rows, one byte per column, bit 0 the top row of the band.
+    static QByteArray pageBytes(const QImage &mono);
+    // Pairs of equal bytes followed by a count of further repeats.
+    static QByteArray runLength(const QByteArray &bytes);
+
+private:
+    static int typeGlyph(const QString &type);
+};

@@ -1,0 +1,269 @@
+#include "effectfolderreader.h"
+
+#include "appglobalvaribles.h"
+#include "effect.h"
+#include "effectfile.h"
+#include "effectfiledecoder.h"
+#include "effectmodel.h"
+#include "logger.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+
+// What tells the two generations' folder reads apart.
+struct FolderKind
+{
+    QString folderKey;
+    QString preferKey;
+    const QStringList &patterns;
+    bool sideJson;
+    QString startLine;
+    QString folderError;
+    QString noFiles;
+    QString endLine;
+};
+
+FolderKind kindOf(EffectFolderReader::Generation generation)
+{
+    if (generation == EffectFolderReader::FirstGeneration)
+        return {QStringLiteral("main/effectsZdlFolderPath"), QStringLiteral("main/effectsZdlPreferLoadFromFolder"),
+                EffectFolderReader::zdlPatterns(), true,
+                QStringLiteral("Start reading effects ZDL from folder"),
+                QStringLiteral("Error: folder with ZDL effects not found or access denied\n"),
+                QStringLiteral("End reading effects ZDL: effects not found\n"),
+                QStringLiteral("Reading ZDL effects from folder complete\n")};
+    return {QStringLiteral("main/effectsZd2FolderPath"), QStringLiteral("main/effectsZd2PreferLoadFromFolder"),
+            EffectFolderReader::zd2Patterns(), false,
+            QStringLiteral("Start reading effects ZD2 from folder"),
+            QStringLiteral("Error: folder with zd2 effects not found or access denied\n"),
+            QStringLiteral("End reading effects ZD2: effects not found\n"),
+            QStringLiteral("Reading ZD2 effects from folder complete\n")};
+}
+
+const QString commonDrive = QStringLiteral("CMN_DRV.ZDL");
+const QString commonBass = QStringLiteral("CMN_BASS.ZDL");
+
+bool isCommonFile(const QString &name)
+{
+    return name == commonDrive || name == commonBass;
+}
+
+} // namespace
+
+void EffectFolderReader::log(const QString &text)
+{
+    Logger::Instance()->writeDebugLog(text);
+}
+
+const QStringList &EffectFolderReader::zdlPatterns()
+{
+    static const QStringList patterns = {"*.zdl", "*.Zdl", "*.zDl", "*.zdL", "*.ZDl", "*.ZdL", "*.zDL", "*.ZDL"};
+    return patterns;
+}
+
+const QStringList &EffectFolderReader::zd2Patterns()
+{
+    static const QStringList patterns = {"*.zd2", "*.Zd2", "*.zD2", "*.ZD2"};
+    return patterns;
+}
+
+QString EffectFolderReader::folderOfSetting(const QString &setting)
+{
+    return QUrl(setting, QUrl::TolerantMode).toLocalFile();
+}
+
+QStringList EffectFolderReader::matchingFiles(const QString &folder, const QStringList &patterns)
+{
+    // Symbolic links to folders are not followed, so a link loop cannot trap the walk.
+    QStringList files;
+    QDirIterator it(folder, patterns, QDir::Files | QDir::CaseSensitive, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
+
+QString EffectFolderReader::sideJsonPath(const QString &zdlPath)
+{
+    const QFileInfo info(zdlPath);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    for (const QString &suffix : {QStringLiteral(".json"), QStringLiteral(".JSON")}) {
+        if (QFileInfo(base + suffix).isFile())
+            return base + suffix;
+    }
+    return QString();
+}
+
+bool EffectFolderReader::readFolder(Generation generation, EffectModel &model,
+                                    QHash<uint, int> &indexHash, QHash<QString, int> &nameHash,
+                                    const QHash<QString, QString> &zd2TypeNames, uint defaultZicByteSize)
+{
+    const FolderKind kind = kindOf(generation);
+    const QString dashes(42, QLatin1Char('-'));
+    log(dashes);
+    log(kind.startLine);
+    log(dashes);
+
+    const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    const QString folder = folderOfSetting(globals->settingString(kind.folderKey));
+    const bool prefer = globals->settingBool(kind.preferKey, false);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        log(kind.folderError);
+        return false;
+    }
+    const QStringList files = matchingFiles(folder, kind.patterns);
+    if (files.isEmpty()) {
+        log(kind.noFiles);
+        return false;
+    }
+
+    for (const QString &path : files) {
+        log(QStringLiteral("Start reading file ") + path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            log(QStringLiteral("Error opening file\n"));
+            continue;
+        }
+        auto *effect = new Effect();
+        auto *effectFile = new EffectFile();
+        const bool decoded = generation == FirstGeneration
+            ? EffectFileDecoder::decodeEffectZdl(file, effect, effectFile)
+            : EffectFileDecoder::decodeEffectZd2(file, zd2TypeNames, defaultZicByteSize, effect, effectFile);
+        if (decoded) {
+            if (kind.sideJson) {
+                const QString jsonPath = sideJsonPath(path);
+                if (!jsonPath.isEmpty()) {
+                    log(QStringLiteral("Json found - ") + jsonPath);
+                    decodeZdlJson(jsonPath, effect, effectFile);
+                } else {
+                    log(QStringLiteral("Json not found"));
+                }
+            }
+            model.addEffect(effect);
+            model.setAllEffectsCount(model.allEffectsCount() + 1);
+            const int row = model.allEffectsCount() - 1;
+            if (prefer || !indexHash.contains(effectFile->effectIndex())) {
+                indexHash.insert(effectFile->effectIndex(), row);
+                nameHash.insert(effectFile->inDeviceFileName(), row);
+            }
+            log(QStringLiteral("Effect added"));
+        } else {
+            log(QStringLiteral("Effect NOT added"));
+            delete effect;
+            delete effectFile;
+        }
+        file.close();
+        log(QStringLiteral("Completed reading file\n"));
+    }
+    log(kind.endLine);
+    return true;
+}
+
+void EffectFolderReader::decodeZdlJson(const QString &jsonPath, Effect *effect, EffectFile *file)
+{
+    QFile jsonFile(jsonPath);
+    if (!jsonFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        log(QStringLiteral("Json file opening error\n"));
+        log(QStringLiteral("Json parsing ended"));
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(jsonFile.readAll(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        log(QStringLiteral("Json file parsing error\n"));
+        log(QStringLiteral("Json parsing ended"));
+        return;
+    }
+    const QJsonObject json = document.object();
+    log(QStringLiteral("Json parsing ..."));
+    auto absent = [&json](const char *key) {
+        const QJsonValue value = json.value(QLatin1String(key));
+        return value.isUndefined() || value.isNull();
+    };
+
+    if (absent("name")) {
+        log(QStringLiteral("Name key not exist"));
+    } else if (json.value("name").toString().isEmpty()) {
+        log(QStringLiteral("Name from jsonis empty"));
+    } else {
+        effect->setName(json.value("name").toString());
+        log(QStringLiteral("Name from json: ") + effect->name());
+    }
+
+    if (absent("inDeviceFileName")) {
+        log(QStringLiteral("InDeviceFileName key not exist"));
+    } else if (json.value("inDeviceFileName").toString().isEmpty()) {
+        log(QStringLiteral("InDeviceFileName  from json is empty"));
+    } else {
+        file->setInDeviceFileName(json.value("inDeviceFileName").toString());
+        log(QStringLiteral("InDeviceFileName from json: ") + file->inDeviceFileName());
+    }
+
+    if (absent("iconFile")) {
+        log(QStringLiteral("IconFile key not exist"));
+    } else if (!json.value("iconFile").toString().isEmpty()) {
+        const QString iconPath = QFileInfo(file->fileName()).absolutePath() + QLatin1Char('/')
+                                 + json.value("iconFile").toString();
+        QFile icon(iconPath);
+        if (icon.open(QIODevice::ReadOnly)) {
+            file->setIconFile(iconPath);
+            log(QStringLiteral("Icon file from json: ") + iconPath);
+        } else {
+            log(QStringLiteral("Icon file from json found, no cant read, ") + iconPath);
+        }
+    }
+
+    // The side file's descriptions become the effect's own ones too, so that
+    // the model's recount, which restores the own descriptions, keeps them.
+    if (absent("descriptionEng")) {
+        log(QStringLiteral("DescriptionEng key not exist"));
+    } else if (json.value("descriptionEng").toString().isEmpty()) {
+        log(QStringLiteral("DescriptionEng from json is empty"));
+    } else {
+        effect->setDescriptionEng(json.value("descriptionEng").toString());
+        effect->setDefaultDescriptionEng(effect->descriptionEng());
+        log(QStringLiteral("DescriptionEng  from json: ") + effect->descriptionEng());
+    }
+
+    if (absent("descriptionRus")) {
+        log(QStringLiteral("DescriptionRus key not exist"));
+    } else if (json.value("descriptionRus").toString().isEmpty()) {
+        log(QStringLiteral("DescriptionRus  from json is empty"));
+    } else {
+        effect->setDescriptionRus(json.value("descriptionRus").toString());
+        effect->setDefaultDescriptionRus(effect->descriptionRus());
+        log(QStringLiteral("DescriptionRus from json: ") + effect->descriptionRus());
+    }
+
+    const QJsonValue dependencies = json.value("dependencies");
+    if (absent("dependencies")) {
+        log(QStringLiteral("Dependencies key not exist"));
+    } else if (dependencies.isArray()) {
+        for (const QJsonValue &element : dependencies.toArray()) {
+            const QString name = element.toString();
+            if (isCommonFile(name)) {
+                file->appendDependencies(name);
+                log(QStringLiteral("Dependencies from json: ") + name);
+            }
+        }
+        if (file->dependencies().isEmpty())
+            log(QStringLiteral("Dependencies  from json is empty or invalid"));
+    } else {
+        const QString name = dependencies.toString();
+        if (isCommonFile(name)) {
+            file->appendDependencies(name);
+            log(QStringLiteral("Dependencies from json: ") + name);
+        } else {
+            log(QStringLiteral("Dependencies  from json is empty or invalid"));
+        }
+    }
+
+    log(QStringLiteral("Json parsing ended"));
+}

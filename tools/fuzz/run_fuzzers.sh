@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of the effect-file decoders and the effect-list
+# reader with clang (address and undefined-behaviour sanitizers) and runs each
+# for a while. Not part of CTest.
+#
+#   tools/fuzz/run_fuzzers.sh [seconds per target] [target ...]
+#
+# Environment: PV_FUZZ_BUILD (build folder, default <repo>/build-fuzz),
+# PV_FUZZ_JOBS (compile jobs, default 3).
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+out="${PV_FUZZ_BUILD:-$repo/build-fuzz}"
+seconds="${1:-60}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(zdl zd2 zic kvx)
+jobs="${PV_FUZZ_JOBS:-3}"
+
+cxx="$(command -v clang++-14 || command -v clang++)"
+moc="$(pkg-config --variable=host_bins Qt5Core)/moc"
+qt_cflags="$(pkg-config --cflags Qt5Core Qt5Gui)"
+qt_libs="$(pkg-config --libs Qt5Core Qt5Gui)"
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+cxxflags="-std=c++17 -g -O1 -fPIC -fno-omit-frame-pointer $sanitize $qt_cflags
+  -I$repo/app -I$repo/device -I$repo/effects -I$repo/operations -I$repo/tools/fuzz"
+
+# Sources each target needs besides its own file.
+decoder_sources="effects/basefile.cpp effects/effectfile.cpp effects/effect.cpp effects/effectfiledecoder.cpp"
+kvx_sources="${PV_FUZZ_KVX_SOURCES:-}"
+
+mkdir -p "$out/obj" "$out/moc" "$out/corpus" "$out/artifacts"
+python3 "$here/make_seeds.py" "$out/seeds"
+
+# Compiles one source (or one moc output) unless its object is newer.
+compile() {
+    local src="$1" obj="$2"
+    if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ]; then
+        $cxx $cxxflags -c "$src" -o "$obj"
+    fi
+}
+
+# Objects of a list of repository sources, with moc output of their headers.
+objects_of() {
+    local list="$1" objs=() src header base
+    for src in $list; do
+        base="$(echo "$src" | tr '/' '_')"
+        compile "$repo/$src" "$out/obj/${base%.cpp}.o"
+        objs+=("$out/obj/${base%.cpp}.o")
+        header="$repo/${src%.cpp}.h"
+        if [ -f "$header" ] && grep -q Q_OBJECT "$header"; then
+            if [ ! -f "$out/moc/moc_${base%.cpp}.cpp" ] || [ "$header" -nt "$out/moc/moc_${base%.cpp}.cpp" ]; then
+                "$moc" $qt_cflags "$header" -o "$out/moc/moc_${base%.cpp}.cpp"
+            fi
+            compile "$out/moc/moc_${base%.cpp}.cpp" "$out/obj/moc_${base%.cpp}.o"
+            objs+=("$out/obj/moc_${base%.cpp}.o")
+        fi
+    done
+    echo "${objs[@]}"
+}
+
+build_target() {
+    local target="$1" sources
+    case "$target" in
+        zdl|zd2|zic) sources="$decoder_sources" ;;
+        kvx)
+            if [ -z "$kvx_sources" ] || [ ! -f "$here/fuzz_kvx.cpp" ]; then
+                echo "kvx: no reader sources configured, skipped" >&2
+                return 1
+            fi
+            sources="$kvx_sources" ;;
+        *) echo "unknown target $target" >&2; return 1 ;;
+    esac
+    local objs
+    objs="$(objects_of "$sources")"
+    if [ "$target" != kvx ]; then
+        # The real logger needs the settings store and the model catalog.
+        "$moc" $qt_cflags "$repo/app/logger.h" -o "$out/moc/moc_fuzz_logger.cpp"
+        compile "$here/fuzzlogger.cpp" "$out/obj/fuzzlogger.o"
+        compile "$out/moc/moc_fuzz_logger.cpp" "$out/obj/moc_fuzz_logger.o"
+        objs="$objs $out/obj/fuzzlogger.o $out/obj/moc_fuzz_logger.o"
+    fi
+    $cxx $cxxflags -fsanitize=fuzzer "$here/fuzz_$target.cpp" $objs $qt_libs -o "$out/fuzz_$target"
+}
+
+declare -A summary
+for target in "${targets[@]}"; do
+    echo "== building fuzz_$target"
+    if ! build_target "$target"; then
+        summary[$target]="not built"
+        continue
+    fi
+    corpus="$out/corpus/$target"
+    mkdir -p "$corpus" "$out/artifacts/$target"
+    log="$out/fuzz_$target.log"
+    echo "== running fuzz_$target for ${seconds}s"
+    # Logging stays off: the settings come from an empty home of the fuzz run.
+    set +e
+    HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" QT_QPA_PLATFORM=offscreen \
+    ASAN_OPTIONS="detect_leaks=0" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        "$out/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=2048 -malloc_limit_mb=256 -timeout=10 \
+        -artifact_prefix="$out/artifacts/$target/" -print_final_stats=1 \
+        "$corpus" "$out/seeds/$target" >"$log" 2>&1
+    rc=$?
+    set -e
+    runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)"
+    if [ $rc -eq 0 ]; then
+        summary[$target]="ok, ${runs:-?} executions"
+    else
+        summary[$target]="FAILED (rc $rc), ${runs:-?} executions, see $log and $out/artifacts/$target/"
+    fi
+done
+
+echo
+echo "== fuzz summary (${seconds}s per target)"
+for target in "${targets[@]}"; do
+    echo "$target: ${summary[$target]}"
+done

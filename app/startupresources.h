@@ -32,6 +32,11 @@ public:
     static QStringList registerDataBundles(AppGlobalVaribles *globals,
                                            const QString &folder = QStringLiteral("./data/"));
     static QString missingBundleText(const QString &fileName);
+    // True when the file is a compiled resource bundle whose every tree node,
+    // name and data block lies inside the file. Qt trusts the offsets, so a
+    // cut or damaged bundle would otherwise be read past its end.
+    static bool isWellFormedBundle(const QString &path);
+    static bool isWellFormedBundle(const uchar *data, qint64 size);
 
     // Loads the root document; when it yields no object the application
     // exits with -1 as soon as its event loop runs.

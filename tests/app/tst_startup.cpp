@@ -23,6 +23,8 @@ private slots:
     void cleanup();
     void bundles_data();
     void bundles();
+    void damagedBundlesRejected_data();
+    void damagedBundlesRejected();
     void generatedBundlesProvideCatalogFolders();
     void fonts();
     void leftoverSetupRemoved();
@@ -98,6 +100,7 @@ void TestStartup::bundles_data()
     QTest::newRow("all missing") << all << QStringList() << false << "icons_devices.dat";
     QTest::newRow("not a bundle") << QStringList() << QStringList{"firmware.dat"} << false << "firmware.dat";
     QTest::newRow("empty file") << QStringList() << QStringList{"icons_zdl.dat"} << false << "icons_zdl.dat";
+    QTest::newRow("cut bundle") << QStringList() << QStringList{"zic.dat"} << false << "zic.dat";
     QTest::newRow("other working dir, present") << QStringList() << QStringList() << true << QString();
     QTest::newRow("other working dir, no data") << all << QStringList() << true << "icons_devices.dat";
 }
@@ -121,7 +124,13 @@ void TestStartup::bundles()
         if (broken.contains(name)) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(name == "firmware.dat" ? QByteArray("this is not a resource file") : QByteArray());
+            if (name == "firmware.dat")
+                file.write("this is not a resource file");
+            if (name == "zic.dat") {
+                file.close();
+                QVERIFY(makeBundle(path, tag, name));
+                QVERIFY(file.resize(file.size() - 3));
+            }
             continue;
         }
         QVERIFY(makeBundle(path, tag, name));
@@ -142,6 +151,64 @@ void TestStartup::bundles()
     QCOMPARE(failed, missing + broken);
     for (const QString &name : names)
         QCOMPARE(QFile::exists(marker(tag, name)), !missing.contains(name) && !broken.contains(name));
+}
+
+void TestStartup::damagedBundlesRejected_data()
+{
+    QTest::addColumn<int>("cutBytes");   // removed from the end
+    QTest::addColumn<int>("patchAt");    // header field overwritten with 0x7fffffff, or -1
+    QTest::addColumn<bool>("wellFormed");
+    QTest::newRow("intact") << 0 << -1 << true;
+    QTest::newRow("last byte cut") << 1 << -1 << false;
+    QTest::newRow("tree cut") << 30 << -1 << false;
+    QTest::newRow("cut into the data") << 600 << -1 << false;
+    QTest::newRow("header only") << -20 << -1 << false;
+    QTest::newRow("data offset out of range") << 0 << 12 << false;
+    QTest::newRow("name offset out of range") << 0 << 16 << false;
+    QTest::newRow("tree offset out of range") << 0 << 8 << false;
+    QTest::newRow("unknown version") << 0 << 4 << false;
+}
+
+// A cut or damaged bundle is refused before Qt reads through its offsets.
+void TestStartup::damagedBundlesRejected()
+{
+    QFETCH(int, cutBytes);
+    QFETCH(int, patchAt);
+    QFETCH(bool, wellFormed);
+
+    const QString src = m_dir.filePath("damaged");
+    QDir().mkpath(src + "/d/e");
+    const QStringList files{"a.txt", "d/b.bin", "d/e/c.txt"};
+    for (int i = 0; i < files.size(); ++i) {
+        QFile f(src + "/" + files[i]);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(400 + 300 * i, char('a' + i)));
+    }
+    QFile qrc(src + "/damaged.qrc");
+    QVERIFY(qrc.open(QIODevice::WriteOnly));
+    qrc.write("<RCC><qresource prefix=\"/damaged\"><file>a.txt</file><file>d/b.bin</file>"
+              "<file>d/e/c.txt</file></qresource></RCC>");
+    qrc.close();
+    const QString bundle = m_dir.filePath(QStringLiteral("damaged%1.dat").arg(++m_case));
+    QCOMPARE(QProcess::execute(m_rcc, {"-binary", "-no-compress", qrc.fileName(), "-o", bundle}), 0);
+
+    QFile file(bundle);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    QVERIFY(bytes.size() > 1200);
+    if (cutBytes > 0)
+        bytes.chop(cutBytes);
+    if (cutBytes < 0)
+        bytes.truncate(-cutBytes);
+    if (patchAt >= 0)
+        bytes.replace(patchAt, 4, QByteArray::fromHex("7fffffff"));
+    QVERIFY(file.resize(0));
+    file.write(bytes);
+    file.close();
+
+    QCOMPARE(StartupResources::isWellFormedBundle(bundle), wellFormed);
+    QCOMPARE(StartupResources::isWellFormedBundle(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()),
+             wellFormed);
 }
 
 void TestStartup::generatedBundlesProvideCatalogFolders()

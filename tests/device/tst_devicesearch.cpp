@@ -1,0 +1,139 @@
+#include "devicemanager.h"
+#include "devicesearch.h"
+#include "devicesearch_fakeports.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+struct Step
+{
+    QVector<FakePedal> pedals;
+    QString reports; // what the scan emits, e.g. "+9 -15"; empty for nothing
+    int modeDevice = -1; // catalog entry whose recorded mode is checked after the scan
+    bool normalMode = false;
+    QStringList otherPorts;
+    QString listError;
+};
+
+using Steps = QVector<Step>;
+
+const FakePedal g1Four = FakePedal::model(0x6E, 0x0C);
+
+Step scan(const QVector<FakePedal> &pedals, const char *reports)
+{
+    Step step;
+    step.pedals = pedals;
+    step.reports = QString::fromLatin1(reports);
+    return step;
+}
+
+Step withMode(Step step, int device, bool normal)
+{
+    step.modeDevice = device;
+    step.normalMode = normal;
+    return step;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Steps)
+
+class TestDeviceSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void reports_data();
+    void reports();
+};
+
+void TestDeviceSearch::initTestCase()
+{
+    FakeMidiPort::install();
+    QCOMPARE(DeviceManager::Instance()->deviceModel()->rowCount(), 19);
+}
+
+void TestDeviceSearch::reports_data()
+{
+    QTest::addColumn<Steps>("steps");
+
+    FakePedal ms50 = FakePedal::model(0x58, 0x33); // byte 8 means nothing for the first generation
+    FakePedal unknownSub = FakePedal::model(0x6E, 0x01);
+    FakePedal g1Update = FakePedal::model(0x6E, 0x0C, false);
+    FakePedal once = g1Four;
+    once.identityAnswers = 1;
+    FakePedal shortReply = g1Four;
+    shortReply.identityReply = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x52};
+    FakePedal otherMaker = g1Four;
+    otherMaker.identityReply = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x53, 0x6E, 0x00, 0x0C, 0x00, 0xF7};
+    FakePedal silentMode = g1Four;
+    silentMode.answersMode = false;
+    FakePedal msPlus = FakePedal::model(0x6E, 0x50);
+
+    QTest::newRow("one pedal stays, then leaves")
+        << Steps{withMode(scan({g1Four}, "+9"), 9, true), scan({g1Four}, ""), scan({}, "-9"), scan({}, "")};
+    QTest::newRow("second pedal of a model")
+        << Steps{scan({g1Four}, "+9"), scan({g1Four, g1Four}, "+9"), scan({g1Four}, ""), scan({}, "-9")};
+    QTest::newRow("two pedals at once, then both leave")
+        << Steps{scan({g1Four, g1Four}, "+9"), scan({}, "-9")};
+    QTest::newRow("several models in model order")
+        << Steps{scan({FakePedal::model(0x6E, 0x02), FakePedal::model(0x5F, 0), g1Four}, "+1 +9 +15"),
+                 scan({FakePedal::model(0x6E, 0x02)}, "-1 -9")};
+    QTest::newRow("first generation by its id alone") << Steps{scan({ms50}, "+0"), scan({}, "-0")};
+    QTest::newRow("unknown sub id") << Steps{scan({unknownSub}, "")};
+    QTest::newRow("id of a reserved model") << Steps{scan({msPlus}, "")};
+    QTest::newRow("mode change between scans is recorded, not reported")
+        << Steps{withMode(scan({g1Four}, "+9"), 9, true), withMode(scan({g1Update}, ""), 9, false),
+                 withMode(scan({g1Four}, ""), 9, true)};
+    QTest::newRow("no answer to the mode query: counted, not normal")
+        << Steps{withMode(scan({silentMode}, "+9"), 9, false)};
+    QTest::newRow("second identity request unanswered") << Steps{scan({once}, "")};
+    QTest::newRow("identity reply too short") << Steps{scan({shortReply}, "")};
+    QTest::newRow("identity reply of another maker") << Steps{scan({otherMaker}, "")};
+
+    Step noZoomPorts = scan({}, "-9");
+    noZoomPorts.otherPorts = QStringList{"Midi Through Port-0", "zoom lower case"};
+    QTest::newRow("ports without the ZOOM prefix") << Steps{scan({g1Four}, "+9"), noZoomPorts};
+
+    Step otherFirst = scan({g1Four}, "+9");
+    otherFirst.otherPorts = QStringList{"Midi Through Port-0"};
+    QTest::newRow("pedal behind another port") << Steps{otherFirst};
+
+    Step broken = scan({g1Four}, "-9");
+    broken.listError = QStringLiteral("MIDI system lost");
+    QTest::newRow("MIDI error ends the scan with what it found")
+        << Steps{scan({g1Four}, "+9"), broken, scan({g1Four}, "+9")};
+}
+
+void TestDeviceSearch::reports()
+{
+    QFETCH(Steps, steps);
+    DeviceSearch search;
+    QStringList order;
+    connect(&search, &DeviceSearch::deviceConnected, this,
+            [&order](DeviceManager::DeviceNumber n) { order << "+" + QString::number(int(n)); });
+    connect(&search, &DeviceSearch::deviceDisconected, this,
+            [&order](DeviceManager::DeviceNumber n) { order << "-" + QString::number(int(n)); });
+
+    for (int i = 0; i < steps.size(); ++i) {
+        const Step &step = steps.at(i);
+        FakeBus::instance().plug(step.pedals, step.otherPorts, step.listError);
+        if (step.modeDevice >= 0) // a value the scan has to overwrite
+            DeviceManager::Instance()->getDeviceByNumber(DeviceManager::DeviceNumber(step.modeDevice))
+                ->setIsNormalMode(!step.normalMode);
+        order.clear();
+        search.searchDevice();
+        QVERIFY2(order.join(' ') == step.reports,
+                 qPrintable(QStringLiteral("scan %1: got \"%2\", want \"%3\"").arg(i).arg(order.join(' '), step.reports)));
+        if (step.modeDevice >= 0) {
+            const Device *d = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::DeviceNumber(step.modeDevice));
+            QCOMPARE(d->isNormalMode(), step.normalMode);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDeviceSearch)
+#include "tst_devicesearch.moc"

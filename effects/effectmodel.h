@@ -1,0 +1,174 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include "basefile.h"
+#include "effect.h"
+#include "effectdependenciefile.h"
+#include "effectfile.h"
+
+// All effects of one generation, one row each, with the model-wide figures the
+// effects frame shows. A change of checked, action or a skip flag keeps every
+// figure in step; updateEffectsParameters() rebuilds them from scratch.
+// The effects, files and dependency files are not owned.
+class EffectModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int allEffectsCount READ allEffectsCount WRITE setAllEffectsCount NOTIFY allEffectsCountChanged)
+    Q_PROPERTY(int checkedEffectsCount READ checkedEffectsCount WRITE setCheckedEffectsCount NOTIFY checkedEffectsCountChanged)
+    Q_PROPERTY(uint dependenciesFilesCount READ dependenciesFilesCount WRITE setDependenciesFilesCount NOTIFY dependenciesFilesCountChanged)
+    Q_PROPERTY(uint otherFilesInFsCountOnline READ otherFilesInFsCountOnline WRITE setOtherFilesInFsCountOnline NOTIFY otherFilesInFsCountOnlineChanged)
+    Q_PROPERTY(int checkedEffectsPageSize READ checkedEffectsPageSize WRITE setCheckedEffectsPageSize NOTIFY checkedEffectsPageSizeChanged)
+    Q_PROPERTY(int checkedEffectsPageSizeOnline READ checkedEffectsPageSizeOnline WRITE setCheckedEffectsPageSizeOnline NOTIFY checkedEffectsPageSizeOnlineChanged)
+    Q_PROPERTY(int forUploadEffectsCountOnline READ forUploadEffectsCountOnline WRITE setForUploadEffectsCountOnline NOTIFY forUploadEffectsCountOnlineChanged)
+    Q_PROPERTY(int forUploadEffectsPageSizeOnline READ forUploadEffectsPageSizeOnline WRITE setForUploadEffectsPageSizeOnline NOTIFY forUploadEffectsPageSizeOnlineChanged)
+    Q_PROPERTY(int forDeleteEffectsCountOnline READ forDeleteEffectsCountOnline WRITE setForDeleteEffectsCountOnline NOTIFY forDeleteEffectsCountOnlineChanged)
+    Q_PROPERTY(int forDeleteEffectsPageSizeOnline READ forDeleteEffectsPageSizeOnline WRITE setForDeleteEffectsPageSizeOnline NOTIFY forDeleteEffectsPageSizeOnlineChanged)
+    Q_PROPERTY(int forUpdateEffectsCountOnline READ forUpdateEffectsCountOnline WRITE setForUpdateEffectsCountOnline NOTIFY forUpdateEffectsCountOnlineChanged)
+    Q_PROPERTY(int forUpdateEffectsPageSizeDeltaOnline READ forUpdateEffectsPageSizeDeltaOnline WRITE setForUpdateEffectsPageSizeDeltaOnline NOTIFY forUpdateEffectsPageSizeDeltaOnlineChanged)
+
+public:
+    enum Roles {
+        NameRole = Qt::UserRole + 1, // 257
+        TypeRole,
+        TypeNumberRole,
+        IconFileRole,
+        IconFileUrlRole,
+        DescriptionRole,
+        DescriptionEngRole,
+        DescriptionRusRole,
+        DescriptionChsRole,
+        DevicesContainRole,
+        CheckedRole, // 267
+        LockedRole,
+        CheckedEffectsCountRole,
+        DependenciesFilesCountRole,
+        OtherFilesInFsCountOnlineRole,
+        CheckedEffectsPageSizeRole,
+        CheckedEffectsPageSizeOnlineRole,
+        ForUploadEffectsCountOnlineRole,
+        ForUploadEffectsPageSizeOnlineRole,
+        ForDeleteEffectsCountOnlineRole,
+        ForDeleteEffectsPageSizeOnlineRole,
+        ForUpdateEffectsCountOnlineRole,
+        ForUpdateEffectsPageSizeDeltaOnlineRole,
+        EffectPageSizeWithDependenciesRole, // 280
+        IsFromResourceRole,
+        AvailableRole,
+        FileNameInDeviceRole,
+        VersionInDeviceRole,
+        ByteSizeInDeviceRole,
+        PageSizeInDeviceRole,
+        VersionUpdateAvailableRole,
+        SmallSizeUpdateAvailableRole,
+        SkipVersionUpdateRole,
+        SkipSmallSizeUpdateRole,
+        CurrentEffectFileNumberRole, // 291
+        CurrentEffectFileNameRole,
+        CurrentEffectFileVersionRole,
+        CurrentEffectFilePageSizeRole,
+        ActionRole, // 295
+        DisplayCellRole // 296
+    };
+
+    explicit EffectModel(QObject *parent = nullptr);
+    ~EffectModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void addEffect(Effect *effect);
+    // The row's effect, or null outside the list.
+    Effect *effect(int row) const;
+    // The row's current file, or null when the row or the file does not exist.
+    EffectFile *currentEffectFile(int row) const;
+    uint selectCurrentEffectFileNumber(const QModelIndex &index);
+    int effectPageSizeWithDependencies(int row) const;
+    void updateEffectsParameters();
+
+    QMap<QString, EffectDependencieFile *> effectDependencies() const { return m_effectDependencies; }
+    QMap<QString, BaseFile *> commonFiles() const { return m_commonFiles; }
+    void addEffectDependencie(QString name, EffectDependencieFile *file);
+    void addCommonFile(QString name, BaseFile *file);
+
+    int allEffectsCount() const { return m_allEffectsCount; }
+    void setAllEffectsCount(int allEffectsCount);
+    int checkedEffectsCount() const { return m_checkedEffectsCount; }
+    void setCheckedEffectsCount(int checkedEffectsCount);
+    uint dependenciesFilesCount() const { return m_dependenciesFilesCount; }
+    void setDependenciesFilesCount(uint dependenciesFilesCount);
+    uint otherFilesInFsCountOnline() const { return m_otherFilesInFsCountOnline; }
+    void setOtherFilesInFsCountOnline(uint otherFilesInFsCountOnline);
+    int checkedEffectsPageSize() const { return m_checkedEffectsPageSize; }
+    void setCheckedEffectsPageSize(int checkedEffectsPageSize);
+    int checkedEffectsPageSizeOnline() const { return m_checkedEffectsPageSizeOnline; }
+    void setCheckedEffectsPageSizeOnline(int checkedEffectsPageSizeOnline);
+    int forUploadEffectsCountOnline() const { return m_forUploadEffectsCountOnline; }
+    void setForUploadEffectsCountOnline(int forUploadEffectsCountOnline);
+    int forUploadEffectsPageSizeOnline() const { return m_forUploadEffectsPageSizeOnline; }
+    void setForUploadEffectsPageSizeOnline(int forUploadEffectsPageSizeOnline);
+    int forDeleteEffectsCountOnline() const { return m_forDeleteEffectsCountOnline; }
+    void setForDeleteEffectsCountOnline(int forDeleteEffectsCountOnline);
+    int forDeleteEffectsPageSizeOnline() const { return m_forDeleteEffectsPageSizeOnline; }
+    void setForDeleteEffectsPageSizeOnline(int forDeleteEffectsPageSizeOnline);
+    int forUpdateEffectsCountOnline() const { return m_forUpdateEffectsCountOnline; }
+    void setForUpdateEffectsCountOnline(int forUpdateEffectsCountOnline);
+    int forUpdateEffectsPageSizeDeltaOnline() const { return m_forUpdateEffectsPageSizeDeltaOnline; }
+    void setForUpdateEffectsPageSizeDeltaOnline(int forUpdateEffectsPageSizeDeltaOnline);
+
+signals:
+    void allEffectsCountChanged();
+    void checkedEffectsCountChanged();
+    void dependenciesFilesCountChanged();
+    void otherFilesInFsCountOnlineChanged();
+    void checkedEffectsPageSizeChanged();
+    void forUploadEffectsCountOnlineChanged();
+    void forUploadEffectsPageSizeOnlineChanged();
+    void checkedEffectsPageSizeOnlineChanged();
+    void forDeleteEffectsCountOnlineChanged();
+    void forDeleteEffectsPageSizeOnlineChanged();
+    void forUpdateEffectsCountOnlineChanged();
+    void forUpdateEffectsPageSizeDeltaOnlineChanged();
+
+private:
+    bool validIndex(const QModelIndex &index) const;
+    QVariant tableCell(const Effect *effect, const EffectFile *file, int column) const;
+    QString descriptionInUiLanguage(const Effect *effect) const;
+
+    bool setCheckedRole(const QModelIndex &index, Effect *effect, bool checked);
+    bool setActionRole(const QModelIndex &index, Effect *effect, int action);
+    bool setSkipRole(const QModelIndex &index, Effect *effect, int role, bool skip);
+    bool setFigureRole(const QModelIndex &index, int role, const QVariant &value);
+    bool setPlainRole(const QModelIndex &index, Effect *effect, int role, const QVariant &value);
+
+    // Counting a checked (+1) or unchecked (-1) effect's file and dependencies.
+    void countFile(const EffectFile *file, int sign, bool normalMode);
+    void countUpdateTo(int filePages, int devicePages, int sign);
+    void checkActions(Effect *effect, int filePages, int devicePages);
+    void uncheckActions(Effect *effect, int filePages, int devicePages);
+    void recountRow(int row, bool normalMode);
+
+    QVector<Effect *> m_effects;
+    int m_allEffectsCount = 0;
+    int m_checkedEffectsCount = 0;
+    uint m_dependenciesFilesCount = 0;
+    uint m_otherFilesInFsCountOnline = 0;
+    int m_checkedEffectsPageSize = 0;
+    int m_checkedEffectsPageSizeOnline = 0;
+    int m_forUploadEffectsCountOnline = 0;
+    int m_forUploadEffectsPageSizeOnline = 0;
+    int m_forDeleteEffectsCountOnline = 0;
+    int m_forDeleteEffectsPageSizeOnline = 0;
+    int m_forUpdateEffectsCountOnline = 0;
+    int m_forUpdateEffectsPageSizeDeltaOnline = 0;
+    QMap<QString, EffectDependencieFile *> m_effectDependencies;
+    QMap<QString, BaseFile *> m_commonFiles;
+};

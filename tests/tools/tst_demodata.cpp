@@ -78,6 +78,37 @@ private slots:
             QVERIFY2(QResource::registerResource(QString(PV_DATA_DIR "/%1.dat").arg(bundle)), qPrintable(bundle));
     }
 
+    // Each bundle, mounted alone under a root of its own, holds its folders.
+    void bundleFolders_data()
+    {
+        QTest::addColumn<QString>("bundle");
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("effects_zdl") << "effects_zdl"
+                                     << QStringList{"effects_zdl/original_effects", "effects_zdl/shrinked_effects"};
+        QTest::newRow("icons_zdl") << "icons_zdl" << QStringList{"effects_zdl/icons"};
+        QTest::newRow("dependencies_zdl") << "dependencies_zdl" << QStringList{"effects_zdl/dependencies"};
+        QTest::newRow("common_zd2") << "common_zd2" << QStringList{"effects_zd2/common"};
+        QTest::newRow("effects_zd2") << "effects_zd2"
+                                     << QStringList{"effects_zd2/original_effects", "effects_zd2/shrinked_effects"};
+        QTest::newRow("icons_zd2") << "icons_zd2" << QStringList{"effects_zd2/icons"};
+        QTest::newRow("zic") << "zic" << QStringList{"effects_zd2/zic"};
+        QTest::newRow("drums") << "drums" << QStringList{"drums/samples"};
+        QTest::newRow("firmware") << "firmware" << QStringList{"devices/firmware"};
+        QTest::newRow("icons_devices") << "icons_devices" << QStringList{"devices/icons"};
+    }
+    void bundleFolders()
+    {
+        QFETCH(QString, bundle);
+        QFETCH(QStringList, folders);
+        const QString root = "/probe_" + bundle;
+        QVERIFY(QResource::registerResource(QString(PV_DATA_DIR "/%1.dat").arg(bundle), root));
+        QStringList top = QDir(":" + root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (const QString &folder : folders)
+            QVERIFY2(QDir(":" + root + "/" + folder).exists(), qPrintable(folder));
+        QCOMPARE(top, QStringList{folders.first().section('/', 0, 0)});
+        QVERIFY(QResource::unregisterResource(QString(PV_DATA_DIR "/%1.dat").arg(bundle), root));
+    }
+
     void catalogFilesInBundles_data()
     {
         QTest::addColumn<QString>("document");
@@ -193,7 +224,8 @@ private slots:
             for (const QJsonValue &v : kits.value(kit).toObject().value("sampleFiles").toArray()) {
                 const QJsonObject s = v.toObject();
                 QCOMPARE(QFileInfo(":/" + s.value("fileName").toString()).size(), qint64(s.value("byteSize").toInt()));
-                pages += pagesOf(s.value("byteSize").toInt());
+                QCOMPARE(s.value("pageSize").toInt(), pagesOf(s.value("byteSize").toInt()));
+                pages += s.value("pageSize").toInt();
             }
             QCOMPARE(pages, kits.value(kit).toObject().value("drumSetPageSize").toInt());
         }

@@ -28,7 +28,7 @@ const FixedFile guardFile = {"GUARDZDL.ZT2", 4, 0x0410};
 const FixedFile bassOutEqFile = {"B_OUT_EQ.BDL", 5, 0x58D3};
 const FixedFile guitarOutEqFile = {"G_OUT_EQ.BDL", 5, 0x5935};
 
-QByteArray fixedEntry(const FixedFile &file)
+QByteArray entryOfFixed(const FixedFile &file)
 {
     return FlashImageBuilder::fileEntry(FlashImageBuilder::pageIndexBase
                                             + file.firstPage * FlashImageBuilder::pageByteSize,
@@ -109,11 +109,19 @@ QByteArray FlashImageBuilder::fileEntry(uint address, uint byteSize, const QStri
     return entry;
 }
 
+QByteArray FlashImageBuilder::fixedEntry(const QString &inDeviceFileName)
+{
+    for (const FixedFile &file : {zdtFile, zt2File, guardFile, bassOutEqFile, guitarOutEqFile})
+        if (inDeviceFileName == QLatin1String(file.name))
+            return entryOfFixed(file);
+    return QByteArray();
+}
+
 QByteArray FlashImageBuilder::fixedEntries(const Geometry &geometry)
 {
-    QByteArray entries = fixedEntry(geometry.generation == 1 ? zdtFile : zt2File);
+    QByteArray entries = entryOfFixed(geometry.generation == 1 ? zdtFile : zt2File);
     for (const FixedFile &file : fixedCommonFiles(geometry))
-        entries += fixedEntry(file);
+        entries += entryOfFixed(file);
     return entries;
 }
 
@@ -222,6 +230,29 @@ QString FlashImageBuilder::addFile(QByteArray &image, const File &file, uint &ad
     return resultOk;
 }
 
+QString FlashImageBuilder::addEffectFile(QByteArray &image, const Geometry &geometry, const Effect &effect,
+                                         uint &address, const FileReader &reader)
+{
+    int firstPage = -1;
+    const QString result = addFile(image, effect.file, address, reader, &firstPage);
+    if (result != resultOk || effect.file.pageSize == 0)
+        return result;
+    // Patched in place on the first page, whose offsets are file offsets + 6.
+    const int page = firstPage + int(pageHeaderSize);
+    if (geometry.generation == 1) {
+        if (geometry.isMs && effect.typeNumber == 20)
+            patchTypeNumber(image, page + zdlTypeOffset, 0x0C);
+        else if (geometry.isMs && effect.typeNumber == 22)
+            patchTypeNumber(image, page + zdlTypeOffset, 0x0D);
+    } else {
+        if (effect.replaceTypeNumber)
+            patchTypeNumber(image, page + zd2TypeOffset, effect.typeNumberByName);
+        if (effect.correctIndex)
+            correct0xCIndex(image, page + zd2IndexOffset, effect.typeNumber, geometry.indexRule);
+    }
+    return resultOk;
+}
+
 QString FlashImageBuilder::addEffects(QByteArray &image, const Geometry &geometry, const QVector<Effect> &effects,
                                       uint &address, const FileReader &reader)
 {
@@ -233,31 +264,14 @@ QString FlashImageBuilder::addEffects(QByteArray &image, const Geometry &geometr
             return tr("Effect file %1 has a repeating index effect - %2\n\nCurrent file: %3\n\nPrevious file: %4")
                 .arg(effect.file.inDeviceFileName, index, effect.file.fileName, previous.value());
         fileNameByIndex.insert(index, effect.file.fileName);
-
-        int firstPage = -1;
-        const QString result = addFile(image, effect.file, address, reader, &firstPage);
+        const QString result = addEffectFile(image, geometry, effect, address, reader);
         if (result != resultOk)
             return result;
-        if (effect.file.pageSize == 0)
-            continue;
-        // Patched in place on the first page, whose offsets are file offsets + 6.
-        const int page = firstPage + int(pageHeaderSize);
-        if (geometry.generation == 1) {
-            if (geometry.isMs && effect.typeNumber == 20)
-                patchTypeNumber(image, page + zdlTypeOffset, 0x0C);
-            else if (geometry.isMs && effect.typeNumber == 22)
-                patchTypeNumber(image, page + zdlTypeOffset, 0x0D);
-        } else {
-            if (effect.replaceTypeNumber)
-                patchTypeNumber(image, page + zd2TypeOffset, effect.typeNumberByName);
-            if (effect.correctIndex)
-                correct0xCIndex(image, page + zd2IndexOffset, effect.typeNumber, geometry.indexRule);
-        }
     }
     return resultOk;
 }
 
-QString FlashImageBuilder::addPagedFiles(QByteArray &image, const Geometry &geometry, const Contents &contents,
+QString FlashImageBuilder::appendFiles(QByteArray &image, const Geometry &geometry, const Contents &contents,
                                          uint &address, const FileReader &reader)
 {
     if (address != geometry.startingAddressFilesInFs)
@@ -305,7 +319,7 @@ QString FlashImageBuilder::buildGen1(const Geometry &geometry, const Contents &c
     image.replace(int(zdtSecondPageOffset), second.size(), second);
 
     uint address = metadataSize;
-    return addPagedFiles(image, geometry, contents, address, reader);
+    return appendFiles(image, geometry, contents, address, reader);
 }
 
 QString FlashImageBuilder::buildGen2(const Geometry &geometry, const Contents &contents, QByteArray &image,
@@ -354,7 +368,7 @@ QString FlashImageBuilder::buildGen2(const Geometry &geometry, const Contents &c
         if (result != resultOk)
             return result;
     }
-    const QString result = addPagedFiles(files, geometry, contents, address, reader);
+    const QString result = appendFiles(files, geometry, contents, address, reader);
     if (result != resultOk)
         return result;
 

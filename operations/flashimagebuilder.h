@@ -110,14 +110,23 @@ public:
     static constexpr int zd2TypeOffset = 0x5F;
     static constexpr int zd2IndexOffset = 0x0C;
 
+    // Pieces of the builds, also used one by one: entries from fileAddress on,
+    // one file paged (its bytes must agree with its record), one effect paged
+    // with its first-page patches, and the drums, dependencies and effects
+    // paged from the model's starting address.
+    static void writeEntries(QByteArray &block, uint &writePosition, const QVector<File> &files,
+                             uint &fileAddress);
+    static QString addFile(QByteArray &image, const File &file, uint &address,
+                           const FileReader &reader = readWholeFile, int *firstPageOffset = nullptr);
+    static QString addEffectFile(QByteArray &image, const Geometry &geometry, const Effect &effect, uint &address,
+                                 const FileReader &reader = readWholeFile);
+    static QString appendFiles(QByteArray &image, const Geometry &geometry, const Contents &contents,
+                               uint &address, const FileReader &reader = readWholeFile);
+    // The fixed entry of FLST_SEQ.ZDT, FLST_SEQ.ZT2, GUARDZDL.ZT2, B_OUT_EQ.BDL or G_OUT_EQ.BDL.
+    static QByteArray fixedEntry(const QString &inDeviceFileName);
+
 private:
     static QString checkEntries(const Geometry &geometry, const Contents &contents);
-    static void writeEntries(QByteArray &image, uint &writePosition, const QVector<File> &files,
-                             uint &fileAddress);
-    static QString addFile(QByteArray &image, const File &file, uint &address, const FileReader &reader,
-                           int *firstPageOffset = nullptr);
     static QString addEffects(QByteArray &image, const Geometry &geometry, const QVector<Effect> &effects,
                               uint &address, const FileReader &reader);
-    static QString addPagedFiles(QByteArray &image, const Geometry &geometry, const Contents &contents,
-                                 uint &address, const FileReader &reader);
 };

@@ -1,0 +1,425 @@
+#include "effectswriter.h"
+
+#include "appglobalvaribles.h"
+#include "basefile.h"
+#include "devicemanager.h"
+#include "drummanager.h"
+#include "drumset.h"
+#include "effectdependenciefile.h"
+#include "effectfile.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "midi.h"
+
+namespace {
+
+using Builder = FlashImageBuilder;
+
+Builder::File imageFile(const BaseFile *file, bool fromResource)
+{
+    Builder::File result;
+    result.inDeviceFileName = file->inDeviceFileName();
+    result.fileName = file->fileName();
+    result.sourcePath = fromResource ? QStringLiteral(":/") + file->fileName() : file->fileName();
+    result.byteSize = file->byteSize();
+    result.pageSize = file->pageSize();
+    return result;
+}
+
+quint8 typeNumberOf(const QModelIndex &index)
+{
+    return quint8(index.data(EffectModel::TypeNumberRole).toUInt() & 0xFF);
+}
+
+bool setting(const char *key)
+{
+    return AppGlobalVaribles::Instance()->settingBool(QString::fromLatin1(key), false);
+}
+
+quint8 typeNumberByName(const QString &typeName)
+{
+    return EffectManager::Instance()->typeNumberByName().value(typeName, 0);
+}
+
+DeviceManager::DeviceNumber currentNumber()
+{
+    const Device *device = DeviceManager::Instance()->currentDevice();
+    return device ? DeviceManager::DeviceNumber(device->number()) : DeviceManager::UnknownDevice;
+}
+
+} // namespace
+
+EffectsWriter::EffectsWriter(QObject *parent)
+    : QObject(parent)
+    , m_resultOk(QStringLiteral("ok"))
+    , m_fsPageByteSize(4096)
+    , m_recordNameOffset(0)
+    , m_recordVersionOffset(13)
+    , m_recordVersionSize(4)
+    , m_recordEnabledOffset(18)
+    , m_recordIndexOffset(19)
+    , m_recordIndexSize(4)
+    , m_markerTypeOffset(4)
+{
+}
+
+EffectsWriter::~EffectsWriter() = default;
+
+EffectModel *EffectsWriter::effectModel() const
+{
+    return m_effectModel ? m_effectModel : EffectManager::Instance()->effectModel();
+}
+
+EffectListFileBuilder::Zt2Layout EffectsWriter::zt2Layout() const
+{
+    EffectListFileBuilder::Zt2Layout layout;
+    layout.nameOffset = m_recordNameOffset;
+    layout.versionOffset = m_recordVersionOffset;
+    layout.versionSize = m_recordVersionSize;
+    layout.enabledOffset = m_recordEnabledOffset;
+    layout.indexOffset = m_recordIndexOffset;
+    layout.indexSize = m_recordIndexSize;
+    layout.markerTypeOffset = m_markerTypeOffset;
+    return layout;
+}
+
+FlashImageBuilder::Geometry EffectsWriter::currentGeometry() const
+{
+    DeviceManager *devices = DeviceManager::Instance();
+    const DeviceManager::DeviceNumber number = currentNumber();
+    Builder::Geometry geometry;
+    geometry.generation = AppGlobalVaribles::Instance()->currentEffectGeneration() == 1 ? 1 : 2;
+    if (const Device *device = devices->currentDevice()) {
+        geometry.fsPageSize = uint(device->fwFsPageSize());
+        geometry.metadataPagesNumber = device->metadataPagesNumber();
+        geometry.startingAddressFilesInFs = device->startingAddressFilesInFs();
+    }
+    geometry.isMs = devices->isMsDevice(number);
+    geometry.isFour = devices->isFourDevice(number);
+    geometry.isBassFour = devices->isBBX_FourDevice(number);
+    if (geometry.isFour)
+        geometry.indexRule = Builder::FourIndexRule;
+    else if (devices->isGB3nDevice(number) || devices->isG5nDevice(number))
+        geometry.indexRule = Builder::GB3nG5nIndexRule;
+    return geometry;
+}
+
+quint8 EffectsWriter::correctTypeNumberInFlstSeqZt2(QModelIndex &index)
+{
+    if (index.data(EffectModel::IsFromResourceRole).toBool() || setting("main/replaceTypeNumberZd2"))
+        return typeNumberByName(index.data(EffectModel::TypeRole).toString());
+    return typeNumberOf(index);
+}
+
+QVector<EffectListFileBuilder::Entry> EffectsWriter::flstEntries(bool forZdt)
+{
+    EffectModel *model = effectModel();
+    const bool replaceTypeNumber = setting("main/replaceTypeNumberZd2");
+    QVector<EffectListFileBuilder::Entry> entries;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QModelIndex index = model->index(row, 0);
+        const bool available = index.data(EffectModel::AvailableRole).toBool();
+        const EffectFile *file = model->currentEffectFile(row);
+        if (!index.data(EffectModel::CheckedRole).toBool() || !file || (forZdt && !available))
+            continue;
+        EffectListFileBuilder::Entry entry;
+        entry.inDeviceFileName = file->inDeviceFileName();
+        entry.version = file->version();
+        entry.available = available;
+        entry.effectIndex = file->effectIndex();
+        if (forZdt)
+            entry.typeNumber = Midi::correctTypeNumber(typeNumberOf(index));
+        else if (index.data(EffectModel::IsFromResourceRole).toBool() || replaceTypeNumber)
+            entry.typeNumber = typeNumberByName(index.data(EffectModel::TypeRole).toString());
+        else
+            entry.typeNumber = typeNumberOf(index);
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QString EffectsWriter::makeFlstSeqZt2(QByteArray &file)
+{
+    const bool withGroup0 = !DeviceManager::Instance()->isMsPlusDevice(currentNumber());
+    return EffectListFileBuilder::buildFlstSeqZt2(flstEntries(false), file, withGroup0, zt2Layout());
+}
+
+QString EffectsWriter::makeZDT(QByteArray &image)
+{
+    QByteArray page;
+    const QString result = EffectListFileBuilder::buildZdtFirstPage(flstEntries(true), page);
+    if (result == m_resultOk)
+        image.replace(int(Builder::filesOffset), page.size(), page);
+    return result;
+}
+
+void EffectsWriter::makePointerBlockEffectListFile(QByteArray &image)
+{
+    const QByteArray page = EffectListFileBuilder::zdtSecondPage();
+    image.replace(int(Builder::zdtSecondPageOffset), page.size(), page);
+}
+
+void EffectsWriter::makeFsStartGen1(QByteArray &image)
+{
+    const QByteArray header = Builder::fsHeader(1, currentGeometry().fsPageSize);
+    image.replace(0, header.size(), header);
+}
+
+void EffectsWriter::makeFsStartGen2(QByteArray &headerArea)
+{
+    headerArea = QByteArray(int(Builder::headerAreaSize), char(0xFF));
+    const QByteArray header = Builder::fsHeader(2, currentGeometry().fsPageSize);
+    headerArea.replace(0, header.size(), header);
+}
+
+void EffectsWriter::makeAddressBlokStartGen1(QByteArray &block, unsigned int &writePosition)
+{
+    block.replace(int(writePosition), 8, Builder::addressBlockHeader(1));
+    writePosition += 8;
+}
+
+void EffectsWriter::makeAddressBlokStartGen2(QByteArray &block, unsigned int &writePosition)
+{
+    block.replace(int(writePosition), 8, Builder::addressBlockHeader(2));
+    writePosition += 8;
+}
+
+void EffectsWriter::makeAddressBlockZdt(QByteArray &block, unsigned int &writePosition)
+{
+    block.replace(int(writePosition), int(Builder::entrySize), Builder::fixedEntry(QStringLiteral("FLST_SEQ.ZDT")));
+    writePosition += Builder::entrySize;
+}
+
+void EffectsWriter::makeAddressBlock_FLST_SEQ_ZD2(QByteArray &block, unsigned int &writePosition)
+{
+    block.replace(int(writePosition), int(Builder::entrySize), Builder::fixedEntry(QStringLiteral("FLST_SEQ.ZT2")));
+    writePosition += Builder::entrySize;
+}
+
+void EffectsWriter::makeAddressBlock_GUARDZDL_ZT2(QByteArray &block, unsigned int &writePosition)
+{
+    block.replace(int(writePosition), int(Builder::entrySize), Builder::fixedEntry(QStringLiteral("GUARDZDL.ZT2")));
+    writePosition += Builder::entrySize;
+}
+
+void EffectsWriter::makeAddressBlock_OUT_EQ_BDL(QByteArray &block, unsigned int &writePosition)
+{
+    const QString name = currentGeometry().isBassFour ? QStringLiteral("B_OUT_EQ.BDL") : QStringLiteral("G_OUT_EQ.BDL");
+    block.replace(int(writePosition), int(Builder::entrySize), Builder::fixedEntry(name));
+    writePosition += Builder::entrySize;
+}
+
+QVector<FlashImageBuilder::File> EffectsWriter::drumFiles() const
+{
+    QVector<Builder::File> files;
+    const Device *device = DeviceManager::Instance()->currentDevice();
+    if (!device || !AppGlobalVaribles::Instance()->writeDrums() || !device->isDrumsSupport())
+        return files;
+    if (const Drumset *drumset = DrumManager::Instance()->drumset(device->drumset()))
+        for (const BaseFile *file : drumset->sampleFiles())
+            files.append(imageFile(file, true));
+    return files;
+}
+
+QVector<FlashImageBuilder::File> EffectsWriter::dependencyFiles() const
+{
+    QVector<Builder::File> files;
+    const QMap<QString, EffectDependencieFile *> dependencies = effectModel()->effectDependencies();
+    for (const EffectDependencieFile *file : dependencies)
+        if (file->usesCounter() != 0)
+            files.append(imageFile(file, true));
+    return files;
+}
+
+FlashImageBuilder::Effect EffectsWriter::effectOfRow(QModelIndex &index, const Builder::Geometry &geometry) const
+{
+    const EffectFile *file = effectModel()->currentEffectFile(index.row());
+    const bool fromResource = index.data(EffectModel::IsFromResourceRole).toBool();
+    Builder::Effect effect;
+    effect.file = imageFile(file, fromResource);
+    // An index without its text form still has to be told apart from the others.
+    effect.effectIndexHex = file->effectIndexHex().isEmpty() ? EffectFile::indexText(file->effectIndex())
+                                                             : file->effectIndexHex();
+    effect.typeNumber = typeNumberOf(index);
+    if (geometry.generation != 1) {
+        effect.replaceTypeNumber = fromResource || setting("main/replaceTypeNumberZd2");
+        effect.typeNumberByName = typeNumberByName(index.data(EffectModel::TypeRole).toString());
+        effect.correctIndex = fromResource || setting("main/replace0xCIndexZd2");
+    }
+    return effect;
+}
+
+QVector<FlashImageBuilder::Effect> EffectsWriter::chosenEffects(const Builder::Geometry &geometry)
+{
+    EffectModel *model = effectModel();
+    QVector<Builder::Effect> effects;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QModelIndex index = model->index(row, 0);
+        if (index.data(EffectModel::CheckedRole).toBool() && index.data(EffectModel::AvailableRole).toBool()
+            && model->currentEffectFile(row))
+            effects.append(effectOfRow(index, geometry));
+    }
+    return effects;
+}
+
+QVector<FlashImageBuilder::File> EffectsWriter::fourCommonFiles(const Builder::Geometry &geometry) const
+{
+    QVector<Builder::File> files;
+    if (geometry.generation == 1 || !geometry.isFour)
+        return files;
+    const QMap<QString, BaseFile *> common = effectModel()->commonFiles();
+    for (const QString &name : {QStringLiteral("GUARDZDL.ZT2"),
+                                geometry.isBassFour ? QStringLiteral("B_OUT_EQ.BDL") : QStringLiteral("G_OUT_EQ.BDL")}) {
+        const BaseFile *file = common.value(name);
+        if (!file)
+            break; // the builder names the missing file
+        files.append(imageFile(file, true));
+    }
+    return files;
+}
+
+void EffectsWriter::makeAddressBlokDrums(QByteArray &block, unsigned int &writePosition, unsigned int &fileAddress)
+{
+    Builder::writeEntries(block, writePosition, drumFiles(), fileAddress);
+}
+
+void EffectsWriter::makeAddressBlokEffectDependencie(QByteArray &block, unsigned int &writePosition,
+                                                     unsigned int &fileAddress)
+{
+    Builder::writeEntries(block, writePosition, dependencyFiles(), fileAddress);
+}
+
+void EffectsWriter::makeAddressBlockEffects(QByteArray &block, unsigned int &writePosition, unsigned int &fileAddress)
+{
+    QVector<Builder::File> files;
+    for (const Builder::Effect &effect : chosenEffects(currentGeometry()))
+        files.append(effect.file);
+    Builder::writeEntries(block, writePosition, files, fileAddress);
+}
+
+void EffectsWriter::makeAddressBlokGen1(QByteArray &image)
+{
+    unsigned int position = Builder::addressBlockOffset;
+    makeAddressBlokStartGen1(image, position);
+    makeAddressBlockZdt(image, position);
+    unsigned int address = currentGeometry().startingAddressFilesInFs;
+    makeAddressBlokDrums(image, position, address);
+    makeAddressBlokEffectDependencie(image, position, address);
+    makeAddressBlockEffects(image, position, address);
+}
+
+void EffectsWriter::makeAddressBlokGen2(QByteArray &block)
+{
+    block = QByteArray(int(Builder::addressBlockSize), char(0xFF));
+    unsigned int position = 0;
+    makeAddressBlokStartGen2(block, position);
+    makeAddressBlock_FLST_SEQ_ZD2(block, position);
+    const Builder::Geometry geometry = currentGeometry();
+    if (geometry.isFour) {
+        makeAddressBlock_GUARDZDL_ZT2(block, position);
+        makeAddressBlock_OUT_EQ_BDL(block, position);
+    }
+    unsigned int address = geometry.startingAddressFilesInFs;
+    makeAddressBlokDrums(block, position, address);
+    makeAddressBlokEffectDependencie(block, position, address);
+    makeAddressBlockEffects(block, position, address);
+}
+
+QByteArray EffectsWriter::fileFsHeader(unsigned int address, unsigned int byteSize, QString inDeviceFileName)
+{
+    return Builder::fileEntry(address, byteSize, inDeviceFileName);
+}
+
+QString EffectsWriter::buildContents(Builder::Contents &contents, const Builder::Geometry &geometry)
+{
+    contents.drums = drumFiles();
+    contents.dependencies = dependencyFiles();
+    contents.effects = chosenEffects(geometry);
+    if (geometry.generation == 1) {
+        return EffectListFileBuilder::buildZdtFirstPage(flstEntries(true), contents.zdtFirstPage);
+    }
+    contents.commonFiles = fourCommonFiles(geometry);
+    return makeFlstSeqZt2(contents.zt2);
+}
+
+// The paged files are the image past its fixed part; building them through the
+// whole image keeps every check of the image builder in force.
+QString EffectsWriter::makeFilesGen1(QByteArray &image)
+{
+    QByteArray whole;
+    const QString result = makeFsFileGen1(whole);
+    if (result == m_resultOk)
+        image.append(whole.mid(int(currentGeometry().metadataPagesNumber * m_fsPageByteSize)));
+    return result;
+}
+
+QString EffectsWriter::makeFilesGen2(QByteArray &image)
+{
+    QByteArray whole;
+    const QString result = makeFsFileGen2(whole);
+    if (result == m_resultOk)
+        image.append(whole.mid(int(Builder::filesOffset)));
+    return result;
+}
+
+QString EffectsWriter::makeFsFileGen1(QByteArray &image)
+{
+    Builder::Geometry geometry = currentGeometry();
+    geometry.generation = 1;
+    Builder::Contents contents;
+    const QString result = buildContents(contents, geometry);
+    if (result != m_resultOk)
+        return result;
+    return Builder::buildGen1(geometry, contents, image, m_fileReader);
+}
+
+QString EffectsWriter::makeFsFileGen2(QByteArray &image)
+{
+    Builder::Geometry geometry = currentGeometry();
+    geometry.generation = 2;
+    Builder::Contents contents;
+    const QString result = buildContents(contents, geometry);
+    if (result != m_resultOk)
+        return result;
+    return Builder::buildGen2(geometry, contents, image, m_fileReader);
+}
+
+QString EffectsWriter::addFile(QByteArray &image, QByteArray &data, unsigned int &address)
+{
+    Builder::appendPages(image, data, address);
+    return m_resultOk;
+}
+
+QString EffectsWriter::addFile(QByteArray &image, BaseFile *file, unsigned int &address)
+{
+    return Builder::addFile(image, imageFile(file, true), address, m_fileReader);
+}
+
+QString EffectsWriter::addEffectFile(QByteArray &image, BaseFile *file, unsigned int &address, QModelIndex &index)
+{
+    const Builder::Geometry geometry = currentGeometry();
+    Builder::Effect effect = effectOfRow(index, geometry);
+    effect.file = imageFile(file, index.data(EffectModel::IsFromResourceRole).toBool());
+    return Builder::addEffectFile(image, geometry, effect, address, m_fileReader);
+}
+
+void EffectsWriter::correct0xCIndex(QByteArray &data, unsigned int typeNumber)
+{
+    // The whole file while uploading in normal mode, the first page of an image otherwise.
+    const int offset = AppGlobalVaribles::Instance()->isNormalMode()
+        ? Builder::zd2IndexOffset
+        : int(Builder::pageHeaderSize) + Builder::zd2IndexOffset;
+    Builder::correct0xCIndex(data, offset, quint8(typeNumber), currentGeometry().indexRule);
+}
+
+void EffectsWriter::patchEffectFileForUpload(QByteArray &data, QModelIndex &index)
+{
+    Builder::Geometry geometry = currentGeometry();
+    geometry.generation = 2;
+    Builder::patchZd2File(data, effectOfRow(index, geometry), geometry.indexRule);
+}
+
+QString EffectsWriter::checkFsImage(const QByteArray &image)
+{
+    return Builder::checkImage(image, currentGeometry().fsPageSize);
+}

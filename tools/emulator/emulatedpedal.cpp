@@ -706,8 +706,9 @@ void EmulatedPedal::readImage()
         QSet<quint32> visited;
         quint32 page = first;
         quint32 previous = 0xFFFF;
+        // An empty file owns no page; its entry points where the next file begins.
         bool ok = true;
-        while (ok) {
+        while (ok && size > 0) {
             const qint64 at = qint64(kImagePageBase) + qint64(page) * PedalProfile::flashPageSize;
             if (at < kImageFirstPage || at + PedalProfile::flashPageSize > part.size() || visited.contains(page)) {
                 m_imageErrors << QStringLiteral("%1: bad page index %2").arg(name).arg(page);

@@ -231,18 +231,22 @@ void CustomEffectManager::calcIconSizeHex()
     setIconLengthHex(m_effectIconModel->calcIconSizeHex());
 }
 
-void CustomEffectManager::saveIcon(int effectIndex)
+QString CustomEffectManager::iconTargetPath(const QString &iconPath)
 {
-    const QString iconPath = iconPathOfRow(effectIndex);
     if (iconPath.isEmpty())
-        return;
+        return QString();
     // The icon path comes from the catalog or a user's side file: keep the
     // target inside the program's documents folder whatever it holds.
     const QString base = QDir::cleanPath(EffectIconModel::documentsFolder());
     const QString target = QDir::cleanPath(base + QLatin1Char('/') + iconPath);
-    if (!target.startsWith(base + QLatin1Char('/')))
-        return;
-    m_effectIconModel->saveIconImage(target);
+    return target.startsWith(base + QLatin1Char('/')) ? target : QString();
+}
+
+void CustomEffectManager::saveIcon(int effectIndex)
+{
+    const QString target = iconTargetPath(iconPathOfRow(effectIndex));
+    if (!target.isEmpty())
+        m_effectIconModel->saveIconImage(target);
 }
 
 void CustomEffectManager::saveIconHex()

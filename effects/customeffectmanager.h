@@ -62,6 +62,9 @@ public:
     static QByteArray readEffectFile(int effectIndex);
     // The icon path of the row (role iconFile); empty for an invalid row.
     static QString iconPathOfRow(int effectIndex);
+    // Where saveIcon puts the icon of that path: under the program's documents
+    // folder, empty when the path would lead out of it.
+    static QString iconTargetPath(const QString &iconPath);
 
 signals:
     void effectIconModelChanged();

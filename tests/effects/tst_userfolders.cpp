@@ -1,0 +1,394 @@
+#include "effectfilefixtures.h"
+#include "effectfolderreader.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+using namespace fixtures;
+
+namespace {
+
+QSettings *settings()
+{
+    return AppGlobalVaribles::Instance()->settings();
+}
+
+void useFolder(const QString &key, const QString &value)
+{
+    if (value.isNull())
+        settings()->remove(key);
+    else
+        settings()->setValue(key, value);
+}
+
+QString urlOf(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString();
+}
+
+const QHash<QString, QString> zd2Types = {{"FILTER", "Filter"}, {"DYNAMICS", "Dynamics"}};
+
+bool readZdl(EffectModel &model, QHash<uint, int> &indexHash, QHash<QString, int> &nameHash)
+{
+    return EffectFolderReader::readFolder(EffectFolderReader::FirstGeneration, model, indexHash, nameHash,
+                                          zd2Types, 2600);
+}
+
+QStringList namesOf(const EffectModel &model)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names.append(model.data(model.index(row, 0), 257).toString());
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+// Effects from the user's own folders: the walk, the patterns, the side JSON,
+// the prefer rules of the two lookup hashes and every log line on the way.
+class TestUserFolders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void nestedFoldersAndMixedCase();
+    void zd2FolderPatterns();
+    void folderResults_data();
+    void folderResults();
+    void preferRules_data();
+    void preferRules();
+    void sideJson_data();
+    void sideJson();
+    void sideJsonFailures_data();
+    void sideJsonFailures();
+    void sideJsonRenamesHashEntry();
+    void managerAddsFromFolderFilter();
+};
+
+void TestUserFolders::initTestCase()
+{
+    enableDebugLog();
+}
+
+void TestUserFolders::init()
+{
+    for (const char *key : {"main/effectsZdlFolderPath", "main/effectsZd2FolderPath",
+                            "main/effectsZdlPreferLoadFromFolder", "main/effectsZd2PreferLoadFromFolder",
+                            "main/readEffectsZdlFromFolder", "main/readEffectsZd2FromFolder"})
+        settings()->remove(key);
+}
+
+void TestUserFolders::nestedFoldersAndMixedCase()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + "/TOP.zdl", zdl(1, 101)));
+    QVERIFY(writeFile(dir.path() + "/a/MIDDLE.ZdL", zdl(2, 102)));
+    QVERIFY(writeFile(dir.path() + "/a/b/c/d/DEEP.zDL", zdl(3, 103)));
+    QVERIFY(writeFile(dir.path() + "/a/NOTFX.zd2", zd2()));
+    QVERIFY(writeFile(dir.path() + "/a/readme.txt", "text"));
+    QVERIFY(writeFile(dir.path() + "/a/zdl", zdl()));
+    QVERIFY(QDir().mkpath(dir.path() + "/folder.zdl"));
+    useFolder("main/effectsZdlFolderPath", urlOf(dir.path()));
+
+    EffectModel model;
+    model.setAllEffectsCount(0);
+    QHash<uint, int> indexHash;
+    QHash<QString, int> nameHash;
+    LogTail log;
+    QVERIFY(readZdl(model, indexHash, nameHash));
+    QCOMPARE(namesOf(model), (QStringList{"DEEP", "MIDDLE", "TOP"}));
+    QCOMPARE(model.allEffectsCount(), 3);
+    QCOMPARE(indexHash.size(), 3);
+    // Each hash entry names the row of its own effect.
+    for (uint index : {101u, 102u, 103u}) {
+        const int row = indexHash.value(index, -1);
+        QVERIFY(row >= 0 && row < 3);
+        QCOMPARE(model.currentEffectFile(row)->effectIndex(), index);
+        QCOMPARE(nameHash.value(model.currentEffectFile(row)->inDeviceFileName(), -1), row);
+    }
+    const QStringList lines = log.lines();
+    QCOMPARE(lines.at(0), QString(42, '-'));
+    QCOMPARE(lines.at(1), QString("Start reading effects ZDL from folder"));
+    QCOMPARE(lines.at(2), QString(42, '-'));
+    QCOMPARE(lines.count("Effect added"), 3);
+    QCOMPARE(lines.count("Json not found"), 3);
+    QVERIFY(lines.contains("Start reading file " + dir.path() + "/a/b/c/d/DEEP.zDL"));
+    QVERIFY(log.contains("Reading ZDL effects from folder complete"));
+}
+
+void TestUserFolders::zd2FolderPatterns()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + "/ONE.zd2", zd2("ONE", "FILTER", 2, 201)));
+    QVERIFY(writeFile(dir.path() + "/sub/TWO.Zd2", zd2("TWO", "DYNAMICS", 1, 202)));
+    QVERIFY(writeFile(dir.path() + "/sub/THREE.zD2", zd2("THREE", "FILTER", 2, 203)));
+    QVERIFY(writeFile(dir.path() + "/sub/FOUR.ZD2", zd2("FOUR", "FILTER", 2, 204)));
+    QVERIFY(writeFile(dir.path() + "/sub/OLD.zdl", zdl()));
+    useFolder("main/effectsZd2FolderPath", urlOf(dir.path()));
+
+    EffectModel model;
+    QHash<uint, int> indexHash;
+    QHash<QString, int> nameHash;
+    LogTail log;
+    QVERIFY(EffectFolderReader::readFolder(EffectFolderReader::SecondGeneration, model, indexHash, nameHash,
+                                           zd2Types, 2600));
+    QCOMPARE(namesOf(model), (QStringList{"FOUR", "ONE", "THREE", "TWO"}));
+    QVERIFY(log.contains("Start reading effects ZD2 from folder"));
+    QVERIFY(!log.contains("Json not found"));
+    QVERIFY(log.contains("Reading ZD2 effects from folder complete"));
+}
+
+void TestUserFolders::folderResults_data()
+{
+    QTest::addColumn<QString>("setting"); // "<dir>" stands for the test folder
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("logLine");
+    const QString folderError = "Error: folder with ZDL effects not found or access denied";
+    const QString noFiles = "End reading effects ZDL: effects not found";
+    QTest::newRow("no setting") << QString() << QStringList() << false << 0 << folderError;
+    QTest::newRow("plain path instead of URL") << "<plain>" << QStringList{"A.ZDL"} << false << 0 << folderError;
+    QTest::newRow("missing folder") << "<dir>/gone" << QStringList() << false << 0 << folderError;
+    QTest::newRow("a file, not a folder") << "<dir>/A.ZDL" << QStringList{"A.ZDL"} << false << 0 << folderError;
+    QTest::newRow("empty folder") << "<dir>" << QStringList() << false << 0 << noFiles;
+    QTest::newRow("no matching file") << "<dir>" << QStringList{"A.txt", "B.zd2"} << false << 0 << noFiles;
+    QTest::newRow("every file refused") << "<dir>" << QStringList{"BAD1.ZDL", "sub/BAD2.zdl"} << true << 0
+                                        << "Effect NOT added";
+    QTest::newRow("one good, one bad") << "<dir>" << QStringList{"GOOD.ZDL", "BAD.ZDL"} << true << 1
+                                       << "Effect NOT added";
+}
+
+void TestUserFolders::folderResults()
+{
+    QFETCH(QString, setting);
+    QFETCH(QStringList, files);
+    QFETCH(bool, result);
+    QFETCH(int, rows);
+    QFETCH(QString, logLine);
+    QTemporaryDir dir;
+    for (const QString &name : files)
+        QVERIFY(writeFile(dir.path() + '/' + name, name.contains("BAD") ? zdl(10) : zdl()));
+    if (setting == "<plain>")
+        setting = dir.path();
+    else if (!setting.isNull())
+        setting = urlOf(setting.replace("<dir>", dir.path()));
+    useFolder("main/effectsZdlFolderPath", setting);
+
+    EffectModel model;
+    model.setAllEffectsCount(0);
+    QHash<uint, int> indexHash;
+    QHash<QString, int> nameHash;
+    LogTail log;
+    QCOMPARE(readZdl(model, indexHash, nameHash), result);
+    QCOMPARE(model.rowCount(), rows);
+    QCOMPARE(model.allEffectsCount(), rows);
+    QVERIFY2(log.contains(logLine), qPrintable(log.lines().join('|')));
+}
+
+void TestUserFolders::preferRules_data()
+{
+    // The catalog holds one effect at row 0: index 500, file CAT.ZDL.
+    QTest::addColumn<bool>("prefer");
+    QTest::addColumn<uint>("index");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("indexRow");     // row for index 500 afterwards
+    QTest::addColumn<int>("newIndexRow");  // row for the folder file's index (-1: none)
+    QTest::addColumn<int>("catNameRow");   // row for "CAT.ZDL"
+    QTest::addColumn<int>("newNameRow");   // row for the folder file's name (-1: none)
+    QTest::newRow("prefer, same index") << true << 500u << "OTHER.ZDL" << 1 << 1 << 0 << 1;
+    QTest::newRow("no prefer, same index") << false << 500u << "OTHER.ZDL" << 0 << 0 << 0 << -1;
+    QTest::newRow("no prefer, new index, catalog's name") << false << 600u << "CAT.ZDL" << 0 << 1 << 1 << 1;
+    QTest::newRow("no prefer, new index, new name") << false << 600u << "OTHER.ZDL" << 0 << 1 << 0 << 1;
+    QTest::newRow("prefer, new index") << true << 600u << "OTHER.ZDL" << 0 << 1 << 0 << 1;
+}
+
+void TestUserFolders::preferRules()
+{
+    QFETCH(bool, prefer);
+    QFETCH(uint, index);
+    QFETCH(QString, fileName);
+    QFETCH(int, indexRow);
+    QFETCH(int, newIndexRow);
+    QFETCH(int, catNameRow);
+    QFETCH(int, newNameRow);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + '/' + fileName, zdl(1, index)));
+    useFolder("main/effectsZdlFolderPath", urlOf(dir.path()));
+    settings()->setValue("main/effectsZdlPreferLoadFromFolder", prefer);
+
+    EffectModel model;
+    model.addEffect(new Effect());
+    model.setAllEffectsCount(1);
+    QHash<uint, int> indexHash{{500, 0}};
+    QHash<QString, int> nameHash{{"CAT.ZDL", 0}};
+    QVERIFY(readZdl(model, indexHash, nameHash));
+    QCOMPARE(model.rowCount(), 2); // the catalog's row stays
+    QCOMPARE(indexHash.value(500, -1), indexRow);
+    QCOMPARE(indexHash.value(index, -1), newIndexRow);
+    QCOMPARE(nameHash.value("CAT.ZDL", -1), catNameRow);
+    if (fileName != "CAT.ZDL")
+        QCOMPARE(nameHash.value(fileName, -1), newNameRow);
+}
+
+void TestUserFolders::sideJson_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("descriptionEng");
+    QTest::addColumn<QStringList>("dependencies");
+    QTest::addColumn<QStringList>("logLines");
+    QTest::newRow("all keys")
+        << QByteArray(R"({"name":"Big Comp","inDeviceFileName":"BIGCOMP.ZDL","descriptionEng":"Squeezes",
+                         "descriptionRus":"Сжимает","dependencies":["CMN_DRV.ZDL","CMN_BASS.ZDL"]})")
+        << "Big Comp" << "Squeezes" << QStringList{"CMN_DRV.ZDL", "CMN_BASS.ZDL"}
+        << QStringList{"Json parsing ...", "Name from json: Big Comp", "InDeviceFileName from json: BIGCOMP.ZDL",
+                       "IconFile key not exist", "DescriptionEng  from json: Squeezes",
+                       "DescriptionRus from json: Сжимает", "Dependencies from json: CMN_DRV.ZDL",
+                       "Dependencies from json: CMN_BASS.ZDL", "Json parsing ended"};
+    QTest::newRow("no keys") << QByteArray("{}") << "COMP-v1" << QString() << QStringList()
+        << QStringList{"Name key not exist", "InDeviceFileName key not exist", "IconFile key not exist",
+                       "DescriptionEng key not exist", "DescriptionRus key not exist",
+                       "Dependencies key not exist", "Json parsing ended"};
+    QTest::newRow("empty and null values")
+        << QByteArray(R"({"name":"","inDeviceFileName":"","iconFile":"","descriptionEng":"",
+                         "descriptionRus":"","dependencies":null})")
+        << "COMP-v1" << QString() << QStringList()
+        << QStringList{"Name from jsonis empty", "InDeviceFileName  from json is empty",
+                       "DescriptionEng from json is empty", "DescriptionRus  from json is empty",
+                       "Dependencies key not exist"};
+    QTest::newRow("values of other types") << QByteArray(R"({"name":5,"dependencies":7})")
+        << "COMP-v1" << QString() << QStringList()
+        << QStringList{"Name from jsonis empty", "Dependencies  from json is empty or invalid"};
+    QTest::newRow("one dependency as a string") << QByteArray(R"({"dependencies":"CMN_DRV.ZDL"})")
+        << "COMP-v1" << QString() << QStringList{"CMN_DRV.ZDL"} << QStringList{"Dependencies from json: CMN_DRV.ZDL"};
+    QTest::newRow("other names passed over") << QByteArray(R"({"dependencies":["CMN_DRV.ZDL","OTHER.ZDL"]})")
+        << "COMP-v1" << QString() << QStringList{"CMN_DRV.ZDL"} << QStringList{"Dependencies from json: CMN_DRV.ZDL"};
+    QTest::newRow("only other names") << QByteArray(R"({"dependencies":["cmn_drv.zdl"]})")
+        << "COMP-v1" << QString() << QStringList() << QStringList{"Dependencies  from json is empty or invalid"};
+    QTest::newRow("unknown single name") << QByteArray(R"({"dependencies":"X.ZDL"})")
+        << "COMP-v1" << QString() << QStringList() << QStringList{"Dependencies  from json is empty or invalid"};
+    QTest::newRow("an array document") << QByteArray("[1,2]") << "COMP-v1" << QString() << QStringList()
+        << QStringList{"Json parsing ...", "Name key not exist"};
+}
+
+void TestUserFolders::sideJson()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, name);
+    QFETCH(QString, descriptionEng);
+    QFETCH(QStringList, dependencies);
+    QFETCH(QStringList, logLines);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + "/COMP-v1.01.ZDL", zdl(1, 700)));
+    QVERIFY(writeFile(dir.path() + "/COMP-v1.01.json", json));
+    useFolder("main/effectsZdlFolderPath", urlOf(dir.path()));
+
+    EffectModel model;
+    QHash<uint, int> indexHash;
+    QHash<QString, int> nameHash;
+    LogTail log;
+    QVERIFY(readZdl(model, indexHash, nameHash));
+    QCOMPARE(model.rowCount(), 1);
+    Effect *effect = model.effect(0);
+    EffectFile *file = model.currentEffectFile(0);
+    QCOMPARE(effect->name(), name);
+    QCOMPARE(effect->descriptionEng(), descriptionEng);
+    QCOMPARE(effect->defaultDescriptionEng(), descriptionEng);
+    QCOMPARE(file->dependencies().toList(), dependencies);
+    QVERIFY(log.contains("Json found - " + dir.path() + "/COMP-v1.01.json"));
+    for (const QString &line : logLines)
+        QVERIFY2(log.contains(line), qPrintable(line + " not in " + log.lines().join('|')));
+}
+
+void TestUserFolders::sideJsonFailures_data()
+{
+    QTest::addColumn<QString>("jsonName");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("iconFile"); // relative to the folder; empty: the decoder's choice stays
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("parse error") << "FX.json" << QByteArray("{\"name\": ") << QString()
+                                 << "Json file parsing error";
+    QTest::newRow("upper-case extension") << "FX.JSON" << QByteArray(R"({"iconFile":"pics/fx.png"})")
+                                          << "pics/fx.png" << "Icon file from json: <dir>/pics/fx.png";
+    QTest::newRow("icon that cannot be opened") << "FX.json" << QByteArray(R"({"iconFile":"missing.png"})")
+                                                << QString()
+                                                << "Icon file from json found, no cant read, <dir>/missing.png";
+}
+
+void TestUserFolders::sideJsonFailures()
+{
+    QFETCH(QString, jsonName);
+    QFETCH(QByteArray, json);
+    QFETCH(QString, iconFile);
+    QFETCH(QString, logLine);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + "/FX.zdl", zdl()));
+    QVERIFY(writeFile(dir.path() + '/' + jsonName, json));
+    QVERIFY(writeFile(dir.path() + "/pics/fx.png", "png"));
+    useFolder("main/effectsZdlFolderPath", urlOf(dir.path()));
+
+    EffectModel model;
+    QHash<uint, int> indexHash;
+    QHash<QString, int> nameHash;
+    LogTail log;
+    QVERIFY(readZdl(model, indexHash, nameHash));
+    QCOMPARE(model.rowCount(), 1); // the effect is added whatever the side file holds
+    QCOMPARE(model.currentEffectFile(0)->iconFile(),
+             iconFile.isEmpty() ? QString("effects_zdl/icons/default.png") : dir.path() + '/' + iconFile);
+    QCOMPARE(model.effect(0)->name(), QString("FX"));
+    logLine.replace("<dir>", dir.path());
+    QVERIFY2(log.contains(logLine), qPrintable(log.lines().join('|')));
+    QVERIFY(log.contains("Json parsing ended"));
+}
+
+void TestUserFolders::sideJsonRenamesHashEntry()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + "/FX.zdl", zdl(1, 900)));
+    QVERIFY(writeFile(dir.path() + "/FX.json", R"({"inDeviceFileName":"RENAMED.ZDL"})"));
+    useFolder("main/effectsZdlFolderPath", urlOf(dir.path()));
+    EffectModel model;
+    QHash<uint, int> indexHash;
+    QHash<QString, int> nameHash;
+    QVERIFY(readZdl(model, indexHash, nameHash));
+    QCOMPARE(nameHash, (QHash<QString, int>{{"RENAMED.ZDL", 0}}));
+    QCOMPARE(indexHash, (QHash<uint, int>{{900u, 0}}));
+}
+
+void TestUserFolders::managerAddsFromFolderFilter()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + "/BAD.zdl", zdl(10)));   // refused, yet the folder counts
+    QVERIFY(writeFile(dir.path() + "/ONLY.zd2", zd2("ONLY", "FILTER")));
+    useFolder("main/effectsZdlFolderPath", urlOf(dir.path()));
+    useFolder("main/effectsZd2FolderPath", urlOf(dir.path()));
+    settings()->setValue("main/readEffectsZdlFromFolder", true);
+    settings()->setValue("main/readEffectsZd2FromFolder", false);
+
+    const EffectManager::CatalogPaths none{":/none/a.json", ":/none/b.json", ":/none/c.json", ":/none/d.json"};
+    EffectManager manager(none);
+    auto filterNames = [](FilterModel &filters) {
+        QStringList names;
+        for (int row = 0; row < filters.rowCount(); ++row)
+            names.append(filters.data(filters.index(row, 0), 257).toString());
+        return names;
+    };
+    QCOMPARE(filterNames(manager.modelSet(1).deviceFilters).last(), QString("From folder"));
+    QCOMPARE(manager.modelSet(1).effectModel.rowCount(), 0);
+    QVERIFY(!filterNames(manager.modelSet(2).deviceFilters).contains("From folder"));
+    QCOMPARE(manager.modelSet(2).effectModel.rowCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestUserFolders)
+#include "tst_userfolders.moc"

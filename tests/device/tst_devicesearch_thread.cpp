@@ -1,0 +1,156 @@
+#include "appglobalvaribles.h"
+#include "devicemanager.h"
+#include "devicesearch_fakeports.h"
+#include "logger.h"
+#include "threadmanager.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The search as the program runs it: on its own thread, started and stopped
+// through ThreadManager. The functions run in order and share one search.
+class TestDeviceSearchThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void stopBeforeStartReturnsAtOnce();
+    void firstScanComesAfterTheInterval();
+    void stopKeepsCountsAndRestartReportsTheUnplug();
+    void repeatedStartRestartsTheTimer();
+    void stopDuringAScanServesItsHandOver();
+    void endDuringAScanEndsTheThread();
+
+private:
+    Device *g1Four() const { return DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four); }
+    // Processes events for `ms` milliseconds.
+    static void idle(int ms) { QTest::qWait(ms); }
+
+    const FakePedal m_pedal = FakePedal::model(0x6E, 0x0C);
+};
+
+void TestDeviceSearchThread::initTestCase()
+{
+    Logger::Instance();
+    FakeMidiPort::install();
+    FakeBus::instance().plug({});
+    QCOMPARE(DeviceManager::Instance()->deviceModel()->rowCount(), 19);
+}
+
+void TestDeviceSearchThread::stopBeforeStartReturnsAtOnce()
+{
+    QElapsedTimer clock;
+    clock.start();
+    ThreadManager::Instance()->stopDeviceSearch();
+    QVERIFY(clock.elapsed() < 100);
+}
+
+void TestDeviceSearchThread::firstScanComesAfterTheInterval()
+{
+    FakeBus::instance().plug({m_pedal});
+    QSignalSpy list(DeviceManager::Instance(), &DeviceManager::deviceListChanged);
+    QElapsedTimer clock;
+    clock.start();
+    ThreadManager::Instance()->startDeviceSearch();
+    QVERIFY(list.wait(5000));
+    QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(list.at(0).at(0).value<DeviceManager::DeviceNumber>(), DeviceManager::G1_Four);
+    QVERIFY(g1Four()->isConnected());
+    QVERIFY(g1Four()->isNormalMode());
+    QVERIFY(AppGlobalVaribles::Instance()->isNormalMode());
+
+    // Later scans report nothing while the pedal stays.
+    idle(1800);
+    QCOMPARE(list.count(), 1);
+}
+
+void TestDeviceSearchThread::stopKeepsCountsAndRestartReportsTheUnplug()
+{
+    QSignalSpy list(DeviceManager::Instance(), &DeviceManager::deviceListChanged);
+    ThreadManager::Instance()->stopDeviceSearch();
+    const int requests = FakeBus::instance().identityRequests;
+    FakeBus::instance().plug({});
+    idle(1700);
+    QCOMPARE(FakeBus::instance().identityRequests.load(), requests); // no scan while stopped
+    QVERIFY(g1Four()->isConnected());
+
+    QElapsedTimer clock;
+    clock.start();
+    ThreadManager::Instance()->startDeviceSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(!g1Four()->isConnected(), 5000);
+    QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!AppGlobalVaribles::Instance()->isNormalMode());
+
+    // Plugged again while running: reported once more.
+    FakeBus::instance().plug({m_pedal});
+    QVERIFY(list.wait(5000));
+    QCOMPARE(list.count(), 1);
+}
+
+void TestDeviceSearchThread::repeatedStartRestartsTheTimer()
+{
+    ThreadManager *threads = ThreadManager::Instance();
+    threads->stopDeviceSearch();
+    FakeBus::instance().plug({});
+    // Each start postpones the next scan to 1.5 s after it.
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 4; ++i) {
+        threads->startDeviceSearch();
+        idle(500);
+    }
+    const qint64 lastStart = clock.elapsed() - 500;
+    QVERIFY(g1Four()->isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(!g1Four()->isConnected(), 5000);
+    QVERIFY2(clock.elapsed() - lastStart >= 1400, qPrintable(QString::number(clock.elapsed() - lastStart)));
+}
+
+void TestDeviceSearchThread::stopDuringAScanServesItsHandOver()
+{
+    ThreadManager *threads = ThreadManager::Instance();
+    threads->stopDeviceSearch();
+    // A pedal that never answers the mode query keeps the scan busy for a while,
+    // after which the scan hands its mode over to this thread.
+    FakePedal slow = m_pedal;
+    slow.answersMode = false;
+    FakeBus::instance().plug({slow});
+    g1Four()->setIsNormalMode(true);
+    const int requests = FakeBus::instance().identityRequests;
+    threads->startDeviceSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(FakeBus::instance().identityRequests.load() >= requests + 2, 5000);
+
+    QElapsedTimer clock;
+    clock.start();
+    threads->stopDeviceSearch();
+    QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!g1Four()->isNormalMode()); // written through the hand-over during the wait
+    const int afterStop = FakeBus::instance().identityRequests;
+    idle(1700);
+    QCOMPARE(FakeBus::instance().identityRequests.load(), afterStop);
+}
+
+void TestDeviceSearchThread::endDuringAScanEndsTheThread()
+{
+    ThreadManager *threads = ThreadManager::Instance();
+    FakePedal slow = m_pedal;
+    slow.answersMode = false;
+    FakeBus::instance().plug({slow});
+    const int requests = FakeBus::instance().identityRequests;
+    threads->startDeviceSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(FakeBus::instance().identityRequests.load() >= requests + 2, 5000);
+
+    threads->endDeviceSearch();
+    const int afterEnd = FakeBus::instance().identityRequests;
+    idle(1700);
+    QCOMPARE(FakeBus::instance().identityRequests.load(), afterEnd);
+    // The thread has finished: stopping again returns at once.
+    QElapsedTimer clock;
+    clock.start();
+    threads->stopDeviceSearch();
+    QVERIFY(clock.elapsed() < 100);
+}
+
+QTEST_GUILESS_MAIN(TestDeviceSearchThread)
+#include "tst_devicesearch_thread.moc"

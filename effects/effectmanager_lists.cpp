@@ -85,7 +85,13 @@ QString EffectManager::saveEffectListToFile(QString fileName, uchar generation)
     if (!file.open(QIODevice::WriteOnly))
         return error;
     const QByteArray data = effectListDocument(generation);
-    if (file.write(data) != data.size() || !file.commit())
+    // commit() alone misses a short write of the buffered tail; flush() sees it.
+    if (file.write(data) != data.size() || !file.flush()) {
+        file.cancelWriting();
+        file.commit();
+        return error;
+    }
+    if (!file.commit())
         return error;
     return QStringLiteral("Ok");
 }

@@ -1,0 +1,394 @@
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+#include "catalogfixture.h"
+#include "effectfixture.h"
+#include "effectmanager.h"
+
+namespace {
+
+QString url(const QString &path)
+{
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// checked/locked of every row, for "nothing changed" comparisons.
+QVector<QPair<bool, bool>> states(const EffectModel &model)
+{
+    QVector<QPair<bool, bool>> result;
+    for (int row = 0; row < model.rowCount(); ++row)
+        result << qMakePair(model.effect(row)->checked(), model.effect(row)->locked());
+    return result;
+}
+
+const char *validGen1 = R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": {}, "FilterTypes": {},
+                           "Effects": {"Comp": {"Checked": true, "Locked": false}}})";
+
+} // namespace
+
+class TstEffectLists : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void saveAndReadRoundTrip();
+    void savedDocumentLayout();
+    void saveFailureKeepsOldList();
+    void kvxFailures_data();
+    void kvxFailures();
+    void kvxVersion1();
+    void kvxLeavesUnnamedEffects();
+    void folderEffectsByFileName();
+    void upperCaseLstGoesToJson();
+    void lstReading();
+    void pathHelpers();
+    void checkFolderExist();
+
+private:
+    QTemporaryDir m_dir;
+    EffectManager::CatalogPaths m_paths;
+};
+
+void TstEffectLists::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_paths = catalogfixture::writeCatalogs(m_dir.path());
+}
+
+void TstEffectLists::init()
+{
+    fixture::resetGlobals();
+    AppGlobalVaribles::Instance()->settings()->remove("main/readEffectsZdlFromFolder");
+    AppGlobalVaribles::Instance()->settings()->remove("main/readEffectsZd2FromFolder");
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1on);
+}
+
+void TstEffectLists::saveAndReadRoundTrip()
+{
+    EffectManager manager(m_paths);
+    manager.changeEffectModel(); // picks the files for the chosen model
+    EffectModel &model = manager.modelSet(1).effectModel;
+    model.setData(model.index(0), true, EffectModel::CheckedRole);
+    model.setData(model.index(1), true, EffectModel::CheckedRole);
+    model.setData(model.index(1), true, EffectModel::LockedRole);
+    model.setData(model.index(2), true, EffectModel::LockedRole);
+    const auto saved = states(model);
+    const QString path = m_dir.filePath("round.kvx");
+    QCOMPARE(manager.saveEffectListToFile(url(path), 1), QString("Ok"));
+
+    manager.clearModel();
+    QSignalSpy loaded(&manager, &EffectManager::filterLoadFromFile);
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("Ok"));
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(states(model), saved);
+    QCOMPARE(model.checkedEffectsCount(), 2);
+
+    // Saving again over the file replaces it whole.
+    manager.clearModel();
+    QCOMPARE(manager.saveEffectListToFile(url(path), 1), QString("Ok"));
+    const QJsonObject root = QJsonDocument::fromJson(readAll(path)).object();
+    QVERIFY(root.value("Effects").toObject().isEmpty());
+}
+
+void TstEffectLists::savedDocumentLayout()
+{
+    EffectManager manager(m_paths);
+    manager.changeEffectModel(); // picks the files for the chosen model
+    EffectModel &model = manager.modelSet(2).effectModel;
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G3n);
+    model.setData(model.index(1), true, EffectModel::LockedRole); // locked only
+    model.setData(model.index(0), true, EffectModel::CheckedRole);
+    manager.modelSet(2).deviceFilters.setData(manager.modelSet(2).deviceFilters.index(0), false,
+                                              FilterModel::CheckedRole);
+    const QString path = m_dir.filePath("layout.kvx");
+    QCOMPARE(manager.saveEffectListToFile(url(path), 2), QString("Ok"));
+    const QByteArray data = readAll(path);
+    const QJsonObject root = QJsonDocument::fromJson(data).object();
+    QCOMPARE(root.keys(), QStringList({"EffectGeneration", "Effects", "FileVersion", "FilterDevices", "FilterTypes"}));
+    QCOMPARE(root.value("FileVersion").toString(), QString("2.0"));
+    QCOMPARE(root.value("EffectGeneration").toInt(), 2);
+    const QJsonObject effects = root.value("Effects").toObject();
+    QCOMPARE(effects.keys(), QStringList({"Comp Four", "EG FLTR"}));
+    QCOMPARE(effects.value("Comp Four").toObject(), (QJsonObject{{"Checked", false}, {"Locked", true}}));
+    QCOMPARE(effects.value("EG FLTR").toObject(), (QJsonObject{{"Checked", true}, {"Locked", false}}));
+    const QJsonObject devices = root.value("FilterDevices").toObject();
+    QCOMPARE(devices.size(), 11);
+    QCOMPARE(devices.value("G1 Four").toObject(), (QJsonObject{{"Checked", false}}));
+    QCOMPARE(devices.value("G3n").toObject(), (QJsonObject{{"Checked", true}}));
+    QCOMPARE(root.value("FilterTypes").toObject().size(), 11);
+    // Indented, members in ascending key order as written.
+    QVERIFY(data.contains("\n    \"EffectGeneration\": 2,\n"));
+    QVERIFY(data.indexOf("\"EffectGeneration\"") < data.indexOf("\"Effects\""));
+    QVERIFY(data.indexOf("\"FilterDevices\"") < data.indexOf("\"FilterTypes\""));
+
+    // With the folder setting on, the folder object is written (empty here).
+    AppGlobalVaribles::Instance()->settings()->setValue("main/readEffectsZd2FromFolder", true);
+    QCOMPARE(manager.saveEffectListToFile(url(path), 2), QString("Ok"));
+    QVERIFY(QJsonDocument::fromJson(readAll(path)).object().value("EffectsFromFolder").isObject());
+}
+
+void TstEffectLists::saveFailureKeepsOldList()
+{
+    EffectManager manager(m_paths);
+    manager.changeEffectModel(); // picks the files for the chosen model
+    const QString missingFolder = m_dir.filePath("no/such/folder/list.kvx");
+    QCOMPARE(manager.saveEffectListToFile(url(missingFolder), 1), QString("Error: file not open or not created"));
+    QVERIFY(!QFile::exists(missingFolder));
+    QCOMPARE(manager.saveEffectListToFile("not a url", 1), QString("Error: file not open or not created"));
+
+    // A save that fails half-way (here: the file-size limit) leaves the
+    // earlier list as it was instead of a truncated one.
+    const QString path = m_dir.filePath("kept.kvx");
+    catalogfixture::write(path, validGen1);
+    EffectModel &model = manager.modelSet(1).effectModel;
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.setData(model.index(row), true, EffectModel::LockedRole);
+#ifdef Q_OS_UNIX
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString result = manager.saveEffectListToFile(url(path), 1);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    QCOMPARE(result, QString("Error: file not open or not created"));
+    QCOMPARE(readAll(path), QByteArray(validGen1));
+    QCOMPARE(QDir(m_dir.path()).entryList({"kept.kvx*"}, QDir::Files), QStringList{"kept.kvx"});
+#endif
+}
+
+void TstEffectLists::kvxFailures_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<QString>("message");
+    const QByteArray objects = R"("FilterDevices": {}, "FilterTypes": {}, "Effects": {"Comp": {"Checked": true}})";
+    auto doc = [&objects](const QByteArray &head) { return "{" + head + (head.isEmpty() ? "" : ", ") + objects + "}"; };
+
+    QTest::newRow("not json") << QByteArray("{\"FileVersion\": ") << 1 << "File json format error";
+    QTest::newRow("empty") << QByteArray() << 1 << "File json format error";
+    QTest::newRow("no version") << doc("\"EffectGeneration\": 1") << 1 << "File format error: FileVerison not found";
+    QTest::newRow("null version") << doc("\"FileVersion\": null, \"EffectGeneration\": 1") << 1
+                                  << "File format error: FileVerison not found";
+    QTest::newRow("array document") << QByteArray("[1, 2]") << 1 << "File format error: FileVerison not found";
+    QTest::newRow("version 3") << doc("\"FileVersion\": \"3.0\", \"EffectGeneration\": 1") << 1
+                               << "File format error: vesion not supported";
+    QTest::newRow("numeric version") << doc("\"FileVersion\": 2.0, \"EffectGeneration\": 1") << 1
+                                     << "File format error: vesion not supported";
+    QTest::newRow("no zdl version") << doc("\"FileVersion\": \"1.0\"") << 1
+                                    << "File format error: ZdlVersion not found";
+    QTest::newRow("zdl version number") << doc("\"FileVersion\": \"1.0\", \"ZdlVersion\": 1") << 1
+                                        << "File format error: ZdlVersion not supported";
+    QTest::newRow("zdl version 2") << doc("\"FileVersion\": \"1.0\", \"ZdlVersion\": \"2\"") << 1
+                                   << "File format error: ZdlVersion not supported";
+    QTest::newRow("no generation") << doc("\"FileVersion\": \"2.0\"") << 1
+                                   << "File format error: EffectGeneration not found";
+    QTest::newRow("generation text") << doc("\"FileVersion\": \"2.0\", \"EffectGeneration\": \"2\"") << 2
+                                     << "File format error: EffectGeneration not supported";
+    QTest::newRow("generation 3") << doc("\"FileVersion\": \"2.0\", \"EffectGeneration\": 3") << 1
+                                  << "File format error: EffectGeneration not supported";
+    QTest::newRow("generation 1.5") << doc("\"FileVersion\": \"2.0\", \"EffectGeneration\": 1.5") << 1
+                                    << "File format error: EffectGeneration not supported";
+    QTest::newRow("no device filters")
+        << QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterTypes": {}, "Effects": {}})") << 1
+        << "File format error: FilterDevices not found";
+    QTest::newRow("no type filters")
+        << QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": {}, "Effects": {}})") << 1
+        << "File format error: FilterTypes not found";
+    QTest::newRow("no effects")
+        << QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": {}, "FilterTypes": {}})") << 1
+        << "File format error: Effects not found";
+    QTest::newRow("other generation") << QByteArray(validGen1) << 2
+                                      << "The file contains a effect list of 1 generation effects, but the selected "
+                                         "device is with 2 generation of effects";
+    QTest::newRow("version 1 for generation 2") << doc("\"FileVersion\": \"1.0\", \"ZdlVersion\": \"1\"") << 2
+                                                << "The file contains a effect list of 1 generation effects, but the "
+                                                   "selected device is with 2 generation of effects";
+}
+
+void TstEffectLists::kvxFailures()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, generation);
+    QFETCH(QString, message);
+    EffectManager manager(m_paths);
+    manager.changeEffectModel(); // picks the files for the chosen model
+    EffectModel &model = manager.modelSet(1).effectModel;
+    model.setData(model.index(0), true, EffectModel::CheckedRole);
+    model.setData(model.index(2), true, EffectModel::LockedRole);
+    const auto before = states(model);
+    const auto before2 = states(manager.modelSet(2).effectModel);
+    const QString path = m_dir.filePath("bad.kvx");
+    catalogfixture::write(path, content);
+    QSignalSpy loaded(&manager, &EffectManager::filterLoadFromFile);
+    QCOMPARE(manager.readEffectListFromFile(url(path), uchar(generation)), message);
+    QCOMPARE(manager.readEffectListFromKvxData(content, uchar(generation)), message);
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(states(model), before);
+    QCOMPARE(states(manager.modelSet(2).effectModel), before2);
+}
+
+void TstEffectLists::kvxVersion1()
+{
+    EffectManager manager(m_paths);
+    manager.changeEffectModel(); // picks the files for the chosen model
+    const QByteArray content = R"({"FileVersion": "1.0", "ZdlVersion": "1", "FilterDevices": {"G1on": {"Checked": false}},
+        "FilterTypes": {}, "Effects": {"TS Drive": {"Checked": true, "Locked": true}, "Comp": {"Checked": "yes"}}})";
+    const QString path = m_dir.filePath("old.kvx");
+    catalogfixture::write(path, content);
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("Ok"));
+    const EffectModel &model = manager.modelSet(1).effectModel;
+    QVERIFY(model.effect(2)->checked());
+    QVERIFY(model.effect(2)->locked());
+    // A value that is no bool reads as false; the filters keep their states.
+    QVERIFY(!model.effect(1)->checked());
+    QVERIFY(model.effect(1)->available());
+    QVERIFY(manager.modelSet(1).deviceFilters.filters().at(3)->checked());
+    QCOMPARE(manager.readEffectListFromFile(url(m_dir.filePath("none.kvx")), 1),
+             QString("Error: file not exist or permision denid"));
+}
+
+void TstEffectLists::kvxLeavesUnnamedEffects()
+{
+    EffectManager manager(m_paths);
+    manager.changeEffectModel(); // picks the files for the chosen model
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1on);
+    EffectModel &model = manager.modelSet(1).effectModel;
+    model.setData(model.index(0), true, EffectModel::CheckedRole);
+    // "Strange ranks" is unavailable for every model; a list makes it available first.
+    const QByteArray content = R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": {}, "FilterTypes": {},
+        "Effects": {"Strange ranks": {"Checked": true}, "Unknown effect": {"Checked": true}}})";
+    QCOMPARE(manager.readEffectListFromKvxData(content, 1), QString("Ok"));
+    QVERIFY(model.effect(0)->checked());
+    QVERIFY(model.effect(6)->available());
+    QVERIFY(model.effect(6)->checked());
+    QVERIFY(!model.effect(6)->locked());
+}
+
+void TstEffectLists::folderEffectsByFileName()
+{
+    EffectManager manager(m_paths);
+    manager.changeEffectModel(); // picks the files for the chosen model
+    EffectModel &model = manager.modelSet(2).effectModel;
+    // A folder effect added the way the folder readers do.
+    Effect *folder = fixture::simpleEffect("Folder fx", 3);
+    folder->setIsFromResource(false);
+    folder->setDevicesContain({"From folder"});
+    model.addEffect(folder);
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G3n);
+    AppGlobalVaribles::Instance()->settings()->setValue("main/readEffectsZd2FromFolder", true);
+    model.setData(model.index(3), true, EffectModel::CheckedRole);
+    const QString path = m_dir.filePath("folder.kvx");
+    QCOMPARE(manager.saveEffectListToFile(url(path), 2), QString("Ok"));
+    const QJsonObject root = QJsonDocument::fromJson(readAll(path)).object();
+    QCOMPARE(root.value("EffectsFromFolder").toObject().keys(), QStringList{"FX-v1.10.ZD2"});
+    QVERIFY(!root.value("Effects").toObject().contains("Folder fx"));
+
+    manager.clearModel();
+    QVERIFY(!folder->checked());
+    QCOMPARE(manager.readEffectListFromFile(url(path), 2), QString("Ok"));
+    QVERIFY(folder->checked());
+}
+
+void TstEffectLists::upperCaseLstGoesToJson()
+{
+    EffectManager manager(m_paths);
+    manager.changeEffectModel(); // picks the files for the chosen model
+    const QString path = m_dir.filePath("LIST.LST");
+    catalogfixture::write(path, "[effects]\n2=true\n");
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("File json format error"));
+}
+
+void TstEffectLists::lstReading()
+{
+    EffectManager manager(m_paths);
+    manager.changeEffectModel(); // picks the files for the chosen model
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1on);
+    EffectModel &model = manager.modelSet(1).effectModel;
+    // 160 Comp (key 1) checked and locked, TS Drive (key 63) checked, "Same index" (not in the table) checked.
+    model.setData(model.index(0), true, EffectModel::CheckedRole);
+    model.setData(model.index(0), true, EffectModel::LockedRole);
+    model.setData(model.index(2), true, EffectModel::CheckedRole);
+    model.setData(model.index(3), true, EffectModel::CheckedRole);
+    QCOMPARE(manager.legacyLstNames().indexOf("TS Drive") + 1, 63);
+
+    const QString path = m_dir.filePath("list.lst");
+    catalogfixture::write(path, "[effects]\n2=true\n63=0\n");
+    QSignalSpy loaded(&manager, &EffectManager::filterLoadFromFile);
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("Ok"));
+    QCOMPARE(loaded.count(), 1);
+    QVERIFY(!model.effect(0)->checked());
+    QVERIFY(!model.effect(0)->locked());
+    QVERIFY(model.effect(1)->checked()); // "Comp", key 2
+    QVERIFY(!model.effect(2)->checked());
+    QVERIFY(model.effect(3)->checked()); // not in the table: kept
+
+    struct Value {
+        const char *text;
+        bool checked;
+    };
+    for (const Value &value : {Value{"1", true}, Value{"yes", true}, Value{"false", false}, Value{"0", false},
+                               Value{"", false}}) {
+        catalogfixture::write(path, QByteArray("[effects]\n2=") + value.text + "\n");
+        QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("Ok"));
+        QVERIFY2(model.effect(1)->checked() == value.checked, value.text);
+    }
+    // A missing file reads as empty.
+    QCOMPARE(manager.readEffectListFromFile(url(m_dir.filePath("none.lst")), 1), QString("Ok"));
+    QVERIFY(!model.effect(1)->checked());
+}
+
+void TstEffectLists::pathHelpers()
+{
+    EffectManager manager(m_paths);
+    manager.changeEffectModel(); // picks the files for the chosen model
+    QCOMPARE(manager.getFileNameFromFullPath("/home/user/lists/my.list.kvx"), QString("my"));
+    QCOMPARE(manager.getFullFileNameFromUrl("file:///home/user/a.kvx"), QString("/home/user/a.kvx"));
+    QCOMPARE(manager.getPathFromFullFileName("/home/user/a.kvx"), QString("/home/user/a.kvx"));
+    const QString existing = m_dir.filePath("exists.kvx");
+    catalogfixture::write(existing, "{}");
+    QVERIFY(manager.checkFileExist(url(existing)));
+    QVERIFY(!manager.checkFileExist(url(m_dir.filePath("missing.kvx"))));
+    QVERIFY(!manager.checkFileExist(url(m_dir.path())));
+}
+
+void TstEffectLists::checkFolderExist()
+{
+    EffectManager manager(m_paths);
+    manager.changeEffectModel(); // picks the files for the chosen model
+    const QString documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Pedalvault");
+    QDir(documents).removeRecursively();
+    QCOMPARE(manager.checkFolderExist(QString()), url(documents));
+    QVERIFY(QFileInfo(documents).isDir());
+    QCOMPARE(manager.checkFolderExist(url(m_dir.filePath("gone/x.kvx"))), url(documents));
+
+    const QString existing = m_dir.filePath("exists.kvx");
+    catalogfixture::write(existing, "{}");
+    QCOMPARE(manager.checkFolderExist(url(existing)), url(m_dir.path()));
+    QCOMPARE(manager.checkFolderExist(url(m_dir.path())), url(m_dir.path()));
+}
+
+QTEST_GUILESS_MAIN(TstEffectLists)
+#include "tst_effectlists.moc"

@@ -5,6 +5,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#ifdef PV_HAVE_EMULATOR
+#include "emulatedpedal.h"
+#include "virtualmidibus.h"
+#endif
+
 namespace {
 
 struct Step
@@ -48,6 +53,7 @@ private slots:
     void initTestCase();
     void reports_data();
     void reports();
+    void emulatedPedals();
 };
 
 void TestDeviceSearch::initTestCase()
@@ -133,6 +139,54 @@ void TestDeviceSearch::reports()
             QCOMPARE(d->isNormalMode(), step.normalMode);
         }
     }
+}
+
+// The same rules against emulated pedals on the in-process MIDI bus.
+void TestDeviceSearch::emulatedPedals()
+{
+#ifdef PV_HAVE_EMULATOR
+    auto bus = VirtualMidiBus::create();
+    bus->install();
+    DeviceSearch search; // its Midi takes a port of the bus
+    QStringList order;
+    connect(&search, &DeviceSearch::deviceConnected, this,
+            [&order](DeviceManager::DeviceNumber n) { order << "+" + QString::number(int(n)); });
+    connect(&search, &DeviceSearch::deviceDisconected, this,
+            [&order](DeviceManager::DeviceNumber n) { order << "-" + QString::number(int(n)); });
+    auto scanReports = [&]() {
+        order.clear();
+        search.searchDevice();
+        return order.join(' ');
+    };
+    Device *g1Four = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four);
+
+    bus->addPort(QStringLiteral("Midi Through Port-0"), QStringLiteral("Midi Through Port-0"));
+    int g1Handle = 0;
+    auto g1 = bus->addPedal(PedalProfile::fromCatalog(DeviceManager::G1_Four), EmulatedPedal::Mode::Normal, &g1Handle);
+    bus->addPedal(PedalProfile::msPlus(0));
+    QCOMPARE(scanReports(), QStringLiteral("+9"));
+    QVERIFY(g1Four->isNormalMode());
+
+    int msHandle = 0;
+    bus->addPedal(PedalProfile::fromCatalog(DeviceManager::MS_50G), EmulatedPedal::Mode::Normal, &msHandle);
+    QCOMPARE(scanReports(), QStringLiteral("+0"));
+
+    // Restarted in its update mode: recorded, not reported.
+    g1->restart(EmulatedPedal::Mode::FirmwareUpdate);
+    QCOMPARE(scanReports(), QString());
+    QVERIFY(!g1Four->isNormalMode());
+
+    bus->unplug(g1Handle);
+    QCOMPARE(scanReports(), QStringLiteral("-9"));
+    bus->unplug(msHandle);
+    QCOMPARE(scanReports(), QStringLiteral("-0"));
+    QCOMPARE(bus->openInputs(), 0); // every pair closed after its check
+    QCOMPARE(bus->openOutputs(), 0);
+    VirtualMidiBus::uninstall();
+    FakeMidiPort::install();
+#else
+    QSKIP("no emulated pedal in this build");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSearch)

@@ -1,0 +1,430 @@
+// File-system commands of Midi against the emulated second-generation pedal:
+// upload, read, delete, listing, file information, usage and download, each
+// with its failure texts, its length checks and the injected faults.
+#include "appglobalvaribles.h"
+#include "devicemanager.h"
+#include "emulatedpedal.h"
+#include "midi.h"
+#include "virtualmidibus.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Fault = EmulatedPedal::FaultKind;
+using Kind = EmulatedPedal::MessageKind;
+Q_DECLARE_METATYPE(EmulatedPedal::FaultKind)
+Q_DECLARE_METATYPE(EmulatedPedal::MessageKind)
+
+namespace {
+
+const QString ok = QStringLiteral("ok");
+const QString timeout = QStringLiteral("The response time from the device has expired");
+const QString tooShort = QStringLiteral("The reply from the device is too short");
+
+QByteArray content(int size)
+{
+    QByteArray data(size, 0);
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 37 + 11) & 0xFF); // every high bit pattern occurs
+    return data;
+}
+
+QVector<float> fractions(const QSignalSpy &spy, int argument)
+{
+    QVector<float> values;
+    for (const QList<QVariant> &call : spy)
+        values << call.at(argument).toFloat();
+    return values;
+}
+
+} // namespace
+
+class TestMidiFileSystem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void uploadAndReadBack_data();
+    void uploadAndReadBack();
+    void uploadCutsNameTo12Bytes();
+    void uploadFailures_data();
+    void uploadFailures();
+    void uploadRefusesExistingName();
+
+    void readFailures_data();
+    void readFailures();
+    void readMissingFile();
+
+    void deleteFile();
+    void closeFileFailures_data();
+    void closeFileFailures();
+
+    void fileList();
+    void fileListEmpty();
+    void fileListLosesReply();
+    void fileSize();
+    void fileInfo();
+    void fsUsage_data();
+    void fsUsage();
+    void download();
+
+    void pedalGoneMidTransfer();
+
+private:
+    std::shared_ptr<VirtualMidiBus> m_bus;
+    std::shared_ptr<EmulatedPedal> m_pedal;
+    int m_handle = 0;
+    std::unique_ptr<Midi> m_midi;
+};
+
+void TestMidiFileSystem::init()
+{
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    m_bus = VirtualMidiBus::create();
+    m_pedal = m_bus->addPedal(PedalProfile::fromCatalog(DeviceManager::G1_Four), EmulatedPedal::Mode::Normal, &m_handle);
+    m_bus->install();
+    m_midi = std::make_unique<Midi>();
+    QCOMPARE(m_midi->connectToDevice(), ok);
+}
+
+void TestMidiFileSystem::cleanup()
+{
+    m_midi->cleanup();
+    QCOMPARE(m_bus->openInputs(), 0);
+    QCOMPARE(m_bus->openOutputs(), 0);
+    m_midi.reset();
+    VirtualMidiBus::uninstall();
+    m_pedal.reset();
+    m_bus.reset();
+}
+
+void TestMidiFileSystem::uploadAndReadBack_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QVector<float>>("writeProgress");
+    QTest::addColumn<QVector<float>>("readProgress");
+    QTest::newRow("empty") << 0 << QVector<float>{0} << QVector<float>{0};
+    QTest::newRow("one byte") << 1 << QVector<float>{0, 1} << QVector<float>{0, 1};
+    QTest::newRow("two parts") << 1024 << QVector<float>{0, 0.5f, 1} << QVector<float>{0, 0.5f, 1};
+    QTest::newRow("one byte over") << 1025 << QVector<float>{0, 512 / 1025.f, 1024 / 1025.f, 1}
+                                   << QVector<float>{0, 512 / 1025.f, 1024 / 1025.f, 1};
+}
+
+void TestMidiFileSystem::uploadAndReadBack()
+{
+    QFETCH(int, size);
+    QFETCH(QVector<float>, writeProgress);
+    QFETCH(QVector<float>, readProgress);
+    const QByteArray data = content(size);
+
+    QSignalSpy writes(m_midi.get(), &Midi::writeFileProgress);
+    QCOMPARE(m_midi->uploadFile("TEST.ZD2", data), ok);
+    QCOMPARE(fractions(writes, 2), writeProgress);
+    QCOMPARE(writes.first().at(0).toString(), QStringLiteral("TEST.ZD2"));
+    QCOMPARE(writes.first().at(1).toString(), QStringLiteral("Write file"));
+    QVERIFY(m_pedal->hasFile("TEST.ZD2"));
+    QCOMPARE(m_pedal->file("TEST.ZD2"), data);
+    QVERIFY(!m_pedal->transferOpen());
+    QCOMPARE(m_pedal->messageCount(Kind::WritePart), (size + 511) / 512);
+
+    QSignalSpy reads(m_midi.get(), &Midi::readFileProgress);
+    QByteArray back("kept:");
+    QCOMPARE(m_midi->readFile("TEST.ZD2", back), ok);
+    QCOMPARE(back, "kept:" + data);
+    QCOMPARE(fractions(reads, 2), readProgress);
+    QVERIFY(!m_pedal->transferOpen());
+}
+
+void TestMidiFileSystem::uploadCutsNameTo12Bytes()
+{
+    QSignalSpy writes(m_midi.get(), &Midi::writeFileProgress);
+    QCOMPARE(m_midi->uploadFile("LONGNAME_1234.ZD2", content(10)), ok);
+    QCOMPARE(m_pedal->fileNames(), QStringList{"LONGNAME_123"});
+    QCOMPARE(writes.first().at(0).toString(), QStringLiteral("LONGNAME_1234.ZD2"));
+}
+
+void TestMidiFileSystem::uploadFailures_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Kind>("on");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("cleanedUp"); // the partial file was deleted again
+
+    QTest::newRow("open lost") << Fault::NoReply << Kind::OpenFileMode << 1 << 0 << timeout << false;
+    QTest::newRow("name lost") << Fault::NoReply << Kind::WriteFileName << 1 << 0
+                               << "Write file, set file name. The response time from the device has expired" << false;
+    QTest::newRow("name reply short") << Fault::ShortReply << Kind::WriteFileName << 1 << 5 << tooShort << false;
+    QTest::newRow("readiness lost") << Fault::NoReply << Kind::CheckOrRun << 2 << 0 << timeout << true;
+    QTest::newRow("readiness refused") << Fault::CorruptReplyCrc << Kind::CheckOrRun << 1 << 0
+                                       << "Error writing file PART.ZD2" << true;
+    QTest::newRow("part lost") << Fault::NoReply << Kind::WritePart << 2 << 0 << timeout << true;
+    QTest::newRow("part corrupted on the way") << Fault::CorruptIncoming << Kind::WritePart << 2 << 0
+                                               << "Writing error, bad packet" << true;
+    QTest::newRow("part reply short") << Fault::ShortReply << Kind::WritePart << 1 << 5 << tooShort << true;
+}
+
+void TestMidiFileSystem::uploadFailures()
+{
+    QFETCH(Fault, fault);
+    QFETCH(Kind, on);
+    QFETCH(int, nth);
+    QFETCH(int, param);
+    QFETCH(QString, result);
+    QFETCH(bool, cleanedUp);
+
+    m_pedal->injectFault(fault, on, nth, param);
+    QCOMPARE(m_midi->uploadFile("PART.ZD2", content(1500)), result);
+    QCOMPARE(m_pedal->pendingFaults(), 0);
+    QVERIFY(!m_pedal->hasFile("PART.ZD2") || !cleanedUp);
+    if (cleanedUp)
+        QCOMPARE(m_pedal->messageCount(Kind::DeleteFile), 1);
+    QVERIFY(!m_pedal->transferOpen());
+
+    // The link is usable again: a fresh upload of another file goes through.
+    QCOMPARE(m_midi->uploadFile("NEXT.ZD2", content(600)), ok);
+    QCOMPARE(m_pedal->file("NEXT.ZD2"), content(600));
+}
+
+void TestMidiFileSystem::uploadRefusesExistingName()
+{
+    m_pedal->setFile("HAVE.ZD2", content(3));
+    QCOMPARE(m_midi->uploadFile("HAVE.ZD2", content(700)),
+             QStringLiteral("Error writing file HAVE.ZD2, bad file name or file exist"));
+    QCOMPARE(m_pedal->file("HAVE.ZD2"), content(3));
+    QCOMPARE(m_pedal->messageCount(Kind::WritePart), 0);
+    QVERIFY(!m_pedal->transferOpen());
+}
+
+void TestMidiFileSystem::readFailures_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Kind>("on");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("bytesKept");
+
+    QTest::newRow("size query lost") << Fault::NoReply << Kind::FileInfo << 1 << 0
+                                     << "No answer from device - Get File List" << 0;
+    QTest::newRow("size reply without byte 5") << Fault::ShortReply << Kind::FileInfo << 1 << 5 << tooShort << 0;
+    QTest::newRow("size reply without size") << Fault::ShortReply << Kind::FileInfo << 1 << 30 << tooShort << 0;
+    QTest::newRow("name lost") << Fault::NoReply << Kind::ReadFileName << 1 << 0 << timeout << 0;
+    QTest::newRow("readiness lost") << Fault::NoReply << Kind::CheckOrRun << 1 << 0 << timeout << 0;
+    QTest::newRow("readiness refused") << Fault::CorruptReplyCrc << Kind::CheckOrRun << 1 << 0
+                                       << "Error reading file READ.ZD2" << 0;
+    QTest::newRow("part request lost") << Fault::NoReply << Kind::ReadPart << 2 << 0 << timeout << 512;
+    QTest::newRow("part lost") << Fault::NoReply << Kind::CheckOrRun << 4 << 0 << timeout << 512;
+    QTest::newRow("second part corrupt") << Fault::CorruptReplyCrc << Kind::CheckOrRun << 4 << 0 << "Checksum error"
+                                         << 512;
+    QTest::newRow("part too short") << Fault::ShortReply << Kind::CheckOrRun << 2 << 16 << tooShort << 0;
+}
+
+void TestMidiFileSystem::readFailures()
+{
+    QFETCH(Fault, fault);
+    QFETCH(Kind, on);
+    QFETCH(int, nth);
+    QFETCH(int, param);
+    QFETCH(QString, result);
+    QFETCH(int, bytesKept);
+
+    const QByteArray data = content(1100);
+    m_pedal->setFile("READ.ZD2", data);
+    m_pedal->injectFault(fault, on, nth, param);
+    QByteArray back;
+    QCOMPARE(m_midi->readFile("READ.ZD2", back), result);
+    QCOMPARE(m_pedal->pendingFaults(), 0);
+    QCOMPARE(back, data.left(bytesKept));
+
+    // A failed read sends no close; the next read starts with its own first message.
+    back.clear();
+    QCOMPARE(m_midi->readFile("READ.ZD2", back), ok);
+    QCOMPARE(back, data);
+}
+
+void TestMidiFileSystem::readMissingFile()
+{
+    QByteArray back("x");
+    QCOMPARE(m_midi->readFile("NONE.ZD2", back), QStringLiteral("File NONE.ZD2 not found"));
+    QCOMPARE(back, QByteArray("x"));
+    QCOMPARE(m_pedal->messageCount(Kind::ReadFileName), 0);
+}
+
+void TestMidiFileSystem::deleteFile()
+{
+    m_pedal->setFile("GONE.ZD2", content(5));
+    QCOMPARE(m_midi->deleteFile("GONE.ZD2"), ok);
+    QVERIFY(!m_pedal->hasFile("GONE.ZD2"));
+    QCOMPARE(m_midi->deleteFile("GONE.ZD2"), QStringLiteral("Error deleting file GONE.ZD2"));
+    m_pedal->setFile("KEEP.ZD2", content(5));
+    m_pedal->injectFault(Fault::NoReply, Kind::DeleteFile);
+    QCOMPARE(m_midi->deleteFile("KEEP.ZD2"), QStringLiteral("Delete file, no answer from device"));
+    QVERIFY(m_pedal->hasFile("KEEP.ZD2"));
+}
+
+void TestMidiFileSystem::closeFileFailures_data()
+{
+    QTest::addColumn<Kind>("on");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("first step") << Kind::CloseFile1 << "No answer from device - close File 1";
+    QTest::newRow("second step") << Kind::CloseFile2 << "No answer from device - close File 2";
+}
+
+void TestMidiFileSystem::closeFileFailures()
+{
+    QFETCH(Kind, on);
+    QFETCH(QString, result);
+    QCOMPARE(m_midi->closeFile(), ok);
+    m_pedal->injectFault(Fault::NoReply, on);
+    QCOMPARE(m_midi->closeFile(), result);
+}
+
+void TestMidiFileSystem::fileList()
+{
+    m_pedal->setFile("FLST_SEQ.ZT2", content(4090));
+    m_pedal->setFile("A.ZD2", content(4091));
+    m_pedal->setFile("EMPTY.ZD2", QByteArray());
+    const QVariantMap map = m_midi->getFileList();
+    QCOMPARE(map["result"].toString(), ok);
+    QCOMPARE(map["fileList"].toStringList(), (QStringList{"FLST_SEQ.ZT2", "A.ZD2", "EMPTY.ZD2"}));
+    QCOMPARE(map["byteSizeList"].toList(), (QVariantList{4090u, 4091u, 0u}));
+    QCOMPARE(map["pageSizeList"].toList(), (QVariantList{1u, 2u, 0u}));
+    const QString log = map["message"].toString();
+    QVERIFY(log.startsWith("\nGet File List:\nMidi out --> f0 52 00 6e 60 25 00 00 2a 00 f7\nMidi in   --> f0 52 00 6e"));
+    QCOMPARE(log.count("\nMidi out --> "), 4);
+    QCOMPARE(log.count("\nMidi in   --> "), 3);
+}
+
+void TestMidiFileSystem::fileListEmpty()
+{
+    const QVariantMap map = m_midi->getFileList();
+    QCOMPARE(map["result"].toString(), ok);
+    QVERIFY(map["fileList"].toStringList().isEmpty());
+    QVERIFY(map["byteSizeList"].toList().isEmpty());
+    QVERIFY(map["pageSizeList"].toList().isEmpty());
+}
+
+void TestMidiFileSystem::fileListLosesReply()
+{
+    for (const char *name : {"A", "B", "C", "D"})
+        m_pedal->setFile(name, content(1));
+    m_pedal->injectFault(Fault::NoReply, Kind::NextFileName, 3);
+    QVariantMap map = m_midi->getFileList();
+    QCOMPARE(map["result"].toString(), QStringLiteral("No answer Get File List"));
+    QVERIFY(map["fileList"].toStringList().isEmpty());
+    QVERIFY(map["byteSizeList"].toList().isEmpty());
+
+    m_pedal->injectFault(Fault::ShortReply, Kind::NextFileName, 1, 20);
+    map = m_midi->getFileList();
+    QCOMPARE(map["result"].toString(), tooShort);
+    QVERIFY(map["fileList"].toStringList().isEmpty());
+
+    QCOMPARE(m_midi->getFileList()["fileList"].toStringList(), (QStringList{"A", "B", "C", "D"}));
+}
+
+void TestMidiFileSystem::fileSize()
+{
+    m_pedal->setFile("SIZE.ZD2", content(8181));
+    int bytes = -5;
+    int pages = -5;
+    QCOMPARE(m_midi->getFileSize("SIZE.ZD2", bytes, pages), ok);
+    QCOMPARE(bytes, 8181);
+    QCOMPARE(pages, 3);
+    QCOMPARE(m_midi->getFileSize("OTHER.ZD2", bytes, pages), QStringLiteral("File OTHER.ZD2 not found"));
+    QCOMPARE(bytes, 0);
+    QCOMPARE(pages, 0);
+}
+
+void TestMidiFileSystem::fileInfo()
+{
+    m_pedal->setFile("INFO.ZD2", content(9000));
+    QVariantMap map = m_midi->getFileInfoExperimental("INFO.ZD2");
+    QCOMPARE(map["result"].toString(), ok);
+    QCOMPARE(map["fileExist"].toBool(), true);
+    QCOMPARE(map["byteSize"].toUInt(), 9000u);
+    QCOMPARE(map["pageSize"].toUInt(), 3u);
+    QVERIFY(map["message"].toString().startsWith("\nGet File Info:\nMidi out --> f0 52 00 6e 60 25 00 00 49 4e 46 4f"));
+
+    map = m_midi->getFileInfoExperimental("NOPE.ZD2");
+    QCOMPARE(map["result"].toString(), ok);
+    QCOMPARE(map["fileExist"].toBool(), false);
+    QCOMPARE(map["byteSize"].toInt(), -1);
+    QCOMPARE(map["pageSize"].toInt(), -1);
+
+    m_pedal->injectFault(Fault::NoReply, Kind::FileInfo);
+    QCOMPARE(m_midi->getFileInfoExperimental("INFO.ZD2")["result"].toString(), QStringLiteral("No answer Get File List"));
+    m_pedal->injectFault(Fault::ShortReply, Kind::FileInfo, 1, 34);
+    map = m_midi->getFileInfoExperimental("INFO.ZD2");
+    QCOMPARE(map["result"].toString(), tooShort);
+    QCOMPARE(map["fileExist"].toBool(), false);
+}
+
+void TestMidiFileSystem::fsUsage_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("answer") << Fault::Delay << 0 << ok;
+    QTest::newRow("lost") << Fault::NoReply << 0 << "No answer getFsUsage()";
+    QTest::newRow("short") << Fault::ShortReply << 20 << tooShort;
+}
+
+void TestMidiFileSystem::fsUsage()
+{
+    QFETCH(Fault, fault);
+    QFETCH(int, param);
+    QFETCH(QString, result);
+    m_pedal->setFile("USED.ZD2", content(5000));
+    m_pedal->injectFault(fault, Kind::FsUsage, 1, param);
+    const QVariantMap map = m_midi->getFsPageSize();
+    QCOMPARE(map["result"].toString(), result);
+    if (result == ok) {
+        QCOMPARE(map["fsPageSize"].toUInt(), m_pedal->totalPages());
+        QCOMPARE(map["freePageSize"].toUInt(), m_pedal->freePages());
+        QVERIFY(map["message"].toString().startsWith("\nGet FS Size:\nMidi out --> f0 52 00 6e 60 29 f7\nMidi in   --> "));
+    } else {
+        QCOMPARE(map["fsPageSize"].toInt(), -1);
+        QCOMPARE(map["freePageSize"].toInt(), -1);
+    }
+}
+
+void TestMidiFileSystem::download()
+{
+    QTemporaryDir dir;
+    m_pedal->setFile("DOWN.ZD2", content(700));
+    const QString folderUrl = QUrl::fromLocalFile(dir.path()).toString();
+    QCOMPARE(m_midi->downloadFileExperimental("DOWN.ZD2", folderUrl), ok);
+    QFile file(dir.filePath("DOWN.ZD2"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), content(700));
+
+    // A name from the pedal never leads outside the chosen folder.
+    QVERIFY(m_midi->downloadFileExperimental("../DOWN.ZD2", folderUrl) != ok);
+    QVERIFY(!QFile::exists(dir.path() + "/../DOWN.ZD2"));
+    QCOMPARE(m_midi->downloadFileExperimental("NONE.ZD2", folderUrl), QStringLiteral("File NONE.ZD2 not found"));
+    QVERIFY(!QFile::exists(dir.filePath("NONE.ZD2")));
+}
+
+void TestMidiFileSystem::pedalGoneMidTransfer()
+{
+    m_pedal->injectFault(Fault::Disappear, Kind::WritePart, 2);
+    QCOMPARE(m_midi->uploadFile("LOST.ZD2", content(1500)), timeout);
+    m_midi->cleanup();
+    QCOMPARE(m_bus->openInputs(), 0);
+    QCOMPARE(m_midi->connectToDevice(), QStringLiteral("Device not found"));
+
+    // Plugged in again, it answers as before (the half-written file stays on the pedal).
+    m_bus->replug(m_handle);
+    QCOMPARE(m_midi->connectToDevice(), ok);
+    QCOMPARE(m_midi->uploadFile("BACK.ZD2", content(600)), ok);
+    QCOMPARE(m_pedal->file("BACK.ZD2"), content(600));
+}
+
+QTEST_GUILESS_MAIN(TestMidiFileSystem)
+#include "tst_midi_filesystem.moc"

@@ -1,5 +1,6 @@
 #include "appglobalvaribles.h"
 #include "logger.h"
+#include "quitonsignal.h"
 #include "startupresources.h"
 #include "translator.h"
 
@@ -143,7 +144,12 @@ int main(int argc, char *argv[])
 
     StartupResources::loadRootDocument(&engine, QUrl(QStringLiteral("qrc:/qml/main.qml")));
 
-    const int result = app.exec();
+    int result = 0;
+    {
+        // Only while the loop runs: a local loop during shutdown must not be ended.
+        QuitOnSignal quitOnSignal;
+        result = app.exec();
+    }
 
 #ifdef PV_HAVE_THREADMANAGER
     ThreadManager::Instance()->endDeviceSearch();

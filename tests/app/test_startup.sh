@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built program offscreen from a working directory without ./data
 # (fatal-error state) and, when the demonstration bundles exist, from one that
-# has them; each run must stay up for two seconds without crashing.
+# has them; each run must stay up for two seconds without crashing and end
+# cleanly with code 0 on SIGTERM.
 set -u
 BIN="${PV_BINARY_DIR:?}/pedalvault"
 [ -x "$BIN" ] || { echo "program not built: $BIN"; exit 1; }
@@ -22,8 +23,21 @@ run_for_two_seconds() {
     cat "$WORK/$label.log"
     return 1
   fi
+  # SIGTERM ends the event loop; the shutdown must then finish by itself.
   kill -TERM "$pid"
-  wait "$pid" 2>/dev/null
+  local waited=0
+  while kill -0 "$pid" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    echo "FAIL ($label): no clean end within 10 s after SIGTERM"
+    return 1
+  fi
+  wait "$pid"; local rc=$?
+  if [ $rc -ne 0 ]; then
+    echo "FAIL ($label): exit code $rc after SIGTERM"
+    cat "$WORK/$label.log"
+    return 1
+  fi
   if grep -E "is not a type|is not installed|module .* not found|Segmentation|Aborted" "$WORK/$label.log"; then
     echo "FAIL ($label): errors in the output"
     return 1

@@ -1,0 +1,58 @@
+#include "quitonsignal.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int g_sockets[2] = {-1, -1};
+
+void handleSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe work here; the GUI thread does the rest.
+    [[maybe_unused]] const ssize_t written = ::write(g_sockets[0], &byte, 1);
+}
+} // namespace
+#endif
+
+QuitOnSignal::QuitOnSignal(QObject *parent)
+    : QObject(parent)
+{
+#ifdef Q_OS_UNIX
+    if (g_sockets[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_sockets) != 0)
+        return;
+    m_notifier = new QSocketNotifier(g_sockets[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &QuitOnSignal::onSignal);
+    struct sigaction action = {};
+    action.sa_handler = handleSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+#endif
+}
+
+QuitOnSignal::~QuitOnSignal()
+{
+#ifdef Q_OS_UNIX
+    if (m_notifier == nullptr)
+        return;
+    // Back to the default: a signal after the event loop ends the process.
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
+#endif
+}
+
+void QuitOnSignal::onSignal()
+{
+#ifdef Q_OS_UNIX
+    char byte = 0;
+    [[maybe_unused]] const ssize_t count = ::read(g_sockets[1], &byte, 1);
+#endif
+    QCoreApplication::quit();
+}

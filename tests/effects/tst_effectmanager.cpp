@@ -62,6 +62,7 @@ private slots:
     void selectionCommands();
     void clearEffectList();
     void checkedOrLockedRoles();
+    void compiledInCatalogs();
 
 private:
     QTemporaryDir m_dir;
@@ -443,6 +444,41 @@ void TstEffectManager::checkedOrLockedRoles()
     QVERIFY(manager.isCkeckedOrLockedRoles({268}));
     QVERIFY(!manager.isCkeckedOrLockedRoles({295, 287, 288}));
     QVERIFY(!manager.isCkeckedOrLockedRoles({}));
+}
+
+// The generated catalogs keep the rules the model relies on.
+void TstEffectManager::compiledInCatalogs()
+{
+    EffectManager manager;
+    for (uchar generation : {1, 2}) {
+        const EffectManager::ModelSet &set = manager.modelSet(generation);
+        const EffectModel &model = set.effectModel;
+        QVERIFY(model.rowCount() > 0);
+        QCOMPARE(model.allEffectsCount(), model.rowCount());
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const Effect *effect = model.effect(row);
+            QVERIFY2(!effect->effectFiles().isEmpty(), qPrintable(effect->name()));
+            for (const EffectFile *file : effect->effectFiles()) {
+                QCOMPARE(file->pageSize(), BaseFile::pagesForBytes(file->byteSize()));
+                QCOMPARE(file->effectIndexHex(), EffectFile::indexText(file->effectIndex()));
+            }
+        }
+        for (auto it = set.effectIndexHash.constBegin(); it != set.effectIndexHash.constEnd(); ++it) {
+            bool found = false;
+            for (const EffectFile *file : model.effect(it.value())->effectFiles())
+                found = found || file->effectIndex() == it.key();
+            QVERIFY(found);
+        }
+        QCOMPARE(set.inDeviceFileNameHash.isEmpty(), false);
+    }
+    const EffectModel &zdl = manager.modelSet(1).effectModel;
+    QCOMPARE(zdl.effectDependencies().value("CMN_DRV.ZDL")->byteSize(), 22933u);
+    QCOMPARE(zdl.effectDependencies().value("CMN_DRV.ZDL")->pageSize(), 6u);
+    QCOMPARE(manager.modelSet(2).effectModel.commonFiles().value("GUARDZDL.ZT2")->pageSize(), 1u);
+    const int comp = rowOf(zdl, "160 Comp");
+    QVERIFY(comp >= 0);
+    QCOMPARE(zdl.effect(comp)->effectFiles().at(0)->effectIndexHex(), QString("0x01000035"));
+    QVERIFY(!zdl.effect(comp)->devicesContain().contains("MS-50G"));
 }
 
 QTEST_GUILESS_MAIN(TstEffectManager)

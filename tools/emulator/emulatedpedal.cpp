@@ -49,6 +49,7 @@ EmulatedPedal::Response EmulatedPedal::receive(const Bytes &message)
     QMutexLocker locker(&m_mutex);
     Response response;
     const MessageKind kind = classify(message);
+    response.kind = kind;
     ++m_counts[kind];
     ++m_counts[MessageKind::Any];
     m_log.append(message);
@@ -1180,4 +1181,106 @@ void EmulatedPedal::setInstalledEffects(const QSet<quint32> &indexes)
 {
     QMutexLocker locker(&m_mutex);
     m_installed = indexes;
+}
+
+// ---------------------------------------------------------------- names
+
+namespace {
+
+struct KindName {
+    EmulatedPedal::MessageKind kind;
+    const char *name;
+};
+
+const KindName kindNames[] = {
+    {EmulatedPedal::MessageKind::Any, "any"},
+    {EmulatedPedal::MessageKind::Identity, "identity"},
+    {EmulatedPedal::MessageKind::ModeQuery, "mode-query"},
+    {EmulatedPedal::MessageKind::PcModeOn, "pc-mode-on"},
+    {EmulatedPedal::MessageKind::PcModeOff, "pc-mode-off"},
+    {EmulatedPedal::MessageKind::ParameterEditOn, "parameter-edit-on"},
+    {EmulatedPedal::MessageKind::ParameterEditOff, "parameter-edit-off"},
+    {EmulatedPedal::MessageKind::RequestPatch, "request-patch"},
+    {EmulatedPedal::MessageKind::RequestBankProgram, "request-bank-program"},
+    {EmulatedPedal::MessageKind::ProgramChange, "program-change"},
+    {EmulatedPedal::MessageKind::BankSelect, "bank-select"},
+    {EmulatedPedal::MessageKind::PatchWrite, "patch-write"},
+    {EmulatedPedal::MessageKind::EraseFlash, "erase-flash"},
+    {EmulatedPedal::MessageKind::WriteBlock, "write-block"},
+    {EmulatedPedal::MessageKind::WriteCompleted, "write-completed"},
+    {EmulatedPedal::MessageKind::OpenFileMode, "open-file-mode"},
+    {EmulatedPedal::MessageKind::WriteFileName, "write-file-name"},
+    {EmulatedPedal::MessageKind::ReadFileName, "read-file-name"},
+    {EmulatedPedal::MessageKind::FileInfo, "file-info"},
+    {EmulatedPedal::MessageKind::FirstFileName, "first-file-name"},
+    {EmulatedPedal::MessageKind::NextFileName, "next-file-name"},
+    {EmulatedPedal::MessageKind::DeleteFile, "delete-file"},
+    {EmulatedPedal::MessageKind::CheckOrRun, "check"},
+    {EmulatedPedal::MessageKind::ReadPart, "read-part"},
+    {EmulatedPedal::MessageKind::WritePart, "write-part"},
+    {EmulatedPedal::MessageKind::CloseFile1, "close-file-1"},
+    {EmulatedPedal::MessageKind::CloseFile2, "close-file-2"},
+    {EmulatedPedal::MessageKind::FsUsage, "fs-usage"},
+    {EmulatedPedal::MessageKind::Other, "other"},
+};
+
+struct FaultName {
+    EmulatedPedal::FaultKind fault;
+    const char *name;
+};
+
+const FaultName faultNames[] = {
+    {EmulatedPedal::FaultKind::NoReply, "no-reply"},
+    {EmulatedPedal::FaultKind::CorruptIncoming, "corrupt-incoming"},
+    {EmulatedPedal::FaultKind::CorruptReplyCrc, "corrupt-reply"},
+    {EmulatedPedal::FaultKind::ShortReply, "short-reply"},
+    {EmulatedPedal::FaultKind::WrongIdentity, "wrong-identity"},
+    {EmulatedPedal::FaultKind::Delay, "delay"},
+    {EmulatedPedal::FaultKind::Disappear, "disappear"},
+};
+
+} // namespace
+
+QString EmulatedPedal::kindName(MessageKind kind)
+{
+    for (const KindName &k : kindNames) {
+        if (k.kind == kind)
+            return QString::fromLatin1(k.name);
+    }
+    return QString();
+}
+
+bool EmulatedPedal::kindFromName(const QString &name, MessageKind *kind)
+{
+    for (const KindName &k : kindNames) {
+        if (name == QLatin1String(k.name)) {
+            *kind = k.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EmulatedPedal::faultFromName(const QString &name, FaultKind *fault)
+{
+    for (const FaultName &f : faultNames) {
+        if (name == QLatin1String(f.name)) {
+            *fault = f.fault;
+            return true;
+        }
+    }
+    return false;
+}
+
+void EmulatedPedal::seedFactoryFiles()
+{
+    // 327 units of 26 bytes: group 0 (start marker, BYPASS.ZD2, end marker), then zeros.
+    QByteArray list(8502, '\0');
+    list.replace(0, 3, ">>>");
+    list.replace(26, 10, "BYPASS.ZD2");
+    list[26 + 18] = 0x01;
+    list.replace(52, 3, "<<<");
+    QMutexLocker locker(&m_mutex);
+    if (m_profile.generation == 2 && fileIndex(QStringLiteral("FLST_SEQ.ZT2")) < 0)
+        m_files.prepend(qMakePair(QStringLiteral("FLST_SEQ.ZT2"), list));
 }

@@ -45,6 +45,7 @@ public:
     };
 
     struct Response {
+        MessageKind kind = MessageKind::Other;
         std::vector<Bytes> replies;
         int delayMs = 0;
         bool disappear = false;
@@ -85,6 +86,11 @@ public:
     bool pcMode() const;
     bool parameterEdit() const;
 
+    // Names the command-line program uses for kinds and faults ("write-part", "no-reply").
+    static QString kindName(MessageKind kind);
+    static bool kindFromName(const QString &name, MessageKind *kind);
+    static bool faultFromName(const QString &name, FaultKind *fault);
+
     // File system (second generation, normal mode).
     QStringList fileNames() const;
     bool hasFile(const QString &name) const;
@@ -97,6 +103,8 @@ public:
     unsigned usedPages() const;
     unsigned freePages() const;
     static unsigned pagesFor(unsigned byteSize);
+    // A new pedal's file system: the effect list with nothing but its bypass group.
+    void seedFactoryFiles();
     bool transferOpen() const; // a read or write not yet closed
 
     // Flash memory (firmware-update mode).

@@ -2,6 +2,369 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>EffectManager</name>
+    <message>
+        <source>Other</source>
+        <translation>Другие</translation>
+    </message>
+    <message>
+        <source>From folder</source>
+        <translation>Из папки</translation>
+    </message>
+    <message>
+        <source>Error: file not open or not created</source>
+        <translation>Ошибка: файл не открыт или не создан</translation>
+    </message>
+    <message>
+        <source>Error: file not exist or permision denid</source>
+        <translation>Ошибка: файл не существует или нет доступа</translation>
+    </message>
+    <message>
+        <source>File json format error</source>
+        <translation>Ошибка формата JSON в файле</translation>
+    </message>
+    <message>
+        <source>File format error: FileVerison not found</source>
+        <translation>Ошибка формата файла: не найдено поле FileVerison</translation>
+    </message>
+    <message>
+        <source>File format error: vesion not supported</source>
+        <translation>Ошибка формата файла: версия не поддерживается</translation>
+    </message>
+    <message>
+        <source>File format error: ZdlVersion not found</source>
+        <translation>Ошибка формата файла: не найдено поле ZdlVersion</translation>
+    </message>
+    <message>
+        <source>File format error: ZdlVersion not supported</source>
+        <translation>Ошибка формата файла: ZdlVersion не поддерживается</translation>
+    </message>
+    <message>
+        <source>File format error: EffectGeneration not found</source>
+        <translation>Ошибка формата файла: не найдено поле EffectGeneration</translation>
+    </message>
+    <message>
+        <source>File format error: EffectGeneration not supported</source>
+        <translation>Ошибка формата файла: EffectGeneration не поддерживается</translation>
+    </message>
+    <message>
+        <source>File format error: FilterDevices not found</source>
+        <translation>Ошибка формата файла: не найдено поле FilterDevices</translation>
+    </message>
+    <message>
+        <source>File format error: FilterTypes not found</source>
+        <translation>Ошибка формата файла: не найдено поле FilterTypes</translation>
+    </message>
+    <message>
+        <source>File format error: Effects not found</source>
+        <translation>Ошибка формата файла: не найдено поле Effects</translation>
+    </message>
+    <message>
+        <source>The file contains a effect list of %1 generation effects, but the selected device is with %2 generation of effects</source>
+        <translation>Файл содержит список эффектов %1-го поколения, а выбранное устройство использует эффекты %2-го поколения</translation>
+    </message>
+</context>
+<context>
+    <name>EffectModel</name>
+    <message>
+        <source>Select</source>
+        <translation>Выбор</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Закрепить</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Размер</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsWriter</name>
+    <message>
+        <source>The effect list %1 holds at most %2 entries, but this choice needs %3. Choose fewer effects.</source>
+        <translation>Список эффектов %1 вмещает не более %2 записей, а для этого выбора нужно %3. Выберите меньше эффектов.</translation>
+    </message>
+    <message>
+        <source>The file name %1 is longer than %2 characters and cannot be written into the pedal.</source>
+        <translation>Имя файла %1 длиннее %2 символов и не может быть записано в педаль.</translation>
+    </message>
+    <message>
+        <source>The version %1 of %2 is longer than %3 characters and cannot be written into the pedal.</source>
+        <translation>Версия %1 эффекта %2 длиннее %3 символов и не может быть записана в педаль.</translation>
+    </message>
+</context>
+<context>
+    <name>FlashImageBuilder</name>
+    <message>
+        <source>FS.bin size is greater than the maximum</source>
+        <translation>Размер FS.bin превышает максимальный</translation>
+    </message>
+    <message>
+        <source>FS.bin size mismatch</source>
+        <translation>Размер FS.bin не совпадает</translation>
+    </message>
+    <message>
+        <source>The file-system image holds at most %1 files, but this choice needs %2. Choose fewer effects.</source>
+        <translation>Образ файловой системы вмещает не более %1 файлов, а для этого выбора нужно %2. Выберите меньше эффектов.</translation>
+    </message>
+    <message>
+        <source>Cannot open file: %1</source>
+        <translation>Не удаётся открыть файл: %1</translation>
+    </message>
+    <message>
+        <source>Effect file %1 has a repeating index effect - %2
+
+Current file: %3
+
+Previous file: %4</source>
+        <translation>У файла эффекта %1 повторяющийся индекс эффекта - %2
+
+Текущий файл: %3
+
+Предыдущий файл: %4</translation>
+    </message>
+    <message>
+        <source>FLST_SEQ.ZDT was not built.</source>
+        <translation>Файл FLST_SEQ.ZDT не создан.</translation>
+    </message>
+    <message>
+        <source>FLST_SEQ.ZT2 was not built.</source>
+        <translation>Файл FLST_SEQ.ZT2 не создан.</translation>
+    </message>
+    <message>
+        <source>Common file %1 is missing from the catalog.</source>
+        <translation>Общий файл %1 отсутствует в каталоге.</translation>
+    </message>
+</context>
+<context>
+    <name>Midi</name>
+    <message>
+        <source>Error open device port</source>
+        <translation>Ошибка открытия порта устройства</translation>
+    </message>
+    <message>
+        <source>Device not found</source>
+        <translation>Устройство не найдено</translation>
+    </message>
+    <message>
+        <source>Check device: response time from the device has expired</source>
+        <translation>Проверка устройства: время ожидания ответа от устройства истекло</translation>
+    </message>
+    <message>
+        <source>The response time from the device has expired</source>
+        <translation>Время ожидания ответа от устройства истекло</translation>
+    </message>
+    <message>
+        <source>The reply from the device is too short</source>
+        <translation>Ответ устройства слишком короткий</translation>
+    </message>
+    <message>
+        <source>No answer from device - close File 1</source>
+        <translation>Нет ответа от устройства - закрытие файла 1</translation>
+    </message>
+    <message>
+        <source>No answer from device - close File 2</source>
+        <translation>Нет ответа от устройства - закрытие файла 2</translation>
+    </message>
+    <message>
+        <source>Delete file, no answer from device</source>
+        <translation>Удаление файла: нет ответа от устройства</translation>
+    </message>
+    <message>
+        <source>Error deleting file %1</source>
+        <translation>Ошибка удаления файла %1</translation>
+    </message>
+    <message>
+        <source>No answer from device - Get File List</source>
+        <translation>Нет ответа от устройства - получение списка файлов</translation>
+    </message>
+    <message>
+        <source>File %1 not found</source>
+        <translation>Файл %1 не найден</translation>
+    </message>
+    <message>
+        <source>Reading file</source>
+        <translation>Чтение файла</translation>
+    </message>
+    <message>
+        <source>Error reading file %1</source>
+        <translation>Ошибка чтения файла %1</translation>
+    </message>
+    <message>
+        <source>Checksum error</source>
+        <translation>Ошибка контрольной суммы</translation>
+    </message>
+    <message>
+        <source>Write file, set file name. The response time from the device has expired</source>
+        <translation>Запись файла, установка имени файла. Время ожидания ответа от устройства истекло</translation>
+    </message>
+    <message>
+        <source>Error writing file %1, bad file name or file exist</source>
+        <translation>Ошибка записи файла %1: неверное имя файла или файл уже существует</translation>
+    </message>
+    <message>
+        <source>Write file</source>
+        <translation>Запись файла</translation>
+    </message>
+    <message>
+        <source>Error writing file %1</source>
+        <translation>Ошибка записи файла %1</translation>
+    </message>
+    <message>
+        <source>Writing error, bad packet</source>
+        <translation>Ошибка записи: повреждённый пакет</translation>
+    </message>
+    <message>
+        <source>Error open file %1</source>
+        <translation>Ошибка открытия файла %1</translation>
+    </message>
+    <message>
+        <source>Erase Flash: response time from the device has expired</source>
+        <translation>Стирание флеш-памяти: время ожидания ответа от устройства истекло</translation>
+    </message>
+    <message>
+        <source>Erase flash memory error</source>
+        <translation>Ошибка стирания флеш-памяти</translation>
+    </message>
+    <message>
+        <source>Data transmit: response time from the device has expired</source>
+        <translation>Передача данных: время ожидания ответа от устройства истекло</translation>
+    </message>
+    <message>
+        <source>Write error</source>
+        <translation>Ошибка записи</translation>
+    </message>
+    <message>
+        <source>Start data transmit</source>
+        <translation>Начало передачи данных</translation>
+    </message>
+    <message>
+        <source>Data transmit</source>
+        <translation>Передача данных</translation>
+    </message>
+    <message>
+        <source>Start data transmit - </source>
+        <translation>Начало передачи данных - </translation>
+    </message>
+    <message>
+        <source>Data transmit - </source>
+        <translation>Передача данных - </translation>
+    </message>
+    <message>
+        <source>Exit firmware update mode error</source>
+        <translation>Ошибка выхода из режима обновления прошивки</translation>
+    </message>
+    <message>
+        <source>Completed, restart your device</source>
+        <translation>Готово, перезапустите устройство</translation>
+    </message>
+    <message>
+        <source>Completed, reboot your device with factory reset</source>
+        <translation>Готово, перезапустите устройство со сбросом до заводских настроек</translation>
+    </message>
+    <message>
+        <source>Exit fs write error</source>
+        <translation>Ошибка завершения записи FS</translation>
+    </message>
+    <message>
+        <source>Completed, reboot your device</source>
+        <translation>Готово, перезагрузите устройство</translation>
+    </message>
+    <message>
+        <source>Exit fw write error</source>
+        <translation>Ошибка завершения записи прошивки</translation>
+    </message>
+    <message>
+        <source>Start changing firmware</source>
+        <translation>Начало смены прошивки</translation>
+    </message>
+    <message>
+        <source>Error open file Main.bin from resource</source>
+        <translation>Ошибка открытия файла Main.bin из ресурсов</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory for Main_Info.bin</source>
+        <translation>Стирание флеш-памяти для Main_Info.bin</translation>
+    </message>
+    <message>
+        <source>Error open file Main_Info.bin from resource</source>
+        <translation>Ошибка открытия файла Main_Info.bin из ресурсов</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory for Main.bin</source>
+        <translation>Стирание флеш-памяти для Main.bin</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory for Preset.bin</source>
+        <translation>Стирание флеш-памяти для Preset.bin</translation>
+    </message>
+    <message>
+        <source>Error open file Preset.bin from resource</source>
+        <translation>Ошибка открытия файла Preset.bin из ресурсов</translation>
+    </message>
+    <message>
+        <source>Changing firmware completed</source>
+        <translation>Смена прошивки завершена</translation>
+    </message>
+    <message>
+        <source>Start writing FS</source>
+        <translation>Начало записи FS</translation>
+    </message>
+    <message>
+        <source>Start writing FW</source>
+        <translation>Начало записи прошивки</translation>
+    </message>
+    <message>
+        <source>FS file size too small</source>
+        <translation>Размер файла FS слишком мал</translation>
+    </message>
+    <message>
+        <source>Fw file size too small</source>
+        <translation>Размер файла прошивки слишком мал</translation>
+    </message>
+    <message>
+        <source>FS file size too large</source>
+        <translation>Размер файла FS слишком велик</translation>
+    </message>
+    <message>
+        <source>Fw file size too large</source>
+        <translation>Размер файла прошивки слишком велик</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory for FS.bin</source>
+        <translation>Стирание флеш-памяти для FS.bin</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory for FW</source>
+        <translation>Стирание флеш-памяти для прошивки</translation>
+    </message>
+    <message>
+        <source>Writing FS bin completed</source>
+        <translation>Запись FS.bin завершена</translation>
+    </message>
+    <message>
+        <source>Writing FW bin completed</source>
+        <translation>Запись прошивки завершена</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>File &quot;%1&quot; not found, reinstall application</source>

@@ -243,8 +243,14 @@ void EffectManager::readJsonCommonFiles(const QString &path, EffectModel &model)
     readCommonFileList<BaseFile>(path, model, &EffectModel::addCommonFile);
 }
 
+// The filtering roles (models and type) never change once an effect is in the
+// model, so the filter proxies need not re-filter on every data change; a
+// filter switch re-filters them and appended rows are filtered on insertion.
+// This keeps a recount's per-row change signals cheap.
 void EffectManager::chainProxies(ModelSet &set)
 {
+    set.deviceProxy.setDynamicSortFilter(false);
+    set.typeProxy.setDynamicSortFilter(false);
     set.deviceProxy.setSourceModel(&set.effectModel);
     set.deviceProxy.setFilterModel(&set.deviceFilters, EffectModel::DevicesContainRole);
     set.typeProxy.setSourceModel(&set.deviceProxy);
@@ -256,6 +262,7 @@ void EffectManager::chainProxies(ModelSet &set)
     for (int row = 0; row < set.typeFilters.rowCount(); ++row) {
         const QString name = set.typeFilters.data(set.typeFilters.index(row), FilterModel::NameRole).toString();
         auto *group = new QSortFilterProxyModel;
+        group->setDynamicSortFilter(false);
         group->setSourceModel(&set.deviceProxy);
         group->setFilterRegExp(QRegExp(QStringLiteral("^") + name + QStringLiteral("$"), Qt::CaseSensitive));
         group->setFilterRole(EffectModel::TypeRole);

@@ -349,6 +349,20 @@ void TstEffectManager::deviceAndTypeFiltering()
     // Group proxies follow the device filters.
     setFilter(zd2.deviceFilters, "B1 Four", false);
     QCOMPARE(proxyNames(zd2.typeGroupProxies.at(3)), QStringList());
+
+    // An effect appended later (as from a user folder) is filtered on arrival.
+    zd2.deviceFilters.addFilter("From folder");
+    Effect *folder = fixture::simpleEffect("Folder fx", 3);
+    folder->setType("Filter");
+    folder->setDevicesContain({"From folder"});
+    zd2.effectModel.addEffect(folder);
+    QCOMPARE(proxyNames(zd2.typeGroupProxies.at(1)), QStringList({"EG FLTR", "Folder fx"}));
+    setFilter(zd2.typeFilters, "Filter", true);
+    QCOMPARE(proxyNames(flow), QStringList({"EG FLTR", "Comp Four", "Folder fx"}));
+    // Checking through the flow view changes no filtering.
+    QVERIFY(flow->setData(flow->index(2, 0), true, EffectModel::CheckedRole));
+    QCOMPARE(proxyNames(flow), QStringList({"EG FLTR", "Comp Four", "Folder fx"}));
+    QVERIFY(folder->checked());
 }
 
 void TstEffectManager::selectionCommands()

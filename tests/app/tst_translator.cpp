@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -28,6 +30,8 @@ private slots:
     void localeCode_data();
     void localeCode();
     void systemLocaleFromEnvironment();
+    void translationSources_data();
+    void translationSources();
 };
 
 void TestTranslator::init()
@@ -101,6 +105,55 @@ void TestTranslator::systemLocaleFromEnvironment()
 {
     QCOMPARE(QLocale::system().name(), QStringLiteral("ru_RU"));
     QCOMPARE(Translator::Instance()->getSystemLocale(), QStringLiteral("ru_RU"));
+}
+
+void TestTranslator::translationSources_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("ru_RU") << "ru_RU.ts";
+    QTest::newRow("zh_CN") << "zh_CN.ts";
+}
+
+// Every text of a translation source is finished and keeps the placeholders of
+// its source text, so no .arg() loses a value in another language.
+void TestTranslator::translationSources()
+{
+    QFETCH(QString, file);
+    QFile ts(QStringLiteral(PV_SOURCE_DIR "/resources/translations/") + file);
+    QVERIFY(ts.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&ts);
+    QString context, source;
+    QStringList faults;
+    int messages = 0;
+    const QRegularExpression placeholder(QStringLiteral("%\\d+"));
+    auto placeholders = [&](const QString &text) {
+        QStringList found;
+        for (auto it = placeholder.globalMatch(text); it.hasNext();)
+            found << it.next().captured();
+        found.sort();
+        found.removeDuplicates();
+        return found;
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            ++messages;
+            const bool unfinished = xml.attributes().value("type") == QLatin1String("unfinished");
+            const QString text = xml.readElementText();
+            if (unfinished || text.isEmpty())
+                faults << context + ": unfinished: " + source;
+            else if (placeholders(text) != placeholders(source))
+                faults << context + ": placeholders differ: " + source;
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(messages > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 int main(int argc, char *argv[])

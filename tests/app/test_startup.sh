@@ -45,6 +45,14 @@ run_for_two_seconds() {
   echo "ok ($label)"
 }
 
+# With the debug log switched on, start-up must write its header.
+case "${HOME:-}" in *testhome*) ;; *) echo "refusing to run outside the isolated test home"; exit 1 ;; esac
+CONF_DIR="${XDG_CONFIG_HOME:-$HOME/.config}/Pedalvault"
+mkdir -p "$CONF_DIR"
+printf '[main]\nenableDebugLog=true\n' > "$CONF_DIR/Pedalvault 2.conf"
+LOG="$HOME/Documents/Pedalvault/logs/debug.log"
+rm -f "$LOG"
+
 status=0
 mkdir -p "$WORK/nodata"
 run_for_two_seconds "$WORK/nodata" nodata || status=1
@@ -56,5 +64,9 @@ if [ -f "$DATA/icons_devices.dat" ]; then
   run_for_two_seconds "$WORK/withdata" withdata || status=1
 else
   echo "skip (withdata): demonstration bundles not generated"
+fi
+if ! sed -n 2p "$LOG" 2>/dev/null | grep -Eq '^Pedalvault 2\.3\.3 \(Linux [^)]+\)$'; then
+  echo "FAIL: debug log header missing in $LOG"
+  status=1
 fi
 exit $status

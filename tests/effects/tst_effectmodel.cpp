@@ -62,6 +62,8 @@ private slots:
     void tableCells_data();
     void tableCells();
     void recountKeepsCatalogFigures();
+    void recountUpdateFlags_data();
+    void recountUpdateFlags();
 };
 
 void TstEffectModel::dependenciesCountedOnce()
@@ -546,6 +548,54 @@ void TstEffectModel::recountKeepsCatalogFigures()
     QCOMPARE(model.allEffectsCount(), 17);
     QCOMPARE(model.otherFilesInFsCountOnline(), 4u);
     QCOMPARE(model.forUploadEffectsCountOnline(), 0);
+}
+
+void TstEffectModel::recountUpdateFlags_data()
+{
+    QTest::addColumn<QString>("versionInDevice");
+    QTest::addColumn<uint>("pagesInDevice");
+    QTest::addColumn<bool>("checkNewer");
+    QTest::addColumn<bool>("checkSmaller");
+    QTest::addColumn<bool>("versionFlag");
+    QTest::addColumn<bool>("sizeFlag");
+    QTest::addColumn<Effect::Action>("action");
+    // The file: version 1.10, 4 pages.
+    QTest::newRow("same") << "1.10" << 4u << true << true << false << false << Effect::NoneAction;
+    QTest::newRow("older") << "1.00" << 4u << true << true << true << false << Effect::UpdateAction;
+    QTest::newRow("older, setting off") << "1.00" << 4u << false << true << false << false << Effect::NoneAction;
+    QTest::newRow("newer in pedal") << "1.20" << 4u << true << true << false << false << Effect::NoneAction;
+    QTest::newRow("short text is smaller") << "1.1" << 4u << true << true << true << false << Effect::UpdateAction;
+    QTest::newRow("no number") << "v1" << 4u << true << true << false << false << Effect::NoneAction;
+    QTest::newRow("bigger in pedal") << "1.10" << 5u << true << true << false << true << Effect::UpdateAction;
+    QTest::newRow("bigger, setting off") << "1.10" << 5u << true << false << false << false << Effect::NoneAction;
+    QTest::newRow("smaller in pedal") << "1.10" << 3u << true << true << false << false << Effect::NoneAction;
+}
+
+void TstEffectModel::recountUpdateFlags()
+{
+    QFETCH(QString, versionInDevice);
+    QFETCH(uint, pagesInDevice);
+    QFETCH(bool, checkNewer);
+    QFETCH(bool, checkSmaller);
+    QFETCH(bool, versionFlag);
+    QFETCH(bool, sizeFlag);
+    QFETCH(Effect::Action, action);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setIsNormalMode(true);
+    globals->setCheckForNewerVersionOfEffects(checkNewer);
+    globals->setCheckForSmallerSizeEffects(checkSmaller);
+    EffectModel model;
+    Effect *effect = simpleEffect("E", 4);
+    model.addEffect(effect);
+    applyState(effect, {true, Effect::UpdateAction, versionInDevice, pagesInDevice, false, false});
+    model.updateEffectsParameters();
+    QCOMPARE(effect->versionUpdateAvailable(), versionFlag);
+    QCOMPARE(effect->smallSizeUpdateAvailable(), sizeFlag);
+    QCOMPARE(effect->action(), action);
+    const bool update = action == Effect::UpdateAction;
+    QCOMPARE(model.forUpdateEffectsCountOnline(), update ? 1 : 0);
+    QCOMPARE(model.checkedEffectsPageSizeOnline(), int(update ? 4 : pagesInDevice));
+    QCOMPARE(model.forUpdateEffectsPageSizeDeltaOnline(), update ? int(pagesInDevice) - 4 : 0);
 }
 
 QTEST_GUILESS_MAIN(TstEffectModel)

@@ -310,6 +310,7 @@ QString Midi::sendMessage(const Bytes *message)
 {
     if (message == nullptr || message->empty())
         return resultOk;
+    dropStaleMessages();
     QString error;
     m_port->send(*message, &error);
     if (!error.isEmpty()) {
@@ -317,6 +318,20 @@ QString Midi::sendMessage(const Bytes *message)
         return error;
     }
     return resultOk;
+}
+
+void Midi::dropStaleMessages()
+{
+    // A reply that came after its wait had ended must not pass for the answer to
+    // the request about to go out; the queue holds at most 100 messages.
+    Bytes stale;
+    for (int i = 0; i < 100; ++i) {
+        QString error;
+        m_port->poll(&stale, &error);
+        if (stale.empty())
+            return;
+        log("stale message dropped: " + getQStringFromVectorUChar(stale));
+    }
 }
 
 bool Midi::readMessage()

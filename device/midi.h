@@ -182,6 +182,7 @@ private:
     Bytes nameMessage(const Bytes &start, const QByteArray &name, const Bytes &end) const;
     bool replyEquals(const Bytes &templ) const;
     bool replyEquals(const Bytes &templ, unsigned char deviceId) const;
+    void dropStaleMessages();
     // Sends outMessage and waits for one reply.
     bool exchange();
     bool replyReportsFile() const;

@@ -73,6 +73,8 @@ private slots:
     void download();
 
     void pedalGoneMidTransfer();
+    void slowPedal_data();
+    void slowPedal();
 
 private:
     std::shared_ptr<VirtualMidiBus> m_bus;
@@ -424,6 +426,32 @@ void TestMidiFileSystem::pedalGoneMidTransfer()
     QCOMPARE(m_midi->connectToDevice(), ok);
     QCOMPARE(m_midi->uploadFile("BACK.ZD2", content(600)), ok);
     QCOMPARE(m_pedal->file("BACK.ZD2"), content(600));
+}
+
+void TestMidiFileSystem::slowPedal_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("within the wait") << 500 << ok;
+    QTest::newRow("after the wait") << 2500 << "Delete file, no answer from device";
+}
+
+void TestMidiFileSystem::slowPedal()
+{
+    QFETCH(int, delayMs);
+    QFETCH(QString, result);
+    m_pedal->setFile("DEL.ZD2", content(3));
+    m_pedal->setFile("KEEP.ZD2", content(4321));
+    m_pedal->injectFault(Fault::Delay, Kind::DeleteFile, 1, delayMs);
+    QCOMPARE(m_midi->deleteFile("DEL.ZD2"), result);
+    QThread::msleep(800); // a late reply has arrived by now
+
+    // The late reply is not taken for the answer to the next request.
+    int bytes = 0;
+    int pages = 0;
+    QCOMPARE(m_midi->getFileSize("KEEP.ZD2", bytes, pages), ok);
+    QCOMPARE(bytes, 4321);
+    QCOMPARE(m_midi->getFileList()["fileList"].toStringList(), QStringList{"KEEP.ZD2"});
 }
 
 QTEST_GUILESS_MAIN(TestMidiFileSystem)

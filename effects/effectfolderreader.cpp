@@ -84,7 +84,8 @@ QStringList EffectFolderReader::matchingFiles(const QString &folder, const QStri
 {
     // Symbolic links to folders are not followed, so a link loop cannot trap the walk.
     QStringList files;
-    QDirIterator it(folder, patterns, QDir::Files | QDir::CaseSensitive, QDirIterator::Subdirectories);
+    QDirIterator it(folder, patterns, QDir::Files | QDir::Hidden | QDir::CaseSensitive,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(it.next());
     return files;

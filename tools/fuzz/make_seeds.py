@@ -18,6 +18,35 @@ def bmp(width, height):
     return header + info + bytes(pixels)
 
 
+def bmp_palette(width, height, bits, compression=0):
+    """A palette BMP (1, 4 or 8 bits), optionally RLE8/RLE4 coded."""
+    colours = 1 << bits
+    palette = b"".join(bytes((c * 255 // (colours - 1),) * 3) + b"\x00" for c in range(colours))
+    if compression == 0:
+        row = ((width * bits + 31) // 32) * 4
+        pixels = bytearray()
+        for y in range(height):
+            line = bytearray(row)
+            for x in range(width):
+                if (x + y) % 2:
+                    if bits == 8:
+                        line[x] = 1
+                    elif bits == 4:
+                        line[x // 2] |= 1 << (4 if x % 2 == 0 else 0)
+                    else:
+                        line[x // 8] |= 0x80 >> (x % 8)
+            pixels += line
+    else:
+        pixels = bytearray()
+        for y in range(height):
+            pixels += bytes((width, 1, 0, 0)) if compression == 1 else bytes((width, 0x10, 0, 0))
+        pixels += b"\x00\x01"
+    offset = 54 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, len(pixels), 2835, 2835, colours, 0)
+    return header + info + palette + bytes(pixels)
+
+
 def put(data, offset, raw):
     data[offset:offset + len(raw)] = raw
 
@@ -31,7 +60,7 @@ def zdl():
     return bytes(data)
 
 
-def zd2(with_icon):
+def zd2(with_icon, icon=None):
     data = bytearray(128)
     put(data, 0, b"ZDLFx")
     put(data, 89, b"1.20\x00")
@@ -42,7 +71,7 @@ def zd2(with_icon):
     text = b"A synthetic filter.\r\n"
     data += b"TXE1" + struct.pack("<I", len(text)) + text
     if with_icon:
-        icon = bmp(12, 16)
+        icon = icon or bmp(12, 16)
         data += b"ICON" + struct.pack("<I", len(icon)) + icon
     data += b"\x00" * max(0, 1024 - len(data))
     return bytes(data)
@@ -61,22 +90,35 @@ def zic(width, height, long_header):
 
 
 def kvx():
-    return (b'{\n    "effects": [\n        {\n            "checked": true,\n            "effectIndex": 16777269,\n'
-            b'            "locked": false,\n            "name": "160 Comp"\n        }\n    ],\n'
-            b'    "version": "2.0"\n}\n')
+    return (b'{\n    "EffectGeneration": 2,\n    "Effects": {\n        "EG FLTR": {\n            "Checked": true,\n'
+            b'            "Locked": false\n        }\n    },\n    "EffectsFromFolder": {\n        "ONE.ZD2": {\n'
+            b'            "Checked": true,\n            "Locked": true\n        }\n    },\n    "FileVersion": "2.0",\n'
+            b'    "FilterDevices": {\n        "G1 Four": {\n            "Checked": true\n        }\n    },\n'
+            b'    "FilterTypes": {\n        "Filter": {\n            "Checked": false\n        }\n    }\n}\n')
+
+
+def kvx_v1():
+    return (b'{"FileVersion": "1.0", "ZdlVersion": "1", "FilterDevices": {}, "FilterTypes": {},'
+            b' "Effects": {"160 Comp": {"Checked": true, "Locked": true}}}')
 
 
 def main(out):
     seeds = {
         "zdl": {"valid.zdl": zdl()},
-        "zd2": {"valid.zd2": zd2(True), "noicon.zd2": zd2(False)},
+        "zd2": {"valid.zd2": zd2(True), "noicon.zd2": zd2(False),
+                "mono.zd2": zd2(True, bmp_palette(23, 32, 1)), "pal4.zd2": zd2(True, bmp_palette(10, 12, 4)),
+                "pal8.zd2": zd2(True, bmp_palette(10, 12, 8)), "rle8.zd2": zd2(True, bmp_palette(16, 8, 8, 1)),
+                "rle4.zd2": zd2(True, bmp_palette(16, 8, 4, 2))},
         "zic": {"long.zic": zic(24, 32, True), "short.zic": zic(10, 96, False)},
-        "kvx": {"list.kvx": kvx(), "v1.kvx": b'{"version": "1.0", "effects": []}'},
+        "kvx": {"list.kvx": kvx(), "v1.kvx": kvx_v1()},
     }
     for target, files in seeds.items():
         folder = os.path.join(out, target)
         os.makedirs(folder, exist_ok=True)
         for name, content in files.items():
+            # The list target reads generation 1 for odd lengths, 2 for even ones.
+            if target == "kvx" and (len(content) % 2 == 1) != (name == "v1.kvx"):
+                content += b" "
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(content)
 

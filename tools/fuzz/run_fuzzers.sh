@@ -28,7 +28,12 @@ cxxflags="-std=c++17 -g -O1 -fPIC -fno-omit-frame-pointer $sanitize $qt_cflags
 
 # Sources each target needs besides its own file.
 decoder_sources="effects/basefile.cpp effects/effectfile.cpp effects/effect.cpp effects/effectfiledecoder.cpp"
-kvx_sources="${PV_FUZZ_KVX_SOURCES:-}"
+catalogs="${PV_FUZZ_CATALOGS:-}"
+if [ -z "$catalogs" ]; then
+    for dir in "$repo"/build*/generated/catalogs; do
+        [ -f "$dir/effects_zd2/effects_zd2.json" ] && catalogs="$dir" && break
+    done
+fi
 
 mkdir -p "$out/obj" "$out/moc" "$out/corpus" "$out/artifacts"
 python3 "$here/make_seeds.py" "$out/seeds"
@@ -64,12 +69,7 @@ build_target() {
     local target="$1" sources
     case "$target" in
         zdl|zd2|zic) sources="$decoder_sources" ;;
-        kvx)
-            if [ -z "$kvx_sources" ] || [ ! -f "$here/fuzz_kvx.cpp" ]; then
-                echo "kvx: no reader sources configured, skipped" >&2
-                return 1
-            fi
-            sources="$kvx_sources" ;;
+        kvx) build_kvx; return $? ;;
         *) echo "unknown target $target" >&2; return 1 ;;
     esac
     local objs
@@ -82,6 +82,22 @@ build_target() {
         objs="$objs $out/obj/fuzzlogger.o $out/obj/moc_fuzz_logger.o"
     fi
     $cxx $cxxflags -fsanitize=fuzzer "$here/fuzz_$target.cpp" $objs $qt_libs -o "$out/fuzz_$target"
+}
+
+# The list reader needs the whole catalog: build the core library with the
+# same compiler and sanitizers in a CMake folder of its own.
+build_kvx() {
+    local core="$out/core"
+    cmake -S "$repo" -B "$core" -DCMAKE_BUILD_TYPE=Debug -DPV_BUILD_TESTS=OFF \
+        -DCMAKE_C_COMPILER="$(command -v clang-14 || command -v clang)" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer $sanitize -fsanitize=fuzzer-no-link" >"$out/core-cmake.log" 2>&1 \
+        || { echo "kvx: configuring the core failed, see $out/core-cmake.log" >&2; return 1; }
+    cmake --build "$core" -j"$jobs" --target pedalvault_core >"$out/core-build.log" 2>&1 \
+        || { echo "kvx: building the core failed, see $out/core-build.log" >&2; return 1; }
+    local qt_all
+    qt_all="$(pkg-config --libs Qt5Core Qt5Gui Qt5Network Qt5Qml Qt5Quick Qt5QuickControls2 rtmidi)"
+    $cxx $cxxflags $(pkg-config --cflags Qt5Qml Qt5Quick) -fsanitize=fuzzer "$here/fuzz_kvx.cpp" \
+        "$core/libpedalvault_core.a" $qt_all -o "$out/fuzz_kvx"
 }
 
 declare -A summary
@@ -97,7 +113,7 @@ for target in "${targets[@]}"; do
     echo "== running fuzz_$target for ${seconds}s"
     # Logging stays off: the settings come from an empty home of the fuzz run.
     set +e
-    HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" QT_QPA_PLATFORM=offscreen \
+    HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" QT_QPA_PLATFORM=offscreen PV_FUZZ_CATALOGS="$catalogs" \
     ASAN_OPTIONS="detect_leaks=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         "$out/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=2048 -malloc_limit_mb=256 -timeout=10 \

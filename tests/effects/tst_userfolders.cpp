@@ -94,10 +94,13 @@ void TestUserFolders::nestedFoldersAndMixedCase()
     QVERIFY(writeFile(dir.path() + "/TOP.zdl", zdl(1, 101)));
     QVERIFY(writeFile(dir.path() + "/a/MIDDLE.ZdL", zdl(2, 102)));
     QVERIFY(writeFile(dir.path() + "/a/b/c/d/DEEP.zDL", zdl(3, 103)));
+    QVERIFY(writeFile(dir.path() + "/.cache/HIDDEN.zdl", zdl(4, 104)));
     QVERIFY(writeFile(dir.path() + "/a/NOTFX.zd2", zd2()));
     QVERIFY(writeFile(dir.path() + "/a/readme.txt", "text"));
     QVERIFY(writeFile(dir.path() + "/a/zdl", zdl()));
     QVERIFY(QDir().mkpath(dir.path() + "/folder.zdl"));
+    // A link back to the top must not make the walk go round.
+    QVERIFY(QFile::link(dir.path(), dir.path() + "/a/loop"));
     useFolder("main/effectsZdlFolderPath", urlOf(dir.path()));
 
     EffectModel model;
@@ -106,13 +109,13 @@ void TestUserFolders::nestedFoldersAndMixedCase()
     QHash<QString, int> nameHash;
     LogTail log;
     QVERIFY(readZdl(model, indexHash, nameHash));
-    QCOMPARE(namesOf(model), (QStringList{"DEEP", "MIDDLE", "TOP"}));
-    QCOMPARE(model.allEffectsCount(), 3);
-    QCOMPARE(indexHash.size(), 3);
+    QCOMPARE(namesOf(model), (QStringList{"DEEP", "HIDDEN", "MIDDLE", "TOP"}));
+    QCOMPARE(model.allEffectsCount(), 4);
+    QCOMPARE(indexHash.size(), 4);
     // Each hash entry names the row of its own effect.
-    for (uint index : {101u, 102u, 103u}) {
+    for (uint index : {101u, 102u, 103u, 104u}) {
         const int row = indexHash.value(index, -1);
-        QVERIFY(row >= 0 && row < 3);
+        QVERIFY(row >= 0 && row < 4);
         QCOMPARE(model.currentEffectFile(row)->effectIndex(), index);
         QCOMPARE(nameHash.value(model.currentEffectFile(row)->inDeviceFileName(), -1), row);
     }
@@ -120,8 +123,8 @@ void TestUserFolders::nestedFoldersAndMixedCase()
     QCOMPARE(lines.at(0), QString(42, '-'));
     QCOMPARE(lines.at(1), QString("Start reading effects ZDL from folder"));
     QCOMPARE(lines.at(2), QString(42, '-'));
-    QCOMPARE(lines.count("Effect added"), 3);
-    QCOMPARE(lines.count("Json not found"), 3);
+    QCOMPARE(lines.count("Effect added"), 4);
+    QCOMPARE(lines.count("Json not found"), 4);
     QVERIFY(lines.contains("Start reading file " + dir.path() + "/a/b/c/d/DEEP.zDL"));
     QVERIFY(log.contains("Reading ZDL effects from folder complete"));
 }

@@ -1,6 +1,13 @@
 #include "threadmanager.h"
 
+#include "blockingjob.h"
 #include "devicesearch.h"
+#include "effectsreader.h"
+#include "effectswriter.h"
+#include "fswriter.h"
+#include "fwchanger.h"
+#include "fwwriter.h"
+#include "jobrelease.h"
 
 #include <QEventLoop>
 #include <QThread>
@@ -69,4 +76,143 @@ void ThreadManager::endDeviceSearch()
     if (!m_deviceSearchThread->isFinished())
         loop.exec();
     m_deviceSearchThread->wait();
+}
+
+// ---------------------------------------------------------------------------
+// Pedal jobs
+
+namespace {
+
+// Watchdog intervals: the longest silence each job's worker may keep.
+const int writeEffectsIntervalMs = 80000;
+const int readEffectsIntervalMs = 12000;
+const int changeFirmwareIntervalMs = 30000;
+const int writeFsIntervalMs = 80000;
+const int writeFwIntervalMs = 1000000;
+
+} // namespace
+
+bool ThreadManager::isPedalJobRunning() const
+{
+    return m_effectsWriterThread != nullptr || m_effectsWriter != nullptr || m_effectsReaderThread != nullptr
+        || m_effectsReader != nullptr || m_fwChangerThread != nullptr || m_fwChanger != nullptr
+        || m_fsWriterThread != nullptr || m_fsWriter != nullptr || m_fwWriterThread != nullptr
+        || m_fwWriter != nullptr;
+}
+
+// A job asked for while another runs (a pedal report delivered inside the
+// nested loop can start one) would share the pedal's ports with it: refused.
+template <typename Worker, typename Wire>
+QString ThreadManager::runPedalJob(QThread *&thread, Worker *&worker, int intervalMs, Wire wire,
+                                   void (ThreadManager::*release)())
+{
+    if (isPedalJobRunning())
+        return tr("Another operation with the pedal is still running. Try again when it has ended.");
+    thread = new QThread;
+    worker = new Worker;
+    BlockingJob<QString> job(resultOk);
+    const std::function<void()> request = wire(job, worker);
+    worker->moveToThread(thread);
+    const int interval = m_watchdogIntervalForTest > 0 ? m_watchdogIntervalForTest : intervalMs;
+    const QString result = job.run(thread, interval, request, tr("Timeout expired"));
+    (this->*release)();
+    return result;
+}
+
+QString ThreadManager::writeEffects()
+{
+#ifdef PV_EFFECTS_WRITER_JOB
+    return runPedalJob(
+        m_effectsWriterThread, m_effectsWriter, writeEffectsIntervalMs,
+        [this](BlockingJob<QString> &job, EffectsWriter *writer) {
+            connect(this, &ThreadManager::writeEffectsSignal, writer, &EffectsWriter::writeEffects);
+            job.forward(writer, &EffectsWriter::writeProgress, this, &ThreadManager::writeProgressSignal);
+            job.forward(writer, &EffectsWriter::writeDoubleProgress, this, &ThreadManager::writeDoubleProgressSignal);
+            job.endOn(writer, &EffectsWriter::writeEnded);
+            return [this]() { emit writeEffectsSignal(); };
+        },
+        &ThreadManager::clearEffectsWriter);
+#else
+    // TEMPORARY: EffectsWriter has no job slot and signals yet; the wiring above
+    // is switched on with them.
+    Q_UNUSED(writeEffectsIntervalMs)
+    return tr("Writing effects is not available in this build");
+#endif
+}
+
+QString ThreadManager::readInstalledEffects()
+{
+    return runPedalJob(
+        m_effectsReaderThread, m_effectsReader, readEffectsIntervalMs,
+        [this](BlockingJob<QString> &job, EffectsReader *reader) {
+            connect(this, &ThreadManager::readEffectsSignal, reader, &EffectsReader::readInstalledEffects);
+            job.forward(reader, &EffectsReader::readInstalledEffectsProgress, this, &ThreadManager::readProgressSignal);
+            job.endOn(reader, &EffectsReader::readInstalledEffectsEnded);
+            return [this]() { emit readEffectsSignal(); };
+        },
+        &ThreadManager::clearReader);
+}
+
+QString ThreadManager::changeFirmware(DeviceManager::DeviceNumber targetDeviceNumber)
+{
+    return runPedalJob(
+        m_fwChangerThread, m_fwChanger, changeFirmwareIntervalMs,
+        [this, targetDeviceNumber](BlockingJob<QString> &job, FwChanger *changer) {
+            connect(this, &ThreadManager::fwChangeSignal, changer, &FwChanger::changeFirmware);
+            job.forward(changer, &FwChanger::fwChangeProgress, this, &ThreadManager::fwChangeProgressSignal);
+            job.endOn(changer, &FwChanger::fwChangeEnded);
+            return [this, targetDeviceNumber]() { emit fwChangeSignal(targetDeviceNumber); };
+        },
+        &ThreadManager::clearFwChanger);
+}
+
+QString ThreadManager::writeFs(QString fileName)
+{
+    return runPedalJob(
+        m_fsWriterThread, m_fsWriter, writeFsIntervalMs,
+        [this, fileName](BlockingJob<QString> &job, FsWriter *writer) {
+            connect(this, &ThreadManager::writeFsSignal, writer, &FsWriter::writeFs);
+            job.forward(writer, &FsWriter::fsWriteProgress, this, &ThreadManager::writeFsProgressSignal);
+            job.endOn(writer, &FsWriter::fsWriteEnded);
+            return [this, fileName]() { emit writeFsSignal(fileName); };
+        },
+        &ThreadManager::clearFsWriter);
+}
+
+QString ThreadManager::writeFw(QString fileName, uint offset)
+{
+    return runPedalJob(
+        m_fwWriterThread, m_fwWriter, writeFwIntervalMs,
+        [this, fileName, offset](BlockingJob<QString> &job, FwWriter *writer) {
+            connect(this, &ThreadManager::writeFwSignal, writer, &FwWriter::writeFw);
+            job.forward(writer, &FwWriter::fwWriteProgress, this, &ThreadManager::writeFwProgressSignal);
+            job.endOn(writer, &FwWriter::fwWriteEnded);
+            return [this, fileName, offset]() { emit writeFwSignal(fileName, offset); };
+        },
+        &ThreadManager::clearFwWriter);
+}
+
+void ThreadManager::clearEffectsWriter()
+{
+    JobRelease::releasePair(m_effectsWriterThread, m_effectsWriter);
+}
+
+void ThreadManager::clearReader()
+{
+    JobRelease::releasePair(m_effectsReaderThread, m_effectsReader);
+}
+
+void ThreadManager::clearFwChanger()
+{
+    JobRelease::releasePair(m_fwChangerThread, m_fwChanger);
+}
+
+void ThreadManager::clearFsWriter()
+{
+    JobRelease::releasePair(m_fsWriterThread, m_fsWriter);
+}
+
+void ThreadManager::clearFwWriter()
+{
+    JobRelease::releasePair(m_fwWriterThread, m_fwWriter);
 }

@@ -31,12 +31,47 @@ public:
     // At shutdown, after the event loop: stops the search and ends its thread.
     void endDeviceSearch();
 
+    // Pedal jobs: each runs a fresh worker on a thread of its own and returns
+    // its result text; one pedal job at a time, a second one is refused.
+    Q_INVOKABLE QString writeEffects();
+    Q_INVOKABLE QString readInstalledEffects();
+    Q_INVOKABLE QString changeFirmware(DeviceManager::DeviceNumber targetDeviceNumber);
+    Q_INVOKABLE QString writeFs(QString fileName);
+    Q_INVOKABLE QString writeFw(QString fileName, uint offset);
+    // True while a pedal job's worker or thread exists.
+    bool isPedalJobRunning() const;
+    // Tests only: every pedal job's watchdog interval in ms (0: the real ones).
+    void setWatchdogIntervalForTest(int ms) { m_watchdogIntervalForTest = ms; }
+
 signals:
     void startDeviceSearchThreadSignal();
     void stopDeviceSearchThreadSignal();
 
+    // Pedal jobs: requests to the workers and the workers' forwarded progress
+    void writeEffectsSignal();
+    void readEffectsSignal();
+    void fwChangeSignal(DeviceManager::DeviceNumber targetDeviceNumber);
+    void writeFsSignal(QString fileName);
+    void writeFwSignal(QString fileName, uint offset);
+    void writeProgressSignal(QString message, float completionPercent);
+    void writeDoubleProgressSignal(QString messageTop, float completionPercentTop, QString messageBottom,
+                                   float completionPercentBottom);
+    void readProgressSignal(QString message, float completionPercent);
+    void fwChangeProgressSignal(QString message, float completionPercent);
+    void writeFsProgressSignal(QString message, float completionPercent);
+    void writeFwProgressSignal(QString message, float completionPercent);
+
 private:
     explicit ThreadManager(QObject *parent = nullptr);
+
+    // Pedal jobs. wire(job, worker) connects a new worker and returns its request.
+    template <typename Worker, typename Wire>
+    QString runPedalJob(QThread *&thread, Worker *&worker, int intervalMs, Wire wire, void (ThreadManager::*release)());
+    void clearEffectsWriter();
+    void clearReader();
+    void clearFwChanger();
+    void clearFsWriter();
+    void clearFwWriter();
 
     static ThreadManager *m_instance;
 
@@ -57,4 +92,6 @@ private:
     FwWriter *m_fwWriter = nullptr;
     QThread *m_experimentalThread = nullptr;
     Experimental *m_experimental = nullptr;
+    // Tests only: replaces every pedal job's watchdog interval when above 0.
+    int m_watchdogIntervalForTest = 0;
 };

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+#include <QVector>
+
+#include <functional>
+
+// The GUI thread's side of one job on a worker thread: it sends the request,
+// runs a nested event loop (so the progress windows and the worker's hand-overs
+// are served) until the worker reports its result or the watchdog fires, and
+// cuts the worker off afterwards. The loop and the watchdog are the contexts of
+// every handler, so a report that arrives after the job has returned reaches
+// nothing. Lives on the GUI thread's stack for the length of one call.
+template <typename Result>
+class BlockingJob
+{
+public:
+    explicit BlockingJob(const Result &initial)
+        : m_result(initial)
+    {
+        m_watchdog.setSingleShot(true);
+    }
+
+    ~BlockingJob() { disconnectWorker(); }
+
+    BlockingJob(const BlockingJob &) = delete;
+    BlockingJob &operator=(const BlockingJob &) = delete;
+
+    // The worker's result signal ends the wait; its single argument is the result.
+    template <typename Sender, typename Signal>
+    void endOn(const Sender *worker, Signal resultSignal)
+    {
+        m_connections << QObject::connect(worker, resultSignal, &m_loop,
+                                          [this](const Result &result) { finish(result); });
+    }
+
+    // Every report of the worker restarts the watchdog.
+    template <typename Sender, typename Signal>
+    void restartOn(const Sender *worker, Signal progressSignal)
+    {
+        m_connections << QObject::connect(worker, progressSignal, &m_watchdog, [this]() {
+            if (!m_done)
+                m_watchdog.start(m_intervalMs);
+        });
+    }
+
+    // A report is passed on at once, on the worker's thread, and restarts the watchdog.
+    template <typename Sender, typename Signal, typename Receiver, typename Forwarded>
+    void forward(const Sender *worker, Signal progressSignal, const Receiver *receiver, Forwarded forwarded)
+    {
+        m_connections << QObject::connect(worker, progressSignal, receiver, forwarded, Qt::DirectConnection);
+        restartOn(worker, progressSignal);
+    }
+
+    // Starts the thread, sends the request and waits until the worker's result
+    // or the watchdog's timeoutResult ends the job; then nothing of the worker
+    // reaches us any more. intervalMs <= 0: no watchdog.
+    Result run(QThread *thread, int intervalMs, const std::function<void()> &request, const Result &timeoutResult)
+    {
+        m_intervalMs = intervalMs;
+        QObject::connect(&m_watchdog, &QTimer::timeout, &m_loop, [this, timeoutResult]() { finish(timeoutResult); });
+        if (thread != nullptr)
+            thread->start(QThread::InheritPriority);
+        request();
+        if (!m_done) {
+            if (m_intervalMs > 0)
+                m_watchdog.start(m_intervalMs);
+            m_loop.exec(QEventLoop::AllEvents);
+        }
+        disconnectWorker();
+        return m_result;
+    }
+
+private:
+    void finish(const Result &result)
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_result = result;
+        m_watchdog.stop();
+        m_loop.quit();
+    }
+
+    void disconnectWorker()
+    {
+        for (const QMetaObject::Connection &connection : qAsConst(m_connections))
+            QObject::disconnect(connection);
+        m_connections.clear();
+    }
+
+    Result m_result;
+    bool m_done = false;
+    int m_intervalMs = 0;
+    QEventLoop m_loop;
+    QTimer m_watchdog;
+    QVector<QMetaObject::Connection> m_connections;
+};

@@ -1,0 +1,46 @@
+#include "effectsreader.h"
+
+#include "appglobalvaribles.h"
+#include "devicemanager.h"
+#include "effectmanager.h"
+#include "guithread.h"
+#include "jobsteps.h"
+
+#include <QThread>
+
+EffectsReader::EffectsReader(QObject *parent)
+    : QObject(parent)
+    , m_resultOk(Midi::resultOk)
+{
+    connect(&m_midi, &Midi::readInstalledEffectsProgress, this, &EffectsReader::readInstalledEffectsProgress);
+}
+
+EffectsReader::~EffectsReader() = default;
+
+void EffectsReader::readInstalledEffects()
+{
+    emit readInstalledEffectsProgress(tr("Preparation"), 0);
+    QThread::msleep(JobSteps::startPauseMs);
+
+    const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    const bool firstGeneration = globals->currentEffectGeneration() == 1;
+    QVector<JobSteps::Step> steps{[this] { return m_midi.connectToDevice(); }};
+    // The reserved MS Plus numbers are read without a mode query.
+    if (!DeviceManager::Instance()->isMsPlusDevice(globals->currentDeviceIndex()))
+        steps << [this] { return m_midi.isDeviceInNormalMode(); };
+    steps << [this, firstGeneration] { return readInstalled(firstGeneration); };
+    emit readInstalledEffectsEnded(JobSteps::run(m_resultOk, steps));
+}
+
+QString EffectsReader::readInstalled(bool firstGeneration)
+{
+    // TEMPORARY: Midi's installed-effect reads are not in the tree yet; the two
+    // calls go here (readInstalledEffectsGen1 / readInstalledEffectsGen2).
+    static const QString notYet = QStringLiteral("Installed-effect reads are not available yet");
+    if (firstGeneration)
+        return notYet;
+    // Cleared before the read starts, so a read that fails leaves the list cleared.
+    EffectManager *effects = EffectManager::Instance();
+    GuiThread::call(effects, [effects]() { effects->clearEffectList(2, EffectManager::UndefinedAction); });
+    return notYet;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "devicemanager.h"
+#include "midi.h"
+
+#include <QObject>
+#include <QString>
+
+// Installs in a pedal in firmware-update mode the firmware of a model of its
+// family. One worker per job, on the job's thread.
+class FwChanger : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FwChanger(QObject *parent = nullptr);
+    ~FwChanger() override;
+
+signals:
+    void fwChangeEnded(QString result);
+    void fwChangeProgress(QString message, float completionPercent);
+
+public slots:
+    void changeFirmware(DeviceManager::DeviceNumber targetDeviceNumber);
+
+private:
+    QString m_resultOk;
+    Midi m_midi;
+};

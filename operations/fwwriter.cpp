@@ -1,0 +1,26 @@
+#include "fwwriter.h"
+
+#include "jobsteps.h"
+
+#include <QThread>
+
+FwWriter::FwWriter(QObject *parent)
+    : QObject(parent)
+    , m_resultOk(Midi::resultOk)
+{
+    connect(&m_midi, &Midi::fwWriteProgress, this, &FwWriter::fwWriteProgress);
+}
+
+FwWriter::~FwWriter() = default;
+
+void FwWriter::writeFw(QString fileName, uint offset)
+{
+    emit fwWriteProgress(tr("Preparation"), 0);
+    QThread::msleep(JobSteps::startPauseMs);
+    emit fwWriteEnded(JobSteps::run(m_resultOk, {
+        [this] { return m_midi.connectToDevice(); },
+        [this] { return m_midi.isDeviceInFirmwareUpdateMode(); },
+        [this, &fileName, offset] { return m_midi.writeFwFromBinFile(fileName, offset); },
+        [this] { return m_midi.endWriteFwFromBinFile(); },
+    }));
+}

@@ -1,0 +1,14 @@
+#include "jobsteps.h"
+
+#include <QThread>
+
+QString JobSteps::run(const QString &ok, const QVector<Step> &steps)
+{
+    for (const Step &step : steps) {
+        const QString result = step();
+        if (result != ok)
+            return result;
+        QThread::msleep(stepPauseMs);
+    }
+    return ok;
+}

@@ -1,0 +1,234 @@
+// The blocking job pattern: watchdog restarted by every report, the nested
+// loop that serves hand-overs, the release that waits for a worker still
+// running after a time-out, and ThreadManager's one-job-at-a-time rule with a
+// fresh thread and worker per job.
+#include "appglobalvaribles.h"
+#include "blockingjob.h"
+#include "devicemanager.h"
+#include "guithread.h"
+#include "jobrelease.h"
+#include "threadmanager.h"
+#include "virtualmidibus.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+
+const QString timeoutText = QStringLiteral("Timeout expired");
+
+} // namespace
+
+// A worker that keeps silent, reports, hands a change over to the GUI thread
+// and ends, as told.
+class ScriptedWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    QObject *guiObject = nullptr;
+    int *handedOver = nullptr; // touched on the GUI thread only
+
+signals:
+    void progress(QString message, float completionPercent);
+    void ended(QString result);
+
+public slots:
+    void work(int silentMs, int reports, int reportEveryMs, bool handOver)
+    {
+        QThread::msleep(ulong(silentMs));
+        for (int i = 0; i < reports; ++i) {
+            if (i > 0)
+                QThread::msleep(ulong(reportEveryMs));
+            emit progress(QStringLiteral("step"), float(i + 1) / float(reports));
+        }
+        if (handOver)
+            GuiThread::call(guiObject, [this]() { ++*handedOver; });
+        emit ended(QStringLiteral("done"));
+    }
+};
+
+// Stands in for ThreadManager's forwarded progress signal.
+class Relay : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void forwarded(QString message, float completionPercent);
+    void request(int silentMs, int reports, int reportEveryMs, bool handOver);
+};
+
+class TestJobRunner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void blockingJob_data();
+    void blockingJob();
+    void releaseOfNeverStartedThread();
+    void secondJobRefusedWhileOneRuns();
+    void freshThreadPerJob();
+
+private:
+    std::shared_ptr<VirtualMidiBus> m_bus;
+};
+
+void TestJobRunner::initTestCase()
+{
+    // No pedal on the ports: every pedal job ends at its connection.
+    m_bus = VirtualMidiBus::create();
+    m_bus->install();
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+}
+
+void TestJobRunner::cleanupTestCase()
+{
+    VirtualMidiBus::uninstall();
+}
+
+void TestJobRunner::blockingJob_data()
+{
+    QTest::addColumn<int>("intervalMs");
+    QTest::addColumn<int>("silentMs");
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<int>("reportEveryMs");
+    QTest::addColumn<bool>("handOver");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("forwarded"); // reports that reached the GUI side
+
+    QTest::newRow("worker's result") << 2000 << 0 << 3 << 10 << false << "done" << 3;
+    QTest::newRow("silent worker") << 250 << 700 << 0 << 0 << false << timeoutText << 0;
+    QTest::newRow("reports keep it alive") << 300 << 0 << 10 << 100 << false << "done" << 10;
+    QTest::newRow("silence between reports") << 300 << 0 << 2 << 700 << false << timeoutText << 1;
+    QTest::newRow("hand-over while waiting") << 2000 << 0 << 1 << 0 << true << "done" << 1;
+    QTest::newRow("hand-over after time-out") << 200 << 600 << 0 << 0 << true << timeoutText << 0;
+}
+
+void TestJobRunner::blockingJob()
+{
+    QFETCH(int, intervalMs);
+    QFETCH(int, silentMs);
+    QFETCH(int, reports);
+    QFETCH(int, reportEveryMs);
+    QFETCH(bool, handOver);
+    QFETCH(QString, result);
+    QFETCH(int, forwarded);
+
+    QObject gui;
+    Relay relay;
+    int seenOnGui = 0;
+    QThread *forwardThread = nullptr;
+    connect(&relay, &Relay::forwarded, &gui, [&]() { ++seenOnGui; });
+    connect(&relay, &Relay::forwarded, &gui, [&]() { forwardThread = QThread::currentThread(); },
+            Qt::DirectConnection);
+
+    QThread *thread = new QThread;
+    ScriptedWorker *worker = new ScriptedWorker;
+    int handed = 0;
+    worker->guiObject = &gui;
+    worker->handedOver = &handed;
+    QPointer<ScriptedWorker> watch(worker);
+    BlockingJob<QString> job(QStringLiteral("ok"));
+    connect(&relay, &Relay::request, worker, &ScriptedWorker::work);
+    job.forward(worker, &ScriptedWorker::progress, &relay, &Relay::forwarded);
+    job.endOn(worker, &ScriptedWorker::ended);
+    worker->moveToThread(thread);
+
+    QElapsedTimer timer;
+    timer.start();
+    const QString got = job.run(thread, intervalMs,
+                                [&]() { emit relay.request(silentMs, reports, reportEveryMs, handOver); }, timeoutText);
+    QCOMPARE(got, result);
+    // Every report emitted before the result has reached the GUI side.
+    QCOMPARE(seenOnGui, forwarded);
+    if (forwarded > 0)
+        QVERIFY(forwardThread != QThread::currentThread());
+
+    JobRelease::releasePair(thread, worker);
+    QVERIFY(thread == nullptr && worker == nullptr);
+    // The release returned only when the worker's slot had run to its end.
+    QVERIFY(watch.isNull());
+    const int lasted = reports > 0 ? (reports - 1) * reportEveryMs : 0;
+    QVERIFY2(timer.elapsed() >= silentMs + lasted - 20, qPrintable(QString::number(timer.elapsed())));
+    // After a time-out the hand-over is served during the release.
+    QCOMPARE(handed, handOver ? 1 : 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Nothing of the finished job arrives later.
+    QTest::qWait(50);
+    QCOMPARE(seenOnGui, forwarded);
+}
+
+void TestJobRunner::releaseOfNeverStartedThread()
+{
+    QThread *thread = new QThread;
+    QObject *worker = new QObject;
+    worker->moveToThread(thread);
+    QElapsedTimer timer;
+    timer.start();
+    JobRelease::releasePair(thread, worker);
+    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(thread == nullptr && worker == nullptr);
+}
+
+void TestJobRunner::secondJobRefusedWhileOneRuns()
+{
+    ThreadManager *manager = ThreadManager::Instance();
+    QObject gui;
+    QStringList refusals;
+    qint64 longestRefusalMs = 0;
+    // A report delivered inside the nested loop asks for more jobs, as the
+    // QML's automatic read does on a pedal report.
+    connect(manager, &ThreadManager::writeFsProgressSignal, &gui, [&]() {
+        if (!refusals.isEmpty())
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        refusals << manager->writeFs(QStringLiteral("file:///nothing.bin"));
+        refusals << manager->changeFirmware(DeviceManager::G1_Four);
+        refusals << manager->readInstalledEffects();
+        refusals << manager->writeFw(QStringLiteral("file:///nothing.bin"), 0);
+        longestRefusalMs = timer.elapsed();
+    });
+    QCOMPARE(manager->writeFs(QStringLiteral("file:///nothing.bin")), QStringLiteral("Device not found"));
+    QCOMPARE(refusals.size(), 4);
+    for (const QString &text : refusals)
+        QCOMPARE(text, QStringLiteral("Another operation with the pedal is still running. Try again when it has ended."));
+    QVERIFY(longestRefusalMs < 100);
+    QVERIFY(!manager->isPedalJobRunning());
+    // Once it has ended, the next job runs.
+    disconnect(manager, nullptr, &gui, nullptr);
+    QCOMPARE(manager->writeFw(QStringLiteral("file:///nothing.bin"), 0), QStringLiteral("Device not found"));
+}
+
+void TestJobRunner::freshThreadPerJob()
+{
+    ThreadManager *manager = ThreadManager::Instance();
+    QList<QThread *> threads;
+    QList<QPointer<QThread>> watched;
+    QObject context;
+    // Direct: the forwarding runs on the worker's thread.
+    connect(manager, &ThreadManager::fwChangeProgressSignal, &context, [&]() {
+        QThread *thread = QThread::currentThread();
+        if (!threads.contains(thread)) {
+            threads << thread;
+            watched << QPointer<QThread>(thread);
+        }
+    }, Qt::DirectConnection);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(manager->changeFirmware(DeviceManager::G1_Four), QStringLiteral("Device not found"));
+        QVERIFY(!manager->isPedalJobRunning());
+    }
+    QCOMPARE(threads.size(), 2);
+    QVERIFY(!threads.contains(QThread::currentThread()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<QThread> &thread : watched)
+        QVERIFY(thread.isNull());
+    QCOMPARE(m_bus->openInputs(), 0);
+    QCOMPARE(m_bus->openOutputs(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestJobRunner)
+#include "tst_jobrunner.moc"

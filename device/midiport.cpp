@@ -30,8 +30,10 @@ std::unique_ptr<MidiPort> MidiPort::create()
         QMutexLocker locker(&factoryMutex());
         factory = installedFactory();
     }
-    if (factory)
-        return factory();
+    if (factory) {
+        if (std::unique_ptr<MidiPort> port = factory())
+            return port;
+    }
     return std::make_unique<RtMidiPort>();
 }
 

@@ -22,6 +22,7 @@ RtMidiPort::RtMidiPort()
 
 RtMidiPort::RtMidiPort(std::vector<RtMidi::Api> candidates)
     : m_candidates(std::move(candidates))
+    , m_failed(m_candidates.size(), false)
 {
     ensureBackend(nullptr);
 }
@@ -55,7 +56,10 @@ bool RtMidiPort::ensureBackend(QString *error)
 {
     if (m_input && m_output)
         return true;
-    for (RtMidi::Api api : m_candidates) {
+    for (std::size_t i = 0; i < m_candidates.size(); ++i) {
+        if (m_failed[i])
+            continue;
+        const RtMidi::Api api = m_candidates[i];
         try {
             auto input = std::make_unique<RtMidiIn>(api, inputClientName, inputQueueLimit);
             // Both directions on the interface the input settled on, so a pair never spans two.
@@ -67,6 +71,7 @@ bool RtMidiPort::ensureBackend(QString *error)
             return true;
         } catch (const RtMidiError &e) {
             m_backendError = errorText(e);
+            m_failed[i] = true;
         }
     }
     if (m_backendError.isEmpty())
@@ -107,9 +112,22 @@ void RtMidiPort::ignoreTypes(bool sysex, bool timing, bool activeSense, QString 
     }
 }
 
+void RtMidiPort::reselectBackendIfIdle()
+{
+    if (!m_lastListEmpty || isInputOpen() || isOutputOpen())
+        return;
+    try {
+        m_input.reset();
+        m_output.reset();
+    } catch (const RtMidiError &) {
+    }
+    ensureBackend(nullptr);
+}
+
 QStringList RtMidiPort::inputPortNames(QString *error)
 {
     QStringList names;
+    reselectBackendIfIdle();
     // No interface means no ports: callers then answer "not found".
     if (!ensureBackend(nullptr))
         return names;
@@ -120,6 +138,7 @@ QStringList RtMidiPort::inputPortNames(QString *error)
     } catch (const RtMidiError &e) {
         setError(error, errorText(e));
     }
+    m_lastListEmpty = names.isEmpty();
     return names;
 }
 

@@ -42,13 +42,18 @@ public:
 
 private:
     bool ensureBackend(QString *error);
+    // With nothing found and nothing open, the interface is chosen afresh, so a
+    // pedal that appears later on another interface is still seen.
+    void reselectBackendIfIdle();
     void setError(QString *error, const QString &text) const;
 
     std::vector<RtMidi::Api> m_candidates;
+    std::vector<bool> m_failed; // candidates whose constructor threw: not tried again
     std::unique_ptr<RtMidiIn> m_input;
     std::unique_ptr<RtMidiOut> m_output;
     QString m_backendError;
     bool m_ignoreSysex = true;
     bool m_ignoreTiming = true;
     bool m_ignoreActiveSense = true;
+    bool m_lastListEmpty = false;
 };

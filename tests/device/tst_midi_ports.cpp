@@ -447,6 +447,8 @@ void TestMidiPorts::noBackendGivesTexts()
 
 void TestMidiPorts::defaultBackendNeverThrows()
 {
+    // A JACK server of our own name that never runs: no other test's ports are seen.
+    qputenv("JACK_DEFAULT_SERVER", QByteArray("pv-midi-ports-") + QByteArray::number(QCoreApplication::applicationPid()));
     // The default interface first, then the other compiled ones: never an exception.
     RtMidiPort port;
     std::vector<RtMidi::Api> compiled;
@@ -462,7 +464,12 @@ void TestMidiPorts::defaultBackendNeverThrows()
 
     Midi midi;
     const QString result = midi.connectToDevice();
-    QVERIFY2(QStringList({"ok", "Device not found", "Error open device port"}).contains(result), qPrintable(result));
+    if (QFileInfo::exists("/dev/snd/seq"))
+        QVERIFY2(QStringList({"ok", "Device not found", "Error open device port"}).contains(result), qPrintable(result));
+    else
+        QCOMPARE(result, QStringLiteral("Device not found"));
+    QVector<int> counts(DeviceManager::DeviceCount, 0);
+    midi.searchZoomDevices(counts);
     midi.cleanup();
 }
 

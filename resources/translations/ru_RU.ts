@@ -96,6 +96,13 @@
     </message>
 </context>
 <context>
+    <name>EffectsReader</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
     <name>EffectsWriter</name>
     <message>
         <source>The effect list %1 holds at most %2 entries, but this choice needs %3. Choose fewer effects.</source>
@@ -151,6 +158,27 @@ Previous file: %4</source>
     <message>
         <source>Common file %1 is missing from the catalog.</source>
         <translation>Общий файл %1 отсутствует в каталоге.</translation>
+    </message>
+</context>
+<context>
+    <name>FsWriter</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
+    <name>FwChanger</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
+    <name>FwWriter</name>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
     </message>
 </context>
 <context>
@@ -369,6 +397,52 @@ Previous file: %4</source>
     <message>
         <source>File &quot;%1&quot; not found, reinstall application</source>
         <translation>Файл &quot;%1&quot; не найден, переустановите приложение</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadManager</name>
+    <message>
+        <source>Another operation with the pedal is still running. Try again when it has ended.</source>
+        <translation>Другая операция с педалью ещё выполняется. Повторите попытку, когда она завершится.</translation>
+    </message>
+    <message>
+        <source>Timeout expired</source>
+        <translation>Время ожидания истекло</translation>
+    </message>
+    <message>
+        <source>Writing effects is not available in this build</source>
+        <translation>Запись эффектов недоступна в этой сборке</translation>
+    </message>
+</context>
+<context>
+    <name>Updater</name>
+    <message>
+        <source>URL is emtpy</source>
+        <translation>URL пуст</translation>
+    </message>
+    <message>
+        <source>Download completed</source>
+        <translation>Загрузка завершена</translation>
+    </message>
+    <message>
+        <source>Download error: code - %1</source>
+        <translation>Ошибка загрузки: код - %1</translation>
+    </message>
+    <message>
+        <source>Download canceled</source>
+        <translation>Загрузка отменена</translation>
+    </message>
+    <message>
+        <source>Download error: setup file not found</source>
+        <translation>Ошибка загрузки: файл установки не найден</translation>
+    </message>
+    <message>
+        <source>Download error: hash mismatch</source>
+        <translation>Ошибка загрузки: контрольная сумма не совпадает</translation>
+    </message>
+    <message>
+        <source>Download error: setup could not be started</source>
+        <translation>Ошибка загрузки: не удалось запустить установку</translation>
     </message>
 </context>
 <context>

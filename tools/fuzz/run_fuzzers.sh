@@ -6,7 +6,14 @@
 #   tools/fuzz/run_fuzzers.sh [seconds per target] [target ...]
 #
 # Environment: PV_FUZZ_BUILD (build folder, default <repo>/build-fuzz),
-# PV_FUZZ_JOBS (compile jobs, default 3).
+# PV_FUZZ_JOBS (compile jobs, default 3), PV_FUZZ_CATALOGS (folder of the
+# generated catalog documents for the list reader; default: the first
+# <repo>/build*/generated/catalogs found).
+#
+# A crash leaves its input under <build>/artifacts/<target>/; copy it to
+# tests/effects/fuzz_regressions/<target>/ so that the QtTest
+# effects_tst_decoders_fuzzregressions replays it. To replay saved inputs
+# under the sanitizers: <build>/fuzz_<target> <files...>
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

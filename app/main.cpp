@@ -3,6 +3,7 @@
 #include "quitonsignal.h"
 #include "startupresources.h"
 #include "translator.h"
+#include "updater.h"
 
 #include <QFile>
 #include <QFont>
@@ -139,7 +140,7 @@ int main(int argc, char *argv[])
     registerSingleton("Translator", Translator::Instance());
     registerSingleton("Logger", logger);
 
-    StartupResources::removeLeftoverSetup();
+    Updater::removeLeftoverSetup();
     StartupResources::registerDataBundles(AppGlobalVaribles::Instance());
 
     StartupResources::loadRootDocument(&engine, QUrl(QStringLiteral("qrc:/qml/main.qml")));

@@ -2,6 +2,8 @@
 
 #include "blockingjob.h"
 #include "devicesearch.h"
+#include "updater.h"
+#include "appglobalvaribles.h"
 #include "effectsreader.h"
 #include "effectswriter.h"
 #include "fswriter.h"
@@ -215,4 +217,98 @@ void ThreadManager::clearFsWriter()
 void ThreadManager::clearFwWriter()
 {
     JobRelease::releasePair(m_fwWriterThread, m_fwWriter);
+}
+
+// ---------------------------------------------------------------------------
+// Update jobs
+
+bool ThreadManager::createUpdater()
+{
+    if (m_updaterThread == nullptr)
+        m_updaterThread = new QThread;
+    if (m_updater != nullptr)
+        return false;
+    m_updater = new Updater;
+    ++m_updaterSerial;
+    return true;
+}
+
+void ThreadManager::checkUpdate(bool isManualCheck)
+{
+    // An earlier check still running is ended first (its hand-overs served).
+    if (m_updater != nullptr || m_updaterThread != nullptr)
+        clearUpdate();
+    createUpdater();
+    const quint64 serial = m_updaterSerial;
+    connect(this, &ThreadManager::startCheckUpdateSignal, m_updater, &Updater::check);
+    connect(m_updater, &Updater::checkingResultSignal, this, [this, serial]() { clearUpdateOf(serial); });
+    connect(m_updater, &Updater::checkingResultSignal, this, &ThreadManager::checkingResult);
+    m_updater->moveToThread(m_updaterThread);
+    m_updaterThread->start(QThread::InheritPriority);
+    emit startCheckUpdateSignal(isManualCheck);
+}
+
+void ThreadManager::update()
+{
+    if (createUpdater()) {
+        const quint64 serial = m_updaterSerial;
+        connect(this, &ThreadManager::startUpdateSignal, m_updater, &Updater::update);
+        connect(this, &ThreadManager::cancelUpdateSignal, m_updater, &Updater::cancelUpdate);
+        connect(m_updater, &Updater::endUpdateSignal, this, [this, serial]() { clearUpdateOf(serial); });
+        connect(m_updater, &Updater::endUpdateSignal, this, &ThreadManager::endUpdateSignal);
+        connect(m_updater, &Updater::updateDownloadProgress, this, &ThreadManager::updateDownloadProgress);
+        connect(m_updater, &Updater::updateError, this, [this, serial]() { clearUpdateOf(serial); });
+        connect(m_updater, &Updater::updateError, this, &ThreadManager::updateError);
+        m_updater->moveToThread(m_updaterThread);
+    }
+    m_updaterThread->start(QThread::InheritPriority);
+    emit startUpdateSignal(AppGlobalVaribles::Instance()->appUpdateUrl());
+}
+
+void ThreadManager::cancelUpdate()
+{
+    emit cancelUpdateSignal();
+}
+
+void ThreadManager::runSetup()
+{
+    if (createUpdater()) {
+        const quint64 serial = m_updaterSerial;
+        connect(this, &ThreadManager::runSetupSignal, m_updater, &Updater::runSetup);
+        connect(m_updater, &Updater::endRunSetupSignal, this, [this, serial]() { clearUpdateOf(serial); });
+        connect(m_updater, &Updater::updateError, this, [this, serial]() { clearUpdateOf(serial); });
+        connect(m_updater, &Updater::updateError, this, &ThreadManager::updateError);
+        m_updater->moveToThread(m_updaterThread);
+    }
+    m_updaterThread->start(QThread::InheritPriority);
+    emit runSetupSignal();
+}
+
+void ThreadManager::checkingResult(QString checkingResult, QString url)
+{
+    emit checkingResultSignal(checkingResult, url);
+}
+
+void ThreadManager::clearUpdateOf(quint64 serial)
+{
+    if (serial == m_updaterSerial)
+        clearUpdate();
+}
+
+void ThreadManager::clearUpdate()
+{
+    // Members first: a report served during the wait below already finds the
+    // pair released and may start the next operation.
+    Updater *updater = m_updater;
+    QThread *thread = m_updaterThread;
+    m_updater = nullptr;
+    m_updaterThread = nullptr;
+    if (updater != nullptr) {
+        disconnect(this, nullptr, updater, nullptr);
+        updater->deleteLater();
+    }
+    if (thread == nullptr)
+        return;
+    JobRelease::waitForThread(thread);
+    thread->deleteLater();
 }

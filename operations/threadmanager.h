@@ -43,6 +43,13 @@ public:
     // Tests only: every pedal job's watchdog interval in ms (0: the real ones).
     void setWatchdogIntervalForTest(int ms) { m_watchdogIntervalForTest = ms; }
 
+    // Update jobs: each starts an Updater on a thread of its own and returns at
+    // once; the updater's reports come back as the signals below.
+    Q_INVOKABLE void checkUpdate(bool isManualCheck);
+    Q_INVOKABLE void update();
+    Q_INVOKABLE void cancelUpdate();
+    Q_INVOKABLE void runSetup();
+
 signals:
     void startDeviceSearchThreadSignal();
     void stopDeviceSearchThreadSignal();
@@ -61,6 +68,16 @@ signals:
     void writeFsProgressSignal(QString message, float completionPercent);
     void writeFwProgressSignal(QString message, float completionPercent);
 
+    // Update jobs: requests to the updater and its reports for the QML
+    void startCheckUpdateSignal(bool isManualCheck);
+    void startUpdateSignal(QString url);
+    void cancelUpdateSignal();
+    void runSetupSignal();
+    void checkingResultSignal(QString checkingResult, QString url);
+    void endUpdateSignal(QString result);
+    void updateDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    void updateError(QString errorMessage);
+
 private:
     explicit ThreadManager(QObject *parent = nullptr);
 
@@ -72,6 +89,14 @@ private:
     void clearFwChanger();
     void clearFsWriter();
     void clearFwWriter();
+
+    // Update jobs
+    void checkingResult(QString checkingResult, QString url);
+    void clearUpdate();
+    bool createUpdater();
+    // Releases the pair only for a report of the current updater; a late report
+    // of a replaced one must not release the pair that replaced it.
+    void clearUpdateOf(quint64 serial);
 
     static ThreadManager *m_instance;
 
@@ -94,4 +119,6 @@ private:
     Experimental *m_experimental = nullptr;
     // Tests only: replaces every pedal job's watchdog interval when above 0.
     int m_watchdogIntervalForTest = 0;
+    // Tells apart the updaters of successive update jobs.
+    quint64 m_updaterSerial = 0;
 };

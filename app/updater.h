@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QFile;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class QUrl;
+
+// Checks the update feed, fetches the release notes, downloads the setup and
+// starts it once its SHA-256 digest matches the feed's. A worker: each check,
+// download or setup run gets its own Updater on its own thread (ThreadManager).
+class Updater : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Updater(QObject *parent = nullptr);
+    ~Updater() override;
+
+    // Where the setup is downloaded to and started from. The folder is private
+    // to the user (the temporary folder is shared by all users on Unix).
+    static const QString fileInstallationPath;
+    static QString setupFolderPath();
+    // Creates the setup folder with owner-only rights, or checks an existing
+    // one: a real folder (no link), owned by us, closed to everyone else.
+    static bool ensureSetupFolder();
+    // Removes a setup left by an earlier update; a missing file is fine.
+    static void removeLeftoverSetup();
+    // The credential goes to the feed's own scheme, host and port over HTTPS
+    // only: never to another host, also not on a redirect.
+    static bool isCredentialOrigin(const QUrl &url);
+
+public slots:
+    void check(bool isManualCheck);
+    void update(QString url);
+    void cancelUpdate();
+    void runSetup();
+
+signals:
+    void checkingResultSignal(QString checkingResult, QString url);
+    void updateDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void endUpdateSignal(QString result);
+    void endRunSetupSignal();
+    void updateError(QString errorMessage);
+
+private slots:
+    void getResult(QNetworkReply *reply);
+    void getResultReleseNotes(QNetworkReply *reply);
+    void readyRead();
+    void reply(QNetworkReply *reply);
+
+private:
+    QNetworkRequest request(const QUrl &url) const;
+    void getReleaseNotes();
+    void startDownloadRequest(const QUrl &url);
+    bool followRedirect(QNetworkReply *reply);
+    void endDownloadWithError(QNetworkReply *reply, int errorCode);
+    void offerNothing();
+
+    QNetworkAccessManager *m_manager = nullptr;
+    QFile *m_file = nullptr;
+    QNetworkReply *m_download = nullptr;
+    QString m_releaseNotesUrl;
+    QNetworkAccessManager *m_releaseNotesManager = nullptr;
+    QByteArray m_authorization;
+    QStringList m_setupArguments;
+    QString m_downloadUrl;
+    bool m_isManualCheck = false;
+    // Redirects of the download are followed here, hop by hop, so that the
+    // credential can be left off a hop to another host.
+    int m_redirectsLeft = 0;
+};

@@ -1,0 +1,808 @@
+// Self-update against real local servers: an HTTPS server on 127.0.0.1 that
+// serves the feed, the notes and the setup and asks for the credential, and
+// servers on another host (127.0.0.2), another port and plain HTTP. Every test
+// ends by checking that the credential reached the feed's own origin only.
+#include "appglobalvaribles.h"
+#include "https_testserver.h"
+#include "logger.h"
+#include "threadmanager.h"
+#include "updater.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QNetworkProxy>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString credential = QStringLiteral("updater-user:Pa55-w0rd-9417");
+const QString unsetText = QStringLiteral("<unset>");
+
+QMutex messagesMutex;
+QStringList capturedMessages;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker locker(&messagesMutex);
+    capturedMessages.append(message);
+}
+
+QByteArray basicValue(const QString &userAndPassword)
+{
+    return "Basic " + userAndPassword.toLocal8Bit().toBase64();
+}
+
+QString sha256(const QByteArray &data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+bool waitForCount(const QSignalSpy &spy, int count, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (spy.count() < count && timer.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return spy.count() >= count;
+}
+
+QStringList texts(const QSignalSpy &spy)
+{
+    QStringList list;
+    for (const QList<QVariant> &arguments : spy)
+        list.append(arguments.value(0).toString());
+    return list;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &data, QFile::Permissions permissions)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+        return false;
+    file.close();
+    return file.setPermissions(permissions);
+}
+
+constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions notExecutable = QFile::ReadOwner | QFile::WriteOwner;
+
+} // namespace
+
+class TestUpdater : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void credentialOrigin_data();
+    void credentialOrigin();
+    void setupFolder();
+
+    void check_data();
+    void check();
+    void checkWithFeedUnreachable();
+    void secondCheckReplacesARunningOne();
+
+    void download_data();
+    void download();
+    void downloadTruncatesAnOlderFile();
+    void downloadWithEmptyUrl();
+    void cancel_data();
+    void cancel();
+    void cancelWithoutDownload();
+
+    void runSetup_data();
+    void runSetup();
+    void plantedSetupFolder_data();
+    void plantedSetupFolder();
+    void eachOperationGetsAFreshUpdater();
+
+    void credentialInNoLog();
+
+private:
+    QByteArray feedJson(const QVariantMap &overrides = {}) const;
+    QString mainUrl(const QString &path) const { return m_main->origin() + path; }
+    QString setupScript() const;
+    QList<QVariantList> runCheck(bool manual, int waitMs = 10000);
+    void resetUpdateState();
+
+    QTemporaryDir m_dir;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    HttpsTestServer *m_main = nullptr;
+    HttpsTestServer *m_otherHost = nullptr;
+    HttpsTestServer *m_otherPort = nullptr;
+    HttpsTestServer *m_plain = nullptr;
+    QByteArray m_feedPath;
+    QByteArray m_setup;
+    QString m_marker;
+};
+
+QByteArray TestUpdater::feedJson(const QVariantMap &overrides) const
+{
+    const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QVariantMap feed{{"url", mainUrl("/setup.bin")},
+                     {"versionFull", "2.3.4"},
+                     {"os", globals->os()},
+                     {"architecture", globals->appArchitecture()},
+                     {"versionLabel", globals->appVersionLabel()},
+                     {"versionBuild", globals->appVersionBuild() + 1},
+                     {"hashSha256", sha256(m_setup)},
+                     {"releaseNotesUrlRu", mainUrl("/notes-ru")},
+                     {"releaseNotesUrlCn", mainUrl("/notes-cn")},
+                     {"releaseNotesUrlEn", mainUrl("/notes-en")}};
+    for (auto it = overrides.cbegin(); it != overrides.cend(); ++it) {
+        if (it.value().isValid())
+            feed.insert(it.key(), it.value());
+        else
+            feed.remove(it.key());
+    }
+    return QJsonDocument(QJsonObject::fromVariantMap(feed)).toJson();
+}
+
+// A harmless setup: it writes its arguments to the marker file.
+QString TestUpdater::setupScript() const
+{
+    return QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(m_marker);
+}
+
+void TestUpdater::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS back end");
+    QString error;
+    QVERIFY2(HttpsTestServer::makeCertificate(m_dir.path(), &m_certificate, &m_key, &error), qPrintable(error));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificate(m_certificate);
+    QSslConfiguration::setDefaultConfiguration(tls);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+
+    m_main = new HttpsTestServer(m_certificate, m_key, this);
+    m_otherHost = new HttpsTestServer(m_certificate, m_key, this);
+    m_otherPort = new HttpsTestServer(m_certificate, m_key, this);
+    m_plain = new HttpsTestServer(QSslCertificate(), QSslKey(), this);
+    QVERIFY(m_main->listenOn(QHostAddress(QStringLiteral("127.0.0.1"))));
+    QVERIFY(m_otherHost->listenOn(QHostAddress(QStringLiteral("127.0.0.2"))));
+    QVERIFY(m_otherPort->listenOn(QHostAddress(QStringLiteral("127.0.0.1"))));
+    QVERIFY(m_plain->listenOn(QHostAddress(QStringLiteral("127.0.0.1"))));
+
+    // The feed address and the log switch are read when the state object and
+    // the logger are created, so both settings go in first.
+    {
+        QSettings settings(AppGlobalVaribles::organizationName(), AppGlobalVaribles::applicationName());
+        settings.clear();
+        settings.setValue(QStringLiteral("main/webSiteUrl"), m_main->origin());
+        settings.setValue(QStringLiteral("main/updateCredential"), credential);
+        settings.setValue(QStringLiteral("main/enableDebugLog"), true);
+        settings.sync();
+    }
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QCOMPARE(globals->urlDistInfo(), m_main->origin() + AppGlobalVaribles::distInfoPath());
+    Logger::Instance()->writeDebugLog(QStringLiteral("updater test start"));
+    qInstallMessageHandler(captureMessage);
+
+    m_feedPath = QUrl(globals->urlDistInfo()).path(QUrl::FullyEncoded).toUtf8();
+    m_marker = m_dir.filePath(QStringLiteral("setup-ran.txt"));
+    m_setup = setupScript().toUtf8();
+
+    m_main->setExpectedAuthorization(basicValue(credential));
+    auto guarded = [](HttpsTestServer::Route route) {
+        route.needsAuthorization = true;
+        return route;
+    };
+    m_main->setRoute("/notes-en", guarded(HttpsTestServer::ok("English notes")));
+    m_main->setRoute("/notes-ru", guarded(HttpsTestServer::ok(QStringLiteral("Русские заметки").toUtf8())));
+    m_main->setRoute("/notes-cn", guarded(HttpsTestServer::ok(QStringLiteral("中文说明").toUtf8())));
+    m_main->setRoute("/notes-zero", guarded(HttpsTestServer::ok(QByteArray("Before zero\0after", 17))));
+    m_main->setRoute("/feed-good", guarded(HttpsTestServer::ok(feedJson())));
+    m_main->setRoute("/setup.bin", guarded(HttpsTestServer::ok(m_setup)));
+    m_main->setRoute("/setup-open", HttpsTestServer::ok(m_setup));
+    HttpsTestServer::Route stall = guarded(HttpsTestServer::ok(QByteArray(200000, 'x')));
+    stall.sendBytes = 1000;
+    m_main->setRoute("/setup-stall", stall);
+    HttpsTestServer::Route hold;
+    hold.hold = true;
+    m_main->setRoute("/setup-hold", hold);
+    m_main->setRoute("/to-same", guarded(HttpsTestServer::redirect(mainUrl("/setup.bin"))));
+    m_main->setRoute("/to-relative", guarded(HttpsTestServer::redirect(QStringLiteral("/setup.bin"), 307)));
+    m_main->setRoute("/to-http", guarded(HttpsTestServer::redirect(m_plain->origin() + "/setup.bin")));
+    m_main->setRoute("/to-other-host", guarded(HttpsTestServer::redirect(m_otherHost->origin() + "/setup.bin")));
+    m_main->setRoute("/to-other-port", guarded(HttpsTestServer::redirect(m_otherPort->origin() + "/setup.bin", 301)));
+    m_main->setRoute("/to-localhost",
+                     guarded(HttpsTestServer::redirect(m_main->origin(QStringLiteral("localhost")) + "/setup-open")));
+    m_main->setRoute("/loop", guarded(HttpsTestServer::redirect(QStringLiteral("/loop"))));
+    m_otherHost->setRoute("/setup.bin", HttpsTestServer::ok(m_setup));
+    m_otherHost->setRoute("/notes-en", HttpsTestServer::ok("Notes from elsewhere"));
+    m_otherPort->setRoute("/setup.bin", HttpsTestServer::ok(m_setup));
+    m_plain->setRoute("/setup.bin", HttpsTestServer::ok(m_setup));
+}
+
+void TestUpdater::resetUpdateState()
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setFileHash(unsetText);
+    globals->setNewVersion(unsetText);
+    globals->setNewAppVersionBuild(0);
+    globals->setReleaseNotes(unsetText);
+    globals->setTranslatorName(QString());
+    globals->settings()->setValue(QStringLiteral("main/updateCredential"), credential);
+    globals->settings()->remove(QStringLiteral("main/skipUpdateBuildNumber"));
+}
+
+// Undoes what a failed folder test may have left at the setup folder's place.
+void restoreSetupFolder()
+{
+    const QByteArray folder = QFile::encodeName(Updater::setupFolderPath());
+    struct stat info {};
+    if (::lstat(folder.constData(), &info) != 0)
+        return;
+    if (!S_ISDIR(info.st_mode)) {
+        ::unlink(folder.constData());
+        return;
+    }
+    if (info.st_uid != ::geteuid() && ::chown(folder.constData(), ::geteuid(), ::getegid()) != 0)
+        return;
+    ::chmod(folder.constData(), 0700);
+}
+
+void TestUpdater::init()
+{
+    resetUpdateState();
+    restoreSetupFolder();
+    m_main->setRoute(m_feedPath, [this] {
+        HttpsTestServer::Route route = HttpsTestServer::ok(feedJson());
+        route.needsAuthorization = true;
+        return route;
+    }());
+    for (HttpsTestServer *server : {m_main, m_otherHost, m_otherPort, m_plain})
+        server->clearRequests();
+    QFile::remove(m_marker);
+    QVERIFY(Updater::ensureSetupFolder());
+    QFile::remove(Updater::fileInstallationPath);
+}
+
+// The credential may reach the feed's own origin only: never another host or
+// port, never plain HTTP, never the same server under another name.
+void TestUpdater::cleanup()
+{
+    const QByteArray secret = basicValue(credential).mid(6);
+    const QByteArray ownHost = m_main->origin().mid(int(qstrlen("https://"))).toUtf8();
+    for (HttpsTestServer *server : {m_main, m_otherHost, m_otherPort, m_plain}) {
+        for (const HttpsTestServer::Request &request : server->requests()) {
+            if (server == m_main && request.headers.value("host") == ownHost)
+                continue;
+            QVERIFY2(!request.headers.contains("authorization"),
+                     qPrintable(QStringLiteral("credential sent to %1%2")
+                                    .arg(QString::fromUtf8(request.headers.value("host")),
+                                         QString::fromUtf8(request.path))));
+            QVERIFY(!request.raw.contains(secret));
+        }
+    }
+}
+
+QList<QVariantList> TestUpdater::runCheck(bool manual, int waitMs)
+{
+    QSignalSpy results(ThreadManager::Instance(), &ThreadManager::checkingResultSignal);
+    ThreadManager::Instance()->checkUpdate(manual);
+    waitForCount(results, 1, waitMs);
+    QTest::qWait(30); // a second result would show here
+    QList<QVariantList> list;
+    for (const QList<QVariant> &arguments : results)
+        list.append(arguments);
+    return list;
+}
+
+// ---------------------------------------------------------------------------
+
+void TestUpdater::credentialOrigin_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("allowed");
+    const QString port = QString::number(m_main->serverPort());
+    QTest::newRow("feed origin") << "https://127.0.0.1:" + port + "/x" << true;
+    QTest::newRow("scheme case") << "HTTPS://127.0.0.1:" + port + "/x" << true;
+    QTest::newRow("plain http") << "http://127.0.0.1:" + port + "/x" << false;
+    QTest::newRow("other port") << "https://127.0.0.1:" + QString::number(m_main->serverPort() + 1) << false;
+    QTest::newRow("default port") << QStringLiteral("https://127.0.0.1/x") << false;
+    QTest::newRow("other host") << "https://127.0.0.2:" + port + "/x" << false;
+    QTest::newRow("localhost") << "https://localhost:" + port + "/x" << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestUpdater::credentialOrigin()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, allowed);
+    QCOMPARE(Updater::isCredentialOrigin(QUrl(url)), allowed);
+}
+
+void TestUpdater::setupFolder()
+{
+    const QString folder = Updater::setupFolderPath();
+    QCOMPARE(Updater::fileInstallationPath, folder + "/Pedalvault_2-setup.exe");
+    QVERIFY(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + '/'));
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(Updater::ensureSetupFolder());
+    struct stat info {};
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    QCOMPARE(int(info.st_mode & 0777), 0700);
+    QCOMPARE(info.st_uid, ::geteuid());
+
+    Updater::removeLeftoverSetup(); // none there: silent
+    QVERIFY(writeFile(Updater::fileInstallationPath, "left over", notExecutable));
+    Updater::removeLeftoverSetup();
+    QVERIFY(!QFile::exists(Updater::fileInstallationPath));
+}
+
+// ---------------------------------------------------------------------------
+// Check
+
+void TestUpdater::check_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("wrongCredential");
+    QTest::addColumn<QString>("offered");   // version text, empty: nothing offered
+    QTest::addColumn<bool>("hashSet");
+    QTest::addColumn<QString>("notes");
+
+    const int build = AppGlobalVaribles::Instance()->appVersionBuild();
+    const QString en = QStringLiteral("English notes");
+    auto feed = [this](const QVariantMap &overrides = {}) { return feedJson(overrides); };
+
+    QTest::newRow("newer build") << feed() << false << 0 << "" << false << "2.3.4" << true << en;
+    QTest::newRow("same build: hash set") << feed({{"versionBuild", build}}) << false << 0 << "" << false << ""
+                                          << true << unsetText;
+    QTest::newRow("older build") << feed({{"versionBuild", build - 1}}) << true << 0 << "" << false << "" << true
+                                 << unsetText;
+    QTest::newRow("string build number") << feed({{"versionBuild", QString::number(build + 5)}}) << true << 0 << ""
+                                         << false << "" << true << unsetText;
+    QTest::newRow("build missing") << feed({{"versionBuild", QVariant()}}) << true << 0 << "" << false << "" << true
+                                   << unsetText;
+    QTest::newRow("other system") << feed({{"os", "Windows-or-else"}}) << true << 0 << "" << false << "" << false
+                                  << unsetText;
+    QTest::newRow("system case differs")
+        << feed({{"os", AppGlobalVaribles::Instance()->os().toUpper()}}) << true << 0 << "" << false << "" << false
+        << unsetText;
+    QTest::newRow("other architecture") << feed({{"architecture", "mips"}}) << true << 0 << "" << false << ""
+                                        << false << unsetText;
+    QTest::newRow("other label") << feed({{"versionLabel", "exp"}}) << true << 0 << "" << false << "" << false
+                                 << unsetText;
+    QTest::newRow("not JSON") << QByteArray("<html>version 99</html>") << true << 0 << "" << false << "" << false
+                              << unsetText;
+    QTest::newRow("JSON array") << QByteArray("[1, 2]") << true << 0 << "" << false << "" << false << unsetText;
+    QTest::newRow("credential refused") << feed() << true << 0 << "" << true << "" << false << unsetText;
+    QTest::newRow("skipped build, automatic") << feed() << false << build + 1 << "" << false << "" << true
+                                              << unsetText;
+    QTest::newRow("skipped build, manual") << feed() << true << build + 1 << "" << false << "2.3.4" << true << en;
+    QTest::newRow("older build skipped") << feed() << false << build << "" << false << "2.3.4" << true << en;
+    QTest::newRow("russian notes") << feed() << false << 0 << "ru_RU" << false << "2.3.4" << true
+                                   << QStringLiteral("Русские заметки");
+    QTest::newRow("chinese notes") << feed() << false << 0 << "zh_CN" << false << "2.3.4" << true
+                                   << QStringLiteral("中文说明");
+    QTest::newRow("en_EN notes") << feed() << false << 0 << "en_EN" << false << "2.3.4" << true << en;
+    QTest::newRow("other language") << feed() << false << 0 << "de_DE" << false << "2.3.4" << true << en;
+    QTest::newRow("notes cut at zero byte") << feed({{"releaseNotesUrlEn", mainUrl("/notes-zero")}}) << false << 0
+                                            << "" << false << "2.3.4" << true << "Before zero";
+    QTest::newRow("notes unreachable") << feed({{"releaseNotesUrlEn", mainUrl("/notes-missing")}}) << false << 0
+                                       << "" << false << "2.3.4" << true << unsetText;
+    QTest::newRow("notes url missing") << feed({{"releaseNotesUrlEn", QVariant()}}) << false << 0 << "" << false
+                                       << "2.3.4" << true << unsetText;
+    QTest::newRow("notes on another host") << feed({{"releaseNotesUrlEn", m_otherHost->origin() + "/notes-en"}})
+                                           << false << 0 << "" << false << "2.3.4" << true
+                                           << "Notes from elsewhere";
+    QTest::newRow("notes under another name")
+        << feed({{"releaseNotesUrlEn", m_main->origin(QStringLiteral("localhost")) + "/notes-en"}}) << false << 0
+        << "" << false << "2.3.4" << true << unsetText;
+}
+
+void TestUpdater::check()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(bool, manual);
+    QFETCH(int, skipped);
+    QFETCH(QString, language);
+    QFETCH(bool, wrongCredential);
+    QFETCH(QString, offered);
+    QFETCH(bool, hashSet);
+    QFETCH(QString, notes);
+
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    HttpsTestServer::Route route = HttpsTestServer::ok(feed);
+    route.needsAuthorization = true;
+    m_main->setRoute(m_feedPath, route);
+    if (skipped != 0)
+        globals->settings()->setValue(QStringLiteral("main/skipUpdateBuildNumber"), skipped);
+    if (wrongCredential)
+        globals->settings()->setValue(QStringLiteral("main/updateCredential"), QStringLiteral("updater-user:wrong"));
+    globals->setTranslatorName(language);
+
+    const QList<QVariantList> results = runCheck(manual);
+    QCOMPARE(results.size(), 1);
+    const QJsonObject sent = QJsonDocument::fromJson(feed).object();
+    if (offered.isEmpty()) {
+        QCOMPARE(results.at(0), (QVariantList{QString(), QString()}));
+        QCOMPARE(globals->newVersion(), unsetText);
+    } else {
+        QCOMPARE(results.at(0), (QVariantList{offered, sent.value("url").toString()}));
+        QCOMPARE(globals->newVersion(), offered);
+        QCOMPARE(globals->newAppVersionBuild(), sent.value("versionBuild").toInt());
+    }
+    QCOMPARE(globals->fileHash(), hashSet ? sent.value("hashSha256").toString() : unsetText);
+    QCOMPARE(globals->releaseNotes(), notes);
+    // The feed went out with the credential (the server refuses it otherwise).
+    const QList<HttpsTestServer::Request> feedRequests = m_main->requestsFor(m_feedPath);
+    QCOMPARE(feedRequests.size(), 1);
+    QVERIFY(feedRequests.at(0).headers.contains("authorization"));
+}
+
+void TestUpdater::checkWithFeedUnreachable()
+{
+    const quint16 port = m_main->serverPort();
+    m_main->close();
+    const QList<QVariantList> results = runCheck(true);
+    QVERIFY(m_main->listen(QHostAddress(QStringLiteral("127.0.0.1")), port));
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.at(0), (QVariantList{QString(), QString()}));
+    QCOMPARE(AppGlobalVaribles::Instance()->fileHash(), unsetText);
+
+    // A feed answered by a redirect is not followed.
+    m_main->setRoute(m_feedPath, HttpsTestServer::redirect(mainUrl("/feed-good")));
+    const QList<QVariantList> redirected = runCheck(true);
+    QCOMPARE(redirected.size(), 1);
+    QCOMPARE(redirected.at(0), (QVariantList{QString(), QString()}));
+    QVERIFY(m_main->requestsFor("/feed-good").isEmpty());
+}
+
+void TestUpdater::secondCheckReplacesARunningOne()
+{
+    HttpsTestServer::Route hold;
+    hold.hold = true;
+    m_main->setRoute(m_feedPath, hold);
+    QSignalSpy arrived(m_main, &HttpsTestServer::requestReceived);
+    QSignalSpy results(ThreadManager::Instance(), &ThreadManager::checkingResultSignal);
+    ThreadManager::Instance()->checkUpdate(false);
+    QVERIFY(waitForCount(arrived, 1));
+
+    HttpsTestServer::Route answer = HttpsTestServer::ok(feedJson());
+    answer.needsAuthorization = true;
+    m_main->setRoute(m_feedPath, answer);
+    ThreadManager::Instance()->checkUpdate(false);
+    QVERIFY(waitForCount(results, 1));
+    QTest::qWait(200);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.at(0).at(0).toString(), QStringLiteral("2.3.4"));
+    QCOMPARE(m_main->requestsFor(m_feedPath).size(), 2);
+}
+
+// ---------------------------------------------------------------------------
+// Download
+
+void TestUpdater::download_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("wrongCredential");
+    QTest::addColumn<QString>("endText");
+    QTest::addColumn<QString>("errorText"); // of the setup check that follows a completed download
+    QTest::addColumn<bool>("fileKept");
+
+    const QString completed = QStringLiteral("Download completed");
+    // The downloaded file is not executable here, so its start fails.
+    const QString notStarted = QStringLiteral("Download error: setup could not be started");
+    QTest::newRow("feed host") << mainUrl("/setup.bin") << false << completed << notStarted << true;
+    QTest::newRow("redirect on the feed host") << mainUrl("/to-same") << false << completed << notStarted << true;
+    QTest::newRow("relative redirect") << mainUrl("/to-relative") << false << completed << notStarted << true;
+    QTest::newRow("redirect to another host") << mainUrl("/to-other-host") << false << completed << notStarted
+                                              << true;
+    QTest::newRow("redirect to another port") << mainUrl("/to-other-port") << false << completed << notStarted
+                                              << true;
+    QTest::newRow("redirect to another name") << mainUrl("/to-localhost") << false << completed << notStarted
+                                              << true;
+    QTest::newRow("setup on another host") << m_otherHost->origin() + "/setup.bin" << false << completed
+                                           << notStarted << true;
+    QTest::newRow("redirect to plain http") << mainUrl("/to-http") << false << "Download error: code - 11"
+                                            << QString() << false;
+    QTest::newRow("redirect loop") << mainUrl("/loop") << false << "Download error: code - 10" << QString()
+                                   << false;
+    QTest::newRow("not found") << mainUrl("/nothing") << false << "Download error: code - 203" << QString()
+                               << false;
+    QTest::newRow("credential refused") << mainUrl("/setup.bin") << true << "Download error: code - 204"
+                                        << QString() << false;
+}
+
+void TestUpdater::download()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, wrongCredential);
+    QFETCH(QString, endText);
+    QFETCH(QString, errorText);
+    QFETCH(bool, fileKept);
+
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    if (wrongCredential)
+        globals->settings()->setValue(QStringLiteral("main/updateCredential"), QStringLiteral("updater-user:wrong"));
+    globals->setFileHash(sha256(m_setup));
+    globals->setAppUpdateUrl(url);
+    ThreadManager *threads = ThreadManager::Instance();
+    QSignalSpy ends(threads, &ThreadManager::endUpdateSignal);
+    QSignalSpy errors(threads, &ThreadManager::updateError);
+    QSignalSpy progress(threads, &ThreadManager::updateDownloadProgress);
+    threads->update();
+    QVERIFY(waitForCount(ends, 1));
+    if (!errorText.isEmpty())
+        QVERIFY(waitForCount(errors, 1));
+    QTest::qWait(30);
+    QCOMPARE(texts(ends), QStringList{endText});
+    QCOMPARE(texts(errors), errorText.isEmpty() ? QStringList() : QStringList{errorText});
+    QCOMPARE(QFile::exists(Updater::fileInstallationPath), fileKept);
+    if (fileKept) {
+        QCOMPARE(readFile(Updater::fileInstallationPath), m_setup);
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), (QList<QVariant>{qlonglong(m_setup.size()), qlonglong(m_setup.size())}));
+    }
+    QVERIFY(m_plain->requests().isEmpty());
+    QVERIFY(!QFile::exists(m_marker));
+}
+
+// Written over, not into: a tail of a longer older file would spoil the digest.
+void TestUpdater::downloadTruncatesAnOlderFile()
+{
+    QVERIFY(writeFile(Updater::fileInstallationPath, QByteArray(m_setup.size() * 3, 'o'), notExecutable));
+    AppGlobalVaribles::Instance()->setFileHash(sha256(m_setup));
+    AppGlobalVaribles::Instance()->setAppUpdateUrl(mainUrl("/setup.bin"));
+    QSignalSpy errors(ThreadManager::Instance(), &ThreadManager::updateError);
+    ThreadManager::Instance()->update();
+    QVERIFY(waitForCount(errors, 1));
+    QCOMPARE(readFile(Updater::fileInstallationPath), m_setup);
+    QCOMPARE(texts(errors), QStringList{"Download error: setup could not be started"});
+}
+
+void TestUpdater::downloadWithEmptyUrl()
+{
+    AppGlobalVaribles::Instance()->setAppUpdateUrl(QString());
+    QSignalSpy ends(ThreadManager::Instance(), &ThreadManager::endUpdateSignal);
+    QSignalSpy errors(ThreadManager::Instance(), &ThreadManager::updateError);
+    ThreadManager::Instance()->update();
+    QVERIFY(waitForCount(errors, 1));
+    QCOMPARE(texts(errors), QStringList{"URL is emtpy"});
+    QVERIFY(ends.isEmpty());
+}
+
+void TestUpdater::cancel_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("afterData");
+    QTest::newRow("before any data") << mainUrl("/setup-hold") << false;
+    QTest::newRow("after some data") << mainUrl("/setup-stall") << true;
+}
+
+void TestUpdater::cancel()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, afterData);
+    ThreadManager *threads = ThreadManager::Instance();
+    AppGlobalVaribles::Instance()->setAppUpdateUrl(url);
+    QSignalSpy arrived(m_main, &HttpsTestServer::requestReceived);
+    QSignalSpy ends(threads, &ThreadManager::endUpdateSignal);
+    QSignalSpy errors(threads, &ThreadManager::updateError);
+    QSignalSpy progress(threads, &ThreadManager::updateDownloadProgress);
+    threads->update();
+    QVERIFY(waitForCount(arrived, 1));
+    if (afterData) {
+        QVERIFY(waitForCount(progress, 1));
+        QCOMPARE(progress.last().at(0).toLongLong(), qlonglong(2000));
+    }
+    QVERIFY(QFile::exists(Updater::fileInstallationPath));
+    QVERIFY(ends.isEmpty());
+
+    threads->cancelUpdate();
+    QVERIFY(waitForCount(ends, 2));
+    QTest::qWait(30);
+    QCOMPARE(texts(ends), (QStringList{"Download error: code - 5", "Download canceled"}));
+    QVERIFY(errors.isEmpty());
+    QVERIFY(!QFile::exists(Updater::fileInstallationPath));
+}
+
+void TestUpdater::cancelWithoutDownload()
+{
+    QSignalSpy ends(ThreadManager::Instance(), &ThreadManager::endUpdateSignal);
+    ThreadManager::Instance()->cancelUpdate();
+    QTest::qWait(200);
+    QVERIFY(ends.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Setup check and start
+
+void TestUpdater::runSetup_data()
+{
+    QTest::addColumn<QString>("setup");     // "none", "script", "plain" (not executable), "link"
+    QTest::addColumn<QString>("feedHash");  // "right", "upper", "other", "empty"
+    QTest::addColumn<QString>("errorText"); // empty: started
+    const QString notFound = QStringLiteral("Download error: setup file not found");
+    const QString mismatch = QStringLiteral("Download error: hash mismatch");
+    QTest::newRow("digest matches") << "script" << "right" << QString();
+    QTest::newRow("no setup file") << "none" << "right" << notFound;
+    QTest::newRow("digest differs") << "script" << "other" << mismatch;
+    QTest::newRow("upper-case digest") << "script" << "upper" << mismatch;
+    QTest::newRow("feed gave no digest") << "script" << "empty" << mismatch;
+    QTest::newRow("cannot be started") << "plain" << "right" << "Download error: setup could not be started";
+    QTest::newRow("setup is a link") << "link" << "right" << notFound;
+}
+
+void TestUpdater::runSetup()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, feedHash);
+    QFETCH(QString, errorText);
+
+    const QString path = Updater::fileInstallationPath;
+    if (setup == QLatin1String("script"))
+        QVERIFY(writeFile(path, m_setup, ownerOnly));
+    else if (setup == QLatin1String("plain"))
+        QVERIFY(writeFile(path, m_setup, notExecutable));
+    else if (setup == QLatin1String("link")) {
+        const QString target = m_dir.filePath(QStringLiteral("elsewhere.sh"));
+        QVERIFY(writeFile(target, m_setup, ownerOnly));
+        QVERIFY(QFile::link(target, path));
+    }
+    QString hash = sha256(m_setup);
+    if (feedHash == QLatin1String("upper"))
+        hash = hash.toUpper();
+    else if (feedHash == QLatin1String("other"))
+        hash = sha256("something else");
+    else if (feedHash == QLatin1String("empty"))
+        hash.clear();
+    AppGlobalVaribles::Instance()->setFileHash(hash);
+
+    QSignalSpy errors(ThreadManager::Instance(), &ThreadManager::updateError);
+    ThreadManager::Instance()->runSetup();
+    if (errorText.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_marker), 10000);
+        QTRY_COMPARE(readFile(m_marker),
+                     QByteArray("/SILENT /SUPPRESSMSGBOXES /NORESTART /FORCECLOSEAPPLICATIONS /MERGETASKS=!desktopicon\n"));
+        QVERIFY(errors.isEmpty());
+    } else {
+        QVERIFY(waitForCount(errors, 1));
+        QCOMPARE(texts(errors), QStringList{errorText});
+        QVERIFY(!QFile::exists(m_marker));
+        // A refused setup stays where it is.
+        QCOMPARE(QFileInfo::exists(path), setup != QLatin1String("none"));
+    }
+    QFile::remove(path);
+}
+
+// Another user's folder, a link or a folder open to others at the setup
+// folder's place: nothing in it is deleted, run or written to.
+void TestUpdater::plantedSetupFolder_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("folder is a link") << "link";
+    QTest::newRow("folder open to others") << "open";
+    QTest::newRow("folder of another user") << "foreign";
+}
+
+void TestUpdater::plantedSetupFolder()
+{
+    QFETCH(QString, planted);
+    if (planted == QLatin1String("foreign") && ::geteuid() != 0)
+        QSKIP("handing a folder to another user needs root");
+
+    const QString folder = Updater::setupFolderPath();
+    const QByteArray folderName = QFile::encodeName(folder);
+    const QString decoy = m_dir.filePath(QStringLiteral("decoy"));
+    QVERIFY(QDir(folder).removeRecursively());
+    QDir(decoy).removeRecursively();
+    if (planted == QLatin1String("link")) {
+        QVERIFY(QDir().mkpath(decoy));
+        QVERIFY(QFile::link(decoy, folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(folderName.constData(), planted == QLatin1String("open") ? 0777 : 0700), 0);
+    }
+    const QString plantedSetup = QFileInfo(folder).canonicalFilePath() + "/Pedalvault_2-setup.exe";
+    QVERIFY(writeFile(plantedSetup, m_setup, ownerOnly));
+    if (planted == QLatin1String("foreign")) {
+        QCOMPARE(::chown(QFile::encodeName(plantedSetup).constData(), 65534, 65534), 0);
+        QCOMPARE(::chown(folderName.constData(), 65534, 65534), 0);
+    }
+    AppGlobalVaribles::Instance()->setFileHash(sha256(m_setup));
+
+    QVERIFY(!Updater::ensureSetupFolder());
+    Updater::removeLeftoverSetup();
+    QVERIFY(QFile::exists(plantedSetup));
+
+    ThreadManager *threads = ThreadManager::Instance();
+    QSignalSpy errors(threads, &ThreadManager::updateError);
+    threads->runSetup();
+    QVERIFY(waitForCount(errors, 1));
+    QCOMPARE(texts(errors), QStringList{"Download error: setup file not found"});
+
+    // A download goes nowhere: the planted file is neither written nor run.
+    AppGlobalVaribles::Instance()->setAppUpdateUrl(mainUrl("/setup-stall"));
+    QSignalSpy ends(threads, &ThreadManager::endUpdateSignal);
+    QSignalSpy progress(threads, &ThreadManager::updateDownloadProgress);
+    threads->update();
+    QVERIFY(waitForCount(progress, 1));
+    QTest::qWait(50);
+    QCOMPARE(readFile(plantedSetup), m_setup);
+    threads->cancelUpdate();
+    QVERIFY(waitForCount(ends, 2));
+    QVERIFY(QFile::exists(plantedSetup));
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists(m_marker));
+
+    if (planted == QLatin1String("link"))
+        QVERIFY(QFile::remove(folder));
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QDir(decoy).removeRecursively());
+    QVERIFY(Updater::ensureSetupFolder());
+}
+
+// Every end of an operation releases the pair, so the next operation gets a
+// fresh, fully wired updater (a reused one would not answer a new request).
+void TestUpdater::eachOperationGetsAFreshUpdater()
+{
+    ThreadManager *threads = ThreadManager::Instance();
+    QSignalSpy errors(threads, &ThreadManager::updateError);
+    QSignalSpy ends(threads, &ThreadManager::endUpdateSignal);
+    threads->runSetup();
+    QVERIFY(waitForCount(errors, 1));
+
+    AppGlobalVaribles::Instance()->setAppUpdateUrl(mainUrl("/nothing"));
+    threads->update();
+    QVERIFY(waitForCount(ends, 1));
+
+    QCOMPARE(runCheck(false).size(), 1);
+    threads->update();
+    QVERIFY(waitForCount(ends, 2));
+    threads->runSetup();
+    QVERIFY(waitForCount(errors, 2));
+    QCOMPARE(texts(ends), (QStringList{"Download error: code - 203", "Download error: code - 203"}));
+}
+
+// ---------------------------------------------------------------------------
+
+void TestUpdater::credentialInNoLog()
+{
+    const QString password = credential.section(QLatin1Char(':'), 1);
+    const QByteArray encoded = basicValue(credential).mid(6);
+    const QByteArray log = readFile(Logger::logFilePath());
+    QVERIFY2(log.contains("updater test start"), "the debug log is not on");
+    QVERIFY(!log.contains(password.toUtf8()));
+    QVERIFY(!log.contains(encoded));
+    QMutexLocker locker(&messagesMutex);
+    for (const QString &message : qAsConst(capturedMessages)) {
+        QVERIFY2(!message.contains(password), qPrintable(message));
+        QVERIFY2(!message.contains(QString::fromLatin1(encoded)), qPrintable(message));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestUpdater)
+#include "tst_updater.moc"

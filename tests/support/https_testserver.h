@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QTcpServer>
+
+// A small HTTP/1.1 server for tests, over TLS (certificate and key given) or
+// plain. It answers GET requests from a table of routes, one request per
+// connection, and records every request it received.
+class HttpsTestServer : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    struct Route
+    {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        // Answers 401 unless the request carries the server's expected
+        // Authorization value.
+        bool needsAuthorization = false;
+        // -1: the whole body. Otherwise that many body bytes are sent, as many
+        // again 200 ms later, and the connection is then held open (a stalled
+        // download).
+        int sendBytes = -1;
+        // Nothing at all is sent; the connection is held open.
+        bool hold = false;
+    };
+
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray raw;
+    };
+
+    // Plain HTTP when the certificate is null.
+    explicit HttpsTestServer(const QSslCertificate &certificate = QSslCertificate(),
+                             const QSslKey &key = QSslKey(), QObject *parent = nullptr);
+
+    bool listenOn(const QHostAddress &address);
+    // Scheme, address and port, e.g. "https://127.0.0.1:40001".
+    QString origin() const;
+    QString origin(const QString &hostName) const;
+
+    void setRoute(const QByteArray &path, const Route &route);
+    void clearRoutes();
+    void setExpectedAuthorization(const QByteArray &value) { m_expectedAuthorization = value; }
+
+    QList<Request> requests() const { return m_requests; }
+    QList<Request> requestsFor(const QByteArray &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+    static Route ok(const QByteArray &body);
+    static Route redirect(const QString &location, int status = 302);
+
+    // Makes a self-signed certificate for 127.0.0.1, 127.0.0.2 and localhost
+    // with the openssl tool, in folder.
+    static bool makeCertificate(const QString &folder, QSslCertificate *certificate, QSslKey *key,
+                                QString *error);
+
+signals:
+    void requestReceived(QByteArray path);
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    void serve(QTcpSocket *socket, const QByteArray &head);
+
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    QHash<QByteArray, Route> m_routes;
+    QByteArray m_expectedAuthorization;
+    QList<Request> m_requests;
+};

@@ -4,6 +4,7 @@
 #include "startupresources.h"
 #include "translator.h"
 #include "updater.h"
+#include "updater.h"
 
 #include <QFile>
 #include <QFont>

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <QResource>
-#include <QStandardPaths>
 #include <QVector>
 
 #include <cstring>
@@ -29,17 +28,6 @@ QString StartupResources::registerFonts()
         return QString();
     const QStringList families = QFontDatabase::applicationFontFamilies(lastId);
     return families.isEmpty() ? QString() : families.first();
-}
-
-QString StartupResources::setupFilePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-           + QStringLiteral("/Pedalvault_2-setup.exe");
-}
-
-void StartupResources::removeLeftoverSetup()
-{
-    QFile::remove(setupFilePath());
 }
 
 QStringList StartupResources::bundleFileNames()

@@ -7,8 +7,8 @@ class AppGlobalVaribles;
 class QQmlApplicationEngine;
 class QUrl;
 
-// Start-up steps that touch files: the embedded fonts, the setup file left by
-// an earlier self-update, and the data bundles mounted at the resource root.
+// Start-up steps that touch files: the embedded fonts, the data bundles
+// mounted at the resource root, and the root document.
 class StartupResources
 {
 public:
@@ -17,11 +17,6 @@ public:
     // Registers the fonts; returns the first family of the last one, or an
     // empty string when it yields none.
     static QString registerFonts();
-
-    // Where a downloaded setup is kept until it runs.
-    static QString setupFilePath();
-    // Removes a setup file left over by an earlier update; a missing one is fine.
-    static void removeLeftoverSetup();
 
     // The ten bundles, in registration order.
     static QStringList bundleFileNames();

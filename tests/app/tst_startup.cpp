@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Bundle registration, fonts and the left-over setup file.
+// Bundle registration, fonts and the root document.
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -27,7 +27,6 @@ private slots:
     void damagedBundlesRejected();
     void generatedBundlesProvideCatalogFolders();
     void fonts();
-    void leftoverSetupRemoved();
     void rootDocument_data();
     void rootDocument();
 
@@ -233,20 +232,6 @@ void TestStartup::fonts()
     for (const QString &file : StartupResources::fontFiles())
         QVERIFY2(QFile::exists(file), qPrintable(file));
     QCOMPARE(StartupResources::registerFonts(), QStringLiteral("Open Sans"));
-}
-
-void TestStartup::leftoverSetupRemoved()
-{
-    const QString path = StartupResources::setupFilePath();
-    QVERIFY(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + "/"));
-    QVERIFY(path.endsWith("/Pedalvault_2-setup.exe"));
-    StartupResources::removeLeftoverSetup(); // none there: silent
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("old setup");
-    file.close();
-    StartupResources::removeLeftoverSetup();
-    QVERIFY(!QFile::exists(path));
 }
 
 void TestStartup::rootDocument_data()

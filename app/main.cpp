@@ -1,9 +1,13 @@
 #include "appglobalvaribles.h"
+#include "customeffectmanager.h"
+#include "devicemanager.h"
+#include "drummanager.h"
+#include "effectmanager.h"
 #include "logger.h"
 #include "quitonsignal.h"
 #include "startupresources.h"
+#include "threadmanager.h"
 #include "translator.h"
-#include "updater.h"
 #include "updater.h"
 
 #include <QFile>
@@ -17,27 +21,7 @@
 
 #include <memory>
 
-// Classes of the other subsystems are wired in as they become part of the tree.
-#if __has_include("devicemanager.h")
-#include "devicemanager.h"
-#define PV_HAVE_DEVICEMANAGER 1
-#endif
-#if __has_include("effectmanager.h")
-#include "effectmanager.h"
-#define PV_HAVE_EFFECTMANAGER 1
-#endif
-#if __has_include("drummanager.h")
-#include "drummanager.h"
-#define PV_HAVE_DRUMMANAGER 1
-#endif
-#if __has_include("customeffectmanager.h")
-#include "customeffectmanager.h"
-#define PV_HAVE_CUSTOMEFFECTMANAGER 1
-#endif
-#if __has_include("threadmanager.h")
-#include "threadmanager.h"
-#define PV_HAVE_THREADMANAGER 1
-#endif
+// The native UI items are wired in once they are part of the tree.
 #if __has_include("appscreeninfo.h")
 #include "appscreeninfo.h"
 #define PV_HAVE_APPSCREENINFO 1
@@ -81,21 +65,11 @@ void registerQmlSingletons()
 void registerNativeSingletons()
 {
     registerSingleton("AppGlobalVaribles", AppGlobalVaribles::Instance());
-#ifdef PV_HAVE_DEVICEMANAGER
     registerSingleton("DeviceManager", DeviceManager::Instance());
-#endif
-#ifdef PV_HAVE_EFFECTMANAGER
     registerSingleton("EffectManager", EffectManager::Instance());
-#endif
-#ifdef PV_HAVE_DRUMMANAGER
     registerSingleton("DrumManager", DrumManager::Instance());
-#endif
-#ifdef PV_HAVE_CUSTOMEFFECTMANAGER
     registerSingleton("CustomEffectManager", CustomEffectManager::Instance());
-#endif
-#ifdef PV_HAVE_THREADMANAGER
     registerSingleton("ThreadManager", ThreadManager::Instance());
-#endif
 }
 
 } // namespace
@@ -134,9 +108,7 @@ int main(int argc, char *argv[])
     // Before any other thread exists, so every thread finds it ready.
     Logger *logger = Logger::Instance();
 
-#ifdef PV_HAVE_THREADMANAGER
     ThreadManager::Instance()->startDeviceSearch();
-#endif
 
     registerSingleton("Translator", Translator::Instance());
     registerSingleton("Logger", logger);
@@ -153,9 +125,7 @@ int main(int argc, char *argv[])
         result = app.exec();
     }
 
-#ifdef PV_HAVE_THREADMANAGER
     ThreadManager::Instance()->endDeviceSearch();
-#endif
 #ifdef PV_HAVE_APPSCREENINFO
     screenInfo.reset();
 #endif

@@ -1,10 +1,7 @@
 #include "appglobalvaribles.h"
 #include "guithread.h"
 
-#if __has_include("devicemanager.h")
 #include "devicemanager.h"
-#define PV_HAVE_DEVICEMANAGER 1
-#endif
 
 #include <QEventLoop>
 #include <QFile>
@@ -159,9 +156,6 @@ void TestAppGlobalVaribles::typedSettingReads()
 
 void TestAppGlobalVaribles::currentDeviceIndexRecomputesGeneration()
 {
-#ifndef PV_HAVE_DEVICEMANAGER
-    QSKIP("model catalog not in the tree yet");
-#else
     QSignalSpy index(g, &AppGlobalVaribles::currentDeviceIndexChanged);
     QSignalSpy generation(g, &AppGlobalVaribles::currentEffectGenerationChanged);
 
@@ -196,7 +190,6 @@ void TestAppGlobalVaribles::currentDeviceIndexRecomputesGeneration()
     g->setCurrentDeviceIndex(DeviceManager::MS_200D_Plus);
     QCOMPARE(int(g->currentEffectGeneration()), 2);
     g->setCurrentDeviceIndex(DeviceManager::MS_50G);
-#endif
 }
 
 // A worker changes the state through the hand-over while the GUI thread waits

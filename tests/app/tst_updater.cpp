@@ -398,6 +398,7 @@ void TestUpdater::check_data()
                               << unsetText;
     QTest::newRow("JSON array") << QByteArray("[1, 2]") << true << 0 << "" << false << "" << false << unsetText;
     QTest::newRow("credential refused") << feed() << true << 0 << "" << true << "" << false << unsetText;
+    QTest::newRow("server error") << QByteArray("500") << true << 0 << "" << false << "" << false << unsetText;
     QTest::newRow("skipped build, automatic") << feed() << false << build + 1 << "" << false << "" << true
                                               << unsetText;
     QTest::newRow("skipped build, manual") << feed() << true << build + 1 << "" << false << "2.3.4" << true << en;
@@ -436,6 +437,10 @@ void TestUpdater::check()
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
     HttpsTestServer::Route route = HttpsTestServer::ok(feed);
     route.needsAuthorization = true;
+    if (feed == "500") { // a valid feed in the body of an error answer
+        route.status = 500;
+        route.body = feedJson();
+    }
     m_main->setRoute(m_feedPath, route);
     if (skipped != 0)
         globals->settings()->setValue(QStringLiteral("main/skipUpdateBuildNumber"), skipped);

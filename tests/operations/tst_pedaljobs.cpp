@@ -1,0 +1,327 @@
+// The pedal jobs run through ThreadManager against emulated pedals on the
+// in-process MIDI bus: connection and mode checks, the image-file writes with
+// their size limits, injected faults, the watchdog on a real job, the reader's
+// clearing of the list, and the ports released after every job. The firmware
+// change has a file of its own (tst_pedaljobs_firmware), being long.
+#include "appglobalvaribles.h"
+#include "device.h"
+#include "devicemanager.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "emulatedpedal.h"
+#include "threadmanager.h"
+#include "virtualmidibus.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Mode = EmulatedPedal::Mode;
+using Kind = EmulatedPedal::MessageKind;
+using Fault = EmulatedPedal::FaultKind;
+using Number = DeviceManager::DeviceNumber;
+
+namespace {
+
+const QString ok = QStringLiteral("ok");
+
+enum Job { ReadJob, FsJob, FwJob, FwChangeJob };
+
+QByteArray content(int size, int seed)
+{
+    QByteArray data(size, '\0');
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        data[i] = char(x >> 16);
+    }
+    return data;
+}
+
+} // namespace
+
+class TestPedalJobs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void connectionAndMode_data();
+    void connectionAndMode();
+    void imageFileWrites_data();
+    void imageFileWrites();
+    void faultsEndTheJob_data();
+    void faultsEndTheJob();
+    void silentWorkerTimesOutButFinishes();
+    void secondGenerationReadClearsListFirst();
+
+private:
+    std::shared_ptr<EmulatedPedal> plug(Number model, Mode mode)
+    {
+        AppGlobalVaribles::Instance()->setCurrentDeviceIndex(model);
+        m_pedal = m_bus->addPedal(PedalProfile::fromCatalog(model), mode, &m_handle);
+        return m_pedal;
+    }
+    QString imageFile(const QString &name, qint64 size, int seed = 3);
+    QString run(Job job, const QString &url = QString(), uint offset = 0, Number target = DeviceManager::G1_Four);
+
+    ThreadManager *m_manager = nullptr;
+    std::shared_ptr<VirtualMidiBus> m_bus;
+    std::shared_ptr<EmulatedPedal> m_pedal;
+    int m_handle = 0;
+    QTemporaryDir m_dir;
+};
+
+void TestPedalJobs::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_manager = ThreadManager::Instance();
+    EffectManager::Instance();
+}
+
+void TestPedalJobs::init()
+{
+    m_bus = VirtualMidiBus::create();
+    m_bus->install();
+    m_manager->setWatchdogIntervalForTest(0);
+}
+
+void TestPedalJobs::cleanup()
+{
+    // Every job closes what it opened.
+    QCOMPARE(m_bus->openInputs(), 0);
+    QCOMPARE(m_bus->openOutputs(), 0);
+    QVERIFY(!m_manager->isPedalJobRunning());
+    VirtualMidiBus::uninstall();
+    m_pedal.reset();
+    m_bus.reset();
+    m_manager->setWatchdogIntervalForTest(0);
+}
+
+QString TestPedalJobs::imageFile(const QString &name, qint64 size, int seed)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    if (size > 1000000)
+        file.resize(size); // sparse: its size alone refuses it
+    else
+        file.write(content(int(size), seed));
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QString TestPedalJobs::run(Job job, const QString &url, uint offset, Number target)
+{
+    switch (job) {
+    case ReadJob: return m_manager->readInstalledEffects();
+    case FsJob: return m_manager->writeFs(url);
+    case FwJob: return m_manager->writeFw(url, offset);
+    case FwChangeJob: return m_manager->changeFirmware(target);
+    }
+    return QString();
+}
+
+void TestPedalJobs::connectionAndMode_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<bool>("pedalPlugged");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("reader, no pedal") << int(ReadJob) << false << "Device not found";
+    QTest::newRow("reader, update mode") << int(ReadJob) << true << "SwitchToNormalMode";
+    QTest::newRow("fs writer, no pedal") << int(FsJob) << false << "Device not found";
+    QTest::newRow("fs writer, normal mode") << int(FsJob) << true << "SwitchToUpdateMode";
+    QTest::newRow("fw writer, no pedal") << int(FwJob) << false << "Device not found";
+    QTest::newRow("fw writer, normal mode") << int(FwJob) << true << "SwitchToUpdateMode";
+    QTest::newRow("fw changer, no pedal") << int(FwChangeJob) << false << "Device not found";
+    QTest::newRow("fw changer, normal mode") << int(FwChangeJob) << true << "SwitchToUpdateMode";
+}
+
+void TestPedalJobs::connectionAndMode()
+{
+    QFETCH(int, job);
+    QFETCH(bool, pedalPlugged);
+    QFETCH(QString, result);
+    // The pedal is in the mode the job does not accept.
+    const Mode wrongMode = job == ReadJob ? Mode::FirmwareUpdate : Mode::Normal;
+    if (pedalPlugged)
+        plug(DeviceManager::G1_Four, wrongMode);
+    else
+        AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    // A checked row shows whether the reader cleared the list.
+    EffectModel *model = EffectManager::Instance()->effectModel();
+    QVERIFY(model->rowCount() > 0);
+    model->setData(model->index(0), true, EffectModel::CheckedRole);
+
+    const QString url = imageFile("mode.bin", 45056);
+    QSignalSpy progress(m_manager, job == ReadJob ? &ThreadManager::readProgressSignal
+                                    : job == FsJob ? &ThreadManager::writeFsProgressSignal
+                                    : job == FwJob ? &ThreadManager::writeFwProgressSignal
+                                                   : &ThreadManager::fwChangeProgressSignal);
+    QCOMPARE(run(Job(job), url, 0x40000), result);
+    QCOMPARE(progress.count(), 1);
+    QCOMPARE(progress.first().at(0).toString(), QStringLiteral("Preparation"));
+    QCOMPARE(model->index(0).data(EffectModel::CheckedRole).toBool(), true);
+    model->setData(model->index(0), false, EffectModel::CheckedRole);
+    if (!pedalPlugged)
+        return;
+    QCOMPARE(m_pedal->messageCount(Kind::ModeQuery), 1);
+    QCOMPARE(m_pedal->eraseCount(), 0);
+    QCOMPARE(m_pedal->writeCompletedCount(), 0);
+}
+
+void TestPedalJobs::imageFileWrites_data()
+{
+    QTest::addColumn<bool>("fs");
+    QTest::addColumn<qint64>("size"); // -1: no such file
+    QTest::addColumn<uint>("offset");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("fs smallest") << true << qint64(45056) << 0u << ok;
+    QTest::newRow("fs too small") << true << qint64(45055) << 0u << "FS file size too small";
+    QTest::newRow("fs too large") << true << qint64(134217729) << 0u << "FS file size too large";
+    QTest::newRow("fw part page, own offset") << false << qint64(45057) << 0x200000u << ok;
+    QTest::newRow("fw too small") << false << qint64(45055) << 0x200000u << "Fw file size too small";
+    QTest::newRow("fw too large") << false << qint64(134217729) << 0x200000u << "Fw file size too large";
+    QTest::newRow("fw missing file") << false << qint64(-1) << 0x200000u << "Error open file %1";
+}
+
+void TestPedalJobs::imageFileWrites()
+{
+    QFETCH(bool, fs);
+    QFETCH(qint64, size);
+    QFETCH(uint, offset);
+    QFETCH(QString, result);
+    plug(DeviceManager::G1_Four, Mode::FirmwareUpdate);
+    const QString url = size >= 0 ? imageFile("image.bin", size)
+                                  : QUrl::fromLocalFile(m_dir.filePath("missing.bin")).toString();
+    if (result.contains("%1"))
+        result = result.arg(m_dir.filePath("missing.bin"));
+    const unsigned address = fs ? unsigned(DeviceManager::Instance()->currentDevice()->fwFsOffset()) : offset;
+
+    QSignalSpy progress(m_manager, fs ? &ThreadManager::writeFsProgressSignal : &ThreadManager::writeFwProgressSignal);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(fs ? m_manager->writeFs(url) : m_manager->writeFw(url, offset), result);
+    if (result != ok) {
+        // Nothing erased, no end command.
+        QCOMPARE(m_pedal->eraseCount(), 0);
+        QCOMPARE(m_pedal->writeCompletedCount(), 0);
+        return;
+    }
+    // The pause after the start and after each of the four steps.
+    QVERIFY(timer.elapsed() >= 600);
+    QCOMPARE(m_pedal->flash(address, unsigned(size)), content(int(size), 3));
+    QCOMPARE(m_pedal->writeCompletedCount(), 1);
+    // The Midi progress passed on unchanged, the end command's report last.
+    QCOMPARE(progress.first().at(0).toString(), QStringLiteral("Preparation"));
+    QCOMPARE(progress.at(1).at(0).toString(), fs ? QStringLiteral("Start writing FS") : QStringLiteral("Start writing FW"));
+    QCOMPARE(progress.last().at(0).toString(), QStringLiteral("Completed, reboot your device"));
+    QCOMPARE(progress.last().at(1).toFloat(), 1.f);
+}
+
+void TestPedalJobs::faultsEndTheJob_data()
+{
+    QTest::addColumn<int>("fault"); // -1: a pedal slow on every reply
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("erased");
+    QTest::addColumn<bool>("endCommandTaken");
+
+    const QString lost = QStringLiteral("Data transmit: response time from the device has expired");
+    QTest::newRow("lost block reply") << int(Fault::NoReply) << int(Kind::WriteBlock) << 5 << 0 << lost << true << false;
+    QTest::newRow("bad checksum of a reply") << int(Fault::CorruptReplyCrc) << int(Kind::WriteBlock) << 3 << 0
+                                             << "Write error" << true << false;
+    QTest::newRow("block corrupted on the way") << int(Fault::CorruptIncoming) << int(Kind::WriteBlock) << 2 << 0
+                                                << "Write error" << true << false;
+    QTest::newRow("pedal gone mid-write") << int(Fault::Disappear) << int(Kind::WriteBlock) << 4 << 0 << lost << true << false;
+    QTest::newRow("lost erase reply") << int(Fault::NoReply) << int(Kind::EraseFlash) << 1 << 0
+                                      << "Erase Flash: response time from the device has expired" << false << false;
+    QTest::newRow("lost end reply") << int(Fault::NoReply) << int(Kind::WriteCompleted) << 1 << 0
+                                    << "The response time from the device has expired" << true << false;
+    QTest::newRow("bad end reply") << int(Fault::CorruptReplyCrc) << int(Kind::WriteCompleted) << 1 << 0
+                                   << "Exit fs write error" << true << true;
+    QTest::newRow("lost mode reply") << int(Fault::NoReply) << int(Kind::ModeQuery) << 1 << 0
+                                     << "" << false << false; // the mode query's own text
+    QTest::newRow("pedal too slow to identify") << -1 << int(Kind::Any) << 1 << 2500 << "Device not found" << false << false;
+    QTest::newRow("slow pedal, in time") << -1 << int(Kind::Any) << 1 << 60 << ok << true << true;
+}
+
+void TestPedalJobs::faultsEndTheJob()
+{
+    QFETCH(int, fault);
+    QFETCH(int, on);
+    QFETCH(int, nth);
+    QFETCH(int, param);
+    QFETCH(QString, result);
+    QFETCH(bool, erased);
+    QFETCH(bool, endCommandTaken);
+    plug(DeviceManager::G1_Four, Mode::FirmwareUpdate);
+    const QString url = imageFile("fault.bin", 45056);
+    if (fault < 0)
+        m_pedal->setReplyDelay(param);
+    else
+        m_pedal->injectFault(Fault(fault), Kind(on), nth, param);
+
+    QElapsedTimer timer;
+    timer.start();
+    const QString got = m_manager->writeFs(url);
+    // Ended by the failing step, long before the watchdog.
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(got != QStringLiteral("Timeout expired"));
+    if (result.isEmpty())
+        QVERIFY(got != ok);
+    else
+        QCOMPARE(got, result);
+    QCOMPARE(m_pedal->eraseCount() > 0, erased);
+    QCOMPARE(m_pedal->writeCompletedCount() > 0, endCommandTaken);
+
+    // The ports are free again: the next job reaches the pedal.
+    m_pedal->clearFaults();
+    m_pedal->setReplyDelay(0);
+    if (!m_bus->isPlugged(m_handle))
+        m_bus->replug(m_handle);
+    QCOMPARE(m_manager->writeFw(imageFile("small.bin", 100), 0x200000), QStringLiteral("Fw file size too small"));
+}
+
+void TestPedalJobs::silentWorkerTimesOutButFinishes()
+{
+    plug(DeviceManager::G1_Four, Mode::FirmwareUpdate);
+    // The erase of 11 pages keeps the worker silent for 1150 ms.
+    m_manager->setWatchdogIntervalForTest(500);
+    const QString url = imageFile("slow.bin", 45056);
+    QCOMPARE(m_manager->writeFs(url), QStringLiteral("Timeout expired"));
+    // The worker was not interrupted, and the job returned only after it had finished.
+    QCOMPARE(m_pedal->writeCompletedCount(), 1);
+    QCOMPARE(m_pedal->flash(unsigned(DeviceManager::Instance()->currentDevice()->fwFsOffset()), 45056),
+             content(45056, 3));
+    // The next job starts afresh.
+    m_manager->setWatchdogIntervalForTest(0);
+    QCOMPARE(m_manager->writeFs(imageFile("small.bin", 100)), QStringLiteral("FS file size too small"));
+}
+
+void TestPedalJobs::secondGenerationReadClearsListFirst()
+{
+    plug(DeviceManager::G1_Four, Mode::Normal);
+    m_pedal->seedFactoryFiles();
+    EffectModel *model = EffectManager::Instance()->effectModel();
+    const int rows = model->rowCount();
+    QVERIFY(rows > 2);
+    for (int row = 0; row < 2; ++row)
+        model->setData(model->index(row), true, EffectModel::CheckedRole);
+    QSignalSpy progress(m_manager, &ThreadManager::readProgressSignal);
+    const QString result = m_manager->readInstalledEffects();
+    QVERIFY(result != QStringLiteral("Timeout expired"));
+    // The factory files hold no effect: nothing is checked afterwards.
+    for (int row = 0; row < rows; ++row)
+        QVERIFY2(!model->index(row).data(EffectModel::CheckedRole).toBool(), qPrintable(QString::number(row)));
+    QCOMPARE(m_pedal->messageCount(Kind::ModeQuery), 1);
+}
+
+QTEST_GUILESS_MAIN(TestPedalJobs)
+#include "tst_pedaljobs.moc"

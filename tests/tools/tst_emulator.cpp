@@ -5,11 +5,14 @@
 #include "emulatortestutil.h"
 #include "pedalcodec.h"
 #include "pedalprofile.h"
+#include "pedalstatestore.h"
 #include "virtualmidibus.h"
 #include "virtualmidiport.h"
 
 #include "devicemanager.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace EmulatorTest;
@@ -93,6 +96,10 @@ private slots:
     void faults();
     void busPairsAndDelivers();
     void busDisappearAndSlowReplies();
+    void stateRoundTrip();
+    void stateRefusesForeignOrTamperedFolders();
+    void commandLineRefusesBadArguments_data();
+    void commandLineRefusesBadArguments();
 };
 
 void TestEmulator::catalogProfiles_data()
@@ -660,6 +667,82 @@ void TestEmulator::busDisappearAndSlowReplies()
     QVERIFY(!error.isEmpty());
     port.poll(&in, &error);
     QVERIFY(in.empty());
+}
+
+void TestEmulator::stateRoundTrip()
+{
+    QTemporaryDir dir;
+    const PedalProfile p = PedalProfile::fromCatalog(DeviceManager::MS_50G);
+    EmulatedPedal pedal(p, Mode::FirmwareUpdate);
+    pedal.setFile("../ESCAPE.ZDL", "kept inside");
+    pedal.setFile("B.ZDL", pattern(5000, 1));
+    pedal.setInstalledEffects({7, 0x80000001u});
+    pedal.setCurrentProgram(12);
+    pedal.setPatch(12, "patch twelve");
+    pedal.setTotalPages(99);
+    pedal.receive(eraseMessage(p.id, 0x100000, 0x1000));
+    pedal.receive(blockMessage(p.id, 0x100000, pattern(2048, 2)));
+    PedalStateStore store(dir.path());
+    QVERIFY(!store.exists());
+    QCOMPARE(store.save(pedal, true), QStringLiteral("ok"));
+    QVERIFY(store.exists());
+    QVERIFY(!QFile::exists(dir.filePath("ESCAPE.ZDL")));
+
+    EmulatedPedal again(p, Mode::Normal);
+    QCOMPARE(store.load(again), QStringLiteral("ok"));
+    QCOMPARE(again.mode(), Mode::FirmwareUpdate);
+    QCOMPARE(again.fileNames(), QStringList({"../ESCAPE.ZDL", "B.ZDL"}));
+    QCOMPARE(again.file("B.ZDL"), pattern(5000, 1));
+    QCOMPARE(again.installedEffects(), QSet<quint32>({7u, 0x80000001u}));
+    QCOMPARE(again.currentProgram(), 12);
+    QCOMPARE(again.patch(12), QByteArray("patch twelve"));
+    QCOMPARE(again.totalPages(), 99u);
+    QCOMPARE(again.flash(0x100000, 2048), pattern(2048, 2));
+    QVERIFY(again.fsPartitionWritten());
+}
+
+void TestEmulator::stateRefusesForeignOrTamperedFolders()
+{
+    QTemporaryDir dir;
+    EmulatedPedal g1(g1Four());
+    g1.setFile("A.ZD2", "a");
+    PedalStateStore store(dir.path());
+    QCOMPARE(store.save(g1, false), QStringLiteral("ok"));
+    EmulatedPedal b1(PedalProfile::fromCatalog(DeviceManager::B1_Four));
+    QVERIFY(store.load(b1).contains("another model"));
+
+    QFile json(dir.filePath("pedal.json"));
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    QByteArray text = json.readAll();
+    json.close();
+    QVERIFY(text.contains("files/0000.bin"));
+    text.replace("files/0000.bin", "../outside.bin");
+    QVERIFY(json.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    json.write(text);
+    json.close();
+    EmulatedPedal again(g1Four());
+    QVERIFY(store.load(again).startsWith("Bad file entry"));
+}
+
+void TestEmulator::commandLineRefusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("unknown model") << QStringList({"--model", "G9 Nine"}) << QByteArray("Unknown model");
+    QTest::newRow("bad fault") << QStringList({"--fault", "explode@write-part"}) << QByteArray("Bad --fault");
+    QTest::newRow("bad message kind") << QStringList({"--fault", "no-reply@nothing"}) << QByteArray("Bad --fault");
+    QTest::newRow("bad mode") << QStringList({"--mode", "sleep"}) << QByteArray("--mode takes");
+}
+
+void TestEmulator::commandLineRefusesBadArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    QProcess p;
+    p.start(QStringLiteral(PV_BINARY_DIR "/tools/emulator/pedal-emulator"), arguments);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY2(p.readAllStandardError().contains(message), qPrintable(arguments.join(' ')));
 }
 
 QTEST_GUILESS_MAIN(TestEmulator)

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs a command beside an emulated pedal. Where the machine has no ALSA
+# sequencer and no JACK server runs, a private JACK server is started first
+# (the program and the emulator then meet on JACK, each picking its MIDI back
+# end by the same rule). Everything started here is stopped by its process id
+# when the command ends.
+#
+# Usage: with-pedal.sh [--build DIR] [pedal-emulator options] -- command [args]
+# Default emulator options: --model "G1 Four" --state BUILD/emulator-state
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+BUILD="${PV_BUILD_DIR:-$ROOT/build}"
+EMU_ARGS=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  if [ "$1" = "--build" ]; then BUILD="$2"; shift 2; continue; fi
+  EMU_ARGS+=("$1"); shift
+done
+[ "${1:-}" = "--" ] && shift
+if [ $# -eq 0 ]; then
+  echo "usage: $0 [--build DIR] [pedal-emulator options] -- command [args]" >&2
+  exit 2
+fi
+EMU="$BUILD/tools/emulator/pedal-emulator"
+[ -x "$EMU" ] || { echo "$EMU is not built" >&2; exit 2; }
+case " ${EMU_ARGS[*]:-} " in *" --state "*) ;; *) EMU_ARGS+=(--state "$BUILD/emulator-state");; esac
+
+LOGDIR="$(mktemp -d)"
+JACKD_PID=""
+EMU_PID=""
+stop_all() {
+  if [ -n "$EMU_PID" ]; then kill "$EMU_PID" 2>/dev/null || true; wait "$EMU_PID" 2>/dev/null || true; fi
+  if [ -n "$JACKD_PID" ]; then kill "$JACKD_PID" 2>/dev/null || true; wait "$JACKD_PID" 2>/dev/null || true; fi
+  rm -rf "$LOGDIR"
+}
+trap stop_all EXIT
+
+jack_running() {
+  # jack_wait's exit code says nothing; its one line does.
+  [ "$(JACK_NO_START_SERVER=1 jack_wait -c 2>/dev/null || true)" = "running" ]
+}
+
+if [ ! -e /dev/snd/seq ] && command -v jackd >/dev/null; then
+  if ! jack_running; then
+    export JACK_DEFAULT_SERVER="${JACK_DEFAULT_SERVER:-pedalvault-$$}"
+    jackd -S -t 5000 -d dummy -r 48000 -p 256 >"$LOGDIR/jackd.log" 2>&1 &
+    JACKD_PID=$!
+    for _ in $(seq 1 100); do jack_running && break; sleep 0.1; done
+    jack_running || { cat "$LOGDIR/jackd.log" >&2; exit 1; }
+  fi
+fi
+export JACK_NO_START_SERVER=1
+
+"$EMU" "${EMU_ARGS[@]}" >"$LOGDIR/emulator.log" 2>"$LOGDIR/emulator.err" &
+EMU_PID=$!
+for _ in $(seq 1 100); do grep -q '^ready:' "$LOGDIR/emulator.log" && break; sleep 0.1; done
+if ! grep -q '^ready:' "$LOGDIR/emulator.log"; then
+  cat "$LOGDIR/emulator.log" "$LOGDIR/emulator.err" >&2
+  exit 1
+fi
+grep '^ready:' "$LOGDIR/emulator.log" >&2
+set +e
+"$@"
+status=$?
+set -e
+exit $status

@@ -4,6 +4,7 @@
 
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
+#include "midi.h"
 
 namespace {
 
@@ -12,16 +13,6 @@ constexpr int roleCount = 40;
 bool isNormalMode()
 {
     return AppGlobalVaribles::Instance()->isNormalMode();
-}
-
-// Stand-in for Midi::compareEffectVersion until the device link has it.
-bool versionOlder(QString a, QString b)
-{
-    bool okA = false;
-    bool okB = false;
-    const qlonglong numberA = a.remove(QLatin1Char('.')).toLongLong(&okA, 10);
-    const qlonglong numberB = b.remove(QLatin1Char('.')).toLongLong(&okB, 10);
-    return okA && okB && numberA < numberB;
 }
 
 int pagesOf(const BaseFile *file)
@@ -614,7 +605,7 @@ void EffectModel::recountRow(int row, bool normalMode)
                 const bool newer = globals->checkForNewerVersionOfEffects();
                 const bool smaller = globals->checkForSmallerSizeEffects();
                 e->setVersionUpdateAvailable(newer && file
-                                             && versionOlder(e->versionInDevice(), file->version()));
+                                             && Midi::compareEffectVersion(e->versionInDevice(), file->version()));
                 e->setSmallSizeUpdateAvailable(smaller && filePages < devicePages);
                 if ((newer && e->versionUpdateAvailable() && !e->skipVersionUpdate())
                     || (smaller && e->smallSizeUpdateAvailable() && !e->skipSmallSizeUpdate()))

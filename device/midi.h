@@ -148,6 +148,16 @@ public:
     QString writeFsFromBinFile(QString url);
     QString writeFwFromBinFile(QString url, unsigned int address);
 
+    // Installed-effect reads (midi_installedeffects.cpp)
+    QString readInstalledEffectsGen1();
+    QString readInstalledEffectsGen2();
+    QString prepareReadInstalledEffects(int &programNumber, Bytes &savedPatch);
+    void endReadInstalledEffects(int &programNumber, Bytes &savedPatch);
+    void addEffectToPath(int row, Bytes &slot, unsigned char deviceId);
+    void checkInstalledEffect(int row, int slot, Bytes &patch);
+    // True when version a is older than b, both read as numbers without their dots.
+    static bool compareEffectVersion(QString a, QString b);
+
     // Pedal search
     void searchZoomDevices(QVector<int> &counts);
     int checkZoomDevice(unsigned inPort, unsigned outPort);

@@ -1,0 +1,341 @@
+// Reading which effects a connected pedal holds: first-generation pedals through
+// test patches on their last program, second-generation pedals through their
+// effect-list file and file list. Every model and DeviceManager change is handed
+// to the GUI thread.
+#include "midi.h"
+
+#include "appglobalvaribles.h"
+#include "devicemanager.h"
+#include "effectmanager.h"
+#include "guithread.h"
+
+#include <QHash>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+using Bytes = Midi::Bytes;
+
+const int slotSize = 18;
+const int lastProgram = 49;
+const unsigned char patchCommand = 0x28;
+
+void append(Bytes &to, const Bytes &piece)
+{
+    to.insert(to.end(), piece.begin(), piece.end());
+}
+
+quint32 readLe32(const Bytes &data, std::size_t at)
+{
+    return quint32(data[at]) | quint32(data[at + 1]) << 8 | quint32(data[at + 2]) << 16 | quint32(data[at + 3]) << 24;
+}
+
+// A pedal's patch message: F0 52 00 id 28 ... F7. Anything else must never be
+// sent back to the pedal as its saved patch, nor read as a test patch.
+bool isPatchMessage(const Bytes &message)
+{
+    return message.size() >= 7 && message[0] == 0xF0 && message[1] == 0x52 && message[4] == patchCommand
+        && message.back() == Midi::EndMidiMessage;
+}
+
+QString textUpToZero(const QByteArray &unit, int offset, int size)
+{
+    const QByteArray field = unit.mid(offset, size);
+    const int end = field.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? field : field.left(end));
+}
+
+QString suffixOf(const QString &name)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+void setRole(EffectModel *model, int row, const QVariant &value, int role)
+{
+    GuiThread::call(model, [model, row, value, role]() { model->setData(model->index(row, 0), value, role); });
+}
+
+// Marks one file the pedal holds on the row and decides whether the next write updates it.
+void markInstalledFile(EffectModel *model, int row, const EffectFile *file, unsigned pages, const QString &name)
+{
+    const QString catalogVersion = file != nullptr ? file->version() : QString();
+    const uint catalogPages = file != nullptr ? file->pageSize() : 0;
+    const bool hasFile = file != nullptr;
+    GuiThread::call(model, [=]() {
+        const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+        const QModelIndex index = model->index(row, 0);
+        model->setData(index, pages, EffectModel::PageSizeInDeviceRole);
+        model->setData(index, name, EffectModel::FileNameInDeviceRole);
+        model->setData(index, true, EffectModel::CheckedRole);
+        bool newer = false;
+        if (globals->checkForNewerVersionOfEffects()) {
+            newer = hasFile
+                && Midi::compareEffectVersion(model->data(index, EffectModel::VersionInDeviceRole).toString(),
+                                              catalogVersion);
+            model->setData(index, newer, EffectModel::VersionUpdateAvailableRole);
+        }
+        bool smaller = false;
+        if (globals->checkForSmallerSizeEffects()) {
+            smaller = hasFile && model->data(index, EffectModel::PageSizeInDeviceRole).toUInt() > catalogPages;
+            model->setData(index, smaller, EffectModel::SmallSizeUpdateAvailableRole);
+        }
+        const bool update = (newer && !model->data(index, EffectModel::SkipVersionUpdateRole).toBool())
+            || (smaller && !model->data(index, EffectModel::SkipSmallSizeUpdateRole).toBool());
+        model->setData(index, int(update ? EffectManager::UpdateAction : EffectManager::NoneAction),
+                       EffectModel::ActionRole);
+    });
+}
+
+} // namespace
+
+bool Midi::compareEffectVersion(QString a, QString b)
+{
+    bool okA = false;
+    bool okB = false;
+    const qlonglong numberA = a.remove(QLatin1Char('.')).toLongLong(&okA, 10);
+    const qlonglong numberB = b.remove(QLatin1Char('.')).toLongLong(&okB, 10);
+    return okA && okB && numberA < numberB;
+}
+
+// ---------------------------------------------------------------------------
+// First generation
+
+void Midi::addEffectToPath(int row, Bytes &slot, unsigned char /*deviceId*/)
+{
+    slot = PathClearOneEffect;
+    const EffectFile *file = EffectManager::Instance()->effectModel()->currentEffectFile(row);
+    if (file == nullptr)
+        return;
+    const quint32 value = quint32(file->effectIndex()) * 2u;
+    slot.assign(slotSize, 0x00);
+    for (int i = 0; i < 4; ++i)
+        slot[std::size_t(i)] = (value >> (8 * i)) & 0xFF;
+}
+
+void Midi::checkInstalledEffect(int row, int slot, Bytes &patch)
+{
+    EffectManager *manager = EffectManager::Instance();
+    EffectModel *model = manager->effectModel();
+    const EffectFile *file = model->currentEffectFile(row);
+    bool installed = false;
+    const std::size_t at = std::size_t(slotSize) * std::size_t(std::max(slot, 0));
+    if (file != nullptr && slot >= 0 && patch.size() >= at + 4) {
+        const quint32 expected = quint32(file->effectIndex()) * 2u;
+        installed = readLe32(patch, at) == expected && manager->effectIndexHash()->value(file->effectIndex(), 0) == row;
+    }
+    setRole(model, row, installed, EffectModel::CheckedRole);
+}
+
+QString Midi::prepareReadInstalledEffects(int &programNumber, Bytes &savedPatch)
+{
+    outMessage = withCurrentId(MidiCmd_enableParameterEdit);
+    sendMessage(&outMessage);
+    QThread::msleep(100);
+
+    outMessage = withCurrentId(MidiCmd_requestCurrentBankProgram);
+    sendMessage(&outMessage);
+    for (int i = 0; i < 3; ++i) {
+        if (!readMessage())
+            return tr("Error request current patch number");
+    }
+    if (inMessage.size() < 2)
+        return tr("Error request current patch number");
+    programNumber = inMessage[1];
+    QThread::msleep(100);
+
+    outMessage = MidiCmd_programChange;
+    outMessage[1] = lastProgram;
+    sendMessage(&outMessage);
+    QThread::msleep(100);
+
+    outMessage = withCurrentId(MidiCmd_requestCurrentPatch);
+    if (!exchange())
+        return tr("The response time from the device has expired");
+    if (!isPatchMessage(inMessage))
+        return shortReplyText();
+    savedPatch = inMessage;
+    QThread::msleep(100);
+    return resultOk;
+}
+
+void Midi::endReadInstalledEffects(int &programNumber, Bytes &savedPatch)
+{
+    if (!savedPatch.empty()) {
+        outMessage = savedPatch;
+        sendMessage(&outMessage);
+    }
+    QThread::msleep(100);
+    if (programNumber != -1) {
+        outMessage = MidiCmd_programChange;
+        outMessage[1] = static_cast<unsigned char>(programNumber & 0x7F);
+        sendMessage(&outMessage);
+        QThread::msleep(200);
+    }
+    outMessage = withCurrentId(MidiCmd_disableParameterEdit);
+    sendMessage(&outMessage);
+    QThread::msleep(100);
+    disconnectFromDevice();
+}
+
+QString Midi::readInstalledEffectsGen1()
+{
+    emit readInstalledEffectsProgress(tr("Start importing installed effects"), 0);
+    int programNumber = -1;
+    Bytes savedPatch;
+    const QString prepared = prepareReadInstalledEffects(programNumber, savedPatch);
+    if (prepared != resultOk) {
+        endReadInstalledEffects(programNumber, savedPatch);
+        return prepared;
+    }
+
+    DeviceManager *devices = DeviceManager::Instance();
+    const Device *device = devices->currentDevice();
+    const int perPatch = std::max(1, int(device != nullptr ? device->numberEffectsInPatch() : 0) - 1);
+    const bool ms = devices->isMsDevice(AppGlobalVaribles::Instance()->currentDeviceIndex());
+    const unsigned char deviceId = currentDeviceId();
+    const int rows = EffectManager::Instance()->effectModel()->rowCount();
+    const int patches = (rows + perPatch - 1) / perPatch;
+
+    for (int p = 0; p < patches; ++p) {
+        const int firstRow = p * perPatch;
+        const int tested = std::min(perPatch, rows - firstRow);
+        Bytes body = PathClearOneEffect;
+        for (int s = 1; s <= perPatch; ++s) {
+            Bytes slot = PathClearOneEffect;
+            if (s <= tested)
+                addEffectToPath(firstRow + s - 1, slot, deviceId);
+            append(body, slot);
+        }
+        append(body, ms ? PathFinality_MS : PathFinality_BG1on);
+
+        Bytes packed;
+        convertBytesToMidi7BitMask(body, packed);
+        outMessage = withId(Midi_pathStart, deviceId);
+        append(outMessage, packed);
+        append(outMessage, Midi_pathEnd);
+        sendMessage(&outMessage);
+        QThread::msleep(200);
+
+        outMessage = withId(MidiCmd_requestCurrentPatch, deviceId);
+        if (!exchange()) {
+            endReadInstalledEffects(programNumber, savedPatch);
+            return tr("The response time from the device has expired");
+        }
+        Bytes patch;
+        if (isPatchMessage(inMessage))
+            convertMidi7BitMaskToBytes(Bytes(inMessage.begin() + 5, inMessage.end() - 2), patch);
+        if (patch.size() < std::size_t(slotSize) * std::size_t(tested) + 4) {
+            endReadInstalledEffects(programNumber, savedPatch);
+            return shortReplyText();
+        }
+        for (int s = 1; s <= tested; ++s)
+            checkInstalledEffect(firstRow + s - 1, s, patch);
+        emit readInstalledEffectsProgress(tr("Import installed effects"), float(p + 1) / float(patches));
+    }
+
+    emit readInstalledEffectsProgress(tr("Import installed effects completed"), 100);
+    endReadInstalledEffects(programNumber, savedPatch);
+    return resultOk;
+}
+
+// ---------------------------------------------------------------------------
+// Second generation
+
+QString Midi::readInstalledEffectsGen2()
+{
+    emit readInstalledEffectsProgress(tr("Parsing FLST_SEQ.ZT2"), 0);
+    QByteArray list;
+    const QString listResult = readFile(QStringLiteral("FLST_SEQ.ZT2"), list);
+    if (listResult != resultOk)
+        return listResult;
+
+    EffectManager *manager = EffectManager::Instance();
+    EffectModel *model = manager->effectModel();
+    const EffectIndexHash &indexHash = *manager->effectIndexHash();
+    const EffectInDeviceFileNameHash &nameHash = *manager->effectInDeviceFileNameHash();
+
+    // Enabled list entries the catalog knows: file name -> row, and the versions they carry.
+    QHash<QString, unsigned int> listedFiles;
+    QVector<QPair<int, QString>> versions;
+    for (int at = 0; at + m_recordSize <= list.size(); at += m_recordSize) {
+        const QByteArray unit = list.mid(at, m_recordSize);
+        if (unit.at(m_recordEnabledOffset) != 1)
+            continue;
+        const QString name = textUpToZero(unit, 0, m_recordVersionOffset);
+        if (name.isEmpty() || name == QLatin1String("<<<") || name == QLatin1String(">>>"))
+            continue;
+        Bytes indexBytes(unit.begin() + m_recordIndexOffset, unit.begin() + m_recordIndexOffset + m_recordIndexSize);
+        const auto found = indexHash.constFind(readLe32(indexBytes, 0));
+        if (found == indexHash.constEnd())
+            continue;
+        versions.append({found.value(), textUpToZero(unit, m_recordVersionOffset, m_recordVersionSize)});
+        listedFiles.insert(name, unsigned(found.value()));
+    }
+    GuiThread::call(model, [model, versions]() {
+        for (const auto &entry : versions)
+            model->setData(model->index(entry.first, 0), entry.second, EffectModel::VersionInDeviceRole);
+    });
+
+    emit readInstalledEffectsProgress(tr("Reading file information"), 0);
+    const QVariantMap fileList = getFileList();
+    if (fileList.value("result").toString() != resultOk)
+        return fileList.value("result").toString();
+    const QStringList names = fileList.value("fileList").toStringList();
+    const QVariantList pageSizes = fileList.value("pageSizeList").toList();
+    const int count = std::min(names.size(), pageSizes.size());
+
+    unsigned int otherCount = 0;
+    unsigned int otherPages = 0;
+    for (int i = 0; i < count; ++i) {
+        emit readInstalledEffectsProgress(tr("Reading file information"), float(i) / float(count));
+        const QString &name = names.at(i);
+        const unsigned int pages = pageSizes.at(i).toUInt();
+        if (pages == 0) {
+            const QString deleted = deleteFile(name);
+            if (deleted != resultOk)
+                return deleted;
+            continue;
+        }
+        if (suffixOf(name) != QLatin1String("ZD2")) {
+            ++otherCount;
+            otherPages += pages;
+            continue;
+        }
+        const auto catalogRow = nameHash.constFind(name);
+        const auto listedRow = listedFiles.constFind(name);
+        if (catalogRow != nameHash.constEnd() && listedRow != listedFiles.constEnd()) {
+            markInstalledFile(model, int(listedRow.value()), model->currentEffectFile(catalogRow.value()), pages, name);
+            continue;
+        }
+        const QString deleted = deleteFile(name);
+        if (deleted != resultOk)
+            return deleted;
+    }
+
+    GuiThread::call(model, [model]() {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (!model->data(index, EffectModel::CheckedRole).toBool())
+                model->setData(index, int(EffectManager::NoneAction), EffectModel::ActionRole);
+        }
+    });
+
+    const QVariantMap usage = getFsPageSize();
+    if (usage.value("result").toString() != resultOk)
+        return usage.value("result").toString();
+    const unsigned int totalPages = usage.value("fsPageSize").toUInt();
+    // Never wraps round: a pedal whose other files exceed its total has no room for effects.
+    const unsigned int freePages = totalPages > otherPages ? totalPages - otherPages : 0;
+    DeviceManager *devices = DeviceManager::Instance();
+    GuiThread::call(devices, [devices, freePages]() { devices->setCurrentFsPageSizeOnline(freePages); });
+    GuiThread::call(model, [model, otherCount]() {
+        if (model->rowCount() > 0)
+            model->setData(model->index(model->rowCount() - 1, 0), otherCount, EffectModel::OtherFilesInFsCountOnlineRole);
+    });
+
+    emit readInstalledEffectsProgress(tr("Import installed effects completed"), 100);
+    return resultOk;
+}

@@ -1,0 +1,607 @@
+// Reading the installed effects against the emulated pedal, with the compiled-in
+// catalogs: the first generation through test patches (and the pedal put back
+// as it was, also when a reply goes missing), the second generation through its
+// effect list and file list (deletions, update offers, free pages). The reads
+// run on a thread of their own, as in the reading job, so every model change
+// must come through the GUI-thread hand-over.
+#include "appglobalvaribles.h"
+#include "devicemanager.h"
+#include "effectmanager.h"
+#include "emulatedpedal.h"
+#include "midi.h"
+#include "pedalcodec.h"
+#include "virtualmidibus.h"
+
+#include <QAtomicInt>
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+
+using Fault = EmulatedPedal::FaultKind;
+using Kind = EmulatedPedal::MessageKind;
+
+namespace {
+
+const QString ok = QStringLiteral("ok");
+const QString timeout = QStringLiteral("The response time from the device has expired");
+const QString tooShort = QStringLiteral("The reply from the device is too short");
+const int lastProgram = 49;
+
+// Runs a read on a thread of its own while this thread serves the hand-overs.
+QString onJobThread(const std::function<QString()> &read)
+{
+    QString result;
+    std::unique_ptr<QThread> thread(QThread::create([&result, &read]() { result = read(); }));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    return result;
+}
+
+QByteArray slot(quint32 value)
+{
+    QByteArray s(EmulatedPedal::slotSize, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[i] = char((value >> (8 * i)) & 0xFF);
+    return s;
+}
+
+QByteArray emptySlot()
+{
+    QByteArray s(EmulatedPedal::slotSize, '\0');
+    s[0] = 0x01;
+    return s;
+}
+
+QByteArray msTail(const char *name)
+{
+    return QByteArray::fromHex("00000F") + QByteArray(name).leftJustified(10, ' ');
+}
+
+// One 26-byte unit of FLST_SEQ.ZT2.
+QByteArray unit(const QByteArray &name, const QByteArray &version, char enabled, quint32 index)
+{
+    QByteArray u(26, '\0');
+    u.replace(0, qMin(name.size(), 13), name.left(13));
+    u.replace(13, qMin(version.size(), 5), version.left(5));
+    u[18] = enabled;
+    for (int i = 0; i < 4; ++i)
+        u[19 + i] = char((index >> (8 * i)) & 0xFF);
+    return u;
+}
+
+QByteArray marker(const char *text, char type)
+{
+    QByteArray u = unit(text, QByteArray(), 0, 0);
+    u[4] = type;
+    return u;
+}
+
+QVector<float> fractions(const QSignalSpy &spy)
+{
+    QVector<float> values;
+    for (const QList<QVariant> &call : spy)
+        values << call.at(1).toFloat();
+    return values;
+}
+
+struct Row {
+    int row = -1;
+    QString name;
+    QString version;
+    uint index = 0;
+    uint pages = 0;
+};
+
+Row catalogRow(int row)
+{
+    const EffectFile *file = EffectManager::Instance()->effectModel()->currentEffectFile(row);
+    if (file == nullptr)
+        return {};
+    return {row, file->inDeviceFileName(), file->version(), file->effectIndex(), file->pageSize()};
+}
+
+// The first rows the current model may hold, each with a file, a version and a size.
+QList<Row> availableRows(int count)
+{
+    EffectModel *model = EffectManager::Instance()->effectModel();
+    QList<Row> rows;
+    for (int row = 0; row < model->rowCount() && rows.size() < count; ++row) {
+        const Row r = catalogRow(row);
+        if (model->data(model->index(row, 0), EffectModel::AvailableRole).toBool() && r.row >= 0 && r.pages > 0
+            && !r.version.isEmpty())
+            rows << r;
+    }
+    return rows;
+}
+
+QByteArray pagesOfData(uint pages)
+{
+    return QByteArray(int(pages * 4090), 'z');
+}
+
+} // namespace
+
+class TestInstalledEffects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void compareEffectVersion_data();
+    void compareEffectVersion();
+    void checkInstalledEffect_data();
+    void checkInstalledEffect();
+
+    void firstGenerationRead();
+    void firstGenerationRestoresOnFailure_data();
+    void firstGenerationRestoresOnFailure();
+
+    void secondGenerationRead_data();
+    void secondGenerationRead();
+    void secondGenerationFailures_data();
+    void secondGenerationFailures();
+    void secondGenerationOddListFile_data();
+    void secondGenerationOddListFile();
+
+private:
+    void startPedal(DeviceManager::DeviceNumber number);
+    void watchThreads();
+    EffectModel *model() const { return EffectManager::Instance()->effectModel(); }
+    bool checked(int row) const { return model()->data(model()->index(row, 0), EffectModel::CheckedRole).toBool(); }
+    QVariant role(int row, int r) const { return model()->data(model()->index(row, 0), r); }
+    void setRole(int row, const QVariant &value, int r) { model()->setData(model()->index(row, 0), value, r); }
+    // Gen 1: a pedal on program 7 whose last program holds a patch of its own.
+    QByteArray seedFirstGeneration(const QList<int> &installedRows);
+    // Gen 2: the rows used by the fixture.
+    struct Gen2Rows {
+        Row same, older, larger, disabled, absent, unknownIndex;
+    };
+    Gen2Rows seedSecondGeneration();
+
+    std::shared_ptr<VirtualMidiBus> m_bus;
+    std::shared_ptr<EmulatedPedal> m_pedal;
+    std::unique_ptr<Midi> m_midi;
+    QAtomicInt m_offThreadChanges;
+    QVector<QMetaObject::Connection> m_watches;
+};
+
+void TestInstalledEffects::initTestCase()
+{
+    EffectManager::Instance();
+    DeviceManager::Instance();
+}
+
+void TestInstalledEffects::startPedal(DeviceManager::DeviceNumber number)
+{
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(number);
+    m_bus = VirtualMidiBus::create();
+    m_pedal = m_bus->addPedal(PedalProfile::fromCatalog(number));
+    m_bus->install();
+    m_midi = std::make_unique<Midi>();
+    QCOMPARE(m_midi->connectToDevice(), ok);
+    watchThreads();
+}
+
+void TestInstalledEffects::watchThreads()
+{
+    m_offThreadChanges = 0;
+    auto count = [this]() {
+        if (QThread::currentThread() != qApp->thread())
+            m_offThreadChanges.ref();
+    };
+    m_watches << connect(model(), &QAbstractItemModel::dataChanged, this, count, Qt::DirectConnection);
+    m_watches << connect(DeviceManager::Instance(), &DeviceManager::currentFsPageSizeOnlineChanged, this, count,
+                         Qt::DirectConnection);
+}
+
+void TestInstalledEffects::cleanup()
+{
+    for (const auto &c : m_watches)
+        disconnect(c);
+    m_watches.clear();
+    if (m_midi)
+        m_midi->cleanup();
+    if (m_bus) {
+        QCOMPARE(m_bus->openInputs(), 0);
+        QCOMPARE(m_bus->openOutputs(), 0);
+    }
+    m_midi.reset();
+    VirtualMidiBus::uninstall();
+    m_pedal.reset();
+    m_bus.reset();
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setCheckForNewerVersionOfEffects(true);
+    globals->setCheckForSmallerSizeEffects(true);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestInstalledEffects::compareEffectVersion_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("older");
+    QTest::newRow("older") << "1.40" << "1.50" << true;
+    QTest::newRow("newer") << "1.50" << "1.40" << false;
+    QTest::newRow("equal") << "1.00" << "1.00" << false;
+    QTest::newRow("dots removed, not a decimal comparison") << "1.4" << "1.40" << true;
+    QTest::newRow("short against long") << "1.2" << "1.10" << true;
+    QTest::newRow("empty") << "" << "1.00" << false;
+    QTest::newRow("empty other side") << "1.00" << "" << false;
+    QTest::newRow("not a number") << "1.x0" << "2.00" << false;
+}
+
+void TestInstalledEffects::compareEffectVersion()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, older);
+    QCOMPARE(Midi::compareEffectVersion(a, b), older);
+}
+
+void TestInstalledEffects::checkInstalledEffect_data()
+{
+    QTest::addColumn<int>("testedSlot");
+    QTest::addColumn<int>("foundSlot");
+    QTest::addColumn<bool>("doubled");
+    QTest::addColumn<bool>("hashNamesOtherRow");
+    QTest::addColumn<int>("patchSize");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("index in its slot") << 2 << 2 << true << false << 126 << true;
+    QTest::newRow("index in another slot") << 2 << 3 << true << false << 126 << false;
+    QTest::newRow("index not doubled") << 2 << 2 << false << false << 126 << false;
+    QTest::newRow("hash names another row") << 2 << 2 << true << true << 126 << false;
+    QTest::newRow("patch ends inside the slot") << 2 << 2 << true << false << 18 * 2 + 3 << false;
+    QTest::newRow("patch just long enough") << 2 << 2 << true << false << 18 * 2 + 4 << true;
+}
+
+void TestInstalledEffects::checkInstalledEffect()
+{
+    QFETCH(int, testedSlot);
+    QFETCH(int, foundSlot);
+    QFETCH(bool, doubled);
+    QFETCH(bool, hashNamesOtherRow);
+    QFETCH(int, patchSize);
+    QFETCH(bool, installed);
+
+    startPedal(DeviceManager::MS_50G);
+    const QList<Row> rows = availableRows(2);
+    QCOMPARE(rows.size(), 2);
+    const Row row = rows.first();
+    EffectIndexHash *hash = EffectManager::Instance()->effectIndexHash();
+    QCOMPARE(hash->value(row.index, -1), row.row);
+    if (hashNamesOtherRow)
+        (*hash)[row.index] = rows.last().row;
+
+    QByteArray patch(qMax(patchSize, 18 * 6), '\0');
+    patch.replace(18 * foundSlot, 18, slot(doubled ? row.index * 2 : row.index));
+    patch.truncate(patchSize);
+    Midi::Bytes bytes(patch.begin(), patch.end());
+    setRole(row.row, !installed, EffectModel::CheckedRole);
+    m_midi->checkInstalledEffect(row.row, testedSlot, bytes);
+    (*hash)[row.index] = row.row;
+    QCOMPARE(checked(row.row), installed);
+}
+
+// ---------------------------------------------------------------------------
+// First generation
+
+QByteArray TestInstalledEffects::seedFirstGeneration(const QList<int> &installedRows)
+{
+    QSet<quint32> indexes{0x7ABCDEF0u}; // one the catalog does not know
+    for (int row : installedRows)
+        indexes.insert(catalogRow(row).index);
+    m_pedal->setInstalledEffects(indexes);
+    m_pedal->setCurrentProgram(7);
+    QByteArray own = slot(catalogRow(installedRows.first()).index * 2);
+    for (int s = 1; s < 6; ++s)
+        own += emptySlot();
+    own += msTail("Mine 50");
+    m_pedal->setPatch(lastProgram, own);
+    return own;
+}
+
+void TestInstalledEffects::firstGenerationRead()
+{
+    startPedal(DeviceManager::MS_50G);
+    const int rows = model()->rowCount();
+    QVERIFY(rows > 10);
+    // A pedal holds only effects of its own model; the model checks no others.
+    QList<int> available;
+    for (int row = 0; row < rows; ++row) {
+        if (role(row, EffectModel::AvailableRole).toBool())
+            available << row;
+    }
+    QVERIFY(available.size() > 6);
+    const QList<int> installed{available.first(), available.at(5), available.at(available.size() / 2),
+                               available.last()};
+    const QByteArray own = seedFirstGeneration(installed);
+    const QByteArray program7 = m_pedal->patch(7);
+    setRole(available.at(1), true, EffectModel::CheckedRole); // not installed: the read unchecks it
+
+    QSignalSpy progress(m_midi.get(), &Midi::readInstalledEffectsProgress);
+    QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen1(); }), ok);
+
+    for (int row = 0; row < rows; ++row)
+        QVERIFY2(checked(row) == installed.contains(row), qPrintable(QString::number(row)));
+    QCOMPARE(int(m_offThreadChanges), 0);
+
+    // The pedal is back as it was.
+    QCOMPARE(m_pedal->currentProgram(), 7);
+    QCOMPARE(m_pedal->patch(lastProgram), own);
+    QCOMPARE(m_pedal->patch(7), program7);
+    QVERIFY(!m_pedal->parameterEdit());
+    QCOMPARE(m_bus->openInputs(), 0);
+
+    // k = 5 effects per patch: ceil(rows / 5) test patches, each 146 bytes on the wire.
+    const int patches = (rows + 4) / 5;
+    QCOMPARE(m_pedal->messageCount(Kind::PatchWrite), patches + 1);
+    QVector<float> expected{0};
+    for (int p = 1; p <= patches; ++p)
+        expected << float(p) / float(patches);
+    expected << 100;
+    QCOMPARE(fractions(progress), expected);
+    QCOMPARE(progress.last().at(0).toString(), QStringLiteral("Import installed effects completed"));
+
+    // The last test patch: the last row in slot 1, the other slots empty, the MS tail.
+    QVector<Midi::Bytes> writes;
+    for (const Midi::Bytes &m : m_pedal->receivedMessages()) {
+        if (m.size() > 5 && m[0] == 0xF0 && m[4] == 0x28)
+            writes << m;
+    }
+    QVERIFY(writes.size() >= 2);
+    const Midi::Bytes &lastTest = writes.at(writes.size() - 2);
+    QCOMPARE(int(lastTest.size()), 146);
+    const int lastRows = rows - (patches - 1) * 5;
+    QByteArray body = emptySlot();
+    for (int s = 1; s <= 5; ++s)
+        body += s <= lastRows ? slot(catalogRow((patches - 1) * 5 + s - 1).index * 2) : emptySlot();
+    body += msTail("Temp KVX");
+    QCOMPARE(PedalCodec::unpack(lastTest, 5, lastTest.size() - 2), body);
+}
+
+void TestInstalledEffects::firstGenerationRestoresOnFailure_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("programChanges");
+    QTest::addColumn<bool>("pedalStays");
+
+    QTest::newRow("bank and program reply lost") << int(Fault::NoReply) << int(Kind::RequestBankProgram) << 1
+                                                 << "Error request current patch number" << 0 << true;
+    QTest::newRow("reply with the saved patch lost") << int(Fault::NoReply) << int(Kind::RequestPatch) << 1 << timeout
+                                                     << 2 << true;
+    QTest::newRow("saved patch cut short") << int(Fault::ShortReply) << int(Kind::RequestPatch) << 1 << tooShort << 2
+                                           << true;
+    QTest::newRow("second test patch reply lost") << int(Fault::NoReply) << int(Kind::RequestPatch) << 3 << timeout
+                                                  << 2 << true;
+    QTest::newRow("test patch reply cut short") << int(Fault::ShortReply) << int(Kind::RequestPatch) << 2 << tooShort
+                                                << 2 << true;
+    QTest::newRow("pedal gone half way") << int(Fault::Disappear) << int(Kind::RequestPatch) << 3 << timeout << 1
+                                         << false;
+}
+
+void TestInstalledEffects::firstGenerationRestoresOnFailure()
+{
+    QFETCH(int, fault);
+    QFETCH(int, on);
+    QFETCH(int, nth);
+    QFETCH(QString, result);
+    QFETCH(int, programChanges);
+    QFETCH(bool, pedalStays);
+
+    startPedal(DeviceManager::MS_50G);
+    const QByteArray own = seedFirstGeneration({0, 2});
+    m_pedal->injectFault(Fault(fault), Kind(on), nth);
+
+    QSignalSpy progress(m_midi.get(), &Midi::readInstalledEffectsProgress);
+    QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen1(); }), result);
+    QVERIFY(!fractions(progress).contains(100));
+    QCOMPARE(m_bus->openInputs(), 0);
+    QCOMPARE(m_pedal->messageCount(Kind::ProgramChange), programChanges);
+    if (!pedalStays)
+        return;
+    QCOMPARE(m_pedal->currentProgram(), 7);
+    QCOMPARE(m_pedal->patch(lastProgram), own);
+    QVERIFY(!m_pedal->parameterEdit());
+}
+
+// ---------------------------------------------------------------------------
+// Second generation
+
+TestInstalledEffects::Gen2Rows TestInstalledEffects::seedSecondGeneration()
+{
+    const QList<Row> rows = availableRows(6);
+    if (rows.size() < 6)
+        return {};
+    Gen2Rows r{rows.at(0), rows.at(1), rows.at(2), rows.at(3), rows.at(4), rows.at(5)};
+    QByteArray list = marker(">>>", 0) + unit("BYPASS.ZD2", "", 1, 0) + marker("<<<", 0) + marker(">>>", 1);
+    list += unit(r.same.name.toLatin1(), r.same.version.toLatin1(), 1, r.same.index);
+    list += unit(r.older.name.toLatin1(), "0.50", 1, r.older.index);
+    list += unit(r.larger.name.toLatin1(), r.larger.version.toLatin1(), 1, r.larger.index);
+    list += unit(r.disabled.name.toLatin1(), r.disabled.version.toLatin1(), 0, r.disabled.index);
+    list += unit(r.absent.name.toLatin1(), r.absent.version.toLatin1(), 1, r.absent.index);
+    list += unit(r.unknownIndex.name.toLatin1(), r.unknownIndex.version.toLatin1(), 1, 0x7ABCDEF0u);
+    list += unit("UNKNOWN.ZD2", "1.00", 1, 0x7ABCDEF1u);
+    list += marker("<<<", 1);
+
+    m_pedal->clearFiles();
+    m_pedal->setTotalPages(800);
+    m_pedal->setFile("FLST_SEQ.ZT2", list); // 1 page
+    m_pedal->setFile(r.same.name, pagesOfData(r.same.pages));
+    m_pedal->setFile("EMPTY.ZD2", QByteArray());
+    m_pedal->setFile(r.older.name, pagesOfData(r.older.pages));
+    m_pedal->setFile("GUARDZDL.ZT2", pagesOfData(13));
+    m_pedal->setFile(r.larger.name, pagesOfData(r.larger.pages + 1));
+    m_pedal->setFile(r.disabled.name, pagesOfData(1));
+    m_pedal->setFile("UNKNOWN.ZD2", pagesOfData(1));
+    m_pedal->setFile("EMPTY.BIN", QByteArray());
+    m_pedal->setFile(r.unknownIndex.name, pagesOfData(1));
+    m_pedal->setFile("NOTES.zd2", pagesOfData(1)); // not "ZD2": counted with the other files
+    return r;
+}
+
+void TestInstalledEffects::secondGenerationRead_data()
+{
+    QTest::addColumn<bool>("newerCheck");
+    QTest::addColumn<bool>("smallerCheck");
+    QTest::addColumn<bool>("skips");
+    QTest::newRow("both checks on") << true << true << false;
+    QTest::newRow("version check off") << false << true << false;
+    QTest::newRow("size check off") << true << false << false;
+    QTest::newRow("updates skipped") << true << true << true;
+}
+
+void TestInstalledEffects::secondGenerationRead()
+{
+    QFETCH(bool, newerCheck);
+    QFETCH(bool, smallerCheck);
+    QFETCH(bool, skips);
+
+    startPedal(DeviceManager::G1_Four);
+    const Gen2Rows r = seedSecondGeneration();
+    QVERIFY(r.same.row >= 0);
+    AppGlobalVaribles::Instance()->setCheckForNewerVersionOfEffects(newerCheck);
+    AppGlobalVaribles::Instance()->setCheckForSmallerSizeEffects(smallerCheck);
+    EffectManager::Instance()->clearEffectList(2, EffectManager::UndefinedAction);
+    // Flags a check that is off leaves alone, a check that is on recomputes.
+    setRole(r.same.row, true, EffectModel::VersionUpdateAvailableRole);
+    setRole(r.same.row, true, EffectModel::SmallSizeUpdateAvailableRole);
+    setRole(r.older.row, skips, EffectModel::SkipVersionUpdateRole);
+    setRole(r.larger.row, skips, EffectModel::SkipSmallSizeUpdateRole);
+    DeviceManager::Instance()->setCurrentFsPageSizeOnline(1);
+
+    QSignalSpy progress(m_midi.get(), &Midi::readInstalledEffectsProgress);
+    QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen2(); }), ok);
+    QCOMPARE(int(m_offThreadChanges), 0);
+    QCOMPARE(progress.last().at(1).toFloat(), 100.0f);
+
+    // Empty files, disabled, unknown and unlisted ZD2 files are gone.
+    QCOMPARE(m_pedal->fileNames(), (QStringList{"FLST_SEQ.ZT2", r.same.name, r.older.name, "GUARDZDL.ZT2",
+                                                r.larger.name, "NOTES.zd2"}));
+
+    const int none = EffectManager::NoneAction;
+    const int update = EffectManager::UpdateAction;
+    struct Expect {
+        Row row;
+        bool checked;
+        uint pages;
+        QString version;
+        bool newer;
+        bool smaller;
+        int action;
+    };
+    const QList<Expect> expects{
+        {r.same, true, r.same.pages, r.same.version, !newerCheck, !smallerCheck, none},
+        {r.older, true, r.older.pages, "0.50", newerCheck, false, newerCheck && !skips ? update : none},
+        {r.larger, true, r.larger.pages + 1, r.larger.version, false, smallerCheck,
+         smallerCheck && !skips ? update : none},
+        {r.disabled, false, 0, QString(), false, false, none},
+        {r.absent, false, 0, r.absent.version, false, false, none},
+        {r.unknownIndex, false, 0, QString(), false, false, none},
+    };
+    for (const Expect &e : expects) {
+        const int row = e.row.row;
+        QVERIFY2(checked(row) == e.checked, qPrintable(e.row.name));
+        QCOMPARE(role(row, EffectModel::PageSizeInDeviceRole).toUInt(), e.pages);
+        QCOMPARE(role(row, EffectModel::FileNameInDeviceRole).toString(), e.checked ? e.row.name : QString());
+        QCOMPARE(role(row, EffectModel::VersionInDeviceRole).toString(), e.version);
+        QVERIFY2(role(row, EffectModel::VersionUpdateAvailableRole).toBool() == e.newer, qPrintable(e.row.name));
+        QVERIFY2(role(row, EffectModel::SmallSizeUpdateAvailableRole).toBool() == e.smaller, qPrintable(e.row.name));
+        QCOMPARE(role(row, EffectModel::ActionRole).toInt(), e.action);
+    }
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        if (!checked(row))
+            QCOMPARE(role(row, EffectModel::ActionRole).toInt(), none);
+    }
+    // 800 pages less FLST_SEQ.ZT2 (1), GUARDZDL.ZT2 (13) and NOTES.zd2 (1).
+    QCOMPARE(DeviceManager::Instance()->currentFsPageSizeOnline(), 785u);
+    QCOMPARE(model()->otherFilesInFsCountOnline(), 3u);
+}
+
+void TestInstalledEffects::secondGenerationFailures_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("on");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("filesLeft");
+    QTest::newRow("no list file") << -1 << 0 << "File FLST_SEQ.ZT2 not found" << 10;
+    QTest::newRow("file list lost") << int(Fault::NoReply) << int(Kind::FirstFileName) << "No answer Get File List"
+                                    << 11;
+    QTest::newRow("delete lost") << int(Fault::NoReply) << int(Kind::DeleteFile)
+                                 << "Delete file, no answer from device" << 11;
+    QTest::newRow("fs usage lost") << int(Fault::NoReply) << int(Kind::FsUsage) << "No answer getFsUsage()" << 6;
+}
+
+void TestInstalledEffects::secondGenerationFailures()
+{
+    QFETCH(int, fault);
+    QFETCH(int, on);
+    QFETCH(QString, result);
+    QFETCH(int, filesLeft);
+
+    startPedal(DeviceManager::G1_Four);
+    QVERIFY(seedSecondGeneration().same.row >= 0);
+    if (fault < 0)
+        m_pedal->removeFile("FLST_SEQ.ZT2");
+    else
+        m_pedal->injectFault(Fault(fault), Kind(on));
+    const uint pagesBefore = DeviceManager::Instance()->currentFsPageSizeOnline();
+
+    QSignalSpy progress(m_midi.get(), &Midi::readInstalledEffectsProgress);
+    QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen2(); }), result);
+    QVERIFY(!fractions(progress).contains(100));
+    QCOMPARE(m_pedal->fileNames().size(), filesLeft);
+    QCOMPARE(DeviceManager::Instance()->currentFsPageSizeOnline(), pagesBefore);
+}
+
+void TestInstalledEffects::secondGenerationOddListFile_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("version");
+
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    const Row a = availableRows(1).value(0);
+    const QByteArray good = unit(a.name.toLatin1(), "1.23", 1, a.index);
+    QTest::newRow("empty") << QByteArray() << false << QString();
+    QTest::newRow("shorter than a unit") << good.left(25) << false << QString();
+    QTest::newRow("a unit and a rest") << good + QByteArray(25, '\x01') << true << "1.23";
+    QTest::newRow("all bytes set") << QByteArray(26 * 3, '\xFF') << false << QString();
+    QByteArray unterminated = unit(QByteArray(13, 'N'), "12345", 1, a.index);
+    QTest::newRow("name and version fill their fields") << unterminated << false << "12345";
+    QTest::newRow("marker with the enabled byte set") << unit(">>>", "1.23", 1, a.index) << false << QString();
+}
+
+void TestInstalledEffects::secondGenerationOddListFile()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, kept);
+    QFETCH(QString, version);
+
+    startPedal(DeviceManager::G1_Four);
+    const Row a = availableRows(1).value(0);
+    QVERIFY(a.row >= 0);
+    EffectManager::Instance()->clearEffectList(2, EffectManager::UndefinedAction);
+    m_pedal->clearFiles();
+    m_pedal->setFile("FLST_SEQ.ZT2", list);
+    m_pedal->setFile(a.name, pagesOfData(1));
+
+    QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen2(); }), ok);
+    QCOMPARE(m_pedal->hasFile(a.name), kept);
+    QCOMPARE(checked(a.row), kept);
+    QCOMPARE(role(a.row, EffectModel::VersionInDeviceRole).toString(), version);
+}
+
+QTEST_GUILESS_MAIN(TestInstalledEffects)
+#include "tst_installedeffects.moc"

@@ -24,6 +24,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +89,38 @@ bool writeFile(const QString &path, const QByteArray &data, QFile::Permissions p
     return file.setPermissions(permissions);
 }
 
+// Ends the process when the GUI thread stays stuck (a deadlock would otherwise
+// hang the test until its time limit).
+class DeadlockGuard
+{
+public:
+    explicit DeadlockGuard(int timeoutMs)
+        : m_thread([this, timeoutMs]() {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_finished; })) {
+                std::fprintf(stderr, "deadlock: the GUI thread did not come back\n");
+                std::abort();
+            }
+        })
+    {
+    }
+    ~DeadlockGuard()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
 constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions notExecutable = QFile::ReadOwner | QFile::WriteOwner;
 
@@ -105,6 +143,7 @@ private slots:
     void check();
     void checkWithFeedUnreachable();
     void secondCheckReplacesARunningOne();
+    void replacingACheckServesItsHandOver();
 
     void download_data();
     void download();
@@ -503,6 +542,44 @@ void TestUpdater::secondCheckReplacesARunningOne()
     QTest::qWait(200);
     QCOMPARE(results.size(), 1);
     QCOMPARE(results.at(0).at(0).toString(), QStringLiteral("2.3.4"));
+    QCOMPARE(m_main->requestsFor(m_feedPath).size(), 2);
+}
+
+// The first check's updater waits in a hand-over to the GUI thread when a
+// second check replaces it: the release must serve that hand-over while it
+// waits for the thread, or both threads wait for each other.
+void TestUpdater::replacingACheckServesItsHandOver()
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    ThreadManager *threads = ThreadManager::Instance();
+    QSignalSpy results(threads, &ThreadManager::checkingResultSignal);
+    bool replacing = false;
+    bool servedWhileReplacing = false;
+    const QMetaObject::Connection hashWatch = connect(globals, &AppGlobalVaribles::fileHashChanged, this, [&]() {
+        if (replacing)
+            servedWhileReplacing = true;
+    });
+    QMetaObject::Connection once;
+    once = connect(m_main, &HttpsTestServer::answered, this, [&](const QByteArray &path) {
+        if (path != m_feedPath)
+            return;
+        disconnect(once);
+        // No events served meanwhile: the first updater reaches its hand-over.
+        QThread::msleep(1500);
+        replacing = true;
+        threads->checkUpdate(false);
+        replacing = false;
+    });
+    {
+        DeadlockGuard guard(30000);
+        threads->checkUpdate(false);
+        QVERIFY(waitForCount(results, 1));
+        QTest::qWait(100);
+    }
+    disconnect(hashWatch);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.at(0).at(0).toString(), QStringLiteral("2.3.4"));
+    QVERIFY(servedWhileReplacing);
     QCOMPARE(m_main->requestsFor(m_feedPath).size(), 2);
 }
 

@@ -155,7 +155,12 @@ void HttpsTestServer::serve(QTcpSocket *socket, const QByteArray &head)
         return;
     }
     socket->write(answer + route.body);
+    socket->flush();
     socket->disconnectFromHost();
+    // Queued: a receiver may run a local event loop, which must not delete the
+    // socket under the frames that are still reading from it.
+    const QByteArray path = request.path;
+    QMetaObject::invokeMethod(this, [this, path]() { emit answered(path); }, Qt::QueuedConnection);
 }
 
 bool HttpsTestServer::makeCertificate(const QString &folder, QSslCertificate *certificate, QSslKey *key,

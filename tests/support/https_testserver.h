@@ -70,6 +70,9 @@ public:
 
 signals:
     void requestReceived(QByteArray path);
+    // A whole answer has just been handed to the network (not emitted for
+    // held or stalled answers).
+    void answered(QByteArray path);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;

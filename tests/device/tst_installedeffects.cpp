@@ -9,6 +9,7 @@
 #include "effectmanager.h"
 #include "emulatedpedal.h"
 #include "midi.h"
+#include "midiport.h"
 #include "pedalcodec.h"
 #include "virtualmidibus.h"
 
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <deque>
 #include <functional>
 
 using Fault = EmulatedPedal::FaultKind;
@@ -125,6 +127,63 @@ QByteArray pagesOfData(uint pages)
     return QByteArray(int(pages * 4090), 'z');
 }
 
+// A pedal that answers from a script: the bank and program request with program
+// 7, the first patch request with a whole patch, every later one with `reply`.
+class ScriptedPort : public MidiPort
+{
+public:
+    struct Script {
+        Midi::Bytes reply;
+        Midi::Bytes savedPatch;
+        std::vector<Midi::Bytes> sent;
+        std::deque<Midi::Bytes> waiting;
+        int patchRequests = 0;
+    };
+    explicit ScriptedPort(std::shared_ptr<Script> script) : m_script(std::move(script)) {}
+
+    void ignoreTypes(bool, bool, bool, QString *) override {}
+    QStringList inputPortNames(QString *) override { return {}; }
+    QStringList outputPortNames(QString *) override { return {}; }
+    bool openInput(unsigned, const QString &, QString *) override { return true; }
+    bool openOutput(unsigned, const QString &, QString *) override { return true; }
+    bool isInputOpen() const override { return false; }
+    bool isOutputOpen() const override { return false; }
+    void closeInput(QString *) override {}
+    void closeOutput(QString *) override {}
+    void send(const std::vector<unsigned char> &m, QString *) override
+    {
+        m_script->sent.push_back(m);
+        if (m.size() == 6 && m[0] == 0xF0 && m[4] == 0x33) {
+            m_script->waiting.push_back({0xB0, 0x00, 0x00});
+            m_script->waiting.push_back({0xB0, 0x20, 0x00});
+            m_script->waiting.push_back({0xC0, 0x07});
+        } else if (m.size() == 6 && m[0] == 0xF0 && m[4] == 0x29) {
+            m_script->waiting.push_back(m_script->patchRequests++ == 0 ? m_script->savedPatch : m_script->reply);
+        }
+    }
+    void poll(std::vector<unsigned char> *m, QString *) override
+    {
+        m->clear();
+        if (m_script->waiting.empty())
+            return;
+        *m = m_script->waiting.front();
+        m_script->waiting.pop_front();
+    }
+
+private:
+    std::shared_ptr<Script> m_script;
+};
+
+Midi::Bytes patchFrame(unsigned char id, const QByteArray &body)
+{
+    Midi::Bytes m{0xF0, 0x52, 0x00, id, 0x28};
+    const Midi::Bytes packed = PedalCodec::pack(body);
+    m.insert(m.end(), packed.begin(), packed.end());
+    m.push_back(0x00);
+    m.push_back(0xF7);
+    return m;
+}
+
 } // namespace
 
 class TestInstalledEffects : public QObject
@@ -143,6 +202,8 @@ private slots:
     void firstGenerationRead();
     void firstGenerationRestoresOnFailure_data();
     void firstGenerationRestoresOnFailure();
+    void firstGenerationPatchTooShort_data();
+    void firstGenerationPatchTooShort();
 
     void secondGenerationRead_data();
     void secondGenerationRead();
@@ -373,22 +434,28 @@ void TestInstalledEffects::firstGenerationRestoresOnFailure_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("on");
     QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("param");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("programChanges");
     QTest::addColumn<bool>("pedalStays");
 
-    QTest::newRow("bank and program reply lost") << int(Fault::NoReply) << int(Kind::RequestBankProgram) << 1
+    QTest::newRow("bank and program reply lost") << int(Fault::NoReply) << int(Kind::RequestBankProgram) << 1 << 0
                                                  << "Error request current patch number" << 0 << true;
-    QTest::newRow("reply with the saved patch lost") << int(Fault::NoReply) << int(Kind::RequestPatch) << 1 << timeout
-                                                     << 2 << true;
-    QTest::newRow("saved patch cut short") << int(Fault::ShortReply) << int(Kind::RequestPatch) << 1 << tooShort << 2
-                                           << true;
-    QTest::newRow("second test patch reply lost") << int(Fault::NoReply) << int(Kind::RequestPatch) << 3 << timeout
-                                                  << 2 << true;
-    QTest::newRow("test patch reply cut short") << int(Fault::ShortReply) << int(Kind::RequestPatch) << 2 << tooShort
-                                                << 2 << true;
-    QTest::newRow("pedal gone half way") << int(Fault::Disappear) << int(Kind::RequestPatch) << 3 << timeout << 1
-                                         << false;
+    QTest::newRow("bank and program replies one byte long") << int(Fault::ShortReply) << int(Kind::RequestBankProgram)
+                                                            << 1 << 1 << "Error request current patch number" << 0
+                                                            << true;
+    QTest::newRow("reply with the saved patch lost") << int(Fault::NoReply) << int(Kind::RequestPatch) << 1 << 0
+                                                     << timeout << 2 << true;
+    QTest::newRow("saved patch cut short") << int(Fault::ShortReply) << int(Kind::RequestPatch) << 1 << 0 << tooShort
+                                           << 2 << true;
+    QTest::newRow("second test patch reply lost") << int(Fault::NoReply) << int(Kind::RequestPatch) << 3 << 0
+                                                  << timeout << 2 << true;
+    QTest::newRow("test patch reply cut short") << int(Fault::ShortReply) << int(Kind::RequestPatch) << 2 << 0
+                                                << tooShort << 2 << true;
+    QTest::newRow("test patch reply a bare frame") << int(Fault::ShortReply) << int(Kind::RequestPatch) << 2 << 7
+                                                   << tooShort << 2 << true;
+    QTest::newRow("pedal gone half way") << int(Fault::Disappear) << int(Kind::RequestPatch) << 3 << 0 << timeout
+                                         << 1 << false;
 }
 
 void TestInstalledEffects::firstGenerationRestoresOnFailure()
@@ -396,13 +463,14 @@ void TestInstalledEffects::firstGenerationRestoresOnFailure()
     QFETCH(int, fault);
     QFETCH(int, on);
     QFETCH(int, nth);
+    QFETCH(int, param);
     QFETCH(QString, result);
     QFETCH(int, programChanges);
     QFETCH(bool, pedalStays);
 
     startPedal(DeviceManager::MS_50G);
     const QByteArray own = seedFirstGeneration({0, 2});
-    m_pedal->injectFault(Fault(fault), Kind(on), nth);
+    m_pedal->injectFault(Fault(fault), Kind(on), nth, param);
 
     QSignalSpy progress(m_midi.get(), &Midi::readInstalledEffectsProgress);
     QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen1(); }), result);
@@ -414,6 +482,40 @@ void TestInstalledEffects::firstGenerationRestoresOnFailure()
     QCOMPARE(m_pedal->currentProgram(), 7);
     QCOMPARE(m_pedal->patch(lastProgram), own);
     QVERIFY(!m_pedal->parameterEdit());
+}
+
+void TestInstalledEffects::firstGenerationPatchTooShort_data()
+{
+    QTest::addColumn<int>("bodySize");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("nothing inside the frame") << 0 << tooShort;
+    QTest::newRow("ends inside the last tested slot") << 18 * 5 + 3 << tooShort;
+    QTest::newRow("just long enough") << 18 * 5 + 4 << ok;
+}
+
+void TestInstalledEffects::firstGenerationPatchTooShort()
+{
+    QFETCH(int, bodySize);
+    QFETCH(QString, result);
+
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::MS_50G);
+    const unsigned char id = DeviceManager::Instance()->currentDevice()->id();
+    auto script = std::make_shared<ScriptedPort::Script>();
+    script->savedPatch = patchFrame(id, QByteArray(121, '\x05'));
+    script->reply = bodySize > 0 ? patchFrame(id, QByteArray(bodySize, '\0')) : Midi::Bytes{0xF0, 0x52, 0x00, id, 0x28, 0x00, 0xF7};
+    MidiPort::setFactory([script]() { return std::make_unique<ScriptedPort>(script); });
+    Midi midi;
+    MidiPort::resetFactory();
+    watchThreads();
+
+    QCOMPARE(onJobThread([&midi]() { return midi.readInstalledEffectsGen1(); }), result);
+    QCOMPARE(int(m_offThreadChanges), 0);
+    // Put back in order: the saved patch, the program, editing off.
+    const std::vector<Midi::Bytes> &sent = script->sent;
+    QVERIFY(sent.size() >= 3);
+    QVERIFY(sent[sent.size() - 3] == script->savedPatch);
+    QVERIFY((sent[sent.size() - 2] == Midi::Bytes{0xC0, 0x07}));
+    QVERIFY((sent[sent.size() - 1] == Midi::Bytes{0xF0, 0x52, 0x00, id, 0x51, 0xF7}));
 }
 
 // ---------------------------------------------------------------------------

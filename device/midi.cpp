@@ -4,6 +4,7 @@
 #include "guithread.h"
 #include "logger.h"
 
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QUrl>
@@ -850,17 +851,23 @@ QVariantMap Midi::getFileInfoExperimental(const QString &fileName)
 
 QString Midi::downloadFileExperimental(const QString &fileName, const QString &folderUrl)
 {
-    // The name comes from the pedal: it must stay a plain name inside the chosen folder.
+    // The name comes from the pedal: it must stay a plain name inside the chosen
+    // folder. A ':' would name a drive or a data stream on Windows.
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
-        || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        || fileName.contains(QLatin1Char(':')) || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return tr("Error open file %1").arg(fileName);
+    // Only the folder is a URL. The name is taken as it is: parsed as part of a
+    // URL, "..%2F" would climb out of the folder and "#" or "?" would cut it.
+    const QString folder = QUrl(folderUrl, QUrl::TolerantMode).toLocalFile();
+    if (folder.isEmpty())
+        return tr("Error open file %1").arg(folderUrl);
 
     QByteArray data;
     const QString result = readFile(fileName, data);
     if (result != resultOk)
         return result;
 
-    const QString path = QUrl(folderUrl + "/" + fileName, QUrl::TolerantMode).toLocalFile();
+    const QString path = QDir(folder).filePath(fileName);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return tr("Error open file %1").arg(path);

@@ -5,6 +5,7 @@
 #include "updater.h"
 #include "appglobalvaribles.h"
 #include "effectsreader.h"
+#include "experimental.h"
 #include "effectswriter.h"
 #include "fswriter.h"
 #include "fwchanger.h"
@@ -13,6 +14,7 @@
 
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 ThreadManager *ThreadManager::m_instance = nullptr;
 const QString ThreadManager::resultOk = QStringLiteral("ok");
@@ -311,4 +313,174 @@ void ThreadManager::clearUpdate()
         return;
     JobRelease::waitForThread(thread);
     thread->deleteLater();
+}
+
+// ---------------------------------------------------------------------------
+// Developer connection
+
+namespace {
+
+// Fixed time-outs of the developer operations; nothing restarts them.
+const int openMidiPortTimeoutMs = 2000;
+const int closeMidiPortTimeoutMs = 2000;
+const int getFsPageSizeTimeoutMs = 2000;
+const int getFileListTimeoutMs = 120000;
+const int getFileInfoTimeoutMs = 2000;
+const int downloadFileTimeoutMs = 10000;
+const int uploadFileTimeoutMs = 20000;
+const int deleteFileTimeoutMs = 2000;
+
+void setResultText(QString &result, const QString &text)
+{
+    result = text;
+}
+
+void setResultText(QVariantMap &result, const QString &text)
+{
+    result.insert(QStringLiteral("result"), text);
+}
+
+QString resultText(const QString &result)
+{
+    return result;
+}
+
+QString resultText(const QVariantMap &result)
+{
+    return result.value(QStringLiteral("result")).toString();
+}
+
+QVariantMap defaultMap(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    QVariantMap map{{QStringLiteral("result"), QString()}, {QStringLiteral("message"), QString()}};
+    for (const auto &value : values)
+        map.insert(QLatin1String(value.first), value.second);
+    return map;
+}
+
+} // namespace
+
+QString ThreadManager::checkExperimentalInit() const
+{
+    if (m_experimental == nullptr)
+        return QStringLiteral("experimental is nullptr");
+    if (m_experimentalThread == nullptr)
+        return QStringLiteral("m_experimentalThread is nullptr");
+    if (!m_experimentalThread->isRunning())
+        return QStringLiteral("m_experimentalThread is not running");
+    return resultOk;
+}
+
+template <typename Result, typename Completed, typename Request>
+Result ThreadManager::runExperimental(Result result, Completed completed, int timeoutMs, Request request)
+{
+    setResultText(result, checkExperimentalInit());
+    if (resultText(result) != resultOk)
+        return result;
+    // A timed-out request is still carried out, and its answer comes later on
+    // the same signal; only the answer with this call's number ends the wait.
+    const quint64 number = ++m_experimentalRequestNumber;
+    bool done = false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    const QMetaObject::Connection completion =
+        connect(m_experimental, completed, &loop, [&](const Result &answer, quint64 answerNumber) {
+            if (done || answerNumber != number)
+                return;
+            done = true;
+            result = answer;
+            timer.stop();
+            loop.quit();
+        });
+    connect(&timer, &QTimer::timeout, &loop, [&]() {
+        if (done)
+            return;
+        done = true;
+        setResultText(result, tr("Timeout expired"));
+        loop.quit();
+    });
+    request(number);
+    timer.start(m_experimentalTimeoutForTest > 0 ? m_experimentalTimeoutForTest : timeoutMs);
+    loop.exec(QEventLoop::AllEvents);
+    disconnect(completion);
+    return result;
+}
+
+QString ThreadManager::openMidiPortExperimental()
+{
+    if (m_experimentalThread == nullptr)
+        m_experimentalThread = new QThread;
+    if (m_experimental == nullptr) {
+        m_experimental = new Experimental;
+        connect(this, &ThreadManager::openMidiPortExperimentalSignal, m_experimental, &Experimental::openMidiPort);
+        connect(this, &ThreadManager::closeMidiPortExperimentalSignal, m_experimental, &Experimental::closeMidiPort);
+        connect(this, &ThreadManager::getFsPageSizeExperimentalSignal, m_experimental, &Experimental::getFsPageSize);
+        connect(this, &ThreadManager::getFileListExperimentalSignal, m_experimental, &Experimental::getFileList);
+        connect(this, &ThreadManager::getFileInfoExperimentalSignal, m_experimental, &Experimental::getFileInfo);
+        connect(this, &ThreadManager::downloadFileExperimentalSignal, m_experimental, &Experimental::downloadFile);
+        connect(this, &ThreadManager::uploadFileExperimentalSignal, m_experimental, &Experimental::uploadFile);
+        connect(this, &ThreadManager::deleteFileExperimentalSignal, m_experimental, &Experimental::deleteFile);
+        m_experimental->moveToThread(m_experimentalThread);
+        m_experimentalThread->start(QThread::InheritPriority);
+    }
+    return runExperimental(QString(), &Experimental::openMidiPortCompleted, openMidiPortTimeoutMs,
+                           [this](quint64 number) { emit openMidiPortExperimentalSignal(number); });
+}
+
+QString ThreadManager::closeMidiPortExperimental()
+{
+    const bool connected = checkExperimentalInit() == resultOk;
+    const QString result = runExperimental(QString(), &Experimental::closeMidiPortCompleted, closeMidiPortTimeoutMs,
+                                           [this](quint64 number) { emit closeMidiPortExperimentalSignal(number); });
+    if (connected)
+        clearExperimental();
+    return result;
+}
+
+QVariantMap ThreadManager::getFsPageSizeExperimental()
+{
+    return runExperimental(defaultMap({{"fsPageSize", -1}, {"freePageSize", -1}}),
+                           &Experimental::getFsPageSizeExperimentalCompletedSignal, getFsPageSizeTimeoutMs,
+                           [this](quint64 number) { emit getFsPageSizeExperimentalSignal(number); });
+}
+
+QVariantMap ThreadManager::getFileListExperimental()
+{
+    return runExperimental(
+        defaultMap({{"fileList", QStringList()}, {"byteSizeList", QStringList()}, {"pageSizeList", QStringList()}}),
+        &Experimental::getFileListExperimentalCompletedSignal, getFileListTimeoutMs,
+        [this](quint64 number) { emit getFileListExperimentalSignal(number); });
+}
+
+QVariantMap ThreadManager::getFileInfoExperimental(QString fileName)
+{
+    return runExperimental(defaultMap({{"fileExist", false}, {"byteSize", -1}, {"pageSize", -1}}),
+                           &Experimental::getFileInfoExperimentalCompletedSignal, getFileInfoTimeoutMs,
+                           [this, fileName](quint64 number) { emit getFileInfoExperimentalSignal(fileName, number); });
+}
+
+QString ThreadManager::downloadFileExperimental(QString fileName, QString folder)
+{
+    return runExperimental(QString(), &Experimental::downloadFileExperimentalCompletedSignal, downloadFileTimeoutMs,
+                           [this, fileName, folder](quint64 number) {
+                               emit downloadFileExperimentalSignal(fileName, folder, number);
+                           });
+}
+
+QString ThreadManager::uploadFileExperimental(QString fileName)
+{
+    return runExperimental(QString(), &Experimental::uploadFileExperimentalCompletedSignal, uploadFileTimeoutMs,
+                           [this, fileName](quint64 number) { emit uploadFileExperimentalSignal(fileName, number); });
+}
+
+QString ThreadManager::deleteFileExperimental(QString fileName)
+{
+    return runExperimental(QString(), &Experimental::deleteFileExperimentalCompletedSignal, deleteFileTimeoutMs,
+                           [this, fileName](quint64 number) { emit deleteFileExperimentalSignal(fileName, number); });
+}
+
+void ThreadManager::clearExperimental()
+{
+    JobRelease::releasePair(m_experimentalThread, m_experimental);
 }

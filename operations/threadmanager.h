@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 class QThread;
 class DeviceSearch;
@@ -50,6 +51,19 @@ public:
     Q_INVOKABLE void cancelUpdate();
     Q_INVOKABLE void runSetup();
 
+    // Developer connection: one worker keeps the pedal's ports open from the
+    // opening to the closing; each call waits for its own answer for a fixed time.
+    Q_INVOKABLE QString openMidiPortExperimental();
+    Q_INVOKABLE QString closeMidiPortExperimental();
+    Q_INVOKABLE QVariantMap getFsPageSizeExperimental();
+    Q_INVOKABLE QVariantMap getFileListExperimental();
+    Q_INVOKABLE QVariantMap getFileInfoExperimental(QString fileName);
+    Q_INVOKABLE QString downloadFileExperimental(QString fileName, QString folder);
+    Q_INVOKABLE QString uploadFileExperimental(QString fileName);
+    Q_INVOKABLE QString deleteFileExperimental(QString fileName);
+    // Tests only: every developer operation's time-out in ms (0: the fixed ones).
+    void setExperimentalTimeoutForTest(int ms) { m_experimentalTimeoutForTest = ms; }
+
 signals:
     void startDeviceSearchThreadSignal();
     void stopDeviceSearchThreadSignal();
@@ -78,6 +92,16 @@ signals:
     void updateDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
     void updateError(QString errorMessage);
 
+    // Developer connection: requests to the worker, each with its request number
+    void openMidiPortExperimentalSignal(quint64 requestNumber = 0);
+    void closeMidiPortExperimentalSignal(quint64 requestNumber = 0);
+    void getFsPageSizeExperimentalSignal(quint64 requestNumber = 0);
+    void getFileListExperimentalSignal(quint64 requestNumber = 0);
+    void getFileInfoExperimentalSignal(QString fileName, quint64 requestNumber = 0);
+    void downloadFileExperimentalSignal(QString fileName, QString folder, quint64 requestNumber = 0);
+    void uploadFileExperimentalSignal(QString fileName, quint64 requestNumber = 0);
+    void deleteFileExperimentalSignal(QString fileName, quint64 requestNumber = 0);
+
 private:
     explicit ThreadManager(QObject *parent = nullptr);
 
@@ -97,6 +121,14 @@ private:
     // Releases the pair only for a report of the current updater; a late report
     // of a replaced one must not release the pair that replaced it.
     void clearUpdateOf(quint64 serial);
+
+    // Developer connection
+    QString checkExperimentalInit() const;
+    void clearExperimental();
+    // Sends request(number) to the worker and waits for the completion that
+    // carries the same number, or for the time-out.
+    template <typename Result, typename Completed, typename Request>
+    Result runExperimental(Result result, Completed completed, int timeoutMs, Request request);
 
     static ThreadManager *m_instance;
 
@@ -121,4 +153,8 @@ private:
     int m_watchdogIntervalForTest = 0;
     // Tells apart the updaters of successive update jobs.
     quint64 m_updaterSerial = 0;
+    // Tests only: replaces every developer operation's time-out when above 0.
+    int m_experimentalTimeoutForTest = 0;
+    // Number of the last request sent to the developer worker.
+    quint64 m_experimentalRequestNumber = 0;
 };

@@ -13,8 +13,6 @@ Experimental::Experimental(QObject *parent)
 {
 }
 
-Experimental::~Experimental() = default;
-
 void Experimental::openMidiPort(quint64 requestNumber)
 {
     QThread::msleep(JobSteps::startPauseMs);

@@ -19,7 +19,6 @@ class Experimental : public QObject
 
 public:
     explicit Experimental(QObject *parent = nullptr);
-    ~Experimental() override;
 
     static const QString resultOk;
 

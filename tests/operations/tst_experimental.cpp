@@ -103,6 +103,7 @@ private slots:
     void pedalFailuresPassThrough();
     void secondOpeningUsesTheSameConnection();
     void failedOpeningKeepsConnectionUntilClosing();
+    void uploadOfUnreadableFile_data();
     void uploadOfUnreadableFile();
     void lateAnswerIsNotTakenByNextCall_data();
     void lateAnswerIsNotTakenByNextCall();
@@ -301,14 +302,23 @@ void TestExperimental::failedOpeningKeepsConnectionUntilClosing()
     QCOMPARE(resultOf(call(Size)), notOpen);
 }
 
+void TestExperimental::uploadOfUnreadableFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << "MISSING.ZD2";
+    QTest::newRow("folder") << "FOLDER.ZD2";
+}
+
 void TestExperimental::uploadOfUnreadableFile()
 {
+    QFETCH(QString, name);
+    QVERIFY(QDir(m_dir.path()).mkpath("FOLDER.ZD2"));
     m_pedal = m_bus->addPedal(PedalProfile::fromCatalog(DeviceManager::G1_Four));
     m_pedal->setFile("KEEP.ZD2", content(10));
     QCOMPARE(call(Open).toString(), ok);
     const int sent = m_bus->messagesSent();
-    const QString missing = m_dir.filePath("MISSING.ZD2");
-    QCOMPARE(call(Upload, QUrl::fromLocalFile(missing).toString()).toString(), "Cannot open file: " + missing);
+    const QString path = m_dir.filePath(name);
+    QCOMPARE(call(Upload, QUrl::fromLocalFile(path).toString()).toString(), "Cannot open file: " + path);
     QCOMPARE(m_bus->messagesSent(), sent);
     QCOMPARE(m_pedal->fileNames(), QStringList{"KEEP.ZD2"});
     QCOMPARE(call(Close).toString(), ok);

@@ -34,13 +34,10 @@ void EffectsReader::readInstalledEffects()
 
 QString EffectsReader::readInstalled(bool firstGeneration)
 {
-    // TEMPORARY: Midi's installed-effect reads are not in the tree yet; the two
-    // calls go here (readInstalledEffectsGen1 / readInstalledEffectsGen2).
-    static const QString notYet = QStringLiteral("Installed-effect reads are not available yet");
     if (firstGeneration)
-        return notYet;
+        return m_midi.readInstalledEffectsGen1();
     // Cleared before the read starts, so a read that fails leaves the list cleared.
     EffectManager *effects = EffectManager::Instance();
     GuiThread::call(effects, [effects]() { effects->clearEffectList(2, EffectManager::UndefinedAction); });
-    return notYet;
+    return m_midi.readInstalledEffectsGen2();
 }

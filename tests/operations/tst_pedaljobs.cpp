@@ -6,6 +6,7 @@
 #include "appglobalvaribles.h"
 #include "device.h"
 #include "devicemanager.h"
+#include "effectfile.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "emulatedpedal.h"
@@ -58,6 +59,8 @@ private slots:
     void faultsEndTheJob();
     void silentWorkerTimesOutButFinishes();
     void secondGenerationReadClearsListFirst();
+    void firstGenerationRead_data();
+    void firstGenerationRead();
 
 private:
     std::shared_ptr<EmulatedPedal> plug(Number model, Mode mode)
@@ -315,12 +318,57 @@ void TestPedalJobs::secondGenerationReadClearsListFirst()
     for (int row = 0; row < 2; ++row)
         model->setData(model->index(row), true, EffectModel::CheckedRole);
     QSignalSpy progress(m_manager, &ThreadManager::readProgressSignal);
-    const QString result = m_manager->readInstalledEffects();
-    QVERIFY(result != QStringLiteral("Timeout expired"));
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
     // The factory files hold no effect: nothing is checked afterwards.
     for (int row = 0; row < rows; ++row)
         QVERIFY2(!model->index(row).data(EffectModel::CheckedRole).toBool(), qPrintable(QString::number(row)));
     QCOMPARE(m_pedal->messageCount(Kind::ModeQuery), 1);
+    QCOMPARE(progress.first().at(0).toString(), QStringLiteral("Preparation"));
+    QCOMPARE(progress.last().at(1).toFloat(), 100.f);
+}
+
+void TestPedalJobs::firstGenerationRead_data()
+{
+    QTest::addColumn<int>("lostPatchReply"); // 0: none
+    QTest::addColumn<QString>("result");
+    QTest::newRow("marks the installed effects") << 0 << ok;
+    QTest::newRow("reply lost half way") << 4 << "The response time from the device has expired";
+}
+
+void TestPedalJobs::firstGenerationRead()
+{
+    QFETCH(int, lostPatchReply);
+    QFETCH(QString, result);
+    plug(DeviceManager::MS_50G, Mode::Normal);
+    EffectModel *model = EffectManager::Instance()->effectModel();
+    QList<int> available;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row).data(EffectModel::AvailableRole).toBool())
+            available << row;
+    }
+    QVERIFY(available.size() > 3);
+    const QList<int> installed{available.at(0), available.at(3)};
+    QSet<quint32> indexes;
+    for (int row : installed)
+        indexes << model->currentEffectFile(row)->effectIndex();
+    m_pedal->setInstalledEffects(indexes);
+    m_pedal->setCurrentProgram(12);
+    const QByteArray lastPatch = m_pedal->patch(49);
+    if (lostPatchReply > 0)
+        m_pedal->injectFault(Fault::NoReply, Kind::RequestPatch, lostPatchReply);
+
+    QSignalSpy progress(m_manager, &ThreadManager::readProgressSignal);
+    QCOMPARE(m_manager->readInstalledEffects(), result);
+    // The pedal is put back as it was on every path.
+    QCOMPARE(m_pedal->currentProgram(), 12);
+    QCOMPARE(m_pedal->patch(49), lastPatch);
+    QCOMPARE(progress.last().at(1).toFloat() == 100.f, result == ok);
+    if (result != ok)
+        return;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QVERIFY2(model->index(row).data(EffectModel::CheckedRole).toBool() == installed.contains(row),
+                 qPrintable(QString::number(row)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPedalJobs)

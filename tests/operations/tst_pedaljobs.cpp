@@ -57,7 +57,8 @@ private slots:
     void imageFileWrites();
     void faultsEndTheJob_data();
     void faultsEndTheJob();
-    void silentWorkerTimesOutButFinishes();
+    void watchdogOnARealJob_data();
+    void watchdogOnARealJob();
     void secondGenerationReadClearsListFirst();
     void firstGenerationRead_data();
     void firstGenerationRead();
@@ -292,13 +293,26 @@ void TestPedalJobs::faultsEndTheJob()
     QCOMPARE(m_manager->writeFw(imageFile("small.bin", 100), 0x200000), QStringLiteral("Fw file size too small"));
 }
 
-void TestPedalJobs::silentWorkerTimesOutButFinishes()
+void TestPedalJobs::watchdogOnARealJob_data()
 {
+    QTest::addColumn<int>("intervalMs");
+    QTest::addColumn<QString>("result");
+    // The erase of 11 pages keeps the worker silent for 1150 ms; the block
+    // writes after it report every few tens of milliseconds.
+    QTest::newRow("silent longer than the interval") << 500 << "Timeout expired";
+    QTest::newRow("reports keep a longer job alive") << 1600 << ok;
+}
+
+void TestPedalJobs::watchdogOnARealJob()
+{
+    QFETCH(int, intervalMs);
+    QFETCH(QString, result);
     plug(DeviceManager::G1_Four, Mode::FirmwareUpdate);
-    // The erase of 11 pages keeps the worker silent for 1150 ms.
-    m_manager->setWatchdogIntervalForTest(500);
-    const QString url = imageFile("slow.bin", 45056);
-    QCOMPARE(m_manager->writeFs(url), QStringLiteral("Timeout expired"));
+    m_manager->setWatchdogIntervalForTest(intervalMs);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(m_manager->writeFs(imageFile("slow.bin", 45056)), result);
+    QVERIFY(timer.elapsed() > intervalMs);
     // The worker was not interrupted, and the job returned only after it had finished.
     QCOMPARE(m_pedal->writeCompletedCount(), 1);
     QCOMPARE(m_pedal->flash(unsigned(DeviceManager::Instance()->currentDevice()->fwFsOffset()), 45056),

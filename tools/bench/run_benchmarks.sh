@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds over the full-size demonstration catalogs and prints the benchmark
+# figures (catalog load and recount, flash-image builds, MIDI transfers).
+#
+#   tools/bench/run_benchmarks.sh [build folder] [catalog|image|midi ...]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+out="${1:-$repo/build-benchmark}"
+shift || true
+which=("$@")
+if [ "${#which[@]}" -eq 0 ]; then which=(catalog image midi); fi
+cmake -S "$repo" -B "$out" -DPV_FULL_CATALOG=ON -DPV_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+targets=()
+for w in "${which[@]}"; do targets+=("bench_$w"); done
+cmake --build "$out" -j"${PV_BENCH_JOBS:-3}" --target "${targets[@]}"
+cd "$out"
+# A home of its own, so the run leaves the user's settings alone.
+home="$out/benchmark-home"
+mkdir -p "$home/.config" "$home/Documents" "$home/runtime"
+chmod 700 "$home/runtime"
+for w in "${which[@]}"; do
+  echo "== bench_$w"
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime" \
+    QT_QPA_PLATFORM=offscreen ./tools/bench/bench_"$w"
+done

@@ -9,7 +9,10 @@
 #include "effectfile.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
-#include "midi.h"
+#include "guithread.h"
+#include "logger.h"
+
+#include <QThread>
 
 namespace {
 
@@ -47,6 +50,23 @@ DeviceManager::DeviceNumber currentNumber()
     return device ? DeviceManager::DeviceNumber(device->number()) : DeviceManager::UnknownDevice;
 }
 
+void log(const QString &message)
+{
+    Logger::Instance()->writeDebugLog(message);
+}
+
+// A write with nothing to count still reports a number, never a division by zero.
+float fraction(int part, int whole)
+{
+    return whole > 0 ? float(part) / float(whole) : 0.0f;
+}
+
+const QString listFileName = QStringLiteral("FLST_SEQ.ZT2");
+const unsigned int msTestAddress = 0x3B0000;
+const unsigned int msTestSize = 0x7000;
+const unsigned long deletePauseMs = 50;
+const unsigned long fsStepPauseMs = 100;
+
 } // namespace
 
 EffectsWriter::EffectsWriter(QObject *parent)
@@ -61,6 +81,7 @@ EffectsWriter::EffectsWriter(QObject *parent)
     , m_recordIndexSize(4)
     , m_markerTypeOffset(4)
 {
+    connect(&m_midi, &Midi::writeProgress, this, &EffectsWriter::writeProgress);
 }
 
 EffectsWriter::~EffectsWriter() = default;
@@ -422,4 +443,296 @@ void EffectsWriter::patchEffectFileForUpload(QByteArray &data, QModelIndex &inde
 QString EffectsWriter::checkFsImage(const QByteArray &image)
 {
     return Builder::checkImage(image, currentGeometry().fsPageSize);
+}
+
+// ---------------------------------------------------------------------------
+// The write
+
+void EffectsWriter::writeEffects()
+{
+    if (AppGlobalVaribles::Instance()->isNormalMode())
+        writeEffectsInNormalMode();
+    else
+        writeFsInFwUpdateMode();
+}
+
+void EffectsWriter::writeEffectsInNormalMode()
+{
+    log(QStringLiteral("- Start writing in normal mode!"));
+    emit writeDoubleProgress(tr("Preparation"), 0, tr("Total progress:"), 0);
+    log(QStringLiteral("Connect to device..."));
+    const QString connected = m_midi.connectToDevice();
+    if (connected != m_resultOk) {
+        emit writeEnded(connected);
+        return;
+    }
+    log(QStringLiteral("Connect to device - COMPLTETE\n"));
+    const QString result = writeWithPcMode();
+    // The pedal leaves PC mode however the write ended; its answer changes nothing.
+    m_midi.offPcMode();
+    emit writeEnded(result);
+}
+
+QString EffectsWriter::writeWithPcMode()
+{
+    QString result = m_midi.onPcMode();
+    if (result != m_resultOk) {
+        log(QStringLiteral("onPcMode error"));
+        return result;
+    }
+    log(QStringLiteral("onPcMode - COMPLTETE\n"));
+    result = checkNormalMode();
+    if (result == m_resultOk)
+        result = rewriteListFile();
+    if (result != m_resultOk)
+        return result;
+    const EffectModel *model = effectModel();
+    Tally tally;
+    tally.deletions = model->forDeleteEffectsCountOnline() + model->forUpdateEffectsCountOnline();
+    tally.total = tally.deletions + model->forUploadEffectsCountOnline();
+    result = deletePass(tally);
+    if (result == m_resultOk)
+        result = uploadPass(tally);
+    if (result == m_resultOk)
+        reportTotal(tr("Writing completed"), 1.0f, tally, 1.0f);
+    return result;
+}
+
+QString EffectsWriter::checkNormalMode()
+{
+    if (DeviceManager::Instance()->isMsPlusDevice(AppGlobalVaribles::Instance()->currentDeviceIndex()))
+        return m_resultOk;
+    log(QStringLiteral("Check device mode ..."));
+    Midi::Mode mode = Midi::OtherMode;
+    const QString result = m_midi.getMode(mode);
+    if (result != m_resultOk) {
+        log(QStringLiteral("Error: ") + result);
+        return result;
+    }
+    if (mode != Midi::NormalMode) {
+        log(QStringLiteral("Device is not in normal mode"));
+        return tr("Device is not in normal mode, end write");
+    }
+    log(QStringLiteral("Device in normal mode"));
+    return m_resultOk;
+}
+
+QString EffectsWriter::deleteFromPedal(const QString &name)
+{
+    const QString result = m_midi.deleteFile(name);
+    if (result == m_resultOk)
+        return result;
+    // A file an interrupted write already removed is no failure: otherwise no
+    // later write could get past it.
+    int byteSize = 0;
+    int pageSize = 0;
+    if (m_midi.getFileSize(name, byteSize, pageSize) == Midi::tr("File %1 not found").arg(name))
+        return m_resultOk;
+    return result;
+}
+
+QString EffectsWriter::rewriteListFile()
+{
+    emit writeDoubleProgress(tr("Updating FLST_SEQ.ZT2"), 0, tr("Total progress:"), 0);
+    log(QStringLiteral("Making FLST_SEQ.ZT2"));
+    QByteArray file;
+    // Built before anything in the pedal changes: a refused list ends the write
+    // with the pedal untouched.
+    QString result = makeFlstSeqZt2(file);
+    if (result != m_resultOk) {
+        log(QStringLiteral("Error: ") + result);
+        return result;
+    }
+    log(QStringLiteral("Making FLST_SEQ.ZT2 - completed"));
+    log(QStringLiteral("Deleting FLST_SEQ.ZT2"));
+    result = deleteFromPedal(listFileName);
+    if (result != m_resultOk) {
+        log(QStringLiteral("Error: ") + result);
+        return result;
+    }
+    log(QStringLiteral("Deleting FLST_SEQ.ZT2 - completed"));
+    log(QStringLiteral("Writing FLST_SEQ.ZT2"));
+    result = m_midi.uploadFile(listFileName, file);
+    if (result != m_resultOk) {
+        log(QStringLiteral("Error: ") + result);
+        return result;
+    }
+    log(QStringLiteral("Writing FLST_SEQ.ZT2 - completed"));
+    return m_resultOk;
+}
+
+QString EffectsWriter::totalText(const Tally &tally) const
+{
+    return tr("Total progress: %1 of %2").arg(tally.done).arg(tally.total);
+}
+
+void EffectsWriter::reportTotal(const QString &top, float topValue, const Tally &tally, float totalValue)
+{
+    emit writeDoubleProgress(top, topValue, totalText(tally), totalValue);
+}
+
+QString EffectsWriter::deletePass(Tally &tally)
+{
+    EffectModel *model = effectModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        const int action = index.data(EffectModel::ActionRole).toInt();
+        if (action == EffectManager::UpdateAction || action == EffectManager::DeleteAction) {
+            const QString name = index.data(EffectModel::FileNameInDeviceRole).toString();
+            reportTotal(tr("Deleting file: %1").arg(name), fraction(tally.deleted, tally.deletions), tally,
+                        fraction(tally.done, tally.total));
+            log(QStringLiteral("Deleting file: ") + name);
+            const QString result = deleteFromPedal(name);
+            if (result != m_resultOk) {
+                log(QStringLiteral("Error: ") + result);
+                return result;
+            }
+            log(QStringLiteral("Deleting completed"));
+            // A replaced effect is counted once, when its new file is up.
+            if (action == EffectManager::DeleteAction) {
+                ++tally.done;
+                ++tally.deleted;
+                GuiThread::call(model, [model, row]() {
+                    model->setData(model->index(row, 0), int(EffectManager::NoneAction), EffectModel::ActionRole);
+                });
+            }
+            QThread::msleep(deletePauseMs);
+        }
+        reportTotal(tr("Deleting completed"), 0, tally, fraction(tally.done, tally.total));
+    }
+    return m_resultOk;
+}
+
+QString EffectsWriter::uploadPass(Tally &tally)
+{
+    reportTotal(tr("Writing files"), 0, tally, fraction(tally.done, tally.total));
+    const float step = fraction(1, tally.total);
+    // Lives for this pass only, so no later upload reports through it.
+    const QMetaObject::Connection relay = connect(
+        &m_midi, &Midi::writeFileProgress, this,
+        [this, &tally, step](QString fileName, QString, float value) {
+            reportTotal(tr("Writing file: %1").arg(fileName), value, tally,
+                        fraction(tally.done, tally.total) + value * step);
+        },
+        Qt::DirectConnection);
+    EffectModel *model = effectModel();
+    QString result = m_resultOk;
+    for (int row = 0; row < model->rowCount() && result == m_resultOk; ++row) {
+        const int action = model->index(row, 0).data(EffectModel::ActionRole).toInt();
+        if (action == EffectManager::UploadAction || action == EffectManager::UpdateAction)
+            result = uploadRow(row, tally);
+    }
+    disconnect(relay);
+    return result;
+}
+
+QString EffectsWriter::uploadRow(int row, Tally &tally)
+{
+    EffectModel *model = effectModel();
+    QModelIndex index = model->index(row, 0);
+    const EffectFile *file = model->currentEffectFile(row);
+    if (file == nullptr)
+        return tr("Cannot open file: %1").arg(index.data(EffectModel::NameRole).toString());
+    const QString name = file->inDeviceFileName();
+    log(QStringLiteral("Writing file: ") + name);
+    const bool fromResource = index.data(EffectModel::IsFromResourceRole).toBool();
+    const QString path = fromResource ? QStringLiteral(":/") + file->fileName() : file->fileName();
+    QByteArray data;
+    if (!m_fileReader(path, data)) {
+        log(QStringLiteral("Error: Cannot open file: ") + path);
+        return tr("Cannot open file: %1").arg(file->fileName());
+    }
+    patchEffectFileForUpload(data, index);
+    const QString result = m_midi.uploadFile(name, data);
+    if (result != m_resultOk) {
+        log(QStringLiteral("Error: ") + result);
+        return result;
+    }
+    log(QStringLiteral("Writing completed"));
+    ++tally.done;
+    markUploaded(row, file, name);
+    return m_resultOk;
+}
+
+void EffectsWriter::markUploaded(int row, const EffectFile *file, const QString &name)
+{
+    EffectModel *model = effectModel();
+    const uint pages = file->pageSize();
+    const uint bytes = file->byteSize();
+    const QString version = file->version();
+    GuiThread::call(model, [=]() {
+        const QModelIndex index = model->index(row, 0);
+        model->setData(index, int(EffectManager::NoneAction), EffectModel::ActionRole);
+        model->setData(index, pages, EffectModel::PageSizeInDeviceRole);
+        model->setData(index, bytes, EffectModel::ByteSizeInDeviceRole);
+        model->setData(index, version, EffectModel::VersionInDeviceRole);
+        model->setData(index, name, EffectModel::FileNameInDeviceRole);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Firmware-update mode
+
+void EffectsWriter::writeFsInFwUpdateMode()
+{
+    emit writeProgress(tr("Preparation"), 0);
+    QByteArray image;
+    // The whole image is built and checked before the pedal is contacted.
+    QString result = AppGlobalVaribles::Instance()->currentEffectGeneration() == 1 ? makeFsFileGen1(image)
+                                                                                  : makeFsFileGen2(image);
+    if (result == m_resultOk)
+        result = checkFsImage(image);
+    if (result == m_resultOk)
+        result = writeFs(image);
+    emit writeEnded(result);
+}
+
+QString EffectsWriter::fsWriteStep(const QString &what, const std::function<QString()> &step)
+{
+    log(what + QStringLiteral("..."));
+    const QString result = step();
+    if (result != m_resultOk)
+        return result;
+    log(what + QStringLiteral(" - COMPLTETE\n"));
+    QThread::msleep(fsStepPauseMs);
+    return m_resultOk;
+}
+
+QString EffectsWriter::writeFs(QByteArray &image)
+{
+    QString result = fsWriteStep(QStringLiteral("Connect to device"), [this]() { return m_midi.connectToDevice(); });
+    if (result == m_resultOk)
+        result = fsWriteStep(QStringLiteral("Check firmware update mode"),
+                             [this]() { return m_midi.isDeviceInFirmwareUpdateMode(); });
+    const Device *device = DeviceManager::Instance()->currentDevice();
+    if (result != m_resultOk || device == nullptr)
+        return result != m_resultOk ? result : Midi::tr("Device not found");
+    const unsigned int address = unsigned(device->fwFsOffset());
+    QVector<QPair<QString, std::function<QString()>>> steps;
+    if (DeviceManager::Instance()->isMsDevice(DeviceManager::DeviceNumber(device->number())))
+        steps.append({QStringLiteral("Test FS write"), [this]() {
+                          QString test = m_midi.eraseFlash(msTestAddress, msTestSize, tr("Erasing flash memory"), 0);
+                          if (test != m_resultOk)
+                              return test;
+                          QThread::msleep(fsStepPauseMs);
+                          QByteArray blank(int(msTestSize), char(0xFF));
+                          return m_midi.writeFs(msTestAddress, blank, false);
+                      }});
+    steps.append({QStringLiteral("Erase FS"), [this, address, &image]() {
+                      // Only this erase reports, through the writer's one bar.
+                      const QMetaObject::Connection relay =
+                          connect(&m_midi, &Midi::progress, &m_midi, &Midi::writeProgress, Qt::DirectConnection);
+                      const QString erased =
+                          m_midi.eraseFlash(address, unsigned(image.size()), tr("Erasing flash memory"), 0);
+                      disconnect(relay);
+                      return erased;
+                  }});
+    steps.append({QStringLiteral("Write FS"), [this, address, &image]() { return m_midi.writeFs(address, image, true); }});
+    steps.append({QStringLiteral("End write FS"), [this]() { return m_midi.endWriteFs(); }});
+    for (const auto &step : steps) {
+        result = fsWriteStep(step.first, step.second);
+        if (result != m_resultOk)
+            return result;
+    }
+    return m_resultOk;
 }

@@ -6,16 +6,22 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 #include "effectlistfilebuilder.h"
 #include "flashimagebuilder.h"
+#include "midi.h"
 
 class BaseFile;
+class EffectFile;
 class EffectModel;
 
-// Puts the chosen effects into the pedal. This part holds the builders of the
-// pedal's effect-list files and of the flash file-system image; they read the
-// current effect model, model and settings and hand plain inputs to
-// EffectListFileBuilder and FlashImageBuilder.
+// Puts the chosen effects into the pedal: file by file in the pedal's normal
+// mode, as one flash file-system image in its firmware-update mode. The
+// builders of the pedal's effect-list files and of the image read the current
+// effect model, model and settings and hand plain inputs to
+// EffectListFileBuilder and FlashImageBuilder. Runs on a job thread; every
+// change to the effect model is handed over to the GUI thread.
 class EffectsWriter : public QObject
 {
     Q_OBJECT
@@ -23,6 +29,11 @@ class EffectsWriter : public QObject
 public:
     explicit EffectsWriter(QObject *parent = nullptr);
     ~EffectsWriter() override;
+
+    void writeEffectsInNormalMode();
+    void writeFsInFwUpdateMode();
+    // Writes a finished image over the model's file-system partition.
+    QString writeFs(QByteArray &image);
 
     // Effect-list files.
     QString makeFlstSeqZt2(QByteArray &file);
@@ -65,7 +76,37 @@ public:
     void setEffectModel(EffectModel *model) { m_effectModel = model; }
     void setFileReader(const FlashImageBuilder::FileReader &reader) { m_fileReader = reader; }
 
+signals:
+    void writeEnded(QString result);
+    void writeProgress(QString message, float completionPercent);
+    void writeDoubleProgress(QString messageTop, float completionPercentTop, QString messageBottom,
+                             float completionPercentBottom);
+
+public slots:
+    void writeEffects();
+
 private:
+    // Where the normal-mode write stands: the bottom bar's figures.
+    struct Tally {
+        int deletions = 0;
+        int total = 0;
+        int done = 0;
+        int deleted = 0;
+    };
+
+    QString writeWithPcMode();
+    QString checkNormalMode();
+    QString rewriteListFile();
+    // Deletes a file; one the pedal no longer holds counts as deleted.
+    QString deleteFromPedal(const QString &name);
+    QString deletePass(Tally &tally);
+    QString uploadPass(Tally &tally);
+    QString uploadRow(int row, Tally &tally);
+    void markUploaded(int row, const EffectFile *file, const QString &name);
+    void reportTotal(const QString &top, float topValue, const Tally &tally, float totalValue);
+    QString totalText(const Tally &tally) const;
+    QString fsWriteStep(const QString &what, const std::function<QString()> &step);
+
     EffectModel *effectModel() const;
     FlashImageBuilder::Geometry currentGeometry() const;
     QVector<EffectListFileBuilder::Entry> flstEntries(bool forZdt);
@@ -86,6 +127,7 @@ private:
     quint8 m_recordIndexOffset;
     quint8 m_recordIndexSize;
     quint8 m_markerTypeOffset;
+    Midi m_midi;
     EffectModel *m_effectModel = nullptr;
     FlashImageBuilder::FileReader m_fileReader = FlashImageBuilder::readWholeFile;
 };

@@ -125,7 +125,6 @@ QString ThreadManager::runPedalJob(QThread *&thread, Worker *&worker, int interv
 
 QString ThreadManager::writeEffects()
 {
-#ifdef PV_EFFECTS_WRITER_JOB
     return runPedalJob(
         m_effectsWriterThread, m_effectsWriter, writeEffectsIntervalMs,
         [this](BlockingJob<QString> &job, EffectsWriter *writer) {
@@ -136,12 +135,6 @@ QString ThreadManager::writeEffects()
             return [this]() { emit writeEffectsSignal(); };
         },
         &ThreadManager::clearEffectsWriter);
-#else
-    // TEMPORARY: EffectsWriter has no job slot and signals yet; the wiring above
-    // is switched on with them.
-    Q_UNUSED(writeEffectsIntervalMs)
-    return tr("Writing effects is not available in this build");
-#endif
 }
 
 QString ThreadManager::readInstalledEffects()

@@ -115,20 +115,28 @@ QByteArray EffectIconModel::rowBytes() const
 
 QByteArray EffectIconModel::runLengthEncode(const QByteArray &bytes)
 {
+    // The pedal reads a run's count as a signed byte, so one run covers at most
+    // the pair plus 127 repeats; a longer run goes on as a new pair.
+    constexpr int maxRepeats = 127;
     QByteArray out;
     if (bytes.isEmpty())
         return out;
     out.append(bytes.at(0));
+    bool afterRun = false;
     int i = 1;
     while (i < bytes.size()) {
         const char byte = bytes.at(i);
         out.append(byte);
-        if (byte == bytes.at(i - 1)) {
+        if (!afterRun && byte == bytes.at(i - 1)) {
             int repeats = 0;
-            while (i + 1 + repeats < bytes.size() && bytes.at(i + 1 + repeats) == byte)
+            while (repeats < maxRepeats && i + 1 + repeats < bytes.size()
+                   && bytes.at(i + 1 + repeats) == byte)
                 ++repeats;
-            out.append(char(repeats & 0xFF));
+            out.append(char(repeats));
             i += repeats;
+            afterRun = true;
+        } else {
+            afterRun = false;
         }
         ++i;
     }

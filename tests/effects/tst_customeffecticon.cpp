@@ -37,8 +37,12 @@ void TestCustomEffectIcon::runLengthEncode_data()
     QTest::newRow("run at the end") << QByteArray::fromHex("01 777777") << QByteArray::fromHex("01 777701");
     QTest::newRow("two runs") << QByteArray::fromHex("1111 2222 22")
                               << QByteArray::fromHex("111100 222201");
-    // The count keeps only its low 8 bits: 1024 zero bytes give 0xFE.
-    QTest::newRow("1024 zeros") << QByteArray(1024, '\0') << QByteArray::fromHex("0000fe");
+    // A run longer than the pair and 127 repeats goes on as a new pair, so the
+    // signed count the pedal reads never wraps: 1024 zeros are 7 full runs and one of 121.
+    QTest::newRow("1024 zeros") << QByteArray(1024, '\0')
+                                << QByteArray::fromHex("00007f").repeated(7) + QByteArray::fromHex("000077");
+    QTest::newRow("130 equal bytes") << QByteArray(130, '\x11') << QByteArray::fromHex("11117f11");
+    QTest::newRow("131 equal bytes") << QByteArray(131, '\x11') << QByteArray::fromHex("11117f111100");
 }
 
 void TestCustomEffectIcon::runLengthEncode()
@@ -115,9 +119,11 @@ void TestCustomEffectIcon::packingOfPagesAndRows()
 
 void TestCustomEffectIcon::calcIconSizeHexOfClearIcon()
 {
+    // 1024 zero bytes: eight pairs whose counts the pedal's signed reading keeps.
     EffectIconModel model(128, 64);
-    QCOMPARE(model.calcIconSizeHex(), 3);
-    QCOMPARE(model.iconSizeHex().toHex(), QByteArray("0000fe"));
+    QCOMPARE(model.calcIconSizeHex(), 24);
+    QCOMPARE(model.iconSizeHex().toHex(),
+             (QByteArray::fromHex("00007f").repeated(7) + QByteArray::fromHex("000077")).toHex());
 }
 
 void TestCustomEffectIcon::saveIconImageWritesBlackPixels()

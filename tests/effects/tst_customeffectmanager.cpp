@@ -48,6 +48,7 @@ private slots:
     void decodeRunLength_data();
     void decodeRunLength();
     void decodeLeavesUnreachedPages();
+    void roundTripThroughEncoder_data();
     void roundTripThroughEncoder();
     void decodeOutsideTheData();
     void patternSearch();
@@ -119,15 +120,24 @@ void TestCustomEffectManager::decodeLeavesUnreachedPages()
     QCOMPARE(model->pixel(1, 1), 1);
 }
 
+void TestCustomEffectManager::roundTripThroughEncoder_data()
+{
+    QTest::addColumn<int>("runLength");
+    // A run of exactly 129 bytes fits one count (127); longer runs need more pairs.
+    QTest::newRow("run of 129") << 129;
+    QTest::newRow("run of 130") << 130;
+    QTest::newRow("whole icon one value") << 47 * 4;
+}
+
 void TestCustomEffectManager::roundTripThroughEncoder()
 {
-    // Short runs, a run of exactly 129 bytes (count 127) and noise.
+    QFETCH(int, runLength);
     CustomEffectManager *tool = CustomEffectManager::Instance();
     EffectIconModel *model = freshModel(tool, CustomEffectManager::Icon_47x32);
     QRandomGenerator random(7);
     QByteArray pages(47 * 4, '\0');
     for (int i = 0; i < pages.size(); ++i)
-        pages[i] = i < 129 ? char(0x3C) : char(random.bounded(4) == 0 ? 0 : random.bounded(256));
+        pages[i] = i < runLength ? char(0x3C) : char(random.bounded(4) == 0 ? 0 : random.bounded(256));
     for (int i = 0; i < pages.size(); ++i)
         model->setData(model->index(i / 47, i % 47), int(quint8(pages.at(i))), EffectIconModel::ColumnPixelsRole);
     QCOMPARE(model->pageBytes(), pages);

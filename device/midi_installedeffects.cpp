@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QThread>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -25,11 +26,6 @@ const unsigned char patchCommand = 0x28;
 void append(Bytes &to, const Bytes &piece)
 {
     to.insert(to.end(), piece.begin(), piece.end());
-}
-
-quint32 readLe32(const Bytes &data, std::size_t at)
-{
-    return quint32(data[at]) | quint32(data[at + 1]) << 8 | quint32(data[at + 2]) << 16 | quint32(data[at + 3]) << 24;
 }
 
 // A pedal's patch message: F0 52 00 id 28 ... F7. Anything else must never be
@@ -121,10 +117,10 @@ void Midi::checkInstalledEffect(int row, int slot, Bytes &patch)
     EffectModel *model = manager->effectModel();
     const EffectFile *file = model->currentEffectFile(row);
     bool installed = false;
-    const std::size_t at = std::size_t(slotSize) * std::size_t(std::max(slot, 0));
-    if (file != nullptr && slot >= 0 && patch.size() >= at + 4) {
-        const quint32 expected = quint32(file->effectIndex()) * 2u;
-        installed = readLe32(patch, at) == expected && manager->effectIndexHash()->value(file->effectIndex(), 0) == row;
+    if (file != nullptr && slot >= 0 && patch.size() >= std::size_t(slotSize) * std::size_t(slot) + 4) {
+        const quint32 found = qFromLittleEndian<quint32>(patch.data() + slotSize * slot);
+        installed = found == quint32(file->effectIndex()) * 2u
+            && manager->effectIndexHash()->value(file->effectIndex(), 0) == row;
     }
     setRole(model, row, installed, EffectModel::CheckedRole);
 }
@@ -267,8 +263,7 @@ QString Midi::readInstalledEffectsGen2()
         const QString name = textUpToZero(unit, 0, m_recordVersionOffset);
         if (name.isEmpty() || name == QLatin1String("<<<") || name == QLatin1String(">>>"))
             continue;
-        Bytes indexBytes(unit.begin() + m_recordIndexOffset, unit.begin() + m_recordIndexOffset + m_recordIndexSize);
-        const auto found = indexHash.constFind(readLe32(indexBytes, 0));
+        const auto found = indexHash.constFind(qFromLittleEndian<quint32>(unit.constData() + m_recordIndexOffset));
         if (found == indexHash.constEnd())
             continue;
         versions.append({found.value(), textUpToZero(unit, m_recordVersionOffset, m_recordVersionSize)});

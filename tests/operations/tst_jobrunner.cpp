@@ -190,10 +190,11 @@ void TestJobRunner::secondJobRefusedWhileOneRuns()
         refusals << manager->changeFirmware(DeviceManager::G1_Four);
         refusals << manager->readInstalledEffects();
         refusals << manager->writeFw(QStringLiteral("file:///nothing.bin"), 0);
+        refusals << manager->writeEffects();
         longestRefusalMs = timer.elapsed();
     });
     QCOMPARE(manager->writeFs(QStringLiteral("file:///nothing.bin")), QStringLiteral("Device not found"));
-    QCOMPARE(refusals.size(), 4);
+    QCOMPARE(refusals.size(), 5);
     for (const QString &text : refusals)
         QCOMPARE(text, QStringLiteral("Another operation with the pedal is still running. Try again when it has ended."));
     QVERIFY(longestRefusalMs < 100);

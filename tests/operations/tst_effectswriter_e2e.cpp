@@ -1,0 +1,740 @@
+// The effects writer end to end: ThreadManager::writeEffects (and the
+// installed-effect read) against the emulated pedal on the in-process MIDI
+// bus, with the compiled-in demo catalogs and data bundles. Normal mode: the
+// pedal's files and list follow the choice, a changed choice deletes and
+// uploads only what it must, the model's figures follow, faults end the write
+// with the pedal's own text and a model that says what the pedal holds.
+// Firmware-update mode: the image lands in the partition and the pedal,
+// restarted, lists exactly its files.
+#include "appglobalvaribles.h"
+#include "device.h"
+#include "devicemanager.h"
+#include "drummanager.h"
+#include "drumset.h"
+#include "effect.h"
+#include "effectfile.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "effectswriter.h"
+#include "emulatedpedal.h"
+#include "midi.h"
+#include "startupresources.h"
+#include "threadmanager.h"
+#include "virtualmidibus.h"
+
+#include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+
+using Mode = EmulatedPedal::Mode;
+using Kind = EmulatedPedal::MessageKind;
+using Fault = EmulatedPedal::FaultKind;
+using Number = DeviceManager::DeviceNumber;
+
+namespace {
+
+const QString ok = QStringLiteral("ok");
+const QString listName = QStringLiteral("FLST_SEQ.ZT2");
+const QString timeout = QStringLiteral("The response time from the device has expired");
+
+struct ListRecord {
+    QString name;
+    QString version;
+    quint32 index = 0;
+    bool operator==(const ListRecord &o) const { return name == o.name && version == o.version && index == o.index; }
+};
+
+// The enabled effect records of a FLST_SEQ.ZT2, markers and bypass left out.
+QList<ListRecord> enabledRecords(const QByteArray &list)
+{
+    QList<ListRecord> records;
+    for (int at = 0; at + 26 <= list.size(); at += 26) {
+        const QByteArray unit = list.mid(at, 26);
+        const QString name = QString::fromLatin1(unit.left(13).split('\0').first());
+        if (unit.at(18) != 1 || name.isEmpty() || name == ">>>" || name == "<<<" || name == "BYPASS.ZD2")
+            continue;
+        quint32 index = 0;
+        for (int i = 0; i < 4; ++i)
+            index |= quint32(quint8(unit.at(19 + i))) << (8 * i);
+        records << ListRecord{name, QString::fromLatin1(unit.mid(13, 5).split('\0').first()), index};
+    }
+    return records;
+}
+
+QByteArray listUnit(const QByteArray &name, const QByteArray &version, quint32 index)
+{
+    QByteArray u(26, '\0');
+    u.replace(0, name.size(), name);
+    u.replace(13, version.size(), version);
+    u[18] = 1;
+    for (int i = 0; i < 4; ++i)
+        u[19 + i] = char((index >> (8 * i)) & 0xFF);
+    return u;
+}
+
+QByteArray listMarker(const char *text, char type)
+{
+    QByteArray u(26, '\0');
+    u.replace(0, 3, text);
+    u[4] = type;
+    return u;
+}
+
+QByteArray resource(const QString &fileName)
+{
+    QFile file(QStringLiteral(":/") + fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+EffectModel *model()
+{
+    return EffectManager::Instance()->effectModel();
+}
+
+QVariant role(int row, int r)
+{
+    return model()->data(model()->index(row, 0), r);
+}
+
+void setRole(int row, const QVariant &value, int r)
+{
+    model()->setData(model()->index(row, 0), value, r);
+}
+
+int action(int row)
+{
+    return role(row, EffectModel::ActionRole).toInt();
+}
+
+const EffectFile *fileOf(int row)
+{
+    return model()->currentEffectFile(row);
+}
+
+// Available rows of the current model whose current file is small, in row order.
+QList<int> smallRows(int count, int maxBytes, const QList<int> &besides = {})
+{
+    QList<int> rows;
+    for (int row = 0; row < model()->rowCount() && rows.size() < count; ++row) {
+        const EffectFile *file = fileOf(row);
+        if (role(row, EffectModel::AvailableRole).toBool() && file && int(file->byteSize()) <= maxBytes
+            && !besides.contains(row))
+            rows << row;
+    }
+    return rows;
+}
+
+// A shrinked file of the row, for the current model, older than its current one; -1 if none.
+int olderFileNumber(int row)
+{
+    const Effect *effect = model()->effect(row);
+    const QVector<EffectFile *> files = effect->effectFiles();
+    const Number device = AppGlobalVaribles::Instance()->currentDeviceIndex();
+    for (int i = 0; i < files.size(); ++i) {
+        if (files.at(i)->shrinked() && files.at(i)->supportedDevices().contains(device)
+            && Midi::compareEffectVersion(files.at(i)->version(), fileOf(row)->version()))
+            return i;
+    }
+    return -1;
+}
+
+// What an uploaded second-generation effect must hold: its file, with the
+// type byte set from the type name; only the index field may differ besides.
+bool isPatchedZd2(const QByteArray &got, int row)
+{
+    const QByteArray source = resource(fileOf(row)->fileName());
+    const quint8 type = EffectManager::Instance()->typeNumberByName().value(role(row, EffectModel::TypeRole).toString());
+    return !source.isEmpty() && got.size() == source.size() && quint8(got.at(0x5F)) == type
+        && got.left(0x0C) == source.left(0x0C) && got.mid(0x10, 0x5F - 0x10) == source.mid(0x10, 0x5F - 0x10)
+        && got.mid(0x60) == source.mid(0x60);
+}
+
+} // namespace
+
+class TestEffectsWriterE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void normalModeWriteReadAndChange();
+    void normalModeNothingToDo();
+    void normalModeRefusedListTouchesNothing();
+    void normalModeFaults_data();
+    void normalModeFaults();
+    void normalModeTimeoutStillFinishes();
+
+    void firmwareUpdateModeImage_data();
+    void firmwareUpdateModeImage();
+    void firmwareUpdateModeRefusals_data();
+    void firmwareUpdateModeRefusals();
+
+private:
+    void plug(Number number, Mode mode);
+    void watchThreads();
+    // A fresh pedal read into the model: nothing installed.
+    void startNormalMode();
+    // The pedal holds `installed` (list and files) and the model has read it.
+    void startNormalModeWith(const QList<int> &installed);
+    QString write(QSignalSpy *doubleProgress = nullptr);
+    void verifyReportsSound(const QSignalSpy &spy);
+    void verifyInstalled(const QList<int> &rows);
+
+    ThreadManager *m_manager = nullptr;
+    std::shared_ptr<VirtualMidiBus> m_bus;
+    std::shared_ptr<EmulatedPedal> m_pedal;
+    int m_handle = 0;
+    QAtomicInt m_offThreadChanges;
+    QMetaObject::Connection m_watch;
+};
+
+void TestEffectsWriterE2E::initTestCase()
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QVERIFY(StartupResources::registerDataBundles(globals).isEmpty());
+    m_manager = ThreadManager::Instance();
+    EffectManager::Instance();
+    DrumManager::Instance();
+    // Small files keep the transfers short.
+    globals->setWriteShrinkedEffects(true);
+    globals->setCheckForNewerVersionOfEffects(true);
+    globals->setCheckForSmallerSizeEffects(false);
+}
+
+void TestEffectsWriterE2E::plug(Number number, Mode mode)
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setCurrentDeviceIndex(number);
+    globals->setIsNormalMode(mode == Mode::Normal && globals->currentEffectGeneration() == 2);
+    EffectManager::Instance()->recountCheckedEffectsPageSize();
+    m_bus = VirtualMidiBus::create();
+    m_bus->install();
+    m_pedal = m_bus->addPedal(PedalProfile::fromCatalog(number), mode, &m_handle);
+    watchThreads();
+}
+
+void TestEffectsWriterE2E::watchThreads()
+{
+    m_offThreadChanges = 0;
+    m_watch = connect(model(), &QAbstractItemModel::dataChanged, this, [this]() {
+        if (QThread::currentThread() != qApp->thread())
+            m_offThreadChanges.ref();
+    }, Qt::DirectConnection);
+}
+
+void TestEffectsWriterE2E::cleanup()
+{
+    disconnect(m_watch);
+    QCOMPARE(int(m_offThreadChanges), 0);
+    if (m_bus) {
+        // Every job closes what it opened.
+        QCOMPARE(m_bus->openInputs(), 0);
+        QCOMPARE(m_bus->openOutputs(), 0);
+    }
+    QVERIFY(!m_manager->isPedalJobRunning());
+    VirtualMidiBus::uninstall();
+    m_pedal.reset();
+    m_bus.reset();
+    m_manager->setWatchdogIntervalForTest(0);
+    AppGlobalVaribles::Instance()->setWriteDrums(false);
+    EffectManager::Instance()->clearEffectList(1, EffectManager::NoneAction);
+    EffectManager::Instance()->clearEffectList(2, EffectManager::NoneAction);
+}
+
+void TestEffectsWriterE2E::startNormalMode()
+{
+    plug(DeviceManager::G1_Four, Mode::Normal);
+    m_pedal->seedFactoryFiles();
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
+}
+
+void TestEffectsWriterE2E::startNormalModeWith(const QList<int> &installed)
+{
+    plug(DeviceManager::G1_Four, Mode::Normal);
+    m_pedal->seedFactoryFiles();
+    QByteArray list = listMarker(">>>", 0) + listUnit("BYPASS.ZD2", "", 0) + listMarker("<<<", 0);
+    list[18 + 26] = 1;
+    list += listMarker(">>>", 1);
+    for (int row : installed) {
+        const EffectFile *file = fileOf(row);
+        list += listUnit(file->inDeviceFileName().toLatin1(), file->version().toLatin1(), file->effectIndex());
+        m_pedal->setFile(file->inDeviceFileName(), resource(file->fileName()));
+    }
+    // Shorter than the lists the writer makes, which only speeds up the read.
+    list += listMarker("<<<", 1);
+    m_pedal->setFile(listName, list);
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
+    verifyInstalled(installed);
+}
+
+QString TestEffectsWriterE2E::write(QSignalSpy *doubleProgress)
+{
+    m_pedal->resetCounters();
+    const QString result = m_manager->writeEffects();
+    if (doubleProgress)
+        verifyReportsSound(*doubleProgress);
+    return result;
+}
+
+// Both bars only ever show numbers between 0 and 1, and the bottom one never goes back.
+void TestEffectsWriterE2E::verifyReportsSound(const QSignalSpy &spy)
+{
+    float bottom = 0;
+    for (const QList<QVariant> &report : spy) {
+        const float top = report.at(1).toFloat();
+        const float total = report.at(3).toFloat();
+        QVERIFY2(std::isfinite(top) && top >= 0 && top <= 1, qPrintable(report.at(0).toString()));
+        QVERIFY2(std::isfinite(total) && total >= bottom && total <= 1.0001f, qPrintable(report.at(2).toString()));
+        bottom = total;
+    }
+}
+
+// The model says exactly these rows are in the pedal, with nothing pending.
+void TestEffectsWriterE2E::verifyInstalled(const QList<int> &rows)
+{
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        const bool in = rows.contains(row);
+        QVERIFY2(role(row, EffectModel::CheckedRole).toBool() == in, qPrintable(QString::number(row)));
+        QCOMPARE(action(row), int(EffectManager::NoneAction));
+        if (in)
+            QCOMPARE(role(row, EffectModel::FileNameInDeviceRole).toString(), fileOf(row)->inDeviceFileName());
+    }
+    QCOMPARE(model()->checkedEffectsCount(), rows.size());
+    QCOMPARE(model()->forUploadEffectsCountOnline(), 0);
+    QCOMPARE(model()->forDeleteEffectsCountOnline(), 0);
+    QCOMPARE(model()->forUpdateEffectsCountOnline(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Normal mode
+
+void TestEffectsWriterE2E::normalModeWriteReadAndChange()
+{
+    QElapsedTimer timer;
+    timer.start();
+    startNormalMode();
+    QList<int> rows = smallRows(8, 4000);
+    // c goes in at an older version, so that the catalog has a newer one for it later.
+    const auto withOlder = std::find_if(rows.begin(), rows.end(), [](int row) { return olderFileNumber(row) >= 0; });
+    QVERIFY(withOlder != rows.end());
+    const int c = *withOlder;
+    rows.erase(withOlder);
+    QVERIFY(rows.size() >= 3);
+    const int a = rows.at(0), b = rows.at(1), d = rows.at(2);
+    const int older = olderFileNumber(c);
+    setRole(c, older, EffectModel::CurrentEffectFileNumberRole);
+    const QString olderVersion = fileOf(c)->version();
+    for (int row : {a, b, c})
+        setRole(row, true, EffectModel::CheckedRole);
+    QCOMPARE(model()->forUploadEffectsCountOnline(), 3);
+    QCOMPARE(model()->checkedEffectsPageSizeOnline(),
+             int(fileOf(a)->pageSize() + fileOf(b)->pageSize() + fileOf(c)->pageSize()));
+
+    QSignalSpy progress(m_manager, &ThreadManager::writeDoubleProgressSignal);
+    QCOMPARE(write(&progress), ok);
+    QCOMPARE(progress.first().at(0).toString(), QStringLiteral("Preparation"));
+    QCOMPARE(progress.last(), (QList<QVariant>{"Writing completed", 1.0f, "Total progress: 3 of 3", 1.0f}));
+    QVERIFY(!m_pedal->pcMode());
+    // Only the list is deleted; the list and the three files are uploaded.
+    QCOMPARE(m_pedal->messageCount(Kind::DeleteFile), 1);
+    QCOMPARE(m_pedal->messageCount(Kind::WriteFileName), 4);
+    // The list first, then the effects in row order.
+    QList<int> firstChoice{a, b, c};
+    std::sort(firstChoice.begin(), firstChoice.end());
+    QStringList names{listName};
+    for (int row : firstChoice)
+        names << fileOf(row)->inDeviceFileName();
+    QCOMPARE(m_pedal->fileNames(), names);
+    for (int row : {a, b, c})
+        QVERIFY2(isPatchedZd2(m_pedal->file(fileOf(row)->inDeviceFileName()), row), qPrintable(QString::number(row)));
+    QList<ListRecord> expected;
+    for (int row : {a, b, c})
+        expected << ListRecord{fileOf(row)->inDeviceFileName(), fileOf(row)->version(), fileOf(row)->effectIndex()};
+    QList<ListRecord> got = enabledRecords(m_pedal->file(listName));
+    std::sort(got.begin(), got.end(), [](const ListRecord &x, const ListRecord &y) { return x.name < y.name; });
+    std::sort(expected.begin(), expected.end(), [](const ListRecord &x, const ListRecord &y) { return x.name < y.name; });
+    QCOMPARE(got, expected);
+    // The model already says what the pedal holds.
+    for (int row : {a, b, c}) {
+        QCOMPARE(action(row), int(EffectManager::NoneAction));
+        QCOMPARE(role(row, EffectModel::FileNameInDeviceRole).toString(), fileOf(row)->inDeviceFileName());
+        QCOMPARE(role(row, EffectModel::VersionInDeviceRole).toString(), fileOf(row)->version());
+        QCOMPARE(role(row, EffectModel::PageSizeInDeviceRole).toUInt(), fileOf(row)->pageSize());
+        QCOMPARE(role(row, EffectModel::ByteSizeInDeviceRole).toUInt(), fileOf(row)->byteSize());
+    }
+    QCOMPARE(model()->forUploadEffectsCountOnline(), 0);
+
+    // Read back: the three are installed, c with a newer version on offer.
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
+    for (int row = 0; row < model()->rowCount(); ++row)
+        QVERIFY2(role(row, EffectModel::CheckedRole).toBool() == (row == a || row == b || row == c),
+                 qPrintable(QString::number(row)));
+    QCOMPARE(role(c, EffectModel::VersionInDeviceRole).toString(), olderVersion);
+    QVERIFY(fileOf(c)->version() != olderVersion);
+    QCOMPARE(action(a), int(EffectManager::NoneAction));
+    QCOMPARE(action(c), int(EffectManager::UpdateAction));
+    QCOMPARE(model()->forUpdateEffectsCountOnline(), 1);
+
+    // Change: a out, d in, c updated.
+    setRole(a, false, EffectModel::CheckedRole);
+    setRole(d, true, EffectModel::CheckedRole);
+    QCOMPARE(model()->forDeleteEffectsCountOnline(), 1);
+    QCOMPARE(model()->forUploadEffectsCountOnline(), 1);
+    QCOMPARE(model()->forUpdateEffectsCountOnline(), 1);
+    progress.clear();
+    QCOMPARE(write(&progress), ok);
+    QCOMPARE(progress.last(), (QList<QVariant>{"Writing completed", 1.0f, "Total progress: 3 of 3", 1.0f}));
+    // Deleted: the list, a and c's old file; uploaded: the list, c's new file and d.
+    QCOMPARE(m_pedal->messageCount(Kind::DeleteFile), 3);
+    QCOMPARE(m_pedal->messageCount(Kind::WriteFileName), 3);
+    QStringList now{listName, fileOf(b)->inDeviceFileName(), fileOf(c)->inDeviceFileName(),
+                    fileOf(d)->inDeviceFileName()};
+    QStringList held = m_pedal->fileNames();
+    std::sort(now.begin(), now.end());
+    std::sort(held.begin(), held.end());
+    QCOMPARE(held, now);
+    QVERIFY(isPatchedZd2(m_pedal->file(fileOf(c)->inDeviceFileName()), c));
+    QVERIFY(isPatchedZd2(m_pedal->file(fileOf(d)->inDeviceFileName()), d));
+    QCOMPARE(role(c, EffectModel::VersionInDeviceRole).toString(), fileOf(c)->version());
+    QCOMPARE(model()->forDeleteEffectsCountOnline(), 0);
+    QCOMPARE(model()->forUploadEffectsCountOnline(), 0);
+    QCOMPARE(model()->forUpdateEffectsCountOnline(), 0);
+
+    // And a read finds the same.
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
+    verifyInstalled({b, c, d});
+    QCOMPARE(m_pedal->fileNames().size(), 4);
+    qInfo("write, read and change: %lld ms", timer.elapsed());
+}
+
+void TestEffectsWriterE2E::normalModeNothingToDo()
+{
+    startNormalMode();
+    QSignalSpy progress(m_manager, &ThreadManager::writeDoubleProgressSignal);
+    QCOMPARE(write(&progress), ok);
+    QCOMPARE(progress.last(), (QList<QVariant>{"Writing completed", 1.0f, "Total progress: 0 of 0", 1.0f}));
+    QCOMPARE(m_pedal->fileNames(), QStringList{listName});
+    QVERIFY(enabledRecords(m_pedal->file(listName)).isEmpty());
+    QVERIFY(!m_pedal->pcMode());
+}
+
+void TestEffectsWriterE2E::normalModeRefusedListTouchesNothing()
+{
+    const QList<int> rows = [] {
+        AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+        EffectManager::Instance()->recountCheckedEffectsPageSize();
+        return smallRows(2, 4000);
+    }();
+    QCOMPARE(rows.size(), 2);
+    startNormalModeWith({rows.at(0)});
+    const QByteArray listBefore = m_pedal->file(listName);
+    setRole(rows.at(0), false, EffectModel::CheckedRole);
+    setRole(rows.at(1), true, EffectModel::CheckedRole);
+    // A name the list has no room for.
+    EffectFile *file = model()->currentEffectFile(rows.at(1));
+    const QString name = file->inDeviceFileName();
+    file->setInDeviceFileName(QStringLiteral("MUCH_TOO_LONG_NAME.ZD2"));
+    const QString result = write();
+    file->setInDeviceFileName(name);
+    QVERIFY2(result.contains("MUCH_TOO_LONG_NAME.ZD2"), qPrintable(result));
+    QCOMPARE(m_pedal->messageCount(Kind::DeleteFile), 0);
+    QCOMPARE(m_pedal->messageCount(Kind::WriteFileName), 0);
+    QCOMPARE(m_pedal->file(listName), listBefore);
+    QVERIFY(m_pedal->hasFile(fileOf(rows.at(0))->inDeviceFileName()));
+    QVERIFY(!m_pedal->pcMode());
+    QCOMPARE(action(rows.at(0)), int(EffectManager::DeleteAction));
+    QCOMPARE(action(rows.at(1)), int(EffectManager::UploadAction));
+}
+
+void TestEffectsWriterE2E::normalModeFaults_data()
+{
+    QTest::addColumn<int>("fault"); // -1: a slow pedal, -2: the pedal in firmware-update mode
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QString>("result");
+
+    // The list takes 17 parts, so the 19th part belongs to the effect's upload.
+    QTest::newRow("lost reply, list upload") << int(Fault::NoReply) << int(Kind::WritePart) << 1 << 0 << timeout;
+    QTest::newRow("lost reply, effect upload") << int(Fault::NoReply) << int(Kind::WritePart) << 19 << 0 << timeout;
+    QTest::newRow("lost reply, list delete") << int(Fault::NoReply) << int(Kind::DeleteFile) << 1 << 0
+                                             << "Delete file, no answer from device";
+    QTest::newRow("lost reply, effect delete") << int(Fault::NoReply) << int(Kind::DeleteFile) << 2 << 0
+                                               << "Delete file, no answer from device";
+    QTest::newRow("lost reply, PC mode") << int(Fault::NoReply) << int(Kind::PcModeOn) << 1 << 0 << timeout;
+    QTest::newRow("lost reply, mode query") << int(Fault::NoReply) << int(Kind::ModeQuery) << 1 << 0
+                                            << "Check device: response time from the device has expired";
+    QTest::newRow("bad CRC on the way") << int(Fault::CorruptIncoming) << int(Kind::WritePart) << 19 << 0
+                                        << "Writing error, bad packet";
+    QTest::newRow("bad delete reply, file gone anyway") << int(Fault::CorruptReplyCrc) << int(Kind::DeleteFile) << 2
+                                                        << 0 << ok;
+    // Gone half way through a file: what it got of it stays behind.
+    QTest::newRow("pedal gone mid-upload") << int(Fault::Disappear) << int(Kind::WritePart) << 20 << 0 << timeout;
+    QTest::newRow("pedal gone at the list") << int(Fault::Disappear) << int(Kind::WriteFileName) << 1 << 0
+                                            << "Write file, set file name. The response time from the device has expired";
+    QTest::newRow("wrong mode") << -2 << 0 << 0 << 0 << "Device is not in normal mode, end write";
+    QTest::newRow("slow pedal, in time") << -1 << 0 << 0 << 70 << ok;
+}
+
+void TestEffectsWriterE2E::normalModeFaults()
+{
+    QFETCH(int, fault);
+    QFETCH(int, on);
+    QFETCH(int, nth);
+    QFETCH(int, param);
+    QFETCH(QString, result);
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    EffectManager::Instance()->recountCheckedEffectsPageSize();
+    const QList<int> rows = smallRows(2, 4000);
+    QCOMPARE(rows.size(), 2);
+    const int gone = rows.at(0), added = rows.at(1);
+    startNormalModeWith({gone});
+    setRole(gone, false, EffectModel::CheckedRole);
+    setRole(added, true, EffectModel::CheckedRole);
+    const QString goneName = fileOf(gone)->inDeviceFileName();
+    const QString addedName = fileOf(added)->inDeviceFileName();
+    if (fault == -1)
+        m_pedal->setReplyDelay(param);
+    else if (fault == -2)
+        m_pedal->restart(Mode::FirmwareUpdate);
+    else
+        m_pedal->injectFault(Fault(fault), Kind(on), nth, param);
+    // Above the longest silence of a vanished pedal: an upload's clean-up waits out three replies.
+    m_manager->setWatchdogIntervalForTest(8000);
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(write(), result);
+    // Ended by the failing step, not by the watchdog.
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    const bool plugged = m_bus->isPlugged(m_handle);
+    if (plugged)
+        QVERIFY(!m_pedal->pcMode());
+    if (fault == -2 || on == int(Kind::ModeQuery) || on == int(Kind::PcModeOn)
+        || (on == int(Kind::DeleteFile) && nth == 1)) {
+        QCOMPARE(m_pedal->messageCount(Kind::WriteFileName), 0);
+        QVERIFY(m_pedal->hasFile(listName));
+    }
+    // The model says what the pedal holds: a row still planned is not done yet.
+    const bool partialLeft = !plugged && on == int(Kind::WritePart);
+    QCOMPARE(m_pedal->hasFile(goneName), action(gone) == EffectManager::DeleteAction);
+    if (!partialLeft)
+        QCOMPARE(m_pedal->hasFile(addedName), action(added) == EffectManager::NoneAction);
+    QVERIFY(!m_pedal->transferOpen() || !plugged);
+
+    // The pedal put right, the same choice is written in full.
+    m_pedal->clearFaults();
+    m_pedal->setReplyDelay(0);
+    m_pedal->restart(Mode::Normal);
+    if (!plugged)
+        m_bus->replug(m_handle);
+    if (partialLeft) {
+        // The pedal's link is free again; the half file is the pedal's to sort out.
+        QCOMPARE(m_manager->readInstalledEffects(), ok);
+        return;
+    }
+    QCOMPARE(write(), ok);
+    QStringList held = m_pedal->fileNames();
+    std::sort(held.begin(), held.end());
+    QCOMPARE(held, (QStringList{listName, addedName}));
+    QCOMPARE(enabledRecords(m_pedal->file(listName)).size(), 1);
+    QCOMPARE(action(gone), int(EffectManager::NoneAction));
+    QCOMPARE(action(added), int(EffectManager::NoneAction));
+    QCOMPARE(model()->forDeleteEffectsCountOnline(), 0);
+    QCOMPARE(model()->forUploadEffectsCountOnline(), 0);
+}
+
+void TestEffectsWriterE2E::normalModeTimeoutStillFinishes()
+{
+    startNormalMode();
+    const QList<int> rows = smallRows(1, 4000);
+    QCOMPARE(rows.size(), 1);
+    setRole(rows.at(0), true, EffectModel::CheckedRole);
+    // Silent past the watchdog while connecting, then quick again.
+    m_pedal->setReplyDelay(900);
+    m_manager->setWatchdogIntervalForTest(600);
+    QTimer::singleShot(1500, [this]() { m_pedal->setReplyDelay(0); });
+    QCOMPARE(write(), QStringLiteral("Timeout expired"));
+    // The worker was not cut off: the write and its model changes went through.
+    QVERIFY(m_pedal->hasFile(fileOf(rows.at(0))->inDeviceFileName()));
+    QCOMPARE(action(rows.at(0)), int(EffectManager::NoneAction));
+    QVERIFY(!m_pedal->pcMode());
+}
+
+// ---------------------------------------------------------------------------
+// Firmware-update mode
+
+void TestEffectsWriterE2E::firmwareUpdateModeImage_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("drums");
+    QTest::addColumn<bool>("withDependency");
+    QTest::newRow("MS-50G") << int(DeviceManager::MS_50G) << false << true;
+    QTest::newRow("G1 Four, drums") << int(DeviceManager::G1_Four) << true << false;
+    QTest::newRow("G3n, no drums") << int(DeviceManager::G3n) << false << false;
+}
+
+void TestEffectsWriterE2E::firmwareUpdateModeImage()
+{
+    QFETCH(int, number);
+    QFETCH(bool, drums);
+    QFETCH(bool, withDependency);
+    QElapsedTimer timer;
+    timer.start();
+    AppGlobalVaribles::Instance()->setWriteDrums(drums);
+    plug(Number(number), Mode::FirmwareUpdate);
+    const Device *device = DeviceManager::Instance()->currentDevice();
+    const bool gen1 = device->effectGeneration() == 1;
+    QList<int> chosen = smallRows(2, 5000);
+    if (withDependency) {
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            const EffectFile *file = fileOf(row);
+            if (role(row, EffectModel::AvailableRole).toBool() && file && !file->dependencies().isEmpty()
+                && file->byteSize() <= 8000) {
+                chosen << row;
+                break;
+            }
+        }
+    }
+    std::sort(chosen.begin(), chosen.end());
+    QCOMPARE(chosen.size(), withDependency ? 3 : 2);
+    for (int row : chosen)
+        setRole(row, true, EffectModel::CheckedRole);
+
+    QSignalSpy progress(m_manager, &ThreadManager::writeProgressSignal);
+    QCOMPARE(write(), ok);
+    QCOMPARE(progress.first().at(0).toString(), QStringLiteral("Preparation"));
+    QVERIFY(progress.contains(QList<QVariant>{"Erasing flash memory", 0.0f}));
+    QCOMPARE(progress.last(), (QList<QVariant>{"Completed, restart your device", 1.0f}));
+    QCOMPARE(m_pedal->writeCompletedCount(), 1);
+    // The MS models' test write comes first: 0x7000 bytes at 0x3B0000, left blank.
+    const bool ms = DeviceManager::Instance()->isMsDevice(Number(number));
+    QCOMPARE(m_pedal->eraseCount(), ms ? 2 : 1);
+    if (ms)
+        QCOMPARE(m_pedal->flash(0x3B0000, 0x7000), QByteArray(0x7000, char(0xFF)));
+
+    m_pedal->restart(Mode::Normal);
+    QCOMPARE(m_pedal->imageErrors(), QStringList());
+    // The files the image holds, in its order, with their sizes and contents.
+    QList<QPair<QString, QByteArray>> expected;
+    QByteArray list;
+    EffectsWriter builder;
+    if (gen1) {
+        expected << qMakePair(QStringLiteral("FLST_SEQ.ZDT"), QByteArray());
+    } else {
+        QCOMPARE(builder.makeFlstSeqZt2(list), ok);
+        expected << qMakePair(listName, list);
+        if (DeviceManager::Instance()->isFourDevice(Number(number))) {
+            for (const char *name : {"GUARDZDL.ZT2", "G_OUT_EQ.BDL"})
+                expected << qMakePair(QString(name), resource(model()->commonFiles().value(name)->fileName()));
+        }
+    }
+    if (drums) {
+        const Drumset *kit = DrumManager::Instance()->drumset(device->drumset());
+        QVERIFY(kit && !kit->sampleFiles().isEmpty());
+        for (const BaseFile *sample : kit->sampleFiles())
+            expected << qMakePair(sample->inDeviceFileName(), resource(sample->fileName()));
+    }
+    for (const EffectDependencieFile *dependency : model()->effectDependencies())
+        if (dependency->usesCounter() > 0)
+            expected << qMakePair(dependency->inDeviceFileName(), resource(dependency->fileName()));
+    QCOMPARE(withDependency, expected.size() > 1 && expected.at(1).first.startsWith("CMN_"));
+    for (int row : chosen)
+        expected << qMakePair(fileOf(row)->inDeviceFileName(), QByteArray());
+
+    QStringList names;
+    for (const auto &file : expected)
+        names << file.first;
+    QCOMPARE(m_pedal->fileNames(), names);
+    for (const auto &file : expected) {
+        if (!file.second.isEmpty())
+            QVERIFY2(m_pedal->file(file.first) == file.second, qPrintable(file.first));
+    }
+    if (gen1) {
+        const QByteArray zdt = m_pedal->file("FLST_SEQ.ZDT");
+        QCOMPARE(zdt.size(), 4108);
+        for (int row : chosen)
+            QVERIFY(zdt.contains(fileOf(row)->inDeviceFileName().toLatin1()));
+    }
+    for (int row : chosen) {
+        const QByteArray got = m_pedal->file(fileOf(row)->inDeviceFileName());
+        QCOMPARE(uint(got.size()), fileOf(row)->byteSize());
+        // The demo's first-generation choice has no type the MS models retype.
+        if (gen1)
+            QVERIFY(got == resource(fileOf(row)->fileName()));
+        else
+            QVERIFY(isPatchedZd2(got, row));
+    }
+    qInfo("firmware-update write of %lld bytes: %lld ms", qint64(m_pedal->blockWriteCount()) * 2048, timer.elapsed());
+}
+
+void TestEffectsWriterE2E::firmwareUpdateModeRefusals_data()
+{
+    QTest::addColumn<int>("pageDelta"); // partition pages less the image's pages
+    QTest::addColumn<int>("fault");     // -1: none, -2: the pedal in normal mode
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("erased");
+    QTest::newRow("image fills the partition") << 0 << -1 << 0 << 0 << ok << true;
+    QTest::newRow("one page too many") << -1 << -1 << 0 << 0 << "FS.bin size is greater than the maximum" << false;
+    QTest::newRow("pedal in normal mode") << 4 << -2 << 0 << 0 << "SwitchToUpdateMode" << false;
+    QTest::newRow("lost erase reply") << 4 << int(Fault::NoReply) << int(Kind::EraseFlash) << 1
+                                      << "Erase Flash: response time from the device has expired" << false;
+    QTest::newRow("bad block CRC") << 4 << int(Fault::CorruptIncoming) << int(Kind::WriteBlock) << 2 << "Write error"
+                                   << true;
+    QTest::newRow("pedal gone mid-write") << 4 << int(Fault::Disappear) << int(Kind::WriteBlock) << 3
+                                          << "Data transmit: response time from the device has expired" << true;
+}
+
+void TestEffectsWriterE2E::firmwareUpdateModeRefusals()
+{
+    QFETCH(int, pageDelta);
+    QFETCH(int, fault);
+    QFETCH(int, on);
+    QFETCH(int, nth);
+    QFETCH(QString, result);
+    QFETCH(bool, erased);
+    // A partition just the size of a 3n image of one small effect: the pedal
+    // is given that small a file system through its catalog entry.
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G3n);
+    EffectManager::Instance()->recountCheckedEffectsPageSize();
+    Device *device = DeviceManager::Instance()->currentDevice();
+    const int pages = device->fwFsPageSize();
+    const QList<int> rows = smallRows(1, 4000);
+    QCOMPARE(rows.size(), 1);
+    setRole(rows.at(0), true, EffectModel::CheckedRole);
+    QByteArray image;
+    {
+        // The writer's own link must not reach for the system's MIDI ports.
+        const std::shared_ptr<VirtualMidiBus> bus = VirtualMidiBus::create();
+        bus->install();
+        QCOMPARE(EffectsWriter().makeFsFileGen2(image), ok);
+    }
+    device->setFwFsPageSize(image.size() / 4096 + pageDelta);
+    plug(DeviceManager::G3n, fault == -2 ? Mode::Normal : Mode::FirmwareUpdate);
+    AppGlobalVaribles::Instance()->setIsNormalMode(false);
+    if (fault >= 0)
+        m_pedal->injectFault(Fault(fault), Kind(on), nth);
+    const QString got = write();
+    device->setFwFsPageSize(pages);
+    QCOMPARE(got, result);
+    QCOMPARE(m_pedal->eraseCount() > 0, erased);
+    QCOMPARE(m_pedal->writeCompletedCount(), result == ok ? 1 : 0);
+    if (pageDelta < 0)
+        QCOMPARE(m_pedal->messageCount(Kind::Identity), 0);
+    if (result == ok) {
+        m_pedal->restart(Mode::Normal);
+        QCOMPARE(m_pedal->imageErrors(), QStringList());
+        QCOMPARE(m_pedal->fileNames(), (QStringList{listName, fileOf(rows.at(0))->inDeviceFileName()}));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestEffectsWriterE2E)
+#include "tst_effectswriter_e2e.moc"

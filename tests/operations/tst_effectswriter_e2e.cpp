@@ -166,6 +166,8 @@ private slots:
     void normalModeWriteReadAndChange();
     void normalModeNothingToDo();
     void normalModeRefusedListTouchesNothing();
+    void normalModeOnlyDeletions();
+    void normalModeMissingFile();
     void normalModeFaults_data();
     void normalModeFaults();
     void normalModeTimeoutStillFinishes();
@@ -450,6 +452,57 @@ void TestEffectsWriterE2E::normalModeRefusedListTouchesNothing()
     QVERIFY(!m_pedal->pcMode());
     QCOMPARE(action(rows.at(0)), int(EffectManager::DeleteAction));
     QCOMPARE(action(rows.at(1)), int(EffectManager::UploadAction));
+}
+
+void TestEffectsWriterE2E::normalModeOnlyDeletions()
+{
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    EffectManager::Instance()->recountCheckedEffectsPageSize();
+    const QList<int> rows = smallRows(2, 4000);
+    QCOMPARE(rows.size(), 2);
+    startNormalModeWith(rows);
+    for (int row : rows)
+        setRole(row, false, EffectModel::CheckedRole);
+    QSignalSpy progress(m_manager, &ThreadManager::writeDoubleProgressSignal);
+    QCOMPARE(write(&progress), ok);
+    QCOMPARE(m_pedal->fileNames(), QStringList{listName});
+    QVERIFY(enabledRecords(m_pedal->file(listName)).isEmpty());
+    QStringList tops;
+    for (const QList<QVariant> &report : progress)
+        tops << report.at(0).toString();
+    // Each deletion is announced with what has been done before it; all is done
+    // before the upload pass starts.
+    const int first = tops.indexOf("Deleting file: " + fileOf(rows.at(0))->inDeviceFileName());
+    const int second = tops.indexOf("Deleting file: " + fileOf(rows.at(1))->inDeviceFileName());
+    QVERIFY(first >= 0 && second > first);
+    QCOMPARE(progress.at(first), (QList<QVariant>{tops.at(first), 0.0f, "Total progress: 0 of 2", 0.0f}));
+    QCOMPARE(progress.at(second), (QList<QVariant>{tops.at(second), 0.5f, "Total progress: 1 of 2", 0.5f}));
+    QCOMPARE(progress.at(tops.indexOf("Writing files")),
+             (QList<QVariant>{"Writing files", 0.0f, "Total progress: 2 of 2", 1.0f}));
+    QCOMPARE(progress.last(), (QList<QVariant>{"Writing completed", 1.0f, "Total progress: 2 of 2", 1.0f}));
+    verifyInstalled({});
+}
+
+void TestEffectsWriterE2E::normalModeMissingFile()
+{
+    startNormalMode();
+    const QList<int> rows = smallRows(2, 4000);
+    QCOMPARE(rows.size(), 2);
+    for (int row : rows)
+        setRole(row, true, EffectModel::CheckedRole);
+    // The second effect's file has gone from where the catalog says it is.
+    EffectFile *file = model()->currentEffectFile(rows.at(1));
+    const QString fileName = file->fileName();
+    file->setFileName(QStringLiteral("effects_zd2/gone/MISSING.ZD2"));
+    const QString result = write();
+    file->setFileName(fileName);
+    QCOMPARE(result, QStringLiteral("Cannot open file: effects_zd2/gone/MISSING.ZD2"));
+    QVERIFY(m_pedal->hasFile(fileOf(rows.at(0))->inDeviceFileName()));
+    QVERIFY(!m_pedal->hasFile(fileOf(rows.at(1))->inDeviceFileName()));
+    QCOMPARE(action(rows.at(0)), int(EffectManager::NoneAction));
+    QCOMPARE(action(rows.at(1)), int(EffectManager::UploadAction));
+    QCOMPARE(model()->forUploadEffectsCountOnline(), 1);
+    QVERIFY(!m_pedal->pcMode());
 }
 
 void TestEffectsWriterE2E::normalModeFaults_data()

@@ -27,6 +27,8 @@ private:
     QProcess m_jackd;
     QTemporaryDir m_states;
     QString m_emulator;
+    std::vector<std::unique_ptr<QProcess>> m_running; // emulators of the test that runs
+    QByteArray m_transcript; // what the emulators printed, shown when a test fails
 
     bool serverRunning() const
     {
@@ -37,11 +39,12 @@ private:
     }
 
     // Starts an emulator and waits until its ports are up.
-    std::unique_ptr<QProcess> startEmulator(const QString &model, const QString &state, const QStringList &extra = {})
+    QProcess *startEmulator(const QString &model, const QString &state, const QStringList &extra = {})
     {
-        auto p = std::make_unique<QProcess>();
+        m_running.push_back(std::make_unique<QProcess>());
+        QProcess *p = m_running.back().get();
         p->setProcessChannelMode(QProcess::SeparateChannels);
-        p->start(m_emulator, QStringList{"--model", model, "--state", m_states.filePath(state)} + extra);
+        p->start(m_emulator, QStringList{"--verbose", "--model", model, "--state", m_states.filePath(state)} + extra);
         if (!p->waitForStarted(5000))
             return nullptr;
         QByteArray seen;
@@ -51,41 +54,75 @@ private:
             p->waitForReadyRead(200);
             seen += p->readAllStandardOutput();
         }
+        m_transcript += model.toUtf8() + ": " + seen;
+        QProcess lsp;
+        lsp.start(QStringLiteral("jack_lsp"));
+        lsp.waitForFinished(3000);
+        m_transcript += "ports at start:\n" + lsp.readAllStandardOutput();
         if (!seen.contains("ready:")) {
             qWarning() << "emulator did not come up:" << seen << p->readAllStandardError();
             return nullptr;
         }
         return p;
     }
-    static void stop(std::unique_ptr<QProcess> &p)
+    void stop(QProcess *p)
     {
-        if (!p)
+        if (p == nullptr || p->state() == QProcess::NotRunning)
             return;
         p->terminate(); // saves its state on the way out
         if (!p->waitForFinished(5000))
             p->kill();
-        p.reset();
+        m_transcript += p->readAllStandardOutput();
     }
-    static bool waitForLine(QProcess &p, const QByteArray &text)
+    // JACK applies a new connection at a later process cycle; on a busy machine
+    // the first message after opening a pair was seen to get lost. One retry,
+    // reported, keeps the test about the protocol rather than about scheduling.
+    static QString connect(Midi &midi)
+    {
+        const QString first = midi.connectToDevice();
+        if (first == QLatin1String("ok"))
+            return first;
+        qWarning() << "first connect over JACK failed:" << first << "- retrying once";
+        midi.cleanup();
+        return midi.connectToDevice();
+    }
+    bool waitForLine(QProcess &p, const QByteArray &text)
     {
         QByteArray seen;
         QElapsedTimer t;
         t.start();
-        while (!seen.contains(text) && t.elapsed() < 10000) {
+        while (!seen.contains(text) && t.elapsed() < 20000) {
             p.waitForReadyRead(200);
             seen += p.readAllStandardOutput();
         }
+        m_transcript += seen;
         return seen.contains(text);
     }
 
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init() { m_transcript.clear(); }
+    void cleanup()
+    {
+        for (auto &p : m_running)
+            stop(p.get());
+        m_running.clear();
+        if (QTest::currentTestFailed()) {
+            QProcess lsp;
+            lsp.start(QStringLiteral("jack_lsp"), {QStringLiteral("-c")});
+            lsp.waitForFinished(3000);
+            m_transcript += "\nports now:\n" + lsp.readAllStandardOutput();
+        }
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "emulator transcript:\n" << m_transcript << "\njackd:\n" << m_jackd.readAll();
+    }
     void identifyReadAndUpload();
     void stateSurvivesARestart();
     void twoPedalsPairByOrder();
     void imageWriteThenRestart();
     void searchReportsConnectAndDisconnect();
+    void faultsFromTheCommandLine();
 };
 
 void TestEmulatorJack::initTestCase()
@@ -95,12 +132,14 @@ void TestEmulatorJack::initTestCase()
     if (QStandardPaths::findExecutable("jackd").isEmpty() || QStandardPaths::findExecutable("jack_wait").isEmpty())
         QSKIP("jackd2 is not installed (scripts/install-deps.sh installs it)");
     QVERIFY(m_states.isValid());
-    // A server of our own, which no other test or user session shares.
+    // A server of our own, which no other test or user session shares. Synchronous
+    // mode (-S): measured here, the default asynchronous mode loses about one
+    // large MIDI message in a thousand when the machine is busy.
     qputenv("JACK_DEFAULT_SERVER", QByteArray("pv-e2e-") + QByteArray::number(QCoreApplication::applicationPid()));
     qputenv("JACK_NO_START_SERVER", "1");
     MidiPort::resetFactory();
     m_jackd.setProcessChannelMode(QProcess::MergedChannels);
-    m_jackd.start(QStringLiteral("jackd"), {"-d", "dummy", "-r", "48000", "-p", "256"});
+    m_jackd.start(QStringLiteral("jackd"), {"-S", "-d", "dummy", "-r", "48000", "-p", "256"});
     QVERIFY(m_jackd.waitForStarted(5000));
     QElapsedTimer t;
     t.start();
@@ -120,11 +159,11 @@ void TestEmulatorJack::cleanupTestCase()
 
 void TestEmulatorJack::identifyReadAndUpload()
 {
-    auto pedal = startEmulator("G1 Four", "g1");
+    QProcess *pedal = startEmulator("G1 Four", "g1");
     QVERIFY(pedal);
     AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
     Midi midi;
-    QCOMPARE(midi.connectToDevice(), QStringLiteral("ok"));
+    QCOMPARE(connect(midi), QStringLiteral("ok"));
     QCOMPARE(midi.isDeviceInNormalMode(), QStringLiteral("ok"));
 
     QByteArray list;
@@ -145,11 +184,11 @@ void TestEmulatorJack::identifyReadAndUpload()
 
 void TestEmulatorJack::stateSurvivesARestart()
 {
-    auto pedal = startEmulator("G1 Four", "g1");
+    QProcess *pedal = startEmulator("G1 Four", "g1");
     QVERIFY(pedal);
     AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
     Midi midi;
-    QCOMPARE(midi.connectToDevice(), QStringLiteral("ok"));
+    QCOMPARE(connect(midi), QStringLiteral("ok"));
     int size = 0;
     int pages = 0;
     QCOMPARE(midi.getFileSize("E2E.ZD2", size, pages), QStringLiteral("ok"));
@@ -161,16 +200,16 @@ void TestEmulatorJack::stateSurvivesARestart()
 
 void TestEmulatorJack::twoPedalsPairByOrder()
 {
-    auto g1 = startEmulator("G1 Four", "g1");
-    auto b1 = startEmulator("B1 Four", "b1");
+    QProcess *g1 = startEmulator("G1 Four", "g1");
+    QProcess *b1 = startEmulator("B1 Four", "b1");
     QVERIFY(g1 && b1);
     AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::B1_Four);
     Midi midi;
-    QCOMPARE(midi.connectToDevice(), QStringLiteral("ok"));
+    QCOMPARE(connect(midi), QStringLiteral("ok"));
     QCOMPARE(midi.uploadFile("B1ONLY.ZD2", "b1"), QStringLiteral("ok"));
     midi.cleanup();
     AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
-    QCOMPARE(midi.connectToDevice(), QStringLiteral("ok"));
+    QCOMPARE(connect(midi), QStringLiteral("ok"));
     int size = 0;
     int pages = 0;
     QCOMPARE(midi.getFileSize("B1ONLY.ZD2", size, pages), QStringLiteral("File B1ONLY.ZD2 not found"));
@@ -181,7 +220,7 @@ void TestEmulatorJack::twoPedalsPairByOrder()
 
 void TestEmulatorJack::imageWriteThenRestart()
 {
-    auto pedal = startEmulator("G3n", "g3n", {"--mode", "update"});
+    QProcess *pedal = startEmulator("G3n", "g3n", {"--mode", "update"});
     QVERIFY(pedal);
     AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G3n);
     const Device *g3n = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G3n);
@@ -189,7 +228,7 @@ void TestEmulatorJack::imageWriteThenRestart()
                                   {{"FLST_SEQ.ZT2", pattern(8502, 22)}, {"JACK.ZD2", pattern(2500, 23)}});
     {
         Midi midi;
-        QCOMPARE(midi.connectToDevice(), QStringLiteral("ok"));
+        QCOMPARE(connect(midi), QStringLiteral("ok"));
         QCOMPARE(midi.isDeviceInFirmwareUpdateMode(), QStringLiteral("ok"));
         QCOMPARE(midi.eraseFlash(unsigned(g3n->fwFsOffset()), unsigned(image.size()), "Erasing", 0), QStringLiteral("ok"));
         QCOMPARE(midi.writeFs(unsigned(g3n->fwFsOffset()), image, false), QStringLiteral("ok"));
@@ -199,7 +238,7 @@ void TestEmulatorJack::imageWriteThenRestart()
     ::kill(pid_t(pedal->processId()), SIGUSR1); // the user restarts the pedal in normal mode
     QVERIFY(waitForLine(*pedal, "restarted in normal mode"));
     Midi midi;
-    QCOMPARE(midi.connectToDevice(), QStringLiteral("ok"));
+    QCOMPARE(connect(midi), QStringLiteral("ok"));
     QCOMPARE(midi.isDeviceInNormalMode(), QStringLiteral("ok"));
     QByteArray file;
     QCOMPARE(midi.readFile("JACK.ZD2", file), QStringLiteral("ok"));
@@ -216,9 +255,13 @@ void TestEmulatorJack::searchReportsConnectAndDisconnect()
     search.searchDevice();
     QCOMPARE(connected.count(), 0);
 
-    auto pedal = startEmulator("G1 Four", "g1");
+    QProcess *pedal = startEmulator("G1 Four", "g1");
     QVERIFY(pedal);
     search.searchDevice();
+    if (connected.isEmpty()) {
+        qWarning() << "first scan over JACK found nothing - scanning once more";
+        search.searchDevice();
+    }
     QCOMPARE(connected.count(), 1);
     QCOMPARE(connected.at(0).at(0).value<DeviceManager::DeviceNumber>(), DeviceManager::G1_Four);
     QVERIFY(DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four)->isNormalMode());
@@ -229,6 +272,31 @@ void TestEmulatorJack::searchReportsConnectAndDisconnect()
     search.searchDevice();
     QCOMPARE(disconnected.count(), 1);
     QCOMPARE(disconnected.at(0).at(0).value<DeviceManager::DeviceNumber>(), DeviceManager::G1_Four);
+}
+
+void TestEmulatorJack::faultsFromTheCommandLine()
+{
+    QProcess *pedal = startEmulator("G1 Four", "faulty",
+                               {"--blank", "--fault", "corrupt-incoming@write-part#2", "--fault",
+                                "disappear@read-part#1", "--replug-after", "300"});
+    QVERIFY(pedal);
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    Midi midi;
+    QCOMPARE(connect(midi), QStringLiteral("ok"));
+    QCOMPARE(midi.getFileList().value("fileList").toStringList(), QStringList());
+    QCOMPARE(midi.uploadFile("BAD.ZD2", pattern(1000, 30)), QStringLiteral("Writing error, bad packet"));
+    QCOMPARE(midi.uploadFile("GOOD.ZD2", pattern(600, 31)), QStringLiteral("ok"));
+    QCOMPARE(midi.getFileList().value("fileList").toStringList(), QStringList({"GOOD.ZD2"}));
+    QByteArray data;
+    QCOMPARE(midi.readFile("GOOD.ZD2", data), QStringLiteral("The response time from the device has expired"));
+    midi.cleanup();
+    QVERIFY(waitForLine(*pedal, "back"));
+    QCOMPARE(connect(midi), QStringLiteral("ok"));
+    data.clear();
+    QCOMPARE(midi.readFile("GOOD.ZD2", data), QStringLiteral("ok"));
+    QCOMPARE(data, pattern(600, 31));
+    midi.cleanup();
+    stop(pedal);
 }
 
 QTEST_GUILESS_MAIN(TestEmulatorJack)

@@ -42,7 +42,7 @@ jack_running() {
 if [ ! -e /dev/snd/seq ] && command -v jackd >/dev/null; then
   if ! jack_running; then
     export JACK_DEFAULT_SERVER="${JACK_DEFAULT_SERVER:-pedalvault-$$}"
-    jackd -S -t 5000 -d dummy -r 48000 -p 256 >"$LOGDIR/jackd.log" 2>&1 &
+    jackd -S -d dummy -r 48000 -p 256 >"$LOGDIR/jackd.log" 2>&1 &
     JACKD_PID=$!
     for _ in $(seq 1 100); do jack_running && break; sleep 0.1; done
     jack_running || { cat "$LOGDIR/jackd.log" >&2; exit 1; }

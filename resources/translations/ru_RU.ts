@@ -116,6 +116,105 @@
         <source>The version %1 of %2 is longer than %3 characters and cannot be written into the pedal.</source>
         <translation>Версия %1 эффекта %2 длиннее %3 символов и не может быть записана в педаль.</translation>
     </message>
+    <message>
+        <source>Preparation</source>
+        <translation>Подготовка</translation>
+    </message>
+    <message>
+        <source>Total progress:</source>
+        <translation>Общий прогресс:</translation>
+    </message>
+    <message>
+        <source>Writing completed</source>
+        <translation>Запись завершена</translation>
+    </message>
+    <message>
+        <source>Device is not in normal mode, end write</source>
+        <translation>Устройство не в обычном режиме, запись прекращена</translation>
+    </message>
+    <message>
+        <source>Updating FLST_SEQ.ZT2</source>
+        <translation>Обновление FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>Total progress: %1 of %2</source>
+        <translation>Общий прогресс: %1 из %2</translation>
+    </message>
+    <message>
+        <source>Deleting file: %1</source>
+        <translation>Удаление файла: %1</translation>
+    </message>
+    <message>
+        <source>Deleting completed</source>
+        <translation>Удаление завершено</translation>
+    </message>
+    <message>
+        <source>Writing files</source>
+        <translation>Запись файлов</translation>
+    </message>
+    <message>
+        <source>Writing file: %1</source>
+        <translation>Запись файла: %1</translation>
+    </message>
+    <message>
+        <source>Cannot open file: %1</source>
+        <translation>Не удаётся открыть файл: %1</translation>
+    </message>
+    <message>
+        <source>Erasing flash memory</source>
+        <translation>Стирание флеш-памяти</translation>
+    </message>
+    <message>
+        <source>FS.bin size is greater than the maximum</source>
+        <translation>Размер FS.bin превышает максимальный</translation>
+    </message>
+    <message>
+        <source>FS.bin size mismatch</source>
+        <translation>Размер FS.bin не совпадает</translation>
+    </message>
+    <message>
+        <source>The file-system image holds at most %1 files, but this choice needs %2. Choose fewer effects.</source>
+        <translation>Образ файловой системы вмещает не более %1 файлов, а для этого выбора нужно %2. Выберите меньше эффектов.</translation>
+    </message>
+    <message>
+        <source>Effect file %1 has a repeating index effect - %2
+
+Current file: %3
+
+Previous file: %4</source>
+        <translation>У файла эффекта %1 повторяющийся индекс эффекта - %2
+
+Текущий файл: %3
+
+Предыдущий файл: %4</translation>
+    </message>
+    <message>
+        <source>FLST_SEQ.ZDT was not built.</source>
+        <translation>Файл FLST_SEQ.ZDT не создан.</translation>
+    </message>
+    <message>
+        <source>FLST_SEQ.ZT2 was not built.</source>
+        <translation>Файл FLST_SEQ.ZT2 не создан.</translation>
+    </message>
+    <message>
+        <source>Common file %1 is missing from the catalog.</source>
+        <translation>Общий файл %1 отсутствует в каталоге.</translation>
+    </message>
+    <message>
+        <source>File %1 has %2 bytes, but its catalog record gives %3 bytes in %4 pages; the image would not match its file table.</source>
+        <translation>Файл %1 занимает %2 байт, а в его записи каталога указано %3 байт в %4 страницах; образ не совпал бы со своей таблицей файлов.</translation>
+    </message>
+    <message>
+        <source>The file-system layout of the current model does not match its catalog entry: the files start at 0x%1 instead of 0x%2.</source>
+        <translation>Разметка файловой системы текущей модели не совпадает с её записью в каталоге: файлы начинаются с 0x%1 вместо 0x%2.</translation>
+    </message>
+</context>
+<context>
+    <name>Experimental</name>
+    <message>
+        <source>Cannot open file: %1</source>
+        <translation>Не удаётся открыть файл: %1</translation>
+    </message>
 </context>
 <context>
     <name>FlashImageBuilder</name>
@@ -391,6 +490,30 @@ Previous file: %4</source>
         <source>Writing FW bin completed</source>
         <translation>Запись прошивки завершена</translation>
     </message>
+    <message>
+        <source>Error request current patch number</source>
+        <translation>Ошибка запроса номера текущего патча</translation>
+    </message>
+    <message>
+        <source>Start importing installed effects</source>
+        <translation>Начало импорта установленных эффектов</translation>
+    </message>
+    <message>
+        <source>Import installed effects</source>
+        <translation>Импорт установленных эффектов</translation>
+    </message>
+    <message>
+        <source>Import installed effects completed</source>
+        <translation>Импорт установленных эффектов завершён</translation>
+    </message>
+    <message>
+        <source>Parsing FLST_SEQ.ZT2</source>
+        <translation>Разбор FLST_SEQ.ZT2</translation>
+    </message>
+    <message>
+        <source>Reading file information</source>
+        <translation>Чтение сведений о файлах</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -411,7 +534,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Writing effects is not available in this build</source>
-        <translation>Запись эффектов недоступна в этой сборке</translation>
+        <translation type="vanished">Запись эффектов недоступна в этой сборке</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,63 @@
+#include "flashimagebuilder.h"
+#include "translator.h"
+
+#include <QCoreApplication>
+#include <QtTest>
+
+// Native texts of several contexts come out in Russian once "ru_RU" is set,
+// and in English again after "en_EN".
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Translator::Instance()->setTranslation("en_EN"); }
+    void nativeTexts_data();
+    void nativeTexts();
+    void fileLocalHelperContext();
+};
+
+void TestTranslations::nativeTexts_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("russian");
+
+    QTest::newRow("Midi") << "Midi" << "Device not found" << "Устройство не найдено";
+    QTest::newRow("Midi placeholder") << "Midi" << "Error deleting file %1" << "Ошибка удаления файла %1";
+    QTest::newRow("ThreadManager") << "ThreadManager" << "Timeout expired" << "Время ожидания истекло";
+    QTest::newRow("Updater") << "Updater" << "Download completed" << "Загрузка завершена";
+    QTest::newRow("Updater odd spelling") << "Updater" << "URL is emtpy" << "URL пуст";
+    QTest::newRow("EffectModel") << "EffectModel" << "Name" << "Название";
+    QTest::newRow("EffectsWriter") << "EffectsWriter" << "Total progress: %1 of %2" << "Общий прогресс: %1 из %2";
+    QTest::newRow("QObject") << "QObject" << "File \"%1\" not found, reinstall application"
+                             << "Файл \"%1\" не найден, переустановите приложение";
+}
+
+void TestTranslations::nativeTexts()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, russian);
+    const QByteArray ctx = context.toLatin1();
+    const QByteArray src = source.toUtf8();
+
+    Translator::Instance()->setTranslation("ru_RU");
+    QCOMPARE(QCoreApplication::translate(ctx, src), russian);
+    Translator::Instance()->setTranslation("en_EN");
+    QCOMPARE(QCoreApplication::translate(ctx, src), source);
+}
+
+// The image builder translates through a file-local helper in the writer's
+// context, which the text extraction does not see on its own.
+void TestTranslations::fileLocalHelperContext()
+{
+    const QByteArray oddSize(int(FlashImageBuilder::pageByteSize) + 1, '\0');
+    Translator::Instance()->setTranslation("ru_RU");
+    QCOMPARE(FlashImageBuilder::checkImage(oddSize, 10), QStringLiteral("Размер FS.bin не совпадает"));
+    Translator::Instance()->setTranslation("en_EN");
+    QCOMPARE(FlashImageBuilder::checkImage(oddSize, 10), QStringLiteral("FS.bin size mismatch"));
+}
+
+QTEST_GUILESS_MAIN(TestTranslations)
+#include "tst_translations.moc"

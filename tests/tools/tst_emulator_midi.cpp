@@ -9,6 +9,9 @@
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "devicesearch.h"
+#include "effectfile.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
 #include "midi.h"
 
 #include <QSignalSpy>
@@ -68,6 +71,8 @@ private slots:
     void slowPedal_data();
     void slowPedal();
     void searchCountsAndReports();
+    void firstGenerationReadKeepsThePedalAsItWas();
+    void secondGenerationReadCleansThePedal();
 };
 
 void TestEmulatorMidi::connectFindsTheRightPedal_data()
@@ -333,6 +338,102 @@ void TestEmulatorMidi::searchCountsAndReports()
     search.searchDevice();
     QCOMPARE(disconnected.count(), 1);
     QCOMPARE(disconnected.at(0).at(0).value<DeviceManager::DeviceNumber>(), DeviceManager::G1_Four);
+}
+
+namespace {
+
+const int checkedRole = 267;
+const int availableRole = 282;
+
+bool checked(EffectModel *model, int row)
+{
+    return model->data(model->index(row, 0), checkedRole).toBool();
+}
+
+void putRecord(QByteArray &list, int unit, const QByteArray &name, const QByteArray &version, bool enabled, quint32 index)
+{
+    const int at = unit * 26;
+    list.replace(at, name.size(), name);
+    list.replace(at + 13, version.size(), version);
+    list[at + 18] = enabled ? 1 : 0;
+    for (int i = 0; i < 4; ++i)
+        list[at + 19 + i] = char((index >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+void TestEmulatorMidi::firstGenerationReadKeepsThePedalAsItWas()
+{
+    current(DeviceManager::MS_50G);
+    QCOMPARE(int(AppGlobalVaribles::Instance()->currentEffectGeneration()), 1);
+    EffectModel *model = EffectManager::Instance()->effectModel();
+    const int rows = model->rowCount();
+    // Only effects available for the model can be checked; take every row as one.
+    QList<int> available;
+    for (int row = 0; row < rows; ++row) {
+        model->setData(model->index(row, 0), true, availableRole);
+        available << row;
+    }
+    QVERIFY(available.size() >= 3);
+    const QList<int> installedRows{available.first(), available.at(available.size() / 2), available.last()};
+    QSet<quint32> installed;
+    for (int row : installedRows)
+        installed.insert(model->currentEffectFile(row)->effectIndex());
+    for (int row : available)
+        model->setData(model->index(row, 0), !installedRows.contains(row), checkedRole);
+
+    auto pedal = plug(DeviceManager::MS_50G);
+    pedal->setInstalledEffects(installed);
+    pedal->setCurrentProgram(7);
+    const QByteArray last = pedal->patch(49);
+    Midi midi;
+    QCOMPARE(midi.connectToDevice(), QStringLiteral("ok"));
+    QCOMPARE(midi.readInstalledEffectsGen1(), QStringLiteral("ok"));
+    for (int row : available)
+        QCOMPARE(checked(model, row), installed.contains(model->currentEffectFile(row)->effectIndex()));
+    QCOMPARE(pedal->messageCount(Kind::PatchWrite), (rows + 4) / 5 + 1); // the tests and the restore
+    QCOMPARE(pedal->patch(49), last);
+    QCOMPARE(pedal->currentProgram(), 7);
+    QVERIFY(!pedal->parameterEdit());
+    QCOMPARE(m_bus->openInputs(), 0); // the read closes the ports itself
+}
+
+void TestEmulatorMidi::secondGenerationReadCleansThePedal()
+{
+    current(DeviceManager::G1_Four);
+    EffectModel *model = EffectManager::Instance()->effectModel();
+    QVERIFY(model->rowCount() >= 2);
+    for (int row : {0, 1}) {
+        model->setData(model->index(row, 0), true, availableRole);
+        model->setData(model->index(row, 0), false, checkedRole); // as the reading job clears the list first
+    }
+    const EffectFile *kept = model->currentEffectFile(0);
+    const EffectFile *disabled = model->currentEffectFile(1);
+    QByteArray list(8502, '\0');
+    list.replace(0, 3, ">>>");
+    putRecord(list, 1, "BYPASS.ZD2", QByteArray(), true, 0);
+    list.replace(52, 3, "<<<");
+    list.replace(78, 3, ">>>");
+    putRecord(list, 4, kept->inDeviceFileName().toLatin1(), "1.00", true, kept->effectIndex());
+    putRecord(list, 5, disabled->inDeviceFileName().toLatin1(), "1.00", false, disabled->effectIndex());
+    list.replace(6 * 26, 3, "<<<");
+
+    auto pedal = plug(DeviceManager::G1_Four);
+    pedal->setFile("FLST_SEQ.ZT2", list);
+    pedal->setFile("GUARDZDL.ZT2", pattern(1040, 1));
+    pedal->setFile(kept->inDeviceFileName(), pattern(5000, 2));
+    pedal->setFile(disabled->inDeviceFileName(), pattern(100, 3));
+    pedal->setFile("STRAY.ZD2", pattern(100, 4));
+    pedal->setFile("EMPTY.BDL", QByteArray());
+    Midi midi;
+    QCOMPARE(midi.connectToDevice(), QStringLiteral("ok"));
+    QCOMPARE(midi.readInstalledEffectsGen2(), QStringLiteral("ok"));
+    midi.cleanup();
+    QCOMPARE(pedal->fileNames(), QStringList({"FLST_SEQ.ZT2", "GUARDZDL.ZT2", kept->inDeviceFileName()}));
+    QVERIFY(checked(model, 0));
+    QVERIFY(!checked(model, 1));
+    // Free pages for effects: the total less the files that are no effects (3 + 1 pages).
+    QCOMPARE(DeviceManager::Instance()->currentFsPageSizeOnline(), pedal->totalPages() - 4);
 }
 
 QTEST_GUILESS_MAIN(TestEmulatorMidi)

@@ -38,6 +38,14 @@ private:
         return wait.waitForFinished(3000) && wait.readAllStandardOutput().trimmed() == "running";
     }
 
+    static QByteArray jackPorts()
+    {
+        QProcess lsp;
+        lsp.start(QStringLiteral("jack_lsp"), {QStringLiteral("-c")});
+        lsp.waitForFinished(3000);
+        return lsp.readAllStandardOutput();
+    }
+
     // Starts an emulator and waits until its ports are up.
     QProcess *startEmulator(const QString &model, const QString &state, const QStringList &extra = {})
     {
@@ -55,10 +63,7 @@ private:
             seen += p->readAllStandardOutput();
         }
         m_transcript += model.toUtf8() + ": " + seen;
-        QProcess lsp;
-        lsp.start(QStringLiteral("jack_lsp"));
-        lsp.waitForFinished(3000);
-        m_transcript += "ports at start:\n" + lsp.readAllStandardOutput();
+        m_transcript += "ports at start:\n" + jackPorts();
         if (!seen.contains("ready:")) {
             qWarning() << "emulator did not come up:" << seen << p->readAllStandardError();
             return nullptr;
@@ -109,10 +114,7 @@ private slots:
             stop(p.get());
         m_running.clear();
         if (QTest::currentTestFailed()) {
-            QProcess lsp;
-            lsp.start(QStringLiteral("jack_lsp"), {QStringLiteral("-c")});
-            lsp.waitForFinished(3000);
-            m_transcript += "\nports now:\n" + lsp.readAllStandardOutput();
+            m_transcript += "\nports now:\n" + jackPorts();
         }
         if (QTest::currentTestFailed())
             qWarning().noquote() << "emulator transcript:\n" << m_transcript << "\njackd:\n" << m_jackd.readAll();

@@ -71,6 +71,7 @@ private slots:
     void slowPedal_data();
     void slowPedal();
     void searchCountsAndReports();
+    void searchOnItsOwnThread();
     void firstGenerationReadKeepsThePedalAsItWas();
     void secondGenerationReadCleansThePedal();
 };
@@ -338,6 +339,32 @@ void TestEmulatorMidi::searchCountsAndReports()
     search.searchDevice();
     QCOMPARE(disconnected.count(), 1);
     QCOMPARE(disconnected.at(0).at(0).value<DeviceManager::DeviceNumber>(), DeviceManager::G1_Four);
+}
+
+void TestEmulatorMidi::searchOnItsOwnThread()
+{
+    // As the program runs it: the search on a thread of its own, the test (GUI) thread
+    // plugging and unplugging meanwhile and serving the search's hand-overs.
+    QThread thread;
+    auto *search = new DeviceSearch;
+    search->moveToThread(&thread);
+    connect(&thread, &QThread::finished, search, &QObject::deleteLater);
+    thread.start();
+    QSignalSpy connected(search, &DeviceSearch::deviceConnected);
+    QSignalSpy disconnected(search, &DeviceSearch::deviceDisconected);
+    int handle = 0;
+    auto pedal = plug(DeviceManager::B1_Four, Mode::FirmwareUpdate, &handle);
+    DeviceManager::Instance()->getDeviceByNumber(DeviceManager::B1_Four)->setIsNormalMode(true);
+    QMetaObject::invokeMethod(search, "searchDevice", Qt::QueuedConnection);
+    QTRY_COMPARE(connected.count(), 1);
+    QCOMPARE(connected.at(0).at(0).value<DeviceManager::DeviceNumber>(), DeviceManager::B1_Four);
+    QVERIFY(!DeviceManager::Instance()->getDeviceByNumber(DeviceManager::B1_Four)->isNormalMode());
+    QCOMPARE(pedal->messageCount(Kind::ModeQuery), 1);
+    m_bus->unplug(handle);
+    QMetaObject::invokeMethod(search, "searchDevice", Qt::QueuedConnection);
+    QTRY_COMPARE(disconnected.count(), 1);
+    thread.quit();
+    thread.wait();
 }
 
 namespace {

@@ -558,14 +558,15 @@ void TestEffectsWriterE2E::normalModeFaults()
         m_pedal->restart(Mode::FirmwareUpdate);
     else
         m_pedal->injectFault(Fault(fault), Kind(on), nth, param);
-    // Above the longest silence of a vanished pedal: an upload's clean-up waits out three replies.
-    m_manager->setWatchdogIntervalForTest(8000);
+    // Above the longest silence of a vanished pedal: an upload's clean-up and
+    // the PC-mode command wait out four replies (7.2 s) without a report.
+    m_manager->setWatchdogIntervalForTest(12000);
 
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(write(), result);
     // Ended by the failing step, not by the watchdog.
-    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 25000, qPrintable(QString::number(timer.elapsed())));
     const bool plugged = m_bus->isPlugged(m_handle);
     if (plugged)
         QVERIFY(!m_pedal->pcMode());

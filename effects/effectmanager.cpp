@@ -33,7 +33,7 @@ bool isAbsent(const QJsonValue &value)
 
 void applySpecial(const QJsonValue &value, EffectFile *file)
 {
-    if (value.isNull() || value.isUndefined())
+    if (isAbsent(value))
         return;
     const QJsonObject special = value.toObject();
     const QJsonValue typeIndex = special.value(QStringLiteral("typeIndex"));
@@ -146,6 +146,18 @@ void readCommonFileList(const QString &path, EffectModel &model, void (EffectMod
         file->setByteSize(jsonUint(object.value(QStringLiteral("byteSize"))));
         file->setPageSize(jsonUint(object.value(QStringLiteral("pageSize"))));
         (model.*add)(file->inDeviceFileName(), file);
+    }
+}
+
+// Locked rows keep their mark; rows the pedal cannot take are never checked.
+void setCheckedUnlockedAvailableRows(QAbstractItemModel *proxy, bool checked)
+{
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex index = proxy->index(row, 0);
+        if (proxy->data(index, EffectModel::LockedRole).toBool())
+            continue;
+        if (proxy->data(index, EffectModel::AvailableRole).toBool())
+            proxy->setData(index, checked, EffectModel::CheckedRole);
     }
 }
 
@@ -387,28 +399,14 @@ void EffectManager::clearModel()
 
 void EffectManager::setCheckedAllVisibleEffects(bool checked)
 {
-    QAbstractItemModel *proxy = m_typeProxy;
-    for (int row = 0; row < proxy->rowCount(); ++row) {
-        const QModelIndex index = proxy->index(row, 0);
-        if (proxy->data(index, EffectModel::LockedRole).toBool())
-            continue;
-        if (proxy->data(index, EffectModel::AvailableRole).toBool())
-            proxy->setData(index, checked, EffectModel::CheckedRole);
-    }
+    setCheckedUnlockedAvailableRows(m_typeProxy, checked);
 }
 
 void EffectManager::setCheckedAllVisibleEffectsInGroup(int group, bool checked)
 {
     if (group < 0 || group >= m_typeGroupProxies.size())
         return;
-    QAbstractItemModel *proxy = m_typeGroupProxies.at(group);
-    for (int row = 0; row < proxy->rowCount(); ++row) {
-        const QModelIndex index = proxy->index(row, 0);
-        if (proxy->data(index, EffectModel::LockedRole).toBool())
-            continue;
-        if (proxy->data(index, EffectModel::AvailableRole).toBool())
-            proxy->setData(index, checked, EffectModel::CheckedRole);
-    }
+    setCheckedUnlockedAvailableRows(m_typeGroupProxies.at(group), checked);
 }
 
 void EffectManager::setLockedAllVisibleEffectsInGroup(int group, bool locked)

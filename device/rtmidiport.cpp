@@ -13,6 +13,48 @@ QString errorText(const RtMidiError &error)
     return QString::fromStdString(error.getMessage());
 }
 
+void setError(QString *error, const QString &text)
+{
+    if (error != nullptr)
+        *error = text;
+}
+
+// The helpers below serve both directions: RtMidiIn and RtMidiOut share these calls.
+QStringList portNames(RtMidi &port, QString *error)
+{
+    QStringList names;
+    try {
+        const unsigned int count = port.getPortCount();
+        for (unsigned int i = 0; i < count; ++i)
+            names << QString::fromStdString(port.getPortName(i));
+    } catch (const RtMidiError &e) {
+        setError(error, errorText(e));
+    }
+    return names;
+}
+
+bool openPort(RtMidi &port, unsigned index, const QString &portName, QString *error)
+{
+    try {
+        port.openPort(index, portName.toStdString());
+        return port.isPortOpen();
+    } catch (const RtMidiError &e) {
+        setError(error, errorText(e));
+    }
+    return false;
+}
+
+void closePort(RtMidi *port, QString *error)
+{
+    if (port == nullptr)
+        return;
+    try {
+        port->closePort();
+    } catch (const RtMidiError &e) {
+        setError(error, errorText(e));
+    }
+}
+
 } // namespace
 
 RtMidiPort::RtMidiPort()
@@ -80,12 +122,6 @@ bool RtMidiPort::ensureBackend(QString *error)
     return false;
 }
 
-void RtMidiPort::setError(QString *error, const QString &text) const
-{
-    if (error != nullptr)
-        *error = text;
-}
-
 bool RtMidiPort::hasBackend() const
 {
     return m_input && m_output;
@@ -131,56 +167,26 @@ QStringList RtMidiPort::inputPortNames(QString *error)
     // No interface means no ports: callers then answer "not found".
     if (!ensureBackend(nullptr))
         return names;
-    try {
-        const unsigned int count = m_input->getPortCount();
-        for (unsigned int i = 0; i < count; ++i)
-            names << QString::fromStdString(m_input->getPortName(i));
-    } catch (const RtMidiError &e) {
-        setError(error, errorText(e));
-    }
+    names = portNames(*m_input, error);
     m_lastListEmpty = names.isEmpty();
     return names;
 }
 
 QStringList RtMidiPort::outputPortNames(QString *error)
 {
-    QStringList names;
     if (!ensureBackend(nullptr))
-        return names;
-    try {
-        const unsigned int count = m_output->getPortCount();
-        for (unsigned int i = 0; i < count; ++i)
-            names << QString::fromStdString(m_output->getPortName(i));
-    } catch (const RtMidiError &e) {
-        setError(error, errorText(e));
-    }
-    return names;
+        return QStringList();
+    return portNames(*m_output, error);
 }
 
 bool RtMidiPort::openInput(unsigned index, const QString &portName, QString *error)
 {
-    if (!ensureBackend(error))
-        return false;
-    try {
-        m_input->openPort(index, portName.toStdString());
-        return m_input->isPortOpen();
-    } catch (const RtMidiError &e) {
-        setError(error, errorText(e));
-    }
-    return false;
+    return ensureBackend(error) && openPort(*m_input, index, portName, error);
 }
 
 bool RtMidiPort::openOutput(unsigned index, const QString &portName, QString *error)
 {
-    if (!ensureBackend(error))
-        return false;
-    try {
-        m_output->openPort(index, portName.toStdString());
-        return m_output->isPortOpen();
-    } catch (const RtMidiError &e) {
-        setError(error, errorText(e));
-    }
-    return false;
+    return ensureBackend(error) && openPort(*m_output, index, portName, error);
 }
 
 bool RtMidiPort::isInputOpen() const
@@ -195,24 +201,12 @@ bool RtMidiPort::isOutputOpen() const
 
 void RtMidiPort::closeInput(QString *error)
 {
-    if (!m_input)
-        return;
-    try {
-        m_input->closePort();
-    } catch (const RtMidiError &e) {
-        setError(error, errorText(e));
-    }
+    closePort(m_input.get(), error);
 }
 
 void RtMidiPort::closeOutput(QString *error)
 {
-    if (!m_output)
-        return;
-    try {
-        m_output->closePort();
-    } catch (const RtMidiError &e) {
-        setError(error, errorText(e));
-    }
+    closePort(m_output.get(), error);
 }
 
 void RtMidiPort::send(const std::vector<unsigned char> &message, QString *error)

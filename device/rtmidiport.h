@@ -45,7 +45,6 @@ private:
     // With nothing found and nothing open, the interface is chosen afresh, so a
     // pedal that appears later on another interface is still seen.
     void reselectBackendIfIdle();
-    void setError(QString *error, const QString &text) const;
 
     std::vector<RtMidi::Api> m_candidates;
     std::vector<bool> m_failed; // candidates whose constructor threw: not tried again

@@ -3,6 +3,7 @@
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "midi.h"
+#include "testbytes.h"
 
 #include <QtTest>
 
@@ -10,6 +11,8 @@ using Bytes = Midi::Bytes;
 Q_DECLARE_METATYPE(Bytes)
 
 namespace {
+
+using TestBytes::pattern;
 
 Bytes bytesOf(const QByteArray &hex)
 {
@@ -20,17 +23,6 @@ Bytes bytesOf(const QByteArray &hex)
 QByteArray rawOf(const Bytes &bytes)
 {
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
-}
-
-QByteArray pattern(int size, int seed)
-{
-    QByteArray data(size, 0);
-    quint32 x = quint32(seed) * 2654435761u + 1u;
-    for (int i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        data[i] = char(x >> 16);
-    }
-    return data;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "effectlistfilebuilder.h"
 #include "flashimagebuilder.h"
+#include "flashimagetestutil.h"
+#include "testbytes.h"
 
 using Builder = FlashImageBuilder;
 Q_DECLARE_METATYPE(Builder::IndexRule)
@@ -9,35 +11,17 @@ Q_DECLARE_METATYPE(Builder::Geometry)
 
 namespace {
 
+using FlashImageTest::TableEntry;
+using FlashImageTest::readTable;
+using TestBytes::forName;
+
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-// Deterministic bytes that differ per file, so a misplaced page shows up.
-QByteArray fileBytes(const QString &name, int size)
+struct Fixture : FlashImageTest::FileStore
 {
-    QByteArray data(size, '\0');
-    quint32 seed = qHash(name) | 1;
-    for (int i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        data[i] = char(seed >> 16);
-    }
-    return data;
-}
-
-struct Fixture
-{
-    QHash<QString, QByteArray> store;
-    Builder::FileReader reader()
-    {
-        return [this](const QString &path, QByteArray &data) {
-            if (!store.contains(path))
-                return false;
-            data = store.value(path);
-            return true;
-        };
-    }
     Builder::File file(const QString &name, int size)
     {
         Builder::File f;
@@ -46,7 +30,7 @@ struct Fixture
         f.sourcePath = ":/bundle/" + name;
         f.byteSize = uint(size);
         f.pageSize = Builder::pagesFor(uint(size));
-        store.insert(f.sourcePath, fileBytes(name, size));
+        store.insert(f.sourcePath, forName(name, size));
         return f;
     }
     Builder::Effect effect(const QString &name, int size, quint32 index, quint8 type = 1)
@@ -120,27 +104,6 @@ void addCommonFiles(Fixture &fx, Builder::Contents &contents, bool bass)
 {
     contents.commonFiles = {fx.file("GUARDZDL.ZT2", 1040),
                             bass ? fx.file("B_OUT_EQ.BDL", 22739) : fx.file("G_OUT_EQ.BDL", 22837)};
-}
-
-struct TableEntry
-{
-    uint page;
-    uint size;
-    QString name;
-};
-
-// The file table as the pedal reads it: entries after the 8-byte header until erased flash.
-QVector<TableEntry> readTable(const QByteArray &image)
-{
-    QVector<TableEntry> table;
-    for (int at = 0x3008; at + 32 <= 0xB000; at += 32) {
-        const uchar *e = reinterpret_cast<const uchar *>(image.constData() + at);
-        if (e[0] == 0xFF && e[1] == 0xFF)
-            break;
-        table.append({uint(e[0] | e[1] << 8), uint(e[4] | e[5] << 8 | e[6] << 16),
-                      QString::fromLatin1(reinterpret_cast<const char *>(e + 8), 12).remove(QChar('\0'))});
-    }
-    return table;
 }
 
 uint word(const QByteArray &image, int at)

@@ -10,21 +10,16 @@
 #include "effectfile.h"
 #include "effectmodel.h"
 #include "effectswriter.h"
+#include "flashimagetestutil.h"
+#include "testbytes.h"
 
 using Builder = FlashImageBuilder;
 
 namespace {
 
-QByteArray fileBytes(const QString &name, int size)
-{
-    QByteArray data(size, '\0');
-    quint32 seed = qHash(name) | 1;
-    for (int i = 0; i < size; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        data[i] = char(seed >> 16);
-    }
-    return data;
-}
+using FlashImageTest::TableEntry;
+using FlashImageTest::readTable;
+using TestBytes::forName;
 
 struct Row
 {
@@ -39,24 +34,14 @@ struct Row
 };
 
 // An effect model of our own with its files in a map the writer reads from.
-struct Catalog
+struct Catalog : FlashImageTest::FileStore
 {
     EffectModel model;
-    QHash<QString, QByteArray> store;
 
-    Builder::FileReader reader()
-    {
-        return [this](const QString &path, QByteArray &data) {
-            if (!store.contains(path))
-                return false;
-            data = store.value(path);
-            return true;
-        };
-    }
     QString keep(const QString &fileName, bool fromResource, int size)
     {
         const QString path = fromResource ? ":/" + fileName : fileName;
-        store.insert(path, fileBytes(fileName, size));
+        store.insert(path, forName(fileName, size));
         return path;
     }
     void addEffect(const Row &row)
@@ -108,26 +93,6 @@ struct Catalog
         addCommon("G_OUT_EQ.BDL", 22837);
     }
 };
-
-struct TableEntry
-{
-    uint page;
-    uint size;
-    QString name;
-};
-
-QVector<TableEntry> readTable(const QByteArray &image)
-{
-    QVector<TableEntry> table;
-    for (int at = 0x3008; at + 32 <= 0xB000; at += 32) {
-        const uchar *e = reinterpret_cast<const uchar *>(image.constData() + at);
-        if (e[0] == 0xFF && e[1] == 0xFF)
-            break;
-        table.append({uint(e[0] | e[1] << 8), uint(e[4] | e[5] << 8 | e[6] << 16),
-                      QString::fromLatin1(reinterpret_cast<const char *>(e + 8), 12).remove(QChar('\0'))});
-    }
-    return table;
-}
 
 QStringList tableNames(const QByteArray &image)
 {
@@ -217,7 +182,7 @@ private slots:
                                                                  : writer.makeFsFileGen2(image);
         QCOMPARE(result, QString("ok"));
         QCOMPARE(tableNames(image), expected);
-        QCOMPARE(fileInImage(image, "CMN_A.ZDL"), fileBytes("effects_zdl/dependencies/CMN_A.ZDL", 300));
+        QCOMPARE(fileInImage(image, "CMN_A.ZDL"), forName("effects_zdl/dependencies/CMN_A.ZDL", 300));
         QCOMPARE(writer.checkFsImage(image), QString("ok"));
     }
 
@@ -263,7 +228,7 @@ private slots:
         if (expectDrums) {
             const BaseFile *sample = kit->sampleFiles().last();
             QCOMPARE(fileInImage(image, sample->inDeviceFileName()),
-                     fileBytes(sample->fileName(), int(sample->byteSize())));
+                     forName(sample->fileName(), int(sample->byteSize())));
         }
     }
 

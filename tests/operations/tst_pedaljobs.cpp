@@ -10,6 +10,7 @@
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "emulatedpedal.h"
+#include "testbytes.h"
 #include "threadmanager.h"
 #include "virtualmidibus.h"
 
@@ -28,17 +29,6 @@ namespace {
 const QString ok = QStringLiteral("ok");
 
 enum Job { ReadJob, FsJob, FwJob, FwChangeJob };
-
-QByteArray content(int size, int seed)
-{
-    QByteArray data(size, '\0');
-    quint32 x = quint32(seed) * 2654435761u + 1;
-    for (int i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        data[i] = char(x >> 16);
-    }
-    return data;
-}
 
 } // namespace
 
@@ -115,7 +105,7 @@ QString TestPedalJobs::imageFile(const QString &name, qint64 size, int seed)
     if (size > 1000000)
         file.resize(size); // sparse: its size alone refuses it
     else
-        file.write(content(int(size), seed));
+        file.write(TestBytes::pattern(int(size), seed));
     return QUrl::fromLocalFile(path).toString();
 }
 
@@ -218,7 +208,7 @@ void TestPedalJobs::imageFileWrites()
     }
     // The pause after the start and after each of the four steps.
     QVERIFY(timer.elapsed() >= 600);
-    QCOMPARE(m_pedal->flash(address, unsigned(size)), content(int(size), 3));
+    QCOMPARE(m_pedal->flash(address, unsigned(size)), TestBytes::pattern(int(size), 3));
     QCOMPARE(m_pedal->writeCompletedCount(), 1);
     // The Midi progress passed on unchanged, the end command's report last.
     QCOMPARE(progress.first().at(0).toString(), QStringLiteral("Preparation"));
@@ -316,7 +306,7 @@ void TestPedalJobs::watchdogOnARealJob()
     // The worker was not interrupted, and the job returned only after it had finished.
     QCOMPARE(m_pedal->writeCompletedCount(), 1);
     QCOMPARE(m_pedal->flash(unsigned(DeviceManager::Instance()->currentDevice()->fwFsOffset()), 45056),
-             content(45056, 3));
+             TestBytes::pattern(45056, 3));
     // The next job starts afresh.
     m_manager->setWatchdogIntervalForTest(0);
     QCOMPARE(m_manager->writeFs(imageFile("small.bin", 100)), QStringLiteral("FS file size too small"));

@@ -700,16 +700,14 @@ QString EffectsWriter::fsWriteStep(const QString &what, const std::function<QStr
 
 QString EffectsWriter::writeFs(QByteArray &image)
 {
-    QString result = fsWriteStep(QStringLiteral("Connect to device"), [this]() { return m_midi.connectToDevice(); });
-    if (result == m_resultOk)
-        result = fsWriteStep(QStringLiteral("Check firmware update mode"),
-                             [this]() { return m_midi.isDeviceInFirmwareUpdateMode(); });
+    // Without a current model the connection finds no pedal and ends the write.
     const Device *device = DeviceManager::Instance()->currentDevice();
-    if (result != m_resultOk || device == nullptr)
-        return result != m_resultOk ? result : Midi::tr("Device not found");
-    const unsigned int address = unsigned(device->fwFsOffset());
-    QVector<QPair<QString, std::function<QString()>>> steps;
-    if (DeviceManager::Instance()->isMsDevice(DeviceManager::DeviceNumber(device->number())))
+    const unsigned int address = device ? unsigned(device->fwFsOffset()) : 0;
+    const bool ms = device && DeviceManager::Instance()->isMsDevice(DeviceManager::DeviceNumber(device->number()));
+    QVector<QPair<QString, std::function<QString()>>> steps{
+        {QStringLiteral("Connect to device"), [this]() { return m_midi.connectToDevice(); }},
+        {QStringLiteral("Check firmware update mode"), [this]() { return m_midi.isDeviceInFirmwareUpdateMode(); }}};
+    if (ms)
         steps.append({QStringLiteral("Test FS write"), [this]() {
                           QString test = m_midi.eraseFlash(msTestAddress, msTestSize, tr("Erasing flash memory"), 0);
                           if (test != m_resultOk)
@@ -730,7 +728,7 @@ QString EffectsWriter::writeFs(QByteArray &image)
     steps.append({QStringLiteral("Write FS"), [this, address, &image]() { return m_midi.writeFs(address, image, true); }});
     steps.append({QStringLiteral("End write FS"), [this]() { return m_midi.endWriteFs(); }});
     for (const auto &step : steps) {
-        result = fsWriteStep(step.first, step.second);
+        const QString result = fsWriteStep(step.first, step.second);
         if (result != m_resultOk)
             return result;
     }

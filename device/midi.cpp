@@ -87,6 +87,15 @@ float fraction(double done, double total)
     return total > 0 ? float(done / total) : 0.0f;
 }
 
+// A port error is logged and becomes the result; without one the result is "ok".
+QString portResult(const QString &error)
+{
+    if (error.isEmpty())
+        return Midi::resultOk;
+    Logger::Instance()->writeDebugLog("midi error - " + error);
+    return error;
+}
+
 } // namespace
 
 const Bytes Midi::MidiCmd_identityRequest{0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7};
@@ -182,11 +191,7 @@ QString Midi::init()
     cleanup();
     QString error;
     m_port->ignoreTypes(false, false, false, &error);
-    if (!error.isEmpty()) {
-        log("midi error - " + error);
-        return error;
-    }
-    return resultOk;
+    return portResult(error);
 }
 
 void Midi::cleanup()
@@ -223,11 +228,7 @@ QString Midi::disconnectFromDevice()
     QString error;
     m_port->closeInput(&error);
     m_port->closeOutput(&error);
-    if (!error.isEmpty()) {
-        log("midi error - " + error);
-        return error;
-    }
-    return resultOk;
+    return portResult(error);
 }
 
 QVector<QPair<unsigned, unsigned>> Midi::zoomPortPairs(const QStringList &inputs, const QStringList &outputs)
@@ -253,10 +254,8 @@ QString Midi::connectToDevice()
     QString error;
     const QStringList inputs = m_port->inputPortNames(&error);
     const QStringList outputs = error.isEmpty() ? m_port->outputPortNames(&error) : QStringList();
-    if (!error.isEmpty()) {
-        log("midi error - " + error);
-        return error;
-    }
+    if (!error.isEmpty())
+        return portResult(error);
     log("midiIn port count - " + QString::number(inputs.size()));
     log("midiOut port count - " + QString::number(outputs.size()));
 
@@ -314,11 +313,7 @@ QString Midi::sendMessage(const Bytes *message)
     dropStaleMessages();
     QString error;
     m_port->send(*message, &error);
-    if (!error.isEmpty()) {
-        log("midi error - " + error);
-        return error;
-    }
-    return resultOk;
+    return portResult(error);
 }
 
 void Midi::dropStaleMessages()

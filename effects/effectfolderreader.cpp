@@ -188,22 +188,28 @@ void EffectFolderReader::decodeZdlJson(const QString &jsonPath, Effect *effect, 
         const QJsonValue value = json.value(QLatin1String(key));
         return value.isUndefined() || value.isNull();
     };
+    // The text under a key; empty when there is none, with the reason logged.
+    auto textOf = [&](const char *key, const char *missing, const char *empty) {
+        if (absent(key)) {
+            log(QString::fromLatin1(missing));
+            return QString();
+        }
+        const QString text = json.value(QLatin1String(key)).toString();
+        if (text.isEmpty())
+            log(QString::fromLatin1(empty));
+        return text;
+    };
 
-    if (absent("name")) {
-        log(QStringLiteral("Name key not exist"));
-    } else if (json.value("name").toString().isEmpty()) {
-        log(QStringLiteral("Name from jsonis empty"));
-    } else {
-        effect->setName(json.value("name").toString());
+    const QString name = textOf("name", "Name key not exist", "Name from jsonis empty");
+    if (!name.isEmpty()) {
+        effect->setName(name);
         log(QStringLiteral("Name from json: ") + effect->name());
     }
 
-    if (absent("inDeviceFileName")) {
-        log(QStringLiteral("InDeviceFileName key not exist"));
-    } else if (json.value("inDeviceFileName").toString().isEmpty()) {
-        log(QStringLiteral("InDeviceFileName  from json is empty"));
-    } else {
-        file->setInDeviceFileName(json.value("inDeviceFileName").toString());
+    const QString inDeviceName =
+        textOf("inDeviceFileName", "InDeviceFileName key not exist", "InDeviceFileName  from json is empty");
+    if (!inDeviceName.isEmpty()) {
+        file->setInDeviceFileName(inDeviceName);
         log(QStringLiteral("InDeviceFileName from json: ") + file->inDeviceFileName());
     }
 
@@ -223,22 +229,16 @@ void EffectFolderReader::decodeZdlJson(const QString &jsonPath, Effect *effect, 
 
     // The side file's descriptions become the effect's own ones too, so that
     // the model's recount, which restores the own descriptions, keeps them.
-    if (absent("descriptionEng")) {
-        log(QStringLiteral("DescriptionEng key not exist"));
-    } else if (json.value("descriptionEng").toString().isEmpty()) {
-        log(QStringLiteral("DescriptionEng from json is empty"));
-    } else {
-        effect->setDescriptionEng(json.value("descriptionEng").toString());
+    const QString eng = textOf("descriptionEng", "DescriptionEng key not exist", "DescriptionEng from json is empty");
+    if (!eng.isEmpty()) {
+        effect->setDescriptionEng(eng);
         effect->setDefaultDescriptionEng(effect->descriptionEng());
         log(QStringLiteral("DescriptionEng  from json: ") + effect->descriptionEng());
     }
 
-    if (absent("descriptionRus")) {
-        log(QStringLiteral("DescriptionRus key not exist"));
-    } else if (json.value("descriptionRus").toString().isEmpty()) {
-        log(QStringLiteral("DescriptionRus  from json is empty"));
-    } else {
-        effect->setDescriptionRus(json.value("descriptionRus").toString());
+    const QString rus = textOf("descriptionRus", "DescriptionRus key not exist", "DescriptionRus  from json is empty");
+    if (!rus.isEmpty()) {
+        effect->setDescriptionRus(rus);
         effect->setDefaultDescriptionRus(effect->descriptionRus());
         log(QStringLiteral("DescriptionRus from json: ") + effect->descriptionRus());
     }

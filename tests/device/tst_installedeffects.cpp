@@ -7,6 +7,7 @@
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "effectmanager.h"
+#include "emulatedbustestutil.h"
 #include "emulatedpedal.h"
 #include "midi.h"
 #include "midiport.h"
@@ -268,16 +269,7 @@ void TestInstalledEffects::cleanup()
     for (const auto &c : m_watches)
         disconnect(c);
     m_watches.clear();
-    if (m_midi)
-        m_midi->cleanup();
-    if (m_bus) {
-        QCOMPARE(m_bus->openInputs(), 0);
-        QCOMPARE(m_bus->openOutputs(), 0);
-    }
-    m_midi.reset();
-    VirtualMidiBus::uninstall();
-    m_pedal.reset();
-    m_bus.reset();
+    EmulatedBusTest::release(m_midi, m_bus, m_pedal);
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
     globals->setCheckForNewerVersionOfEffects(true);
     globals->setCheckForSmallerSizeEffects(true);

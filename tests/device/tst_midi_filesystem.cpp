@@ -3,6 +3,7 @@
 // with its failure texts, its length checks and the injected faults.
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
+#include "emulatedbustestutil.h"
 #include "emulatedpedal.h"
 #include "midi.h"
 #include "virtualmidibus.h"
@@ -95,13 +96,7 @@ void TestMidiFileSystem::init()
 
 void TestMidiFileSystem::cleanup()
 {
-    m_midi->cleanup();
-    QCOMPARE(m_bus->openInputs(), 0);
-    QCOMPARE(m_bus->openOutputs(), 0);
-    m_midi.reset();
-    VirtualMidiBus::uninstall();
-    m_pedal.reset();
-    m_bus.reset();
+    EmulatedBusTest::release(m_midi, m_bus, m_pedal);
 }
 
 void TestMidiFileSystem::uploadAndReadBack_data()

@@ -4,6 +4,7 @@
 // firmware change and the two image-file writers.
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
+#include "emulatedbustestutil.h"
 #include "emulatedpedal.h"
 #include "midi.h"
 #include "virtualmidibus.h"
@@ -92,15 +93,7 @@ void TestMidiFlash::start(DeviceManager::DeviceNumber model)
 
 void TestMidiFlash::cleanup()
 {
-    if (m_midi) {
-        m_midi->cleanup();
-        QCOMPARE(m_bus->openInputs(), 0);
-        QCOMPARE(m_bus->openOutputs(), 0);
-    }
-    m_midi.reset();
-    VirtualMidiBus::uninstall();
-    m_pedal.reset();
-    m_bus.reset();
+    EmulatedBusTest::release(m_midi, m_bus, m_pedal);
 }
 
 void TestMidiFlash::eraseFlash_data()

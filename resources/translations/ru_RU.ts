@@ -532,10 +532,6 @@ Previous file: %4</source>
         <source>Timeout expired</source>
         <translation>Время ожидания истекло</translation>
     </message>
-    <message>
-        <source>Writing effects is not available in this build</source>
-        <translation type="vanished">Запись эффектов недоступна в этой сборке</translation>
-    </message>
 </context>
 <context>
     <name>Updater</name>

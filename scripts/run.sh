@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds (the build also makes the demonstration
 # bundles) and starts the program from the build folder, whose ./data/ holds
-# the bundles. Without a display the program runs under a virtual X server.
+# the bundles. An emulated pedal (a G1 Four in normal mode, its state kept in
+# build/emulator-state) runs beside it, so the program sees a connected pedal;
+# set PV_NO_PEDAL=1 to start without it. Without a display the program runs
+# under a virtual X server.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${PV_BUILD_DIR:-$ROOT/build}"
@@ -13,8 +16,12 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -w "${XDG_RUNTIME_DIR}" ]; then
   chmod 700 "$XDG_RUNTIME_DIR"
 fi
 cd "$BUILD"
+launcher=()
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run: no display found, starting under xvfb-run" >&2
-  exec xvfb-run -a ./pedalvault "$@"
+  launcher=(xvfb-run -a)
 fi
-exec ./pedalvault "$@"
+if [ "${PV_NO_PEDAL:-0}" = "1" ]; then
+  exec "${launcher[@]}" ./pedalvault "$@"
+fi
+exec bash "$ROOT/tools/emulator/with-pedal.sh" --build "$BUILD" -- "${launcher[@]}" ./pedalvault "$@"

@@ -154,7 +154,7 @@ DeviceManager::DeviceManager(QObject *parent)
 
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
     // No default on purpose: the settings frame pushes the UI's value later.
-    globals->setWriteDrums(globals->settings()->value(QStringLiteral("main/writeDrums")).toBool());
+    globals->setWriteDrums(globals->settingBool(QStringLiteral("main/writeDrums"), false));
     calculateCurrentFsPageSize();
 
     connect(globals, &AppGlobalVaribles::currentDeviceIndexChanged, this, &DeviceManager::currentDeviceIndexChanged);

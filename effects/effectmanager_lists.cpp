@@ -70,7 +70,7 @@ QByteArray EffectManager::effectListDocument(uchar generation)
     // Folder effects are listed when the generation's own folder setting is on.
     const QString folderKey = generation == 1 ? QStringLiteral("main/readEffectsZdlFromFolder")
                                               : QStringLiteral("main/readEffectsZd2FromFolder");
-    if (AppGlobalVaribles::Instance()->settings()->value(folderKey, false).toBool())
+    if (AppGlobalVaribles::Instance()->settingBool(folderKey, false))
         document.insert(QStringLiteral("EffectsFromFolder"), effectsFromFolder);
     // QJsonObject keeps its members in ascending key order.
     return QJsonDocument(document).toJson(QJsonDocument::Indented);

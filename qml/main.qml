@@ -1,27 +1,206 @@
 import QtQuick 2.15
-import QtQuick.Window 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Controls.Universal 2.15
+import QtQuick.Layouts 1.15
+import AppMainWindow 1.0
+import AppColors 1.0
+import AppDialog 1.0
 import AppGlobalVaribles 1.0
+import AppSettings 1.0
+import DeviceModeDialog 1.0
+import EffectProperty 1.0
+import ReadAllPatchesProgressWindow 1.0
+import ReadProgressWindow 1.0
 import Translator 1.0
+import UpdateMessageDialog 1.0
+import UpdateProgramWindow 1.0
+import WriteDoubleProgressWindow 1.0
+import WriteProgressWindow 1.0
+import "Common"
+import "TopToolBar"
+import "SideToolBar"
+import "EffectsFrame"
+import "FirmwareFrame"
+import "ExperimentalFrame"
+import "CustomEffectsFrame"
+import "SettingsFrame"
+import "AboutFrame"
 
-// Minimal root window until the main window lands.
-Window {
-    id: root
-    visible: true
-    width: 480
-    height: 240
-    title: AppGlobalVaribles.appName + " " + AppGlobalVaribles.appVersionShort
+// The program's one window: title bar (by the window), the top tool bar,
+// the side tool bar and the six frames. Every close request goes through
+// the unsaved-list check first.
+AppMainWindow {
+    id: mainWindow
+    objectName: "mainWindow"
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 12
-        Text {
-            text: AppGlobalVaribles.appName + " " + AppGlobalVaribles.appVersionShort
-            font.pixelSize: 20
+    readonly property int effectsFrameIndex: 0
+    readonly property int firmwareFrameIndex: 1
+    readonly property int experimentalFrameIndex: 2
+    readonly property int customEffectsFrameIndex: 3
+    readonly property int settingsFrameIndex: 4
+    readonly property int aboutFrameIndex: 5
+
+    property int layoutMainFrameCurrentIndex: effectsFrameIndex
+
+    function quitProgram() {
+        Qt.quit()
+    }
+
+    title: AppGlobalVaribles.appName + " "
+           + (AppGlobalVaribles.appVersionLabel === "" ? AppGlobalVaribles.appVersionShort : AppGlobalVaribles.appVersionLong)
+
+    Universal.theme: AppColors.theme
+    Universal.accent: AppColors.primary
+    Universal.background: AppColors.background
+    Universal.foreground: AppColors.onBackground
+
+    onClosing: {
+        close.accepted = false
+        exitChecker.checkSaveAndRun()
+    }
+
+    Item {
+        id: content
+        objectName: "mainContent"
+        x: mainWindow.contentX
+        y: mainWindow.contentY
+        width: mainWindow.contentWidth
+        height: mainWindow.contentHeight
+        // A fatal start-up error leaves only its message.
+        visible: !AppGlobalVaribles.isFatalError
+
+        TopToolBar {
+            id: topToolBar
+            objectName: "topToolBar"
+            x: 0
+            y: 0
+            width: parent.width
+            height: 48
+            frameName: sideToolBar.activeToolButtonName
+            currentIndex: mainWindow.layoutMainFrameCurrentIndex
         }
-        Text {
-            visible: AppGlobalVaribles.isFatalError
-            text: qsTr("Fatal error") + Translator.emptyString + ": " + AppGlobalVaribles.fatalErrorText
-            color: "red"
+
+        SideToolBar {
+            id: sideToolBar
+            objectName: "sideToolBar"
+            x: 0
+            y: topToolBar.height
+            height: parent.height - topToolBar.height
+            onFrameChosen: {
+                if (index === mainWindow.aboutFrameIndex)
+                    aboutFrame.isUpdateHasChecked = false
+                mainWindow.layoutMainFrameCurrentIndex = index
+            }
         }
+
+        StackLayout {
+            id: frames
+            objectName: "frames"
+            x: sideToolBar.width
+            y: topToolBar.height
+            width: parent.width - sideToolBar.width
+            height: parent.height - topToolBar.height
+            clip: true
+            currentIndex: mainWindow.layoutMainFrameCurrentIndex
+
+            EffectsFrame {
+                objectName: "effectsFrame"
+            }
+            FirmwareFrame {
+                objectName: "firmwareFrame"
+            }
+            ExperimentalFrame {
+                objectName: "experimentalFrame"
+            }
+            CustomEffectsFrame {
+                objectName: "customEffectsFrame"
+            }
+            SettingsFrame {
+                objectName: "settingsFrame"
+            }
+            AboutFrame {
+                id: aboutFrame
+                objectName: "aboutFrame"
+            }
+        }
+    }
+
+    CheckerSave {
+        id: exitChecker
+        objectName: "exitChecker"
+        message: qsTr("Save effect list before exiting program?") + Translator.emptyString
+        func: mainWindow.quitProgram
+    }
+
+    // The fatal error's answer, whatever it is, ends the program.
+    Connections {
+        id: fatalErrorListener
+        target: AppDialog
+        enabled: false
+        function onSendAnswer(answer) {
+            fatalErrorListener.enabled = false
+            mainWindow.quitProgram()
+        }
+    }
+
+    // After the first list error is answered, the second one follows.
+    Connections {
+        id: secondListErrorListener
+        target: AppDialog
+        enabled: false
+        function onSendAnswer(answer) {
+            secondListErrorListener.enabled = false
+            mainWindow._showListError(2)
+        }
+    }
+
+    function _showError(title, message) {
+        AppDialog.icon = AppDialog.Error
+        AppDialog.buttons = AppDialog.Button.Ok
+        AppDialog.titleText = title
+        AppDialog.message = message
+        AppDialog.open()
+    }
+
+    // Shows a start-up list error of one generation and clears its flag.
+    function _showListError(generation) {
+        var text = generation === 1 ? AppGlobalVaribles.startupOpenFileGen1Text : AppGlobalVaribles.startupOpenFileGen2Text
+        if (generation === 1)
+            AppGlobalVaribles.startupOpenFileGen1Error = false
+        else
+            AppGlobalVaribles.startupOpenFileGen2Error = false
+        _showError(qsTr("Error") + Translator.emptyString, text)
+    }
+
+    // The lists that failed to open at start are reported one after another;
+    // their keys are emptied so the next start does not try them again.
+    function _reportStartupListErrors() {
+        var gen1 = AppGlobalVaribles.startupOpenFileGen1Error
+        var gen2 = AppGlobalVaribles.startupOpenFileGen2Error
+        if (gen1)
+            AppSettings.lastUsedEffectListFileGen1 = ""
+        if (gen2)
+            AppSettings.lastUsedEffectListFileGen2 = ""
+        if (gen1 && gen2)
+            secondListErrorListener.enabled = true
+        if (gen1)
+            _showListError(1)
+        else if (gen2)
+            _showListError(2)
+    }
+
+    Component.onCompleted: {
+        var popups = [AppDialog, WriteProgressWindow, WriteDoubleProgressWindow, ReadProgressWindow,
+                      ReadAllPatchesProgressWindow, UpdateProgramWindow, EffectProperty, DeviceModeDialog,
+                      UpdateMessageDialog]
+        for (var i = 0; i < popups.length; ++i)
+            popups[i].parent = mainWindow.contentItem
+
+        if (AppGlobalVaribles.isFatalError) {
+            fatalErrorListener.enabled = true
+            _showError(qsTr("Fatal error") + Translator.emptyString, AppGlobalVaribles.fatalErrorText)
+            return
+        }
+        _reportStartupListErrors()
     }
 }

@@ -16,7 +16,7 @@ PACKAGES=(
   librtmidi-dev jackd2 libjack-jackd2-dev
   fonts-open-sans
   openssl python3
-  xvfb xauth
+  xvfb xauth x11-xserver-utils xserver-xorg-video-dummy xserver-xorg-core
   clang libclang-rt-14-dev
 )
 

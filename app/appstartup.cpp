@@ -1,0 +1,140 @@
+#include "appstartup.h"
+
+#include "appglobalvaribles.h"
+#include "appscreeninfo.h"
+#include "customeffectmanager.h"
+#include "devicemanager.h"
+#include "drummanager.h"
+#include "effectmanager.h"
+#include "logger.h"
+#include "radialbar.h"
+#include "startupresources.h"
+#include "threadmanager.h"
+#include "translator.h"
+#include "updater.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml>
+
+namespace {
+
+template <typename T>
+void registerSingleton(const char *name, T *instance)
+{
+    qmlRegisterSingletonInstance(name, 1, 0, name, instance);
+}
+
+} // namespace
+
+AppStartup::WindowVariant AppStartup::platformWindowVariant()
+{
+#ifdef Q_OS_WIN
+    return WindowVariant::Frameless;
+#else
+    return WindowVariant::Plain;
+#endif
+}
+
+QString AppStartup::mainWindowFile(WindowVariant variant)
+{
+    return variant == WindowVariant::Frameless
+               ? QStringLiteral("qrc:/qml/AppMainWindow/OS_Windows/AppMainWindow.qml")
+               : QStringLiteral("qrc:/qml/AppMainWindow/OS_Other/AppMainWindow.qml");
+}
+
+QStringList AppStartup::qmlSingletonNames()
+{
+    return {QStringLiteral("AppSettings"),         QStringLiteral("AppColors"),
+            QStringLiteral("AppDialog"),           QStringLiteral("EffectProperty"),
+            QStringLiteral("UpdateProgramWindow"), QStringLiteral("WriteProgressWindow"),
+            QStringLiteral("WriteDoubleProgressWindow"), QStringLiteral("ReadProgressWindow"),
+            QStringLiteral("ReadAllPatchesProgressWindow"), QStringLiteral("DeviceModeDialog"),
+            QStringLiteral("UpdateMessageDialog")};
+}
+
+QString AppStartup::qmlSingletonFile(const QString &name)
+{
+    return QStringLiteral("qrc:/qml/Common/%1.qml").arg(name);
+}
+
+void AppStartup::prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QQuickStyle::setStyle(QStringLiteral("Universal"));
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
+}
+
+void AppStartup::setApplicationNames()
+{
+    QCoreApplication::setOrganizationName(AppGlobalVaribles::organizationName());
+    QCoreApplication::setOrganizationDomain(AppGlobalVaribles::organizationDomain());
+    QCoreApplication::setApplicationName(AppGlobalVaribles::applicationName());
+}
+
+void AppStartup::registerQmlTypes(WindowVariant windowVariant)
+{
+    // The URI of each module is the type's own name.
+    for (const QString &name : qmlSingletonNames()) {
+        const QByteArray uri = name.toLatin1();
+        qmlRegisterSingletonType(QUrl(qmlSingletonFile(name)), uri.constData(), 1, 0, uri.constData());
+    }
+    qmlRegisterType(QUrl(mainWindowFile(windowVariant)), "AppMainWindow", 1, 0, "AppMainWindow");
+}
+
+void AppStartup::registerNativeSingletons()
+{
+    registerSingleton("AppGlobalVaribles", AppGlobalVaribles::Instance());
+    registerSingleton("DeviceManager", DeviceManager::Instance());
+    registerSingleton("EffectManager", EffectManager::Instance());
+    registerSingleton("DrumManager", DrumManager::Instance());
+    registerSingleton("CustomEffectManager", CustomEffectManager::Instance());
+    registerSingleton("ThreadManager", ThreadManager::Instance());
+}
+
+std::unique_ptr<AppScreenInfo> AppStartup::start(QGuiApplication *application, QQmlApplicationEngine *engine,
+                                                 const Options &options)
+{
+    const QString fontFamily = StartupResources::registerFonts();
+    if (!fontFamily.isEmpty())
+        QGuiApplication::setFont(QFont(fontFamily));
+
+    registerQmlTypes(options.windowVariant);
+
+    auto screenInfo = std::make_unique<AppScreenInfo>(application);
+    qmlRegisterSingletonInstance("AppScreenInfo", 1, 0, "AppScreenInfo", screenInfo.get());
+    qmlRegisterType<RadialBar>("RadialBar", 1, 0, "RadialBar");
+
+    registerNativeSingletons();
+
+    // Before any other thread exists, so every thread finds it ready.
+    Logger *logger = Logger::Instance();
+
+    ThreadManager::Instance()->startDeviceSearch();
+
+    registerSingleton("Translator", Translator::Instance());
+    registerSingleton("Logger", logger);
+
+    Updater::removeLeftoverSetup();
+    StartupResources::registerDataBundles(AppGlobalVaribles::Instance(), options.dataFolder);
+
+    StartupResources::loadRootDocument(engine, options.rootDocument);
+    return screenInfo;
+}
+
+std::unique_ptr<AppScreenInfo> AppStartup::start(QGuiApplication *application, QQmlApplicationEngine *engine)
+{
+    return start(application, engine, Options());
+}
+
+void AppStartup::finish(std::unique_ptr<AppScreenInfo> &screenInfo)
+{
+    ThreadManager::Instance()->endDeviceSearch();
+    screenInfo.reset();
+}

@@ -1,0 +1,20 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import AppColors 1.0
+
+// A dialog button: text in the background's text colour, dimmed when disabled.
+Button {
+    id: button
+    implicitHeight: 28
+    implicitWidth: Math.min(120, contentItem.implicitWidth + leftPadding + rightPadding)
+
+    contentItem: Text {
+        text: button.text
+        font: button.font
+        color: AppColors.onBackground
+        opacity: button.enabled ? 1 : 0.5
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+}

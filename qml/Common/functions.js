@@ -1,0 +1,71 @@
+.pragma library
+.import AppSettings 1.0 as AppSettingsModule
+.import AppGlobalVaribles 1.0 as AppGlobalVariblesModule
+
+// The colour with the same hue, saturation and lightness and the given alpha.
+function setColorAlpha(color, alpha) {
+    var c = Qt.tint(color, "transparent")
+    return Qt.rgba(c.r, c.g, c.b, alpha)
+}
+
+// Cell font size of the effects table for a scale, to one decimal.
+function getTableFontSize(scale) {
+    var k = scale > 1 ? 20 : 10
+    return Math.round((15 + (scale - 1) * k / 2) * 10) / 10
+}
+
+function listToString(list) {
+    var items = []
+    for (var i = 0; i < list.length; ++i)
+        items.push(list[i])
+    return items.join(", ")
+}
+
+function saveEffectScale(scale) {
+    var settings = AppSettingsModule.AppSettings
+    switch (settings.effectsView) {
+    case AppSettingsModule.AppSettings.Flow:
+        settings.effectFlowScale = scale
+        break
+    case AppSettingsModule.AppSettings.Table:
+        settings.tableScale = scale
+        break
+    default:
+        settings.effectGroupScale = scale
+    }
+}
+
+function getEffectScale() {
+    var settings = AppSettingsModule.AppSettings
+    switch (settings.effectsView) {
+    case AppSettingsModule.AppSettings.Flow:
+        return settings.effectFlowScale
+    case AppSettingsModule.AppSettings.Table:
+        return settings.tableScale
+    default:
+        return settings.effectGroupScale
+    }
+}
+
+// An address on the program's web site, or "" when the installation names no
+// usable site (a build from source has none): links made from it are then hidden.
+function webSitePage(path) {
+    var site = String(AppSettingsModule.AppSettings.webSiteUrl)
+    if (!/^https?:\/\/[^\/\s?#]+$/.test(site.replace(/\/+$/, "")))
+        return ""
+    return site.replace(/\/+$/, "") + path
+}
+
+// A page of the site in the interface language: "/ru" + page or "/en" + page.
+function webSiteLanguagePage(page) {
+    var language = AppGlobalVariblesModule.AppGlobalVaribles.translatorName === "ru_RU" ? "/ru" : "/en"
+    return webSitePage(language + page)
+}
+
+function downloadPageUrl() {
+    return webSiteLanguagePage("/download/")
+}
+
+function donatePageUrl() {
+    return webSiteLanguagePage("/donate")
+}

@@ -1,0 +1,123 @@
+.pragma library
+.import AppSettings 1.0 as AppSettingsModule
+.import AppGlobalVaribles 1.0 as AppGlobalVariblesModule
+.import AppDialog 1.0 as AppDialogModule
+.import EffectManager 1.0 as EffectManagerModule
+.import Translator 1.0 as TranslatorModule
+
+// Effect-list files of the two generations: save, open, clear, and the
+// questions asked before a list with changes is replaced.
+
+function _globals() {
+    return AppGlobalVariblesModule.AppGlobalVaribles
+}
+
+function _effectManager() {
+    return EffectManagerModule.EffectManager
+}
+
+// The last four characters of a path's text.
+function suffix(filePath) {
+    return String(filePath).slice(-4)
+}
+
+function _showError(message) {
+    var dialog = AppDialogModule.AppDialog
+    dialog.icon = AppDialogModule.AppDialog.Error
+    dialog.buttons = AppDialogModule.AppDialog.Button.Ok
+    dialog.titleText = qsTr("Error") + TranslatorModule.Translator.emptyString
+    dialog.message = message
+    dialog.open()
+}
+
+// Notes the file as the generation's list: its last-used key, its file and a
+// clear edited flag, and the current file too when asked and the generation is current.
+function _recordFile(fileUrl, generation, settings, asCurrent) {
+    var globals = _globals()
+    settings["lastUsedEffectListFileGen" + generation] = fileUrl
+    globals["effectListFileGen" + generation] = fileUrl
+    globals["effectListEditedGen" + generation] = false
+    if (asCurrent && globals.currentEffectGeneration === generation) {
+        globals.currentEffectListFile = fileUrl
+        globals.currentEffectListEdited = false
+    }
+}
+
+// Saves the generation's list; a name without ".kvx" gets it. Returns true on success;
+// a failure is shown under "Error" and changes nothing.
+function saveFile(fileUrl, generation) {
+    var url = String(fileUrl)
+    if (suffix(url) !== ".kvx")
+        url += ".kvx"
+    var answer = _effectManager().saveEffectListToFile(url, generation)
+    if (answer !== "Ok") {
+        _showError(answer)
+        return false
+    }
+    _recordFile(url, generation, AppSettingsModule.AppSettings, true)
+    return true
+}
+
+function readFile(fileUrl, generation) {
+    var url = String(fileUrl)
+    var answer = _effectManager().readEffectListFromFile(url, generation)
+    if (answer !== "Ok") {
+        _showError(answer)
+        return false
+    }
+    _recordFile(url, generation, AppSettingsModule.AppSettings, true)
+    return true
+}
+
+// The start-up load of the last list. A failure is raised for the main window
+// to report; a success records the list but leaves the current file alone.
+// `settings` is the settings object when called while it is being created.
+function readFileAtStart(fileUrl, generation, settings) {
+    var url = String(fileUrl)
+    var answer = _effectManager().readEffectListFromFile(url, generation)
+    var globals = _globals()
+    if (answer !== "Ok") {
+        globals["startupOpenFileGen" + generation + "Text"] =
+                qsTr("Error loading effects list file: %1").arg(_effectManager().getFileNameFromFullPath(url) + ".kvx")
+                + "\n" + answer
+        globals["startupOpenFileGen" + generation + "Error"] = true
+        return false
+    }
+    _recordFile(url, generation, settings !== undefined ? settings : AppSettingsModule.AppSettings, false)
+    return true
+}
+
+function clearEffectList(generation) {
+    var globals = _globals()
+    _effectManager().clearEffectList(generation, EffectManagerModule.EffectManager.NoneAction)
+    AppSettingsModule.AppSettings["lastUsedEffectListFileGen" + generation] = ""
+    globals["effectListFileGen" + generation] = ""
+    globals["effectListEditedGen" + generation] = false
+    globals.currentEffectListFile = ""
+    globals.currentEffectListEdited = false
+}
+
+// Asks whether to save the current list before it is replaced. The caller's
+// listener (a Connections on AppDialog, disabled at rest) gets the answer.
+function _askSaveChanges(listener) {
+    var dialog = AppDialogModule.AppDialog
+    var file = _globals().currentEffectListFile
+    dialog.icon = AppDialogModule.AppDialog.Question
+    dialog.buttons = AppDialogModule.AppDialog.Button.Save | AppDialogModule.AppDialog.Button.DontSave
+            | AppDialogModule.AppDialog.Button.Cancel
+    dialog.titleText = qsTr("Save file") + TranslatorModule.Translator.emptyString
+    if (file === "")
+        dialog.message = qsTr("Save changes in file?") + TranslatorModule.Translator.emptyString
+    else
+        dialog.message = qsTr("Save changes in file: \"%1\"?").arg(_effectManager().getFileNameFromFullPath(file) + ".kvx")
+    listener.enabled = true
+    dialog.open()
+}
+
+function openFileWithSaveRequest(listener) {
+    _askSaveChanges(listener)
+}
+
+function clearEffectListWithSaveRequest(listener) {
+    _askSaveChanges(listener)
+}

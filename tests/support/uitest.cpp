@@ -1,0 +1,552 @@
+#include "uitest.h"
+
+#include "appglobalvaribles.h"
+#include "appscreeninfo.h"
+
+#ifdef PV_HAVE_EMULATOR
+#include "emulatedpedal.h"
+#include "pedalprofile.h"
+#include "virtualmidibus.h"
+#endif
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtQml>
+#include <QtTest>
+
+namespace UiTest {
+
+namespace {
+
+struct Program {
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<AppScreenInfo> screenInfo;
+    QQuickWindow *window = nullptr;
+    bool started = false;
+    bool finished = false;
+#ifdef PV_HAVE_EMULATOR
+    std::shared_ptr<VirtualMidiBus> bus;
+#endif
+};
+
+Program &program()
+{
+    static Program p;
+    return p;
+}
+
+QMutex warningsMutex;
+QStringList &warnings()
+{
+    static QStringList list;
+    return list;
+}
+QtMessageHandler previousHandler = nullptr;
+
+void recordMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const bool fromQml = context.category && QByteArray(context.category).startsWith("qml");
+    if (type != QtDebugMsg && type != QtInfoMsg
+        && (fromQml || message.contains(QLatin1String("qrc:/qml/")) || message.contains(QLatin1String(".qml:")))) {
+        QMutexLocker lock(&warningsMutex);
+        warnings().append(message);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+QString dataFolderOfBuild()
+{
+#ifdef PV_DATA_DIR
+    return QStringLiteral(PV_DATA_DIR "/");
+#else
+    return QStringLiteral("./data/");
+#endif
+}
+
+// Depth-first search by objectName through the object tree and, for items,
+// their visual children (popups live under the window's overlay).
+QObject *search(QObject *root, const QString &name, QSet<QObject *> &seen)
+{
+    if (root == nullptr || seen.contains(root))
+        return nullptr;
+    seen.insert(root);
+    if (root->objectName() == name)
+        return root;
+    for (QObject *child : root->children())
+        if (QObject *found = search(child, name, seen))
+            return found;
+    if (auto *item = qobject_cast<QQuickItem *>(root))
+        for (QQuickItem *child : item->childItems())
+            if (QObject *found = search(child, name, seen))
+                return found;
+    // A popup's own item is reached through its content item.
+    const QVariant content = root->property("contentItem");
+    if (auto *contentItem = content.value<QQuickItem *>()) {
+        QQuickItem *popupItem = contentItem->parentItem() ? contentItem->parentItem() : contentItem;
+        if (QObject *found = search(popupItem, name, seen))
+            return found;
+    }
+    return nullptr;
+}
+
+QList<QObject *> singletons()
+{
+    QList<QObject *> list;
+    for (const QString &name : AppStartup::qmlSingletonNames())
+        if (QObject *object = singleton(name))
+            list.append(object);
+    return list;
+}
+
+bool isShown(QQuickItem *item)
+{
+    return item != nullptr && item->isVisible() && item->window() != nullptr && item->width() > 0
+           && item->height() > 0;
+}
+
+} // namespace
+
+void prepareApplication()
+{
+    AppStartup::prepareApplication();
+}
+
+bool start(const StartOptions &options)
+{
+    Program &p = program();
+    if (p.started) {
+        qWarning("UiTest::start: the program runs once per process");
+        return false;
+    }
+    p.started = true;
+    // After QtTest's own handler, which it installs when the test runs.
+    previousHandler = qInstallMessageHandler(recordMessages);
+    if (!options.keepStore)
+        clearStore();
+    writeStore(options.settings);
+
+#ifdef PV_HAVE_EMULATOR
+    p.bus = VirtualMidiBus::create();
+    p.bus->install();
+#endif
+
+    p.engine = std::make_unique<QQmlApplicationEngine>();
+    AppStartup::Options startOptions;
+    startOptions.windowVariant = options.windowVariant;
+    startOptions.dataFolder = options.dataFolder.isEmpty() ? dataFolderOfBuild() : options.dataFolder;
+    p.screenInfo = AppStartup::start(qApp, p.engine.get(), startOptions);
+
+    const QList<QObject *> roots = p.engine->rootObjects();
+    p.window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (p.window == nullptr) {
+        qWarning("UiTest::start: the root document made no window");
+        return false;
+    }
+    if (!QTest::qWaitForWindowExposed(p.window, 10000)) {
+        qWarning("UiTest::start: the window was not exposed");
+        return false;
+    }
+    activateWindow();
+    return p.window->isActive();
+}
+
+bool isStarted()
+{
+    return program().window != nullptr;
+}
+
+void finish()
+{
+    Program &p = program();
+    if (!p.started || p.finished)
+        return;
+    p.finished = true;
+    AppStartup::finish(p.screenInfo);
+    // As main: the engine goes before the application object.
+    p.engine.reset();
+    p.window = nullptr;
+#ifdef PV_HAVE_EMULATOR
+    VirtualMidiBus::uninstall();
+#endif
+}
+
+QQmlApplicationEngine *engine()
+{
+    return program().engine.get();
+}
+
+QQuickWindow *window()
+{
+    return program().window;
+}
+
+QObject *singleton(const QString &name)
+{
+    if (!engine())
+        return nullptr;
+    const QByteArray uri = name.toLatin1();
+    const int id = qmlTypeId(uri.constData(), 1, 0, uri.constData());
+    return id < 0 ? nullptr : engine()->singletonInstance<QObject *>(id);
+}
+
+bool checkScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || screen->devicePixelRatio() != 1.0) {
+        qWarning("UiTest: the screen scales by %f, not 1 (Xvfb needs -dpi 96)", screen ? screen->devicePixelRatio() : 0.0);
+        return false;
+    }
+    if (window() && window()->devicePixelRatio() != 1.0)
+        return false;
+    const QByteArray wanted = qgetenv("PV_UI_SCREEN");
+    if (wanted.isEmpty())
+        return true;
+    const QList<QByteArray> size = wanted.split('x');
+    const QSize expected(size.value(0).toInt(), size.value(1).toInt());
+    if (screen->size() != expected) {
+        qWarning("UiTest: screen %dx%d, the case asked for %s", screen->size().width(), screen->size().height(),
+                 wanted.constData());
+        return false;
+    }
+    return true;
+}
+
+QObject *find(const QString &objectName)
+{
+    QSet<QObject *> seen;
+    if (QQuickWindow *w = window()) {
+        if (QObject *found = search(w, objectName, seen))
+            return found;
+        if (QObject *found = search(w->contentItem()->parentItem(), objectName, seen))
+            return found;
+    }
+    for (QObject *object : singletons())
+        if (QObject *found = search(object, objectName, seen))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *item(const QString &objectName)
+{
+    return qobject_cast<QQuickItem *>(find(objectName));
+}
+
+QQuickItem *waitForItem(const QString &objectName, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QQuickItem *found = item(objectName);
+        if (isShown(found) && found->isEnabled())
+            return found;
+        QTest::qWait(20);
+    } while (clock.elapsed() < timeoutMs);
+    qWarning("UiTest: no visible, enabled item \"%s\"", qPrintable(objectName));
+    return nullptr;
+}
+
+QPoint sceneCentre(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+bool click(QQuickItem *item, Qt::MouseButton button)
+{
+    if (!isShown(item))
+        return false;
+    QTest::mouseClick(item->window(), button, Qt::NoModifier, sceneCentre(item));
+    return true;
+}
+
+bool click(const QString &objectName, Qt::MouseButton button)
+{
+    return click(waitForItem(objectName), button);
+}
+
+bool doubleClick(QQuickItem *item)
+{
+    if (!isShown(item))
+        return false;
+    QTest::mouseDClick(item->window(), Qt::LeftButton, Qt::NoModifier, sceneCentre(item));
+    return true;
+}
+
+QPoint fromScreen(const QPoint &screenPoint)
+{
+    return screenPoint - window()->geometry().topLeft();
+}
+
+void waitGeometrySettled(int quietMs, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QRect last = window()->geometry();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (clock.elapsed() < timeoutMs) {
+        QTest::qWait(20);
+        const QRect now = window()->geometry();
+        if (now != last) {
+            last = now;
+            quiet.restart();
+        } else if (quiet.elapsed() >= quietMs) {
+            return;
+        }
+    }
+}
+
+void drag(const QPoint &from, const QList<QPoint> &to)
+{
+    QQuickWindow *w = window();
+    QTest::mouseMove(w, fromScreen(from));
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, fromScreen(from));
+    QPoint last = from;
+    for (const QPoint &point : to) {
+        waitGeometrySettled(60);
+        QTest::mouseMove(w, fromScreen(point));
+        last = point;
+    }
+    waitGeometrySettled(60);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, fromScreen(last));
+    waitGeometrySettled();
+}
+
+void activateWindow()
+{
+    QQuickWindow *w = window();
+    if (w == nullptr)
+        return;
+    if (!w->isActive()) {
+        w->requestActivate();
+        QTest::qWaitForWindowActive(w, 5000);
+    }
+}
+
+void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    activateWindow();
+    QTest::keyClick(window(), key, modifiers);
+}
+
+void keyClicks(const QString &text)
+{
+    activateWindow();
+    for (const QChar c : text)
+        QTest::keyClick(window(), c.toLatin1());
+}
+
+bool waitOpened(QObject *popup, int timeoutMs)
+{
+    if (popup == nullptr)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!popup->property("opened").toBool()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool waitClosed(QObject *popup, int timeoutMs)
+{
+    if (popup == nullptr)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (popup->property("visible").toBool()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+static QObject *popupByName(const QString &name)
+{
+    if (QObject *object = singleton(name))
+        return object;
+    return find(name);
+}
+
+bool waitOpened(const QString &singletonOrObjectName, int timeoutMs)
+{
+    return waitOpened(popupByName(singletonOrObjectName), timeoutMs);
+}
+
+bool waitClosed(const QString &singletonOrObjectName, int timeoutMs)
+{
+    return waitClosed(popupByName(singletonOrObjectName), timeoutMs);
+}
+
+void closeAllPopups()
+{
+    for (QObject *object : singletons())
+        if (object->property("visible").toBool())
+            QMetaObject::invokeMethod(object, "close");
+    for (QObject *object : singletons())
+        waitClosed(object, 2000);
+}
+
+static bool answerFileDialog(const QString &objectName, const char *method, const QVariant *url, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QObject *dialog = nullptr;
+    while (clock.elapsed() < timeoutMs) {
+        dialog = find(objectName);
+        if (dialog && dialog->property("isOpen").toBool())
+            break;
+        dialog = nullptr;
+        QTest::qWait(20);
+    }
+    if (dialog == nullptr) {
+        qWarning("UiTest: file dialog \"%s\" did not open", qPrintable(objectName));
+        return false;
+    }
+    const bool done = url ? QMetaObject::invokeMethod(dialog, method, Q_ARG(QVariant, *url))
+                          : QMetaObject::invokeMethod(dialog, method);
+    // The dialog had the window's focus.
+    activateWindow();
+    return done;
+}
+
+bool acceptFileDialog(const QString &objectName, const QUrl &url, int timeoutMs)
+{
+    const QVariant value(url);
+    return answerFileDialog(objectName, "acceptWith", &value, timeoutMs);
+}
+
+bool rejectFileDialog(const QString &objectName, int timeoutMs)
+{
+    return answerFileDialog(objectName, "reject", nullptr, timeoutMs);
+}
+
+void clearStore()
+{
+    QSettings settings;
+    settings.clear();
+    settings.sync();
+}
+
+void writeStore(const QVariantMap &values)
+{
+    QSettings settings;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.sync();
+}
+
+QVariant storedValue(const QString &key)
+{
+    return AppGlobalVaribles::Instance()->settings()->value(key);
+}
+
+bool waitStored(const QString &key, const QVariant &value, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (storedValue(key).toString() != value.toString()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+QStringList storedKeys()
+{
+    QSettings settings;
+    settings.sync();
+    QSettings onDisk(settings.fileName(), QSettings::IniFormat);
+    return onDisk.allKeys();
+}
+
+bool setProperty(QObject *object, const char *name, const QVariant &value)
+{
+    return object != nullptr && object->setProperty(name, value);
+}
+
+QVariant property(QObject *object, const char *name)
+{
+    return object ? object->property(name) : QVariant();
+}
+
+QObject *createQml(const QByteArray &qml)
+{
+    QQmlComponent component(engine());
+    component.setData(qml, QUrl(QStringLiteral("qrc:/qml/UiTestObject.qml")));
+    QObject *object = component.create();
+    if (object == nullptr)
+        qWarning("UiTest::createQml: %s", qPrintable(component.errorString()));
+    return object;
+}
+
+std::shared_ptr<VirtualMidiBus> bus()
+{
+#ifdef PV_HAVE_EMULATOR
+    return program().bus;
+#else
+    return nullptr;
+#endif
+}
+
+std::shared_ptr<EmulatedPedal> plugPedal(DeviceManager::DeviceNumber model, bool normalMode, int *handle)
+{
+#ifdef PV_HAVE_EMULATOR
+    if (!program().bus)
+        return nullptr;
+    return program().bus->addPedal(PedalProfile::fromCatalog(model),
+                                   normalMode ? EmulatedPedal::Mode::Normal : EmulatedPedal::Mode::FirmwareUpdate,
+                                   handle);
+#else
+    Q_UNUSED(model)
+    Q_UNUSED(normalMode)
+    Q_UNUSED(handle)
+    return nullptr;
+#endif
+}
+
+void unplugPedal(int handle)
+{
+#ifdef PV_HAVE_EMULATOR
+    if (program().bus)
+        program().bus->unplug(handle);
+#else
+    Q_UNUSED(handle)
+#endif
+}
+
+QString temporaryFolder()
+{
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
+QImage grabWindow()
+{
+    QQuickWindow *w = window();
+    if (w == nullptr)
+        return QImage();
+    // Let animations started by the last action settle and the scene be drawn.
+    QTest::qWait(150);
+    return w->grabWindow();
+}
+
+QStringList qmlWarnings()
+{
+    QMutexLocker lock(&warningsMutex);
+    return warnings();
+}
+
+} // namespace UiTest

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "appstartup.h"
+#include "devicemanager.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtTest>
+
+#include <memory>
+
+class EmulatedPedal;
+class QObject;
+class QQmlApplicationEngine;
+class QQuickItem;
+class QQuickWindow;
+class VirtualMidiBus;
+
+// Tests of the user interface in a real window: the real root document with
+// the real native singletons, started by the program's own start-up. One
+// start per process (the singletons live until the process ends), so each
+// start scenario is a test case of its own (see tests/qml/CMakeLists.txt).
+// Controls are found by objectName and driven by real mouse and key events.
+namespace UiTest {
+
+struct StartOptions {
+    // Keys ("category/name") and values written to an emptied store before the start.
+    QVariantMap settings;
+    AppStartup::WindowVariant windowVariant = AppStartup::WindowVariant::Plain;
+    // Folder of the data bundles; empty: the generated ones of the build.
+    QString dataFolder;
+    // Leave the store as the previous run left it instead of emptying it.
+    bool keepStore = false;
+};
+
+// Before the application object: what main sets up, plus the test's platform checks.
+void prepareApplication();
+
+// Starts the program once per process and waits for the main window to be
+// exposed and active. A pedal bus is always installed first, so the pedal
+// search sees emulated pedals only. False (with a test failure message) when
+// the window did not show.
+bool start(const StartOptions &options = StartOptions());
+bool isStarted();
+// Ends the pedal search (as main does after its event loop).
+void finish();
+
+QQmlApplicationEngine *engine();
+QQuickWindow *window();
+// A QML singleton of the program by its name ("AppDialog", "AppSettings", ...).
+QObject *singleton(const QString &name);
+
+// The screen the case asked for (PV_UI_SCREEN, "1280x720"), and a scale of 1.
+bool checkScreen();
+
+// Finds an object by objectName in the window (popups included) and in the
+// QML singletons; null when there is none.
+QObject *find(const QString &objectName);
+QQuickItem *item(const QString &objectName);
+// Waits until the named object exists, is visible and (for items) enabled.
+QQuickItem *waitForItem(const QString &objectName, int timeoutMs = 5000);
+
+// Real mouse events at an item's centre (or at a point in its coordinates).
+bool click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton);
+bool click(const QString &objectName, Qt::MouseButton button = Qt::LeftButton);
+bool doubleClick(QQuickItem *item);
+QPoint sceneCentre(QQuickItem *item);
+// Presses at a window point, moves to the given points one by one (each
+// move waits until the window has taken the previous change), releases at the last.
+void drag(const QPoint &from, const QList<QPoint> &to);
+// The window point a screen point falls on, as the window knows itself now.
+QPoint fromScreen(const QPoint &screenPoint);
+// Processes events until the window's geometry has stopped changing.
+void waitGeometrySettled(int quietMs = 150, int timeoutMs = 3000);
+
+// Key events to the window's focus item; activates the window first.
+void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void keyClicks(const QString &text);
+void activateWindow();
+
+// Popups: wait for `opened` after opening and for `visible` false after closing.
+bool waitOpened(QObject *popup, int timeoutMs = 5000);
+bool waitClosed(QObject *popup, int timeoutMs = 5000);
+bool waitOpened(const QString &singletonOrObjectName, int timeoutMs = 5000);
+bool waitClosed(const QString &singletonOrObjectName, int timeoutMs = 5000);
+// Closes every shared popup that is open (between test functions).
+void closeAllPopups();
+
+// The file-dialog wrapper (qml/Common/AppFileDialog.qml): waits until the named
+// one is open, then answers it with the URL as the user would, or cancels it.
+bool acceptFileDialog(const QString &objectName, const QUrl &url, int timeoutMs = 5000);
+bool rejectFileDialog(const QString &objectName, int timeoutMs = 5000);
+
+// The settings store.
+void clearStore();
+void writeStore(const QVariantMap &values);
+// What the native code reads for a key (AppGlobalVaribles::settings).
+QVariant storedValue(const QString &key);
+// Waits until the native reader sees the value (the QML writes about 0.5 s later).
+bool waitStored(const QString &key, const QVariant &value, int timeoutMs = 3000);
+// Writes the store to disk and returns the keys present in it.
+QStringList storedKeys();
+
+// Sets a property of a QML object or singleton and reads one back.
+bool setProperty(QObject *object, const char *name, const QVariant &value);
+QVariant property(QObject *object, const char *name);
+// Creates a small QML object in the program's engine (imports included in `qml`).
+QObject *createQml(const QByteArray &qml);
+
+// Emulated pedals on the in-process bus the program's search scans.
+std::shared_ptr<VirtualMidiBus> bus();
+std::shared_ptr<EmulatedPedal> plugPedal(DeviceManager::DeviceNumber model, bool normalMode = true,
+                                         int *handle = nullptr);
+void unplugPedal(int handle);
+
+// A folder in the test's temporary folder that lives until the process ends.
+QString temporaryFolder();
+
+// The window as it is drawn now, after the scene has settled.
+QImage grabWindow();
+
+// QML warnings and errors printed since the start (binding errors, unknown
+// types, missing files...), for the checks that the window started cleanly.
+QStringList qmlWarnings();
+
+} // namespace UiTest
+
+// main() of a user-interface test: the program's application set-up, then QtTest.
+#define PV_UI_TEST_MAIN(TestObject)                                                                                    \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        UiTest::prepareApplication();                                                                                  \
+        QGuiApplication app(argc, argv);                                                                               \
+        AppStartup::setApplicationNames();                                                                             \
+        TestObject test;                                                                                               \
+        const int result = QTest::qExec(&test, argc, argv);                                                            \
+        UiTest::finish();                                                                                              \
+        return result;                                                                                                 \
+    }

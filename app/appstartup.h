@@ -49,7 +49,10 @@ public:
     // then releases the screen information.
     static void finish(std::unique_ptr<AppScreenInfo> &screenInfo);
 
-private:
+    // Part of start(), for tests of single QML components: the QML
+    // singletons of qml/Common and the window type.
     static void registerQmlTypes(WindowVariant windowVariant);
+
+private:
     static void registerNativeSingletons();
 };

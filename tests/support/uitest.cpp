@@ -18,7 +18,10 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QtQml>
 #include <QtTest>
 
@@ -32,6 +35,7 @@ struct Program {
     QQuickWindow *window = nullptr;
     bool started = false;
     bool finished = false;
+    int quitRequests = 0;
 #ifdef PV_HAVE_EMULATOR
     std::shared_ptr<VirtualMidiBus> bus;
 #endif
@@ -145,6 +149,10 @@ bool start(const StartOptions &options)
     startOptions.dataFolder = options.dataFolder.isEmpty() ? dataFolderOfBuild() : options.dataFolder;
     p.screenInfo = AppStartup::start(qApp, p.engine.get(), startOptions);
 
+    // The program's requests to end are counted; runEventLoop() obeys them.
+    QObject::disconnect(p.engine.get(), &QQmlEngine::quit, qApp, nullptr);
+    QObject::connect(p.engine.get(), &QQmlEngine::quit, p.engine.get(), [] { ++program().quitRequests; });
+
     const QList<QObject *> roots = p.engine->rootObjects();
     p.window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
     if (p.window == nullptr) {
@@ -177,6 +185,25 @@ void finish()
 #ifdef PV_HAVE_EMULATOR
     VirtualMidiBus::uninstall();
 #endif
+}
+
+int quitRequests()
+{
+    return program().quitRequests;
+}
+
+int runEventLoop(int timeoutMs)
+{
+    QQmlApplicationEngine *e = engine();
+    const QMetaObject::Connection quit =
+        QObject::connect(e, &QQmlEngine::quit, qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-99); });
+    watchdog.start(timeoutMs);
+    const int result = QCoreApplication::exec();
+    QObject::disconnect(quit);
+    return result;
 }
 
 QQmlApplicationEngine *engine()
@@ -320,6 +347,14 @@ void drag(const QPoint &from, const QList<QPoint> &to)
     waitGeometrySettled();
 }
 
+void wheel(const QPoint &windowPoint, int angleDeltaY, Qt::KeyboardModifiers modifiers)
+{
+    QQuickWindow *w = window();
+    QWheelEvent event(QPointF(windowPoint), QPointF(w->mapToGlobal(windowPoint)), QPoint(), QPoint(0, angleDeltaY),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(w, &event);
+}
+
 void activateWindow()
 {
     QQuickWindow *w = window();
@@ -344,6 +379,16 @@ void keyClicks(const QString &text)
         QTest::keyClick(window(), c.toLatin1());
 }
 
+void waitForFrame(int timeoutMs)
+{
+    QQuickWindow *w = window();
+    if (w == nullptr)
+        return;
+    QSignalSpy swapped(w, &QQuickWindow::frameSwapped);
+    w->update();
+    swapped.wait(timeoutMs);
+}
+
 bool waitOpened(QObject *popup, int timeoutMs)
 {
     if (popup == nullptr)
@@ -355,6 +400,8 @@ bool waitOpened(QObject *popup, int timeoutMs)
             return false;
         QTest::qWait(20);
     }
+    // Its layouts are polished before the next frame.
+    waitForFrame();
     return true;
 }
 

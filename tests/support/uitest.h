@@ -51,6 +51,13 @@ bool isStarted();
 // Ends the pedal search (as main does after its event loop).
 void finish();
 
+// The program's requests to end (Qt.quit from the QML). They are counted,
+// not obeyed, so a test goes on after the program asked to end.
+int quitRequests();
+// Runs the event loop as main does, obeying the program's request to end;
+// returns the loop's exit code, or -99 when nothing ended it in time.
+int runEventLoop(int timeoutMs);
+
 QQmlApplicationEngine *engine();
 QQuickWindow *window();
 // A QML singleton of the program by its name ("AppDialog", "AppSettings", ...).
@@ -79,6 +86,10 @@ QPoint fromScreen(const QPoint &screenPoint);
 // Processes events until the window's geometry has stopped changing.
 void waitGeometrySettled(int quietMs = 150, int timeoutMs = 3000);
 
+// A wheel turn (angle in eighths of a degree, 120 per notch; positive turns
+// away from the user) at a window point.
+void wheel(const QPoint &windowPoint, int angleDeltaY, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 // Key events to the window's focus item; activates the window first.
 void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void keyClicks(const QString &text);
@@ -89,6 +100,8 @@ bool waitOpened(QObject *popup, int timeoutMs = 5000);
 bool waitClosed(QObject *popup, int timeoutMs = 5000);
 bool waitOpened(const QString &singletonOrObjectName, int timeoutMs = 5000);
 bool waitClosed(const QString &singletonOrObjectName, int timeoutMs = 5000);
+// Waits until the window has drawn a new frame (layouts are polished by then).
+void waitForFrame(int timeoutMs = 1000);
 // Closes every shared popup that is open (between test functions).
 void closeAllPopups();
 

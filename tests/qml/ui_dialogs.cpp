@@ -1,0 +1,394 @@
+#include "appglobalvaribles.h"
+#include "uitest.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+// The shared popups as the user meets them in the running program: what
+// they show, what their buttons and Escape answer, and the one way a job's
+// result is handled.
+class UiDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void appDialogShowsTheButtonsOfItsFlags();
+    void escapeAnswersCancel();
+    void titleFallsBackToTheIconsTitle();
+    void progressWindowShowsTheValue_data();
+    void progressWindowShowsTheValue();
+    void progressWindowClosesOnlyWhenAllowed_data();
+    void progressWindowClosesOnlyWhenAllowed();
+    void doubleProgressWindow();
+    void deviceModeDialogTellsTheFamilysWay_data();
+    void deviceModeDialogTellsTheFamilysWay();
+    void jobResultRule_data();
+    void jobResultRule();
+    void updateMessageDialogShowsNotesWhenThereAreSome();
+    void updateMessageDialogAnswers_data();
+    void updateMessageDialogAnswers();
+    void updateErrorReachesTheUser();
+    void effectPropertyShowsTheEffect();
+
+private:
+    static QObject *open(const QString &name, const QVariantMap &fields)
+    {
+        QObject *popup = UiTest::singleton(name);
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            popup->setProperty(it.key().toLatin1().constData(), it.value());
+        QMetaObject::invokeMethod(popup, "open");
+        return popup;
+    }
+    static QString text(const QString &objectName) { return UiTest::find(objectName)->property("text").toString(); }
+};
+
+void UiDialogs::initTestCase()
+{
+    QVERIFY(UiTest::start());
+    QVERIFY(UiTest::checkScreen());
+}
+
+void UiDialogs::cleanup()
+{
+    UiTest::closeAllPopups();
+}
+
+void UiDialogs::appDialogShowsTheButtonsOfItsFlags()
+{
+    QObject *dialog = open("AppDialog", {{"icon", 2}, {"buttons", 8 | 16 | 32}, {"message", "Save changes?"}});
+    QVERIFY(UiTest::waitOpened(dialog));
+    QSignalSpy answers(dialog, SIGNAL(sendAnswer(int)));
+
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("Save changes?"));
+    QCOMPARE(text("appDialogTitle"), QStringLiteral("Question"));
+    for (const char *hidden : {"appDialogButtonOk", "appDialogButtonYes", "appDialogButtonNo"})
+        QVERIFY2(!UiTest::item(hidden)->isVisible(), hidden);
+    QQuickItem *save = UiTest::waitForItem("appDialogButtonSave");
+    QQuickItem *dontSave = UiTest::waitForItem("appDialogButtonDontSave");
+    QQuickItem *cancel = UiTest::waitForItem("appDialogButtonCancel");
+    QVERIFY(save && dontSave && cancel);
+    QCOMPARE(dontSave->property("text").toString(), QStringLiteral("Don't Save"));
+    QVERIFY(UiTest::sceneCentre(save).x() < UiTest::sceneCentre(dontSave).x());
+    QVERIFY(UiTest::sceneCentre(dontSave).x() < UiTest::sceneCentre(cancel).x());
+    // The row is centred in the dialog.
+    QQuickItem *title = UiTest::item("appDialogTitle");
+    const int middle = title->mapToScene(QPointF(title->width() / 2, 0)).toPoint().x();
+    QVERIFY(qAbs((save->mapToScene(QPointF(0, 0)).x() + cancel->mapToScene(QPointF(cancel->width(), 0)).x()) / 2
+                 - middle) <= 2);
+
+    QVERIFY(UiTest::click(dontSave));
+    QVERIFY(UiTest::waitClosed(dialog));
+    QCOMPARE(answers.count(), 1);
+    QCOMPARE(answers.at(0).at(0).toInt(), 4);
+}
+
+void UiDialogs::escapeAnswersCancel()
+{
+    QObject *dialog = open("AppDialog", {{"icon", 0}, {"buttons", 1}, {"message", "Done"}});
+    QVERIFY(UiTest::waitOpened(dialog));
+    QSignalSpy answers(dialog, SIGNAL(sendAnswer(int)));
+    UiTest::keyClick(Qt::Key_Escape);
+    QVERIFY(UiTest::waitClosed(dialog));
+    QCOMPARE(answers.count(), 1);
+    QCOMPARE(answers.at(0).at(0).toInt(), 5);
+
+    // A press outside does not close it.
+    open("AppDialog", {{"message", "Still here"}});
+    QVERIFY(UiTest::waitOpened(dialog));
+    QTest::mouseClick(UiTest::window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, UiTest::window()->height() - 5));
+    QTest::qWait(100);
+    QVERIFY(dialog->property("visible").toBool());
+    QCOMPARE(answers.count(), 1);
+}
+
+void UiDialogs::titleFallsBackToTheIconsTitle()
+{
+    QObject *dialog = open("AppDialog", {{"icon", 2}, {"buttons", 1}, {"titleText", "Save file"}, {"message", "a"}});
+    QVERIFY(UiTest::waitOpened(dialog));
+    QCOMPARE(text("appDialogTitle"), QStringLiteral("Save file"));
+    QVERIFY(UiTest::click("appDialogButtonOk"));
+    QVERIFY(UiTest::waitClosed(dialog));
+
+    open("AppDialog", {{"icon", 1}, {"message", "b"}});
+    QVERIFY(UiTest::waitOpened(dialog));
+    QCOMPARE(text("appDialogTitle"), QStringLiteral("Error"));
+}
+
+void UiDialogs::progressWindowShowsTheValue_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("moving");
+    QTest::addColumn<double>("position");
+    for (const char *window : {"WriteProgressWindow", "ReadProgressWindow", "ReadAllPatchesProgressWindow"}) {
+        QTest::addRow("%s 0", window) << window << 0.0 << true << 0.0;
+        QTest::addRow("%s 0.5", window) << window << 0.5 << false << 0.5;
+        QTest::addRow("%s 1", window) << window << 1.0 << false << 1.0;
+        QTest::addRow("%s 100", window) << window << 100.0 << false << 1.0;
+    }
+}
+
+void UiDialogs::progressWindowShowsTheValue()
+{
+    QFETCH(QString, window);
+    QFETCH(double, value);
+    QFETCH(bool, moving);
+    QFETCH(double, position);
+    QObject *popup = open(window, {{"message", "Writing"}, {"value", value}, {"closeEnabled", false}});
+    QVERIFY(UiTest::waitOpened(popup));
+    const QString name = popup->objectName();
+    QQuickItem *bar = UiTest::item(name + "Bar");
+    QCOMPARE(bar->property("indeterminate").toBool(), moving);
+    if (!moving)
+        QCOMPARE(bar->property("visualPosition").toDouble(), position);
+    QCOMPARE(text(name + "Message"), QStringLiteral("Writing"));
+}
+
+void UiDialogs::progressWindowClosesOnlyWhenAllowed_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("write") << "WriteProgressWindow";
+    QTest::newRow("read") << "ReadProgressWindow";
+    QTest::newRow("double") << "WriteDoubleProgressWindow";
+}
+
+void UiDialogs::progressWindowClosesOnlyWhenAllowed()
+{
+    QFETCH(QString, window);
+    QObject *popup = open(window, {{"closeEnabled", false}});
+    QVERIFY(UiTest::waitOpened(popup));
+    QQuickItem *ok = UiTest::item(popup->objectName() + "Ok");
+    QVERIFY(!ok->isEnabled());
+    UiTest::keyClick(Qt::Key_Escape);
+    QTest::qWait(100);
+    QVERIFY(popup->property("visible").toBool());
+    QTest::mouseClick(UiTest::window(), Qt::LeftButton, Qt::NoModifier, UiTest::sceneCentre(ok));
+    QTest::qWait(100);
+    QVERIFY(popup->property("visible").toBool());
+
+    // The caller allows closing: Ok and Escape close it.
+    popup->setProperty("closeEnabled", true);
+    QVERIFY(UiTest::click(ok));
+    QVERIFY(UiTest::waitClosed(popup));
+    QMetaObject::invokeMethod(popup, "open");
+    QVERIFY(UiTest::waitOpened(popup));
+    UiTest::keyClick(Qt::Key_Escape);
+    QVERIFY(UiTest::waitClosed(popup));
+}
+
+void UiDialogs::doubleProgressWindow()
+{
+    QObject *popup = open("WriteDoubleProgressWindow", {{"messageTop", "Total progress: 1 of 4"},
+                                                        {"valueTop", 0.0},
+                                                        {"messageBottom", "Uploading"},
+                                                        {"valueBottom", 0.0}});
+    QVERIFY(UiTest::waitOpened(popup));
+    QVERIFY(UiTest::item("writeDoubleProgressWindowBarTop")->property("indeterminate").toBool());
+    // The bottom bar never moves by itself.
+    QVERIFY(!UiTest::item("writeDoubleProgressWindowBarBottom")->property("indeterminate").toBool());
+    popup->setProperty("valueTop", 0.25);
+    popup->setProperty("valueBottom", 3.0);
+    QCOMPARE(UiTest::item("writeDoubleProgressWindowBarTop")->property("visualPosition").toDouble(), 0.25);
+    QCOMPARE(UiTest::item("writeDoubleProgressWindowBarBottom")->property("visualPosition").toDouble(), 1.0);
+    QCOMPARE(text("writeDoubleProgressWindowMessageTop"), QStringLiteral("Total progress: 1 of 4"));
+    QCOMPARE(text("writeDoubleProgressWindowMessageBottom"), QStringLiteral("Uploading"));
+}
+
+void UiDialogs::deviceModeDialogTellsTheFamilysWay_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("updateMode");
+    QTest::addColumn<QString>("instruction");
+    const QString upDown = "- while holding down the up and down buttons, connect the device to the computer using the USB cable";
+    const QString footswitches = "- while holding both footswitches, connect the device to the computer using the USB cable";
+    const QString power = "- connect the device to the computer using the USB cable, while holding both footswitches "
+                          "FS1 and FS2 set the POWER switch to ON";
+    const QString normal = "- without pressing any buttons, connect the device to the computer using a USB cable";
+    QTest::newRow("MS-70CDR") << int(DeviceManager::MS_70CDR) << true << upDown;
+    QTest::newRow("G1on") << int(DeviceManager::G1on) << true << upDown;
+    QTest::newRow("B1Xon") << int(DeviceManager::B1Xon) << true << upDown;
+    QTest::newRow("G1 Four") << int(DeviceManager::G1_Four) << true << footswitches;
+    QTest::newRow("A1 Four") << int(DeviceManager::A1_Four) << true << footswitches;
+    QTest::newRow("G1X Four") << int(DeviceManager::G1X_Four) << true << footswitches;
+    QTest::newRow("G3n") << int(DeviceManager::G3n) << true << power;
+    QTest::newRow("G5n") << int(DeviceManager::G5n) << true << power;
+    QTest::newRow("G3Xn") << int(DeviceManager::G3Xn) << true << power;
+    QTest::newRow("G1on normal") << int(DeviceManager::G1on) << false << normal;
+    QTest::newRow("G5n normal") << int(DeviceManager::G5n) << false << normal;
+    QTest::newRow("MS-50G normal") << int(DeviceManager::MS_50G) << false << normal;
+}
+
+void UiDialogs::deviceModeDialogTellsTheFamilysWay()
+{
+    QFETCH(int, model);
+    QFETCH(bool, updateMode);
+    QFETCH(QString, instruction);
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::DeviceNumber(model));
+    QObject *dialog = open("DeviceModeDialog", {{"isFWUpdateMode", updateMode}});
+    QVERIFY(UiTest::waitOpened(dialog));
+    QCOMPARE(text("deviceModeDialogTitle"), QStringLiteral("Change device mode"));
+    QCOMPARE(text("deviceModeDialogHeading"), updateMode ? QStringLiteral("Restart the device in firmware update mode:")
+                                                         : QStringLiteral("Restart the device in normal mode:"));
+    QCOMPARE(text("deviceModeDialogTurnOff"), QStringLiteral("- turn off the device"));
+    QCOMPARE(text("deviceModeDialogInstruction"), instruction);
+    QCOMPARE(UiTest::item("deviceModeDialogFirmwareImage")->isVisible(), updateMode);
+    // It answers nothing; Ok closes it.
+    QVERIFY(UiTest::click("deviceModeDialogOk"));
+    QVERIFY(UiTest::waitClosed(dialog));
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::MS_50G);
+}
+
+void UiDialogs::jobResultRule_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("shown"); // "", "update mode", "normal mode" or the error text
+    QTest::newRow("ok") << "ok" << true << "";
+    QTest::newRow("update mode") << "SwitchToUpdateMode" << false << "update mode";
+    QTest::newRow("normal mode") << "SwitchToNormalMode" << false << "normal mode";
+    QTest::newRow("timeout") << "Timeout expired" << false << "Timeout expired";
+    QTest::newRow("other failure") << "Device not found" << false << "Device not found";
+}
+
+void UiDialogs::jobResultRule()
+{
+    QFETCH(QString, result);
+    QFETCH(bool, ok);
+    QFETCH(QString, shown);
+    std::unique_ptr<QObject> caller(UiTest::createQml(
+        "import QtQuick 2.15\n"
+        "import WriteProgressWindow 1.0\n"
+        "import ReadProgressWindow 1.0\n"
+        "import \"Common/jobFunctions.js\" as JobFunctions\n"
+        "QtObject { function handle(result) {"
+        " return JobFunctions.handleJobResult(result, [WriteProgressWindow, ReadProgressWindow]) } }"));
+    QVERIFY(caller);
+    QObject *progress = open("WriteProgressWindow", {{"value", 0.5}});
+    QVERIFY(UiTest::waitOpened(progress));
+
+    QVariant handled;
+    QVERIFY(QMetaObject::invokeMethod(caller.get(), "handle", Q_RETURN_ARG(QVariant, handled), Q_ARG(QVariant, result)));
+    QCOMPARE(handled.toBool(), ok);
+    QObject *modeDialog = UiTest::singleton("DeviceModeDialog");
+    QObject *appDialog = UiTest::singleton("AppDialog");
+    if (ok) {
+        // The window stays as the job left it.
+        QTest::qWait(100);
+        QVERIFY(progress->property("visible").toBool());
+        QVERIFY(!modeDialog->property("visible").toBool());
+        QVERIFY(!appDialog->property("visible").toBool());
+        return;
+    }
+    QVERIFY(UiTest::waitClosed(progress));
+    if (shown.endsWith("mode")) {
+        QVERIFY(UiTest::waitOpened(modeDialog));
+        QCOMPARE(modeDialog->property("isFWUpdateMode").toBool(), shown == "update mode");
+        QVERIFY(!appDialog->property("visible").toBool());
+        return;
+    }
+    QVERIFY(UiTest::waitOpened(appDialog));
+    QCOMPARE(text("appDialogMessage"), shown);
+    QCOMPARE(text("appDialogTitle"), QStringLiteral("Error"));
+    QVERIFY(UiTest::item("appDialogButtonOk")->isVisible());
+}
+
+void UiDialogs::updateMessageDialogShowsNotesWhenThereAreSome()
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setReleaseNotes(QString());
+    QObject *dialog = open("UpdateMessageDialog", {{"message", "New version 2.4.0 available"}});
+    QVERIFY(UiTest::waitOpened(dialog));
+    QCOMPARE(dialog->property("width").toInt(), 420);
+    QCOMPARE(dialog->property("height").toInt(), 170);
+    QVERIFY(!UiTest::item("updateMessageDialogNotesArea")->isVisible());
+    QCOMPARE(text("updateMessageDialogTitle"), QStringLiteral("Question"));
+    QCOMPARE(text("updateMessageDialogMessage"), QStringLiteral("New version 2.4.0 available"));
+    // No web site named: no link to it.
+    QVERIFY(!UiTest::item("updateMessageDialogLink")->isVisible());
+    QVERIFY(UiTest::click("updateMessageDialogCancel"));
+    QVERIFY(UiTest::waitClosed(dialog));
+
+    globals->setReleaseNotes(QStringLiteral("- faster writes\n- a new pedal"));
+    QMetaObject::invokeMethod(dialog, "open");
+    QVERIFY(UiTest::waitOpened(dialog));
+    QCOMPARE(dialog->property("width").toInt(), 640);
+    QCOMPARE(dialog->property("height").toInt(), 480);
+    QVERIFY(UiTest::item("updateMessageDialogNotesArea")->isVisible());
+    QCOMPARE(text("updateMessageDialogNotes"), QStringLiteral("- faster writes\n- a new pedal"));
+    globals->setReleaseNotes(QString());
+}
+
+void UiDialogs::updateMessageDialogAnswers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Update") << "updateMessageDialogUpdate" << 0;
+    QTest::newRow("Skip") << "updateMessageDialogSkip" << 2;
+    QTest::newRow("Cancel") << "updateMessageDialogCancel" << 1;
+    QTest::newRow("Escape") << "" << 1;
+}
+
+void UiDialogs::updateMessageDialogAnswers()
+{
+    QFETCH(QString, button);
+    QFETCH(int, answer);
+    QObject *dialog = open("UpdateMessageDialog", {{"message", "New version 2.4.0 available"}});
+    QVERIFY(UiTest::waitOpened(dialog));
+    QSignalSpy answers(dialog, SIGNAL(sendAnswer(int)));
+    if (button.isEmpty())
+        UiTest::keyClick(Qt::Key_Escape);
+    else
+        QVERIFY(UiTest::click(button));
+    QVERIFY(UiTest::waitClosed(dialog));
+    QCOMPARE(answers.count(), 1);
+    QCOMPARE(answers.at(0).at(0).toInt(), answer);
+}
+
+// The error listener of the update window is always on: a failed download
+// start closes the window and reaches the user under "Update error".
+void UiDialogs::updateErrorReachesTheUser()
+{
+    AppGlobalVaribles::Instance()->setAppUpdateUrl(QString());
+    QObject *window = open("UpdateProgramWindow", {});
+    QObject *dialog = UiTest::singleton("AppDialog");
+    QVERIFY(UiTest::waitOpened(dialog));
+    QVERIFY(UiTest::waitClosed(window));
+    QCOMPARE(text("appDialogTitle"), QStringLiteral("Update error"));
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("URL is emtpy"));
+}
+
+void UiDialogs::effectPropertyShowsTheEffect()
+{
+    QObject *popup = open("EffectProperty", {{"name", "Comp"}, {"type", "Dynamics"}, {"from", "Other"},
+                                              {"description", "A compressor"}, {"descriptionVisible", false}});
+    QVERIFY(UiTest::waitOpened(popup));
+    QCOMPARE(text("effectPropertyTitle"), QStringLiteral("Comp properties:"));
+    QCOMPARE(text("effectPropertyType"), QStringLiteral("Dynamics"));
+    QCOMPARE(text("effectPropertyFrom"), QStringLiteral("Nonstandard effect"));
+    QVERIFY(!UiTest::item("effectPropertyDescription")->isVisible());
+    // A release inside closes it.
+    QVERIFY(UiTest::click("effectPropertyType"));
+    QVERIFY(UiTest::waitClosed(popup));
+
+    open("EffectProperty", {{"from", "G1 Four, B1 Four"}, {"descriptionVisible", true}});
+    QVERIFY(UiTest::waitOpened(popup));
+    QCOMPARE(text("effectPropertyFrom"), QStringLiteral("G1 Four, B1 Four"));
+    QVERIFY(UiTest::item("effectPropertyDescription")->isVisible());
+    // A press outside closes it, and so does a wheel turn, inside or outside.
+    QTest::mouseClick(UiTest::window(), Qt::LeftButton, Qt::NoModifier, QPoint(3, UiTest::window()->height() - 3));
+    QVERIFY(UiTest::waitClosed(popup));
+    for (const bool inside : {true, false}) {
+        QMetaObject::invokeMethod(popup, "open");
+        QVERIFY(UiTest::waitOpened(popup));
+        const QPoint at = inside ? UiTest::sceneCentre(UiTest::item("effectPropertyTitle"))
+                                 : QPoint(3, UiTest::window()->height() - 3);
+        UiTest::wheel(at, -120);
+        QVERIFY2(UiTest::waitClosed(popup, 1000), inside ? "inside" : "outside");
+    }
+}
+
+PV_UI_TEST_MAIN(UiDialogs)
+#include "ui_dialogs.moc"

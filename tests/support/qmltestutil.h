@@ -1,0 +1,38 @@
+#pragma once
+
+#include "appglobalvaribles.h"
+#include "customeffectmanager.h"
+#include "devicemanager.h"
+#include "drummanager.h"
+#include "effectmanager.h"
+#include "threadmanager.h"
+#include "translator.h"
+
+#include <QQmlEngine>
+#include <QtQml>
+
+namespace QmlTest {
+
+// The native singletons for tests that create several QML engines in one
+// process (the program registers them as instances, which allows one engine).
+template <typename T>
+void registerShared(const char *name, T *instance)
+{
+    qmlRegisterSingletonType<T>(name, 1, 0, name, [instance](QQmlEngine *, QJSEngine *) -> QObject * {
+        QQmlEngine::setObjectOwnership(instance, QQmlEngine::CppOwnership);
+        return instance;
+    });
+}
+
+inline void registerNativeSingletonsForManyEngines()
+{
+    registerShared("AppGlobalVaribles", AppGlobalVaribles::Instance());
+    registerShared("DeviceManager", DeviceManager::Instance());
+    registerShared("EffectManager", EffectManager::Instance());
+    registerShared("DrumManager", DrumManager::Instance());
+    registerShared("CustomEffectManager", CustomEffectManager::Instance());
+    registerShared("ThreadManager", ThreadManager::Instance());
+    registerShared("Translator", Translator::Instance());
+}
+
+} // namespace QmlTest

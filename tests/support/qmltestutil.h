@@ -1,13 +1,16 @@
 #pragma once
 
 #include "appglobalvaribles.h"
+#include "appscreeninfo.h"
 #include "customeffectmanager.h"
 #include "devicemanager.h"
 #include "drummanager.h"
 #include "effectmanager.h"
+#include "radialbar.h"
 #include "threadmanager.h"
 #include "translator.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QtQml>
 
@@ -33,6 +36,15 @@ inline void registerNativeSingletonsForManyEngines()
     registerShared("CustomEffectManager", CustomEffectManager::Instance());
     registerShared("ThreadManager", ThreadManager::Instance());
     registerShared("Translator", Translator::Instance());
+}
+
+// The two native items as the program registers them; the screen information
+// lives until the process ends.
+inline void registerUiItemsForManyEngines()
+{
+    static AppScreenInfo *screenInfo = new AppScreenInfo(qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
+    registerShared("AppScreenInfo", screenInfo);
+    qmlRegisterType<RadialBar>("RadialBar", 1, 0, "RadialBar");
 }
 
 } // namespace QmlTest

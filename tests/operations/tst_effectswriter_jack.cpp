@@ -40,6 +40,8 @@ private:
     void stopPedal(const QString &state, EmulatedPedal &pedal);
     // Some jobs over JACK meet a connection made a cycle late: one retry, reported.
     QString retried(const std::function<QString()> &job);
+    // A G1 Four in normal mode, nothing chosen: its effect model.
+    EffectModel *normalModeModel() const;
     // Available rows whose current file has at most maxBytes.
     QList<int> smallRows(int count, uint maxBytes) const;
 
@@ -120,6 +122,16 @@ QString TestEffectsWriterJack::retried(const std::function<QString()> &job)
     return result;
 }
 
+EffectModel *TestEffectsWriterJack::normalModeModel() const
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    globals->setIsNormalMode(true);
+    globals->setWriteShrinkedEffects(true);
+    EffectManager::Instance()->clearEffectList(2, EffectManager::NoneAction);
+    return EffectManager::Instance()->effectModel();
+}
+
 QList<int> TestEffectsWriterJack::smallRows(int count, uint maxBytes) const
 {
     EffectModel *model = EffectManager::Instance()->effectModel();
@@ -146,19 +158,10 @@ void TestEffectsWriterJack::cleanupTestCase()
 void TestEffectsWriterJack::normalModeWriteOverJack()
 {
     startPedal("g1");
-    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
-    globals->setCurrentDeviceIndex(DeviceManager::G1_Four);
-    globals->setIsNormalMode(true);
-    globals->setWriteShrinkedEffects(true);
-    EffectManager *effects = EffectManager::Instance();
-    effects->clearEffectList(2, EffectManager::NoneAction);
-    EffectModel *model = effects->effectModel();
-    int row = 0;
-    while (row < model->rowCount()
-           && !(model->data(model->index(row), EffectModel::AvailableRole).toBool()
-                && model->currentEffectFile(row) && model->currentEffectFile(row)->byteSize() <= 4000))
-        ++row;
-    QVERIFY(row < model->rowCount());
+    EffectModel *model = normalModeModel();
+    const QList<int> rows = smallRows(1, 4000);
+    QCOMPARE(rows.size(), 1);
+    const int row = rows.first();
     model->setData(model->index(row), true, EffectModel::CheckedRole);
     const EffectFile *file = model->currentEffectFile(row);
 
@@ -180,13 +183,7 @@ void TestEffectsWriterJack::normalModeWriteOverJack()
 
 void TestEffectsWriterJack::cutFileReplacedOverJack()
 {
-    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
-    globals->setCurrentDeviceIndex(DeviceManager::G1_Four);
-    globals->setIsNormalMode(true);
-    globals->setWriteShrinkedEffects(true);
-    EffectManager *effects = EffectManager::Instance();
-    effects->clearEffectList(2, EffectManager::NoneAction);
-    EffectModel *model = effects->effectModel();
+    EffectModel *model = normalModeModel();
     QList<int> rows = smallRows(6, 4000);
     QCOMPARE(rows.size(), 6);
     const int later = rows.takeLast();

@@ -33,7 +33,7 @@ using Number = DeviceManager::DeviceNumber;
 namespace {
 
 const QString ok = QStringLiteral("ok");
-const QString interruptedRead = QStringLiteral(
+const QString interruptedReadText = QStringLiteral(
     "The response time from the device has expired\nThe pedal could not be put back as it was: its own patch and "
     "program will be restored when it is connected again.");
 // Set in the environment of a child run of this program: the folder of the
@@ -42,11 +42,10 @@ const char *const childStateVariable = "PV_INTERRUPTED_READ_STATE";
 
 enum Job { ReadJob, FsJob, FwJob, FwChangeJob };
 
-// A first-generation read that loses the pedal at its third patch request,
-// through ThreadManager; the pedal's state before and after is in stateFolder.
-QString interruptedReadIn(const std::shared_ptr<VirtualMidiBus> &bus, const std::shared_ptr<EmulatedPedal> &pedal)
+// A first-generation read through ThreadManager that loses the pedal at its
+// third patch request, after the first test patch has gone over the user's.
+QString interruptedRead(const std::shared_ptr<EmulatedPedal> &pedal)
 {
-    Q_UNUSED(bus);
     pedal->injectFault(EmulatedPedal::FaultKind::Disappear, EmulatedPedal::MessageKind::RequestPatch, 3);
     return ThreadManager::Instance()->readInstalledEffects();
 }
@@ -61,11 +60,11 @@ int runInterruptedReadChild(const QString &stateFolder)
     std::shared_ptr<EmulatedPedal> pedal = bus->addPedal(PedalProfile::fromCatalog(DeviceManager::MS_50G));
     if (PedalStateStore(stateFolder).load(*pedal) != ok)
         return 2;
-    const QString result = interruptedReadIn(bus, pedal);
+    const QString result = interruptedRead(pedal);
     VirtualMidiBus::uninstall();
     if (PedalStateStore(stateFolder).save(*pedal, false) != ok)
         return 3;
-    return result == interruptedRead ? 0 : 4;
+    return result == interruptedReadText ? 0 : 4;
 }
 
 } // namespace
@@ -474,7 +473,7 @@ void TestPedalJobs::firstGenerationReadInterrupted()
         m_pedal = m_bus->addPedal(PedalProfile::fromCatalog(DeviceManager::MS_50G), Mode::Normal, &m_handle);
         QCOMPARE(PedalStateStore(state.path()).load(*m_pedal), ok);
     } else {
-        QCOMPARE(interruptedReadIn(m_bus, m_pedal), interruptedRead);
+        QCOMPARE(interruptedRead(m_pedal), interruptedReadText);
         QVERIFY(!m_bus->isPlugged(m_handle));
         m_bus->replug(m_handle);
     }

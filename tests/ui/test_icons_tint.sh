@@ -9,28 +9,10 @@ BIN="${PV_BINARY_DIR:?}/tests/ui_tst_icons"
 [ -x "$BIN" ] || { echo "suite not built: $BIN"; exit 1; }
 command -v Xvfb >/dev/null || { echo "FAIL: Xvfb missing: run scripts/install-deps.sh"; exit 1; }
 
+source "${PV_SOURCE_DIR:?}/tests/support/xserver.sh"
 WORK="$(mktemp -d)"
-XPID=""
-cleanup() {
-  if [ -n "$XPID" ]; then kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# The server picks a free display and reports its number.
-Xvfb -displayfd 3 -screen 0 640x480x24 -dpi 96 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 1 100); do
-  [ -s "$WORK/display" ] && break
-  kill -0 "$XPID" 2>/dev/null || break
-  sleep 0.1
-done
-if [ ! -s "$WORK/display" ]; then
-  echo "FAIL: Xvfb did not start"
-  cat "$WORK/xvfb.log"
-  exit 1
-fi
-export DISPLAY=":$(head -n1 "$WORK/display")"
+trap 'pv_stop_x; rm -rf "$WORK"' EXIT
+pv_start_x "$WORK" Xvfb -screen 0 640x480x24 -dpi 96 -nolisten tcp || exit 1
 export QT_QPA_PLATFORM=xcb PV_EXPECT_GRAB=1
 
 status=0

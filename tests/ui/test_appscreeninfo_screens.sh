@@ -13,13 +13,9 @@ done
 # Xorg takes a configuration file from anywhere only when run by root.
 [ "$(id -u)" = "0" ] || { echo "FAIL: the dummy X server needs root"; exit 1; }
 
+source "${PV_SOURCE_DIR:?}/tests/support/xserver.sh"
 WORK="$(mktemp -d)"
-XPID=""
-cleanup() {
-  if [ -n "$XPID" ]; then kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; fi
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+trap 'pv_stop_x; rm -rf "$WORK"' EXIT
 
 cat >"$WORK/xorg.conf" <<'CONF'
 Section "ServerFlags"
@@ -48,21 +44,8 @@ Section "Screen"
 EndSection
 CONF
 
-# The server picks a free display and reports its number.
-Xorg -config "$WORK/xorg.conf" -logfile "$WORK/xorg.log" -displayfd 3 -noreset -nolisten tcp \
-  -dpi 96 -keeptty -novtswitch 3>"$WORK/display" >"$WORK/xorg.out" 2>&1 &
-XPID=$!
-for _ in $(seq 1 100); do
-  [ -s "$WORK/display" ] && break
-  kill -0 "$XPID" 2>/dev/null || break
-  sleep 0.1
-done
-if [ ! -s "$WORK/display" ]; then
-  echo "FAIL: the X server did not start"
-  cat "$WORK/xorg.out" "$WORK/xorg.log" 2>/dev/null | tail -30
-  exit 1
-fi
-export DISPLAY=":$(head -n1 "$WORK/display")"
+pv_start_x "$WORK" Xorg -config "$WORK/xorg.conf" -logfile "$WORK/xorg.log" -noreset -nolisten tcp \
+  -dpi 96 -keeptty -novtswitch || { tail -30 "$WORK/xorg.log" 2>/dev/null; exit 1; }
 
 SECOND_MODE=1280x1024
 xrandr --addmode DUMMY1 "$SECOND_MODE" &&

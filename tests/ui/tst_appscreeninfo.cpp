@@ -21,7 +21,8 @@ private slots:
     void removedCurrentScreen();
 
 private:
-    // The leftmost and the next screen to its right, or a skip when there are not two.
+    // The leftmost and the next screen to its right; without them the case skips
+    // (or fails, when PV_EXPECT_SCREENS asks for two).
     bool twoScreens(QScreen **left, QScreen **right);
     static QVariantList rectangles(const AppScreenInfo &info);
     static QVariantList rectangles(const QScreen *screen);
@@ -46,7 +47,7 @@ bool TestAppScreenInfo::twoScreens(QScreen **left, QScreen **right)
 {
     // A screen set up just before the start may reach Qt a moment later.
     if (qEnvironmentVariableIntValue("PV_EXPECT_SCREENS") >= 2)
-        QTest::qWaitFor([] { return QGuiApplication::screens().size() >= 2; }, 5000);
+        (void)QTest::qWaitFor([] { return QGuiApplication::screens().size() >= 2; }, 5000);
     QList<QScreen *> screens = QGuiApplication::screens();
     std::sort(screens.begin(), screens.end(),
               [](QScreen *a, QScreen *b) { return a->geometry().x() < b->geometry().x(); });
@@ -55,6 +56,10 @@ bool TestAppScreenInfo::twoScreens(QScreen **left, QScreen **right)
         *right = screens[1];
         return true;
     }
+    if (qEnvironmentVariableIntValue("PV_EXPECT_SCREENS") >= 2)
+        QTest::qFail("two screens side by side expected", __FILE__, __LINE__);
+    else
+        QTest::qSkip("needs two screens side by side", __FILE__, __LINE__);
     return false;
 }
 
@@ -71,7 +76,7 @@ void TestAppScreenInfo::windowStartPosition_data()
 {
     // Offsets from the left edge of the leftmost screen or from one past the
     // right edge of the rightmost one, so the rows hold for any screens at
-    // least 600 pixels wide. On one screen from 0 to 1919 the spec rows read
+    // least 600 pixels wide. On one screen from 0 to 1919 the rows read
     // (100, 800) -> 500, (-900, 800) -> -1 and (1500, 800) -> 1500.
     QTest::addColumn<QString>("anchor");
     QTest::addColumn<int>("offset");
@@ -133,11 +138,8 @@ void TestAppScreenInfo::centreMovesOntoSecondScreen()
 {
     QScreen *left = nullptr;
     QScreen *right = nullptr;
-    if (!twoScreens(&left, &right)) {
-        if (qEnvironmentVariableIntValue("PV_EXPECT_SCREENS") >= 2)
-            QFAIL("two screens side by side expected");
-        QSKIP("needs two screens side by side");
-    }
+    if (!twoScreens(&left, &right))
+        return;
     AppScreenInfo info(qGuiApp);
     info.setCenterWindowPositionHor(left->geometry().center().x());
     QCOMPARE(info.currentScreen(), left);
@@ -168,11 +170,8 @@ void TestAppScreenInfo::removedCurrentScreen()
 {
     QScreen *left = nullptr;
     QScreen *right = nullptr;
-    if (!twoScreens(&left, &right)) {
-        if (qEnvironmentVariableIntValue("PV_EXPECT_SCREENS") >= 2)
-            QFAIL("two screens side by side expected");
-        QSKIP("needs two screens side by side");
-    }
+    if (!twoScreens(&left, &right))
+        return;
     const QString output = right->name();
     const QRect rightGeometry = right->geometry();
     if (right == QGuiApplication::primaryScreen() || qEnvironmentVariableIsEmpty("PV_XRANDR_OUTPUT_MODE"))

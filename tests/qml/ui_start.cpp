@@ -3,7 +3,6 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QSettings>
 
 // The program as it starts: its window, the store after a first start, the
@@ -39,8 +38,7 @@ void UiStart::startsInARealWindow()
     QVERIFY(window->isVisible());
     QCOMPARE(window->title(), QStringLiteral("Pedalvault 2.3.3"));
     QCOMPARE(window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
-    QStringList warnings = UiTest::qmlWarnings();
-    warnings = warnings.filter(QRegularExpression("^(?!.*Cannot open: qrc:/icons/)"));
+    const QStringList warnings = UiTest::qmlWarnings();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 
     QQuickItem *frames = UiTest::item("frames");

@@ -116,11 +116,21 @@ RegularFile::Status RegularFile::read(const QString &path, qint64 maxSize, QByte
     const Status status = openForReading(file, path, maxSize);
     if (status != Ok)
         return status;
-    QByteArray bytes = file.read(maxSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return ReadFailed;
-    if (bytes.size() > maxSize)
-        return TooLarge;
+    // Read in pieces: a buffer of maxSize bytes is never set aside for a
+    // small file, and a file that grew since it was checked stops at the bound.
+    QByteArray bytes;
+    bytes.reserve(int(qMin(file.size(), maxSize)));
+    char piece[64 * 1024];
+    for (;;) {
+        const qint64 count = file.read(piece, sizeof piece);
+        if (count < 0)
+            return ReadFailed;
+        if (count == 0)
+            break;
+        if (bytes.size() + count > maxSize)
+            return TooLarge;
+        bytes.append(piece, int(count));
+    }
     data = bytes;
     return Ok;
 }

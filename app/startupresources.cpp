@@ -84,7 +84,7 @@ struct BundleBytes
         size = file.size();
         data = size > 0 ? file.map(0, size) : nullptr;
         if (data == nullptr) {
-            copy = file.read(StartupResources::maxBundleSize);
+            copy = file.readAll();
             data = reinterpret_cast<const uchar *>(copy.constData());
             size = copy.size();
         }

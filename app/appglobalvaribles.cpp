@@ -1,10 +1,8 @@
 #include "appglobalvaribles.h"
 
+#include <QStringList>
+#include <QSysInfo>
 #include <QVariant>
-
-#ifndef PV_ARCH_TEXT
-#define PV_ARCH_TEXT "x32"
-#endif
 
 namespace {
 
@@ -46,12 +44,30 @@ QString AppGlobalVaribles::organizationDomain()
     return QStringLiteral("pedalvault.example.org");
 }
 
+// The pointer size decides within a family: a 32-bit build made on a 64-bit
+// machine names the machine's processor.
+QString AppGlobalVaribles::architectureText(const QString &processor, int pointerBytes)
+{
+    static const QStringList x86 = {"x86_64", "amd64", "x64", "x86", "i386", "i486", "i586", "i686"};
+    const QString name = processor.trimmed().toLower();
+    if (x86.contains(name))
+        return pointerBytes == 8 ? QStringLiteral("x64") : QStringLiteral("x32");
+    if (name.startsWith(QLatin1String("arm")) || name.startsWith(QLatin1String("aarch64")))
+        return pointerBytes == 8 ? QStringLiteral("arm64") : QStringLiteral("arm32");
+    return name.isEmpty() ? QStringLiteral("unknown") : name;
+}
+
+QString AppGlobalVaribles::buildArchitecture()
+{
+    return architectureText(QSysInfo::buildCpuArchitecture(), int(sizeof(void *)));
+}
+
 QString AppGlobalVaribles::distInfoPath()
 {
 #if defined(Q_OS_WIN)
     return QStringLiteral("/dist//win32/version.json");
 #else
-    const QString arch = QStringLiteral(PV_ARCH_TEXT);
+    const QString arch = buildArchitecture();
     if (arch == QLatin1String("x64"))
         return QStringLiteral("/dist//linux64/version.json");
     return QStringLiteral("/dist//linux-%1/version.json").arg(arch);
@@ -73,7 +89,7 @@ AppGlobalVaribles::AppGlobalVaribles()
 #else
     m_os = QStringLiteral("Linux");
 #endif
-    m_appArchitecture = QStringLiteral(PV_ARCH_TEXT);
+    m_appArchitecture = buildArchitecture();
 
     m_appVersionShort = QStringLiteral("%1.%2.%3").arg(m_appVersionMajor).arg(m_appVersionMinor).arg(m_appVersionPatch);
     m_appVersionLong = m_appVersionShort;

@@ -68,6 +68,11 @@ public:
     static QString organizationDomain();
     // Path of the update feed under the web site, per platform.
     static QString distInfoPath();
+    // The update feed's name of a processor architecture, from the processor's
+    // name and the build's pointer size in bytes ("x64", "x32", "arm64", ...).
+    static QString architectureText(const QString &processor, int pointerBytes);
+    // That name for this build.
+    static QString buildArchitecture();
 
     // Typed reads of the settings store: a missing key or a value that is not
     // of the asked type reads as the given default.

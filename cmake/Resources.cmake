@@ -38,11 +38,35 @@ foreach(entry ${PV_CATALOG_RESOURCES})
   list(APPEND PV_RESOURCE_DEPENDS ${path})
 endforeach()
 
-# Our own icons (drawings under resources/icons).
-file(GLOB_RECURSE PV_ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/icons/*)
-foreach(icon ${PV_ICON_FILES})
-  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/resources ${icon})
-  list(APPEND PV_RESOURCE_FILES "${rel}=${icon}")
+# Our own icons: SVG drawings under resources/icons, rendered by the build to
+# the pixel size each name ends with (save_24.svg -> icons/save_24.png). Only
+# the PNG files go into the tree.
+file(GLOB PV_ICON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/icons/*.svg)
+set(PV_ICON_DIR ${PV_GENERATED_DIR}/icons)
+set(PV_ICON_PNGS)
+foreach(svg ${PV_ICON_SOURCES})
+  get_filename_component(name ${svg} NAME_WE)
+  set(png ${PV_ICON_DIR}/${name}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:pv_iconrender> --out ${PV_ICON_DIR} ${svg}
+    DEPENDS pv_iconrender ${svg}
+    COMMENT "Rendering icon ${name}.png"
+    VERBATIM)
+  list(APPEND PV_ICON_PNGS ${png})
+endforeach()
+# The program icon also at a size for window and task-bar icons.
+set(PV_PROGRAM_ICON_LARGE ${PV_ICON_DIR}/kvx-icon_256.png)
+add_custom_command(OUTPUT ${PV_PROGRAM_ICON_LARGE}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:pv_iconrender>
+    --size 256 --as kvx-icon_256 --out ${PV_ICON_DIR} ${CMAKE_SOURCE_DIR}/resources/icons/kvx-icon_16.svg
+  DEPENDS pv_iconrender ${CMAKE_SOURCE_DIR}/resources/icons/kvx-icon_16.svg
+  COMMENT "Rendering icon kvx-icon_256.png"
+  VERBATIM)
+list(APPEND PV_ICON_PNGS ${PV_PROGRAM_ICON_LARGE})
+foreach(png ${PV_ICON_PNGS})
+  get_filename_component(name ${png} NAME)
+  list(APPEND PV_RESOURCE_FILES "icons/${name}=${png}")
+  list(APPEND PV_RESOURCE_DEPENDS ${png})
 endforeach()
 
 set(PV_QRC ${PV_GENERATED_DIR}/pedalvault_resources.qrc)

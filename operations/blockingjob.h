@@ -14,7 +14,8 @@
 // are served) until the worker reports its result or the watchdog fires, and
 // cuts the worker off afterwards. The loop and the watchdog are the contexts of
 // every handler, so a report that arrives after the job has returned reaches
-// nothing. Lives on the GUI thread's stack for the length of one call.
+// nothing. Lives on the GUI thread's stack for the length of one call. The
+// pedal jobs and the developer operations both wait through it.
 template <typename Result>
 class BlockingJob
 {
@@ -36,6 +37,19 @@ public:
     {
         m_connections << QObject::connect(worker, resultSignal, &m_loop,
                                           [this](const Result &result) { finish(result); });
+    }
+
+    // A result signal that carries a tag beside the result (a request number):
+    // only a result whose tag the filter accepts ends the wait, so the late
+    // answer to a request given up earlier is dropped.
+    template <typename Sender, typename Tag, typename Filter>
+    void endOn(const Sender *worker, void (Sender::*resultSignal)(Result, Tag), Filter accepts)
+    {
+        m_connections << QObject::connect(worker, resultSignal, &m_loop,
+                                          [this, accepts](const Result &result, const Tag &tag) {
+                                              if (accepts(tag))
+                                                  finish(result);
+                                          });
     }
 
     // Every report of the worker restarts the watchdog.

@@ -14,7 +14,6 @@
 
 #include <QEventLoop>
 #include <QThread>
-#include <QTimer>
 
 ThreadManager *ThreadManager::m_instance = nullptr;
 const QString ThreadManager::resultOk = QStringLiteral("ok");
@@ -372,32 +371,14 @@ Result ThreadManager::runExperimental(Result result, Completed completed, int ti
         return result;
     // A timed-out request is still carried out, and its answer comes later on
     // the same signal; only the answer with this call's number ends the wait.
+    // Nothing restarts the watchdog: the time-out bounds the whole operation.
     const quint64 number = ++m_experimentalRequestNumber;
-    bool done = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    const QMetaObject::Connection completion =
-        connect(m_experimental, completed, &loop, [&](const Result &answer, quint64 answerNumber) {
-            if (done || answerNumber != number)
-                return;
-            done = true;
-            result = answer;
-            timer.stop();
-            loop.quit();
-        });
-    connect(&timer, &QTimer::timeout, &loop, [&]() {
-        if (done)
-            return;
-        done = true;
-        setResultText(result, tr("Timeout expired"));
-        loop.quit();
-    });
-    request(number);
-    timer.start(m_experimentalTimeoutForTest > 0 ? m_experimentalTimeoutForTest : timeoutMs);
-    loop.exec(QEventLoop::AllEvents);
-    disconnect(completion);
-    return result;
+    Result timedOut = result;
+    setResultText(timedOut, tr("Timeout expired"));
+    BlockingJob<Result> job(result);
+    job.endOn(m_experimental, completed, [number](quint64 answerNumber) { return answerNumber == number; });
+    const int timeout = m_experimentalTimeoutForTest > 0 ? m_experimentalTimeoutForTest : timeoutMs;
+    return job.run(nullptr, timeout, [&request, number]() { request(number); }, timedOut);
 }
 
 QString ThreadManager::openMidiPortExperimental()

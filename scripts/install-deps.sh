@@ -16,7 +16,7 @@ PACKAGES=(
   librtmidi-dev jackd2 libjack-jackd2-dev
   fonts-open-sans
   openssl python3
-  xvfb xauth
+  xvfb xauth xserver-xorg-video-dummy x11-xserver-utils
   clang libclang-rt-14-dev
 )
 

@@ -21,6 +21,8 @@ private slots:
     void initTestCase();
     void wrongTypedStoreReadsDefaults();
     void constants();
+    void architectureText_data();
+    void architectureText();
     void setterEmitsOnlyOnChange_data();
     void setterEmitsOnlyOnChange();
     void typedSettingReads_data();
@@ -67,8 +69,46 @@ void TestAppGlobalVaribles::constants()
 #ifdef Q_OS_LINUX
     QCOMPARE(g->os(), QStringLiteral("Linux"));
 #endif
+    // The build's own architecture, whatever the system.
+#if defined(Q_PROCESSOR_X86_64)
+    QCOMPARE(g->appArchitecture(), QStringLiteral("x64"));
+#elif defined(Q_PROCESSOR_X86_32)
+    QCOMPARE(g->appArchitecture(), QStringLiteral("x32"));
+#elif defined(Q_PROCESSOR_ARM_64)
+    QCOMPARE(g->appArchitecture(), QStringLiteral("arm64"));
+#endif
     QCOMPARE(g->settings()->organizationName(), QStringLiteral("Pedalvault"));
     QCOMPARE(g->settings()->applicationName(), QStringLiteral("Pedalvault 2"));
+}
+
+void TestAppGlobalVaribles::architectureText_data()
+{
+    QTest::addColumn<QString>("processor");
+    QTest::addColumn<int>("pointerBytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("x86_64") << "x86_64" << 8 << "x64";
+    QTest::newRow("AMD64, 64-bit Windows") << "AMD64" << 8 << "x64";
+    // A 32-bit Windows build made on a 64-bit machine sees the machine's name.
+    QTest::newRow("AMD64, 32-bit build") << "AMD64" << 4 << "x32";
+    QTest::newRow("i386") << "i386" << 4 << "x32";
+    QTest::newRow("i686") << "i686" << 4 << "x32";
+    QTest::newRow("x86") << "X86" << 4 << "x32";
+    QTest::newRow("arm64") << "arm64" << 8 << "arm64";
+    QTest::newRow("aarch64") << "aarch64" << 8 << "arm64";
+    QTest::newRow("ARM64, Windows") << "ARM64" << 8 << "arm64";
+    QTest::newRow("arm") << "arm" << 4 << "arm32";
+    QTest::newRow("armv7l") << "armv7l" << 4 << "arm32";
+    QTest::newRow("other, own name") << "riscv64" << 8 << "riscv64";
+    QTest::newRow("other, lower case") << "Power64" << 8 << "power64";
+    QTest::newRow("no name") << "" << 8 << "unknown";
+}
+
+void TestAppGlobalVaribles::architectureText()
+{
+    QFETCH(QString, processor);
+    QFETCH(int, pointerBytes);
+    QFETCH(QString, text);
+    QCOMPARE(AppGlobalVaribles::architectureText(processor, pointerBytes), text);
 }
 
 void TestAppGlobalVaribles::setterEmitsOnlyOnChange_data()

@@ -72,6 +72,8 @@ private slots:
     void fileInfo();
     void fsUsage_data();
     void fsUsage();
+    void fsUsageRemainders_data();
+    void fsUsageRemainders();
     void download();
     void downloadNeverThroughPlantedFile_data();
     void downloadNeverThroughPlantedFile();
@@ -392,6 +394,42 @@ void TestMidiFileSystem::fsUsage()
         QCOMPARE(map["fsPageSize"].toInt(), -1);
         QCOMPARE(map["freePageSize"].toInt(), -1);
     }
+}
+
+void TestMidiFileSystem::fsUsageRemainders_data()
+{
+    QTest::addColumn<unsigned>("totalExtra");
+    QTest::addColumn<unsigned>("freeExtra");
+    QTest::addColumn<unsigned>("morePages"); // whole pages the extra bytes add to the free count
+    QTest::addColumn<QStringList>("remainders");
+    QTest::newRow("whole pages") << 0u << 0u << 0u << QStringList();
+    QTest::newRow("free one byte over") << 0u << 1u << 0u << QStringList{"1"};
+    QTest::newRow("total over") << 7u << 0u << 0u << QStringList{"7"};
+    QTest::newRow("both over, total first") << 7u << 4089u << 0u << QStringList{"7", "4089"};
+    QTest::newRow("a whole page more") << 0u << 4090u << 1u << QStringList();
+    QTest::newRow("a page and a byte") << 0u << 4091u << 1u << QStringList{"1"};
+}
+
+void TestMidiFileSystem::fsUsageRemainders()
+{
+    QFETCH(unsigned, totalExtra);
+    QFETCH(unsigned, freeExtra);
+    QFETCH(unsigned, morePages);
+    QFETCH(QStringList, remainders);
+    m_pedal->setFile("USED.ZD2", content(5000));
+    m_pedal->setFsUsageRemainders(totalExtra, freeExtra);
+    const QVariantMap map = m_midi->getFsPageSize();
+    QCOMPARE(map["result"].toString(), ok);
+    QCOMPARE(map["fsPageSize"].toUInt(), m_pedal->totalPages());
+    QCOMPARE(map["freePageSize"].toUInt(), m_pedal->freePages() + morePages);
+    const QString message = map["message"].toString();
+    const QString note = QStringLiteral("\nAttention, not a multiple of the page size, the remainder - ");
+    QCOMPARE(message.count(note), remainders.size());
+    QString notes;
+    for (const QString &remainder : remainders)
+        notes += note + remainder;
+    // The notes close the exchange log, after the reply's dump.
+    QVERIFY2(message.endsWith(notes), qPrintable(message));
 }
 
 void TestMidiFileSystem::download()

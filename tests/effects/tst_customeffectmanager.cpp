@@ -279,7 +279,8 @@ void TestCustomEffectManager::demoEffectFiles()
     tool->findByPattern23x32(0);
     QCOMPARE(tool->effectIconModel()->pageBytes().left(4).toHex(), QByteArray("fe030313"));
 
-    // The demonstration ZDL files hold a run-length icon after their header.
+    // The demonstration ZDL files hold a run-length icon in their code part,
+    // after its 16-byte ELF identification (the code starts at 128).
     AppGlobalVaribles::Instance()->setCurrentEffectGeneration(1);
     effects = EffectManager::Instance()->effectModel();
     QVERIFY(effects->rowCount() > 0);
@@ -290,10 +291,10 @@ void TestCustomEffectManager::demoEffectFiles()
     tool->startReadIconFromZdl(0);
     QVERIFY(tool->iconLength() > 0);
     QCOMPARE(tool->iconOffset() > 0, true);
-    tool->setIconOffset(128);
+    tool->setIconOffset(144);
     tool->continueReadIconFromZdl();
     QVERIFY(tool->iconLength() > 0);
-    QVERIFY(tool->iconOffset() > 128);
+    QVERIFY(tool->iconOffset() > 144);
     QVERIFY(model->pageBytes().count('\0') < 1024);
 
     // Saving writes the PNG under the row's icon path in the documents folder.

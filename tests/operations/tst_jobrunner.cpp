@@ -49,6 +49,23 @@ public slots:
     }
 };
 
+// Answers with the numbers it is given, in that order, as the developer
+// worker answers its numbered requests.
+class TaggedWorker : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void answered(QString result, quint64 requestNumber);
+
+public:
+    void answer(const QVector<quint64> &numbers)
+    {
+        for (quint64 number : numbers)
+            emit answered(QStringLiteral("answer %1").arg(number), number);
+    }
+};
+
 // Stands in for ThreadManager's forwarded progress signal.
 class Relay : public QObject
 {
@@ -68,6 +85,8 @@ private slots:
     void cleanupTestCase();
     void blockingJob_data();
     void blockingJob();
+    void completionFilter_data();
+    void completionFilter();
     void releaseOfNeverStartedThread();
     void secondJobRefusedWhileOneRuns();
     void freshThreadPerJob();
@@ -159,6 +178,36 @@ void TestJobRunner::blockingJob()
     // Nothing of the finished job arrives later.
     QTest::qWait(50);
     QCOMPARE(seenOnGui, forwarded);
+}
+
+void TestJobRunner::completionFilter_data()
+{
+    QTest::addColumn<QVector<quint64>>("answers");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("own answer") << QVector<quint64>{5} << "answer 5";
+    QTest::newRow("late answer first") << QVector<quint64>{3, 4, 5} << "answer 5";
+    QTest::newRow("own answer, then a late one") << QVector<quint64>{5, 4} << "answer 5";
+    QTest::newRow("only late answers") << QVector<quint64>{4} << timeoutText;
+}
+
+void TestJobRunner::completionFilter()
+{
+    QFETCH(QVector<quint64>, answers);
+    QFETCH(QString, result);
+    QThread *thread = new QThread;
+    TaggedWorker *worker = new TaggedWorker;
+    worker->moveToThread(thread);
+    BlockingJob<QString> job(QStringLiteral("ok"));
+    const quint64 mine = 5;
+    job.endOn(worker, &TaggedWorker::answered, [mine](quint64 number) { return number == mine; });
+    const QString got = job.run(
+        thread, 300,
+        [worker, answers]() {
+            QMetaObject::invokeMethod(worker, [worker, answers]() { worker->answer(answers); }, Qt::QueuedConnection);
+        },
+        timeoutText);
+    QCOMPARE(got, result);
+    JobRelease::releasePair(thread, worker);
 }
 
 void TestJobRunner::releaseOfNeverStartedThread()

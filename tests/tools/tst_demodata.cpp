@@ -1,6 +1,9 @@
 // Checks the generated demonstration data: every file the catalogs name is in
-// the mounted bundles with its recorded size, the effect files carry valid
-// headers, and the demonstration set covers what the program's views rely on.
+// the mounted bundles with its recorded size, the effect files are laid out as
+// the pedals' files are (fields, chunks, checksum), and the demonstration set
+// covers what the program's views rely on.
+#include "midi.h"
+
 #include <QtTest>
 
 #include <QFile>
@@ -41,6 +44,65 @@ QString textAt(const QByteArray &d, int at)
 {
     const int end = d.indexOf('\0', at);
     return QString::fromLatin1(d.mid(at, end < 0 ? -1 : end - at));
+}
+
+// The ZD2 checksum: CRC-32 of bytes 12 to size - 16, without the final
+// inversion, the same as the pedal's part checksum.
+quint32 zd2Checksum(const QByteArray &d)
+{
+    return Midi::calculateCheckSum(d.mid(12, d.size() - 16 - 12));
+}
+
+struct Chunk {
+    QByteArray tag;
+    int at = 0;
+    int length = 0;
+};
+
+// The chunks after the 128-byte header; false when they do not end exactly
+// at the 16 closing bytes.
+bool zd2Chunks(const QByteArray &d, QVector<Chunk> *chunks)
+{
+    const int end = d.size() - 16;
+    int at = 128;
+    while (at + 8 <= end) {
+        const Chunk c{d.mid(at, 4), at, int(u32(d, at + 4))};
+        if (c.length < 0 || at + 8 + c.length > end)
+            return false;
+        chunks->append(c);
+        at += 8 + c.length;
+    }
+    return at == end;
+}
+
+// Tags in file order: the four every file has, then the optional ones in theirs.
+bool zd2TagOrder(const QVector<Chunk> &chunks)
+{
+    static const QList<QByteArray> required = {"ICON", "TXJ1", "TXE1", "INFO"};
+    static const QList<QByteArray> optional = {"DATA", "INF2", "CCOE", "PRMJ", "PRME"};
+    if (chunks.size() < required.size())
+        return false;
+    int next = 0;
+    for (int i = 0; i < chunks.size(); ++i) {
+        if (i < required.size()) {
+            if (chunks[i].tag != required[i])
+                return false;
+            continue;
+        }
+        const int k = optional.indexOf(chunks[i].tag);
+        if (k < next)
+            return false;
+        next = k + 1;
+    }
+    return true;
+}
+
+const Chunk *chunkOf(const QVector<Chunk> &chunks, const QByteArray &tag)
+{
+    for (const Chunk &c : chunks)
+        if (c.tag == tag)
+            return &c;
+    return nullptr;
 }
 
 int pagesOf(int bytes)
@@ -247,6 +309,36 @@ private slots:
         }
     }
 
+    // Size block, INFO header holding every field the readers take, then the
+    // code part (an ELF image) up to the end; effects and common files alike.
+    void zdlLayout()
+    {
+        QStringList paths;
+        for (const QJsonValue &ev : catalog("effects_zdl/effects_zdl.json"))
+            for (const QJsonValue &fv : ev.toObject().value("effectFiles").toArray())
+                paths << fv.toObject().value("fileName").toString();
+        for (const QJsonValue &v : catalog("effects_zdl/dependencies_zdl.json"))
+            paths << v.toObject().value("fileName").toString();
+        QVERIFY(!paths.isEmpty());
+        for (const QString &path : qAsConst(paths)) {
+            const QByteArray d = readAll(":/" + path);
+            QCOMPARE(d.left(4), QByteArray(4, '\0'));
+            QCOMPARE(d.mid(4, 4), QByteArray("SIZE"));
+            QCOMPARE(u32(d, 8), 8u);
+            const int headerSize = int(u32(d, 12));
+            const int code = 20 + headerSize;
+            QCOMPARE(qint64(code) + u32(d, 16), qint64(d.size()));
+            QCOMPARE(d.mid(20, 4), QByteArray("INFO"));
+            // The version text and its zero byte end inside the header.
+            QVERIFY2(d.indexOf('\0', 68) < code, qPrintable(path));
+            QCOMPARE(d.mid(code, 4), QByteArray("\x7f" "ELF"));
+            QVERIFY(d.at(code + 4) == 1 || d.at(code + 4) == 2); // 32 or 64 bits
+            QVERIFY(d.at(code + 5) == 1 || d.at(code + 5) == 2); // byte order
+            QCOMPARE(int(d.at(code + 6)), 1);                    // ELF version
+            QCOMPARE(d.mid(code + 9, 7), QByteArray(7, '\0'));
+        }
+    }
+
     void zd2Headers()
     {
         const QHash<QString, QString> typeOfText = {
@@ -278,11 +370,42 @@ private slots:
                                              .toString(e.value("descriptionEng").toString());
                 QCOMPARE(text, expected);
                 const int icon = d.lastIndexOf("ICON");
-                QVERIFY(icon > txe);
+                QVERIFY(icon > 0 && icon < txe); // the icon chunk comes first
                 QVERIFY(!QImage::fromData(d.mid(icon + 8, int(u32(d, icon + 4))), "BMP").isNull());
             }
         }
         QCOMPARE(textsSeen.size(), typeOfText.size());
+    }
+
+    void checksumIsThePedals()
+    {
+        // The check value of CRC-32 for "123456789" is 0xCBF43926; uninverted:
+        QCOMPARE(Midi::calculateCheckSum("123456789"), 0x340BC6D9u);
+    }
+
+    // Header, chunks in the pedals' order up to the 16 closing bytes, the
+    // checksum over what lies between, and the chunks the readers take are the
+    // last of their tag.
+    void zd2Layout()
+    {
+        int files = 0;
+        for (const QJsonValue &ev : catalog("effects_zd2/effects_zd2.json")) {
+            for (const QJsonValue &fv : ev.toObject().value("effectFiles").toArray()) {
+                const QString path = fv.toObject().value("fileName").toString();
+                const QByteArray d = readAll(":/" + path);
+                ++files;
+                QCOMPARE(d.left(4), QByteArray("ZDLF"));
+                QCOMPARE(u32(d, 4), 0x78u);
+                QCOMPARE(u32(d, 8), zd2Checksum(d));
+                QVector<Chunk> chunks;
+                QVERIFY2(zd2Chunks(d, &chunks), qPrintable(path));
+                QVERIFY2(zd2TagOrder(chunks), qPrintable(path));
+                QCOMPARE(d.lastIndexOf("ICON"), chunkOf(chunks, "ICON")->at);
+                QCOMPARE(d.lastIndexOf("TXE1"), chunkOf(chunks, "TXE1")->at);
+                QVERIFY(!QImage::fromData(d.mid(chunks[0].at + 8, chunks[0].length), "BMP").isNull());
+            }
+        }
+        QVERIFY(files > 0);
     }
 
     void typesCovered_data()

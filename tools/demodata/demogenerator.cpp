@@ -17,6 +17,11 @@ quint64 fileSeed(quint64 seed, const QString &path)
     return seed ^ DemoRandom::hashText(path);
 }
 
+QString tooSmall(const QString &path)
+{
+    return path + ": the size leaves no room for the file's layout";
+}
+
 } // namespace
 
 DemoGenerator::DemoGenerator(const Options &options) : m_options(options), m_bundles(options.outDir) {}
@@ -87,6 +92,8 @@ QString DemoGenerator::makeEffects(const QVector<DemoEffectSpec> &effects)
             for (const DemoFileSpec &f : e.files) {
                 const QByteArray bytes = EffectFileWriter::zdl(e.typeNumber, f.effectIndex, f.version, f.byteSize,
                                                                rle, fileSeed(m_seed, f.fileName));
+                if (bytes.isEmpty())
+                    return tooSmall(f.fileName);
                 if (!m_bundles.add(f.fileName, bytes))
                     return m_bundles.error();
             }
@@ -106,7 +113,10 @@ QString DemoGenerator::makeEffects(const QVector<DemoEffectSpec> &effects)
             fields.version = f.version;
             fields.effectIndex = f.effectIndex;
             fields.description = f.special.value("descriptionEng").toString(e.descriptions.value(0));
-            if (!m_bundles.add(f.fileName, EffectFileWriter::zd2(fields, f.byteSize, fileSeed(m_seed, f.fileName))))
+            const QByteArray bytes = EffectFileWriter::zd2(fields, f.byteSize, fileSeed(m_seed, f.fileName));
+            if (bytes.isEmpty())
+                return tooSmall(f.fileName);
+            if (!m_bundles.add(f.fileName, bytes))
                 return m_bundles.error();
             const QString zic = "effects_zd2/zic/" + QFileInfo(f.inDeviceFileName).completeBaseName() + ".ZIC";
             const QByteArray pages = PicturePainter::pageBytes(mono);
@@ -123,7 +133,10 @@ QString DemoGenerator::makeCommonFiles(QJsonArray &dependencies, QJsonArray &com
         const QString name = v.toArray().at(0).toString();
         const int size = v.toArray().at(1).toInt();
         const QString path = "effects_zdl/dependencies/" + name;
-        if (!m_bundles.add(path, EffectFileWriter::zdl(0, 0, "1.00", size, QByteArray(), fileSeed(m_seed, path))))
+        const QByteArray bytes = EffectFileWriter::zdl(0, 0, "1.00", size, QByteArray(), fileSeed(m_seed, path));
+        if (bytes.isEmpty())
+            return tooSmall(path);
+        if (!m_bundles.add(path, bytes))
             return m_bundles.error();
         dependencies << QJsonObject{{"fileName", path}, {"inDeviceFileName", name}, {"byteSize", size},
                                     {"pageSize", CatalogBuilder::pages(size)}};

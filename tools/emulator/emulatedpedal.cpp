@@ -336,8 +336,8 @@ EmulatedPedal::Bytes EmulatedPedal::fsUsageReply() const
     Bytes m{kSysEx, kMaker, 0x00, m_profile.id, 0x60, 0x04, 0x29, 0x02, 0x00, 0x08, 0x00};
     const unsigned used = usedPagesLocked();
     const unsigned freePages = used < m_totalPages ? m_totalPages - used : 0;
-    PedalCodec::appendUint5(m, m_totalPages * 4090u);
-    PedalCodec::appendUint5(m, freePages * 4090u);
+    PedalCodec::appendUint5(m, m_totalPages * 4090u + m_totalRemainder);
+    PedalCodec::appendUint5(m, freePages * 4090u + m_freeRemainder);
     appendZeros(m, 5);
     m.push_back(kEnd);
     return m;
@@ -1058,6 +1058,13 @@ unsigned EmulatedPedal::freePages() const
     QMutexLocker locker(&m_mutex);
     const unsigned used = usedPagesLocked();
     return used < m_totalPages ? m_totalPages - used : 0;
+}
+
+void EmulatedPedal::setFsUsageRemainders(unsigned totalBytes, unsigned freeBytes)
+{
+    QMutexLocker locker(&m_mutex);
+    m_totalRemainder = totalBytes;
+    m_freeRemainder = freeBytes;
 }
 
 bool EmulatedPedal::transferOpen() const

@@ -102,6 +102,9 @@ public:
     void setTotalPages(unsigned pages);
     unsigned usedPages() const;
     unsigned freePages() const;
+    // Bytes added to the total and free sizes the fs-usage reply gives, for a
+    // pedal whose sizes are no whole number of pages.
+    void setFsUsageRemainders(unsigned totalBytes, unsigned freeBytes);
     static unsigned pagesFor(unsigned byteSize);
     // A new pedal's file system: the effect list with nothing but its bypass group.
     void seedFactoryFiles();
@@ -196,6 +199,8 @@ private:
     // File system: names in creation order, as the pedal lists them.
     QVector<QPair<QString, QByteArray>> m_files;
     unsigned m_totalPages = 0;
+    unsigned m_totalRemainder = 0;
+    unsigned m_freeRemainder = 0;
     bool m_fileMode = false;
     Transfer m_transfer;
     int m_listCursor = -1;

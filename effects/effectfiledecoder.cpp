@@ -4,7 +4,6 @@
 #include "effect.h"
 #include "effectfile.h"
 #include "logger.h"
-#include "regularfile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -363,10 +362,9 @@ bool EffectFileDecoder::canOpenPicture(const QString &path, bool *found)
     return status == RegularFile::Ok;
 }
 
-void EffectFileDecoder::logSkipped(const QString &path, int status)
+void EffectFileDecoder::logSkipped(const QString &path, RegularFile::Status status)
 {
-    log(QStringLiteral("Skipped ") + path + QStringLiteral(": ")
-        + RegularFile::logText(RegularFile::Status(status)));
+    log(QStringLiteral("Skipped ") + path + QStringLiteral(": ") + RegularFile::logText(status));
 }
 
 QByteArray EffectFileDecoder::lastChunk(const QByteArray &data, const QByteArray &tag, bool *found)

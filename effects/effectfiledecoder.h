@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include "regularfile.h"
+
 class QFile;
 class QImage;
 class Effect;
@@ -27,6 +29,8 @@ public:
     // Opens the picture only to see that it can be read (a FIFO or folder
     // under the name is logged and refused); found tells whether anything is there.
     static bool canOpenPicture(const QString &path, bool *found = nullptr);
+    // The debug-log line for a user file passed over, with the reason.
+    static void logSkipped(const QString &path, RegularFile::Status status);
 
     // Decoders of an open file; the companion files are looked up beside it.
     static bool decodeEffectZdl(QFile &file, Effect *effect, EffectFile *effectFile);
@@ -68,5 +72,4 @@ private:
     static QString pngDataUrl(const QImage &image);
     static QString firstExistingCompanion(const QString &path, const char *const *suffixes, int count,
                                           qint64 *size = nullptr);
-    static void logSkipped(const QString &path, int status);
 };

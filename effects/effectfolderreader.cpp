@@ -154,7 +154,7 @@ bool EffectFolderReader::readFolder(Generation generation, EffectModel &model,
             continue;
         }
         if (status != RegularFile::Ok) {
-            log(QStringLiteral("Skipped ") + path + QStringLiteral(": ") + RegularFile::logText(status));
+            EffectFileDecoder::logSkipped(path, status);
             log(QStringLiteral("Error opening file\n"));
             continue;
         }
@@ -197,7 +197,7 @@ void EffectFolderReader::decodeZdlJson(const QString &jsonPath, Effect *effect, 
     QByteArray bytes;
     const RegularFile::Status status = RegularFile::read(jsonPath, maxSideJsonSize, bytes);
     if (status != RegularFile::Ok) {
-        log(QStringLiteral("Skipped ") + jsonPath + QStringLiteral(": ") + RegularFile::logText(status));
+        EffectFileDecoder::logSkipped(jsonPath, status);
         log(QStringLiteral("Json file opening error\n"));
         log(QStringLiteral("Json parsing ended"));
         return;

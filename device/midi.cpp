@@ -999,18 +999,31 @@ QString Midi::endWriteFwFromBinFile()
     return endWrite(tr("Exit fw write error"), &Midi::fwWriteProgress, tr("Completed, reboot your device"));
 }
 
-QString Midi::writeFirmwarePart(const QString &file, unsigned int address, int pageSize, const QString &eraseText,
-                                const QString &partName, const QString &openErrorText, int totalPages,
-                                int &pagesDone)
+QString Midi::loadFirmwarePart(FirmwarePart &part)
 {
-    QFile part(":/" + file);
-    if (!part.open(QIODevice::ReadOnly))
-        return openErrorText;
-    QByteArray data = part.readAll();
-    part.close();
+    QFile file(":/" + part.file);
+    if (!file.open(QIODevice::ReadOnly))
+        return part.openErrorText;
+    // A part must fill the pages its area has: a longer one would run into the
+    // next area, a shorter one would leave the end of its own erased.
+    const qint64 size = file.size();
+    const qint64 areaSize = qint64(part.pageSize) * flashPageSize;
+    if (part.pageSize <= 0 || size <= areaSize - flashPageSize || size > areaSize)
+        return tr("Firmware part %1 has %2 bytes, which does not fit the %3 pages (%4 bytes) of its area; "
+                  "nothing was written to the pedal.")
+            .arg(part.name)
+            .arg(size)
+            .arg(part.pageSize)
+            .arg(areaSize);
+    part.data = file.readAll();
+    return resultOk;
+}
+
+QString Midi::writeFirmwarePart(FirmwarePart &part, int totalPages, int &pagesDone)
+{
     {
         ProgressRelay relay(this, &Midi::fwChangeProgress);
-        const QString result = eraseFlash(address, unsigned(pageSize) * flashPageSize, eraseText,
+        const QString result = eraseFlash(part.address, unsigned(part.pageSize) * flashPageSize, part.eraseText,
                                           fraction(pagesDone, totalPages));
         if (result != resultOk)
             return result;
@@ -1018,7 +1031,7 @@ QString Midi::writeFirmwarePart(const QString &file, unsigned int address, int p
     QThread::msleep(100);
     {
         ProgressRelay relay(this, &Midi::fwChangeProgress);
-        const QString result = write(address, data, partName, totalPages, pagesDone);
+        const QString result = write(part.address, part.data, part.name, totalPages, pagesDone);
         if (result != resultOk)
             return result;
     }
@@ -1035,27 +1048,32 @@ QString Midi::changeFw(DeviceManager::DeviceNumber target)
         return tr("Error open file Main.bin from resource");
 
     const bool ms = manager->isMsDevice(target);
-    const int totalPages = device->fwMainPageSize() + device->fwPresetPageSize() + (ms ? 0 : device->fwMainInfoPageSize());
+    QVector<FirmwarePart> parts;
+    if (!ms)
+        parts.append({device->fwMainInfoFile(), unsigned(device->fwMainInfoOffset()), device->fwMainInfoPageSize(),
+                      tr("Erasing flash memory for Main_Info.bin"), QStringLiteral("Main_Info.bin"),
+                      tr("Error open file Main_Info.bin from resource"), {}});
+    parts.append({device->fwMainFile(), unsigned(device->fwMainOffset()), device->fwMainPageSize(),
+                  tr("Erasing flash memory for Main.bin"), QStringLiteral("Main.bin"),
+                  tr("Error open file Main.bin from resource"), {}});
+    parts.append({device->fwPresetFile(), unsigned(device->fwPresetOffset()), device->fwPresetPageSize(),
+                  tr("Erasing flash memory for Preset.bin"), QStringLiteral("Preset.bin"),
+                  tr("Error open file Preset.bin from resource"), {}});
+    // Every part is read and checked before the first erase: a bad bundle
+    // leaves the pedal's firmware as it was.
+    int totalPages = 0;
+    for (FirmwarePart &part : parts) {
+        const QString loaded = loadFirmwarePart(part);
+        if (loaded != resultOk)
+            return loaded;
+        totalPages += part.pageSize;
+    }
     int pagesDone = 0;
-    QString result;
-    if (!ms) {
-        result = writeFirmwarePart(device->fwMainInfoFile(), unsigned(device->fwMainInfoOffset()),
-                                   device->fwMainInfoPageSize(), tr("Erasing flash memory for Main_Info.bin"),
-                                   QStringLiteral("Main_Info.bin"), tr("Error open file Main_Info.bin from resource"),
-                                   totalPages, pagesDone);
+    for (FirmwarePart &part : parts) {
+        const QString result = writeFirmwarePart(part, totalPages, pagesDone);
         if (result != resultOk)
             return result;
     }
-    result = writeFirmwarePart(device->fwMainFile(), unsigned(device->fwMainOffset()), device->fwMainPageSize(),
-                               tr("Erasing flash memory for Main.bin"), QStringLiteral("Main.bin"),
-                               tr("Error open file Main.bin from resource"), totalPages, pagesDone);
-    if (result != resultOk)
-        return result;
-    result = writeFirmwarePart(device->fwPresetFile(), unsigned(device->fwPresetOffset()), device->fwPresetPageSize(),
-                               tr("Erasing flash memory for Preset.bin"), QStringLiteral("Preset.bin"),
-                               tr("Error open file Preset.bin from resource"), totalPages, pagesDone);
-    if (result != resultOk)
-        return result;
     QThread::msleep(100);
     emit fwChangeProgress(tr("Changing firmware completed"), 1.0f);
     return resultOk;
@@ -1186,6 +1204,13 @@ int Midi::checkZoomDevice(unsigned inPort, unsigned outPort)
             normal[5] = 0x0B;
             const bool normalMode = exchange() && inMessage == normal;
             GuiThread::call(device, [device, normalMode]() { device->setIsNormalMode(normalMode); });
+            // A first-generation pedal that an interrupted read left changed is
+            // put back as soon as it is seen again, on this thread's own link.
+            if (normalMode && device->effectGeneration() == 1) {
+                const QString restored = restoreSavedPatch(device->name(), id);
+                if (restored != resultOk)
+                    log("pedal patch not restored: " + restored);
+            }
             result = int(number);
         }
     } else {

@@ -156,7 +156,12 @@ public:
     QString readInstalledEffectsGen1();
     QString readInstalledEffectsGen2();
     QString prepareReadInstalledEffects(int &programNumber, Bytes &savedPatch);
-    void endReadInstalledEffects(int &programNumber, Bytes &savedPatch);
+    // Puts the pedal back; false when it could not be confirmed, in which case
+    // what the read kept on disk stays there for the next connection.
+    bool endReadInstalledEffects(int &programNumber, Bytes &savedPatch);
+    // Puts back what an interrupted first-generation read of this model kept on
+    // disk, on the pedal of this model id; "ok" also when nothing was kept.
+    QString restoreSavedPatch(const QString &modelName, unsigned char deviceId);
     void addEffectToPath(int row, Bytes &slot, unsigned char deviceId);
     void checkInstalledEffect(int row, int slot, Bytes &patch);
     // True when version a is older than b, both read as numbers without their dots.
@@ -203,14 +208,32 @@ private:
     unsigned replyFileSize() const;
     QString replyFileName() const;
 
+    static QString currentModelName();
+    static QString restoreLaterText();
+    // Asks for the current program: true when the pedal answers, with that
+    // program unless it is -1.
+    bool confirmProgram(unsigned char deviceId, int programNumber);
+    QString finishReadGen1(int &programNumber, Bytes &savedPatch, const QString &result);
+
     QString abortUpload(const QString &fileName, const QString &text);
     QString writeBlocks(unsigned int address, const QByteArray &data,
                         const std::function<void(int block, int blockCount)> &beforeBlock,
                         const std::function<void(int block, int blockCount)> &afterBlock);
     QString endWrite(const QString &failureText, void (Midi::*signal)(QString, float), const QString &successText);
     QString writeImageFile(const QString &url, unsigned int address, bool fs);
-    QString writeFirmwarePart(const QString &file, unsigned int address, int pageSize, const QString &eraseText,
-                              const QString &partName, const QString &openErrorText, int totalPages, int &pagesDone);
+    // One firmware part of a model: where it comes from and goes to, its texts, its bytes.
+    struct FirmwarePart
+    {
+        QString file;
+        unsigned int address;
+        int pageSize;
+        QString eraseText;
+        QString name;
+        QString openErrorText;
+        QByteArray data;
+    };
+    QString loadFirmwarePart(FirmwarePart &part);
+    QString writeFirmwarePart(FirmwarePart &part, int totalPages, int &pagesDone);
 
     int m_recordSize;
     int m_recordVersionOffset;

@@ -6,9 +6,13 @@
 
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
+#include "effect.h"
+#include "effectfile.h"
 #include "effectmanager.h"
 #include "guithread.h"
+#include "pedalpatchbackup.h"
 
+#include <QDir>
 #include <QHash>
 #include <QThread>
 #include <QtEndian>
@@ -54,8 +58,22 @@ void setRole(EffectModel *model, int row, const QVariant &value, int role)
     GuiThread::call(model, [model, row, value, role]() { model->setData(model->index(row, 0), value, role); });
 }
 
-// Marks one file the pedal holds on the row and decides whether the next write updates it.
-void markInstalledFile(EffectModel *model, int row, const EffectFile *file, unsigned pages, const QString &name)
+// True when some file of the row's effect has this byte size: a file of any
+// other size is what an interrupted upload left behind.
+bool isWholeFile(EffectModel *model, int row, unsigned byteSize)
+{
+    const Effect *effect = model->effect(row);
+    if (effect == nullptr)
+        return false;
+    const QVector<EffectFile *> files = effect->effectFiles();
+    return std::any_of(files.begin(), files.end(),
+                       [byteSize](const EffectFile *file) { return file != nullptr && file->byteSize() == byteSize; });
+}
+
+// Marks one file the pedal holds on the row and decides whether the next write
+// updates it. A cut file is not installed: the next write replaces it.
+void markInstalledFile(EffectModel *model, int row, const EffectFile *file, unsigned pages, const QString &name,
+                       bool whole)
 {
     const QString catalogVersion = file != nullptr ? file->version() : QString();
     const uint catalogPages = file != nullptr ? file->pageSize() : 0;
@@ -66,6 +84,10 @@ void markInstalledFile(EffectModel *model, int row, const EffectFile *file, unsi
         model->setData(index, pages, EffectModel::PageSizeInDeviceRole);
         model->setData(index, name, EffectModel::FileNameInDeviceRole);
         model->setData(index, true, EffectModel::CheckedRole);
+        if (!whole) {
+            model->setData(index, int(EffectManager::UpdateAction), EffectModel::ActionRole);
+            return;
+        }
         bool newer = false;
         if (globals->checkForNewerVersionOfEffects()) {
             newer = hasFile
@@ -125,6 +147,71 @@ void Midi::checkInstalledEffect(int row, int slot, Bytes &patch)
     setRole(model, row, installed, EffectModel::CheckedRole);
 }
 
+QString Midi::currentModelName()
+{
+    const Device *device = DeviceManager::Instance()->currentDevice();
+    return device != nullptr ? device->name() : QString();
+}
+
+QString Midi::restoreLaterText()
+{
+    return tr("The pedal could not be put back as it was: its own patch and program will be restored when it "
+              "is connected again.");
+}
+
+bool Midi::confirmProgram(unsigned char deviceId, int programNumber)
+{
+    // The pedal answers in order: an answer here means what went before it arrived.
+    outMessage = withId(MidiCmd_requestCurrentBankProgram, deviceId);
+    sendMessage(&outMessage);
+    for (int i = 0; i < 3; ++i) {
+        if (!readMessage())
+            return false;
+    }
+    return programNumber == -1 || (inMessage.size() >= 2 && inMessage[1] == (programNumber & 0x7F));
+}
+
+QString Midi::restoreSavedPatch(const QString &modelName, unsigned char deviceId)
+{
+    const PedalPatchBackup backup(modelName);
+    if (!backup.exists())
+        return resultOk;
+    PedalPatchBackup::State state;
+    if (!backup.load(deviceId, state)) {
+        log("pedal patch backup unreadable, removed: " + backup.filePath());
+        backup.remove();
+        return resultOk;
+    }
+    log("restoring the patch and program an interrupted read left changed: " + modelName);
+    outMessage = withId(MidiCmd_enableParameterEdit, deviceId);
+    sendMessage(&outMessage);
+    QThread::msleep(100);
+    // The pedal may have been restarted since: the patch goes to its own program.
+    if (!state.patch.empty()) {
+        outMessage = MidiCmd_programChange;
+        outMessage[1] = lastProgram;
+        sendMessage(&outMessage);
+        QThread::msleep(100);
+        outMessage = state.patch;
+        sendMessage(&outMessage);
+        QThread::msleep(100);
+    }
+    if (state.program != -1) {
+        outMessage = MidiCmd_programChange;
+        outMessage[1] = static_cast<unsigned char>(state.program & 0x7F);
+        sendMessage(&outMessage);
+        QThread::msleep(200);
+    }
+    const bool confirmed = confirmProgram(deviceId, state.program);
+    outMessage = withId(MidiCmd_disableParameterEdit, deviceId);
+    sendMessage(&outMessage);
+    QThread::msleep(100);
+    if (!confirmed)
+        return tr("The response time from the device has expired") + QLatin1Char('\n') + restoreLaterText();
+    backup.remove();
+    return resultOk;
+}
+
 QString Midi::prepareReadInstalledEffects(int &programNumber, Bytes &savedPatch)
 {
     outMessage = withCurrentId(MidiCmd_enableParameterEdit);
@@ -139,6 +226,13 @@ QString Midi::prepareReadInstalledEffects(int &programNumber, Bytes &savedPatch)
     }
     if (inMessage.size() < 2)
         return tr("Error request current patch number");
+    // Kept on disk before the first change, so that a pedal this read cannot
+    // put back is put back when it is next connected.
+    const PedalPatchBackup backup(currentModelName());
+    const QString notKept = tr("The pedal's patch could not be kept in %1, so the read did not change the pedal.")
+                                .arg(QDir::toNativeSeparators(PedalPatchBackup::folder()));
+    if (!backup.save({inMessage[1], {}}))
+        return notKept;
     programNumber = inMessage[1];
     QThread::msleep(100);
 
@@ -152,12 +246,14 @@ QString Midi::prepareReadInstalledEffects(int &programNumber, Bytes &savedPatch)
         return tr("The response time from the device has expired");
     if (!isPatchMessage(inMessage))
         return shortReplyText();
+    if (!backup.save({programNumber, inMessage}))
+        return notKept;
     savedPatch = inMessage;
     QThread::msleep(100);
     return resultOk;
 }
 
-void Midi::endReadInstalledEffects(int &programNumber, Bytes &savedPatch)
+bool Midi::endReadInstalledEffects(int &programNumber, Bytes &savedPatch)
 {
     if (!savedPatch.empty()) {
         outMessage = savedPatch;
@@ -170,22 +266,42 @@ void Midi::endReadInstalledEffects(int &programNumber, Bytes &savedPatch)
         sendMessage(&outMessage);
         QThread::msleep(200);
     }
+    // What was kept on disk goes only once the pedal is known to have it back.
+    const PedalPatchBackup backup(currentModelName());
+    bool back = true;
+    if (backup.exists()) {
+        back = confirmProgram(currentDeviceId(), programNumber);
+        if (back)
+            backup.remove();
+    }
     outMessage = withCurrentId(MidiCmd_disableParameterEdit);
     sendMessage(&outMessage);
     QThread::msleep(100);
     disconnectFromDevice();
+    return back;
+}
+
+QString Midi::finishReadGen1(int &programNumber, Bytes &savedPatch, const QString &result)
+{
+    if (endReadInstalledEffects(programNumber, savedPatch))
+        return result;
+    return result == resultOk ? restoreLaterText() : result + QLatin1Char('\n') + restoreLaterText();
 }
 
 QString Midi::readInstalledEffectsGen1()
 {
     emit readInstalledEffectsProgress(tr("Start importing installed effects"), 0);
+    // A pedal an earlier read could not put back is put back first.
+    const QString restored = restoreSavedPatch(currentModelName(), currentDeviceId());
+    if (restored != resultOk) {
+        disconnectFromDevice();
+        return restored;
+    }
     int programNumber = -1;
     Bytes savedPatch;
     const QString prepared = prepareReadInstalledEffects(programNumber, savedPatch);
-    if (prepared != resultOk) {
-        endReadInstalledEffects(programNumber, savedPatch);
-        return prepared;
-    }
+    if (prepared != resultOk)
+        return finishReadGen1(programNumber, savedPatch, prepared);
 
     DeviceManager *devices = DeviceManager::Instance();
     const Device *device = devices->currentDevice();
@@ -216,25 +332,20 @@ QString Midi::readInstalledEffectsGen1()
         QThread::msleep(200);
 
         outMessage = withId(MidiCmd_requestCurrentPatch, deviceId);
-        if (!exchange()) {
-            endReadInstalledEffects(programNumber, savedPatch);
-            return tr("The response time from the device has expired");
-        }
+        if (!exchange())
+            return finishReadGen1(programNumber, savedPatch, tr("The response time from the device has expired"));
         Bytes patch;
         if (isPatchMessage(inMessage))
             convertMidi7BitMaskToBytes(Bytes(inMessage.begin() + 5, inMessage.end() - 2), patch);
-        if (patch.size() < std::size_t(slotSize) * std::size_t(tested) + 4) {
-            endReadInstalledEffects(programNumber, savedPatch);
-            return shortReplyText();
-        }
+        if (patch.size() < std::size_t(slotSize) * std::size_t(tested) + 4)
+            return finishReadGen1(programNumber, savedPatch, shortReplyText());
         for (int s = 1; s <= tested; ++s)
             checkInstalledEffect(firstRow + s - 1, s, patch);
         emit readInstalledEffectsProgress(tr("Import installed effects"), float(p + 1) / float(patches));
     }
 
     emit readInstalledEffectsProgress(tr("Import installed effects completed"), 100);
-    endReadInstalledEffects(programNumber, savedPatch);
-    return resultOk;
+    return finishReadGen1(programNumber, savedPatch, resultOk);
 }
 
 // ---------------------------------------------------------------------------
@@ -280,7 +391,8 @@ QString Midi::readInstalledEffectsGen2()
         return fileList.value("result").toString();
     const QStringList names = fileList.value("fileList").toStringList();
     const QVariantList pageSizes = fileList.value("pageSizeList").toList();
-    const int count = std::min(names.size(), pageSizes.size());
+    const QVariantList byteSizes = fileList.value("byteSizeList").toList();
+    const int count = std::min({names.size(), pageSizes.size(), byteSizes.size()});
 
     unsigned int otherCount = 0;
     unsigned int otherPages = 0;
@@ -302,7 +414,11 @@ QString Midi::readInstalledEffectsGen2()
         const auto catalogRow = nameHash.constFind(name);
         const auto listedRow = listedFiles.constFind(name);
         if (catalogRow != nameHash.constEnd() && listedRow != listedFiles.constEnd()) {
-            markInstalledFile(model, int(listedRow.value()), model->currentEffectFile(catalogRow.value()), pages, name);
+            const bool whole = isWholeFile(model, int(catalogRow.value()), byteSizes.at(i).toUInt());
+            if (!whole)
+                log(QStringLiteral("Cut file on the pedal, offered for replacement: ") + name);
+            markInstalledFile(model, int(listedRow.value()), model->currentEffectFile(catalogRow.value()), pages, name,
+                              whole);
             continue;
         }
         const QString deleted = deleteFile(name);

@@ -460,6 +460,15 @@ void EffectsWriter::writeEffectsInNormalMode()
 {
     log(QStringLiteral("- Start writing in normal mode!"));
     emit writeDoubleProgress(tr("Preparation"), 0, tr("Total progress:"), 0);
+    // Every file to upload is read and checked before the pedal is contacted:
+    // a missing or changed file ends the write with the pedal untouched, and
+    // what is uploaded is what was checked.
+    Uploads uploads;
+    const QString prepared = prepareUploads(uploads);
+    if (prepared != m_resultOk) {
+        emit writeEnded(prepared);
+        return;
+    }
     log(QStringLiteral("Connect to device..."));
     const QString connected = m_midi.connectToDevice();
     if (connected != m_resultOk) {
@@ -467,13 +476,37 @@ void EffectsWriter::writeEffectsInNormalMode()
         return;
     }
     log(QStringLiteral("Connect to device - COMPLTETE\n"));
-    const QString result = writeWithPcMode();
+    const QString result = writeWithPcMode(uploads);
     // The pedal leaves PC mode however the write ended; its answer changes nothing.
     m_midi.offPcMode();
     emit writeEnded(result);
 }
 
-QString EffectsWriter::writeWithPcMode()
+QString EffectsWriter::prepareUploads(Uploads &uploads)
+{
+    EffectModel *model = effectModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QModelIndex index = model->index(row, 0);
+        const int action = index.data(EffectModel::ActionRole).toInt();
+        if (action != EffectManager::UploadAction && action != EffectManager::UpdateAction)
+            continue;
+        const EffectFile *file = model->currentEffectFile(row);
+        if (file == nullptr)
+            return tr("Cannot open file: %1").arg(index.data(EffectModel::NameRole).toString());
+        QByteArray data;
+        const QString read = Builder::readRecordedFile(
+            imageFile(file, index.data(EffectModel::IsFromResourceRole).toBool()), data, m_fileReader);
+        if (read != m_resultOk) {
+            log(QStringLiteral("Error: ") + read);
+            return read;
+        }
+        patchEffectFileForUpload(data, index);
+        uploads.insert(row, data);
+    }
+    return m_resultOk;
+}
+
+QString EffectsWriter::writeWithPcMode(const Uploads &uploads)
 {
     QString result = m_midi.onPcMode();
     if (result != m_resultOk) {
@@ -492,7 +525,7 @@ QString EffectsWriter::writeWithPcMode()
     tally.total = tally.deletions + model->forUploadEffectsCountOnline();
     result = deletePass(tally);
     if (result == m_resultOk)
-        result = uploadPass(tally);
+        result = uploadPass(tally, uploads);
     if (result == m_resultOk)
         reportTotal(tr("Writing completed"), 1.0f, tally, 1.0f);
     return result;
@@ -517,6 +550,15 @@ QString EffectsWriter::checkNormalMode()
     return m_resultOk;
 }
 
+QString EffectsWriter::fileOnPedal(const QString &name, bool &exists)
+{
+    int byteSize = 0;
+    int pageSize = 0;
+    const QString result = m_midi.getFileSize(name, byteSize, pageSize);
+    exists = result == m_resultOk;
+    return exists || result == Midi::tr("File %1 not found").arg(name) ? m_resultOk : result;
+}
+
 QString EffectsWriter::deleteFromPedal(const QString &name)
 {
     const QString result = m_midi.deleteFile(name);
@@ -524,10 +566,22 @@ QString EffectsWriter::deleteFromPedal(const QString &name)
         return result;
     // A file an interrupted write already removed is no failure: otherwise no
     // later write could get past it.
-    int byteSize = 0;
-    int pageSize = 0;
-    if (m_midi.getFileSize(name, byteSize, pageSize) == Midi::tr("File %1 not found").arg(name))
+    bool exists = true;
+    if (fileOnPedal(name, exists) == m_resultOk && !exists)
         return m_resultOk;
+    return result;
+}
+
+QString EffectsWriter::replaceOnPedal(const QString &name)
+{
+    // An interrupted upload leaves its cut file behind, and the pedal refuses
+    // to create a file that exists: the old one goes first.
+    bool exists = false;
+    QString result = fileOnPedal(name, exists);
+    if (result == m_resultOk && exists) {
+        log(QStringLiteral("Replacing file on the pedal: ") + name);
+        result = m_midi.deleteFile(name);
+    }
     return result;
 }
 
@@ -603,7 +657,7 @@ QString EffectsWriter::deletePass(Tally &tally)
     return m_resultOk;
 }
 
-QString EffectsWriter::uploadPass(Tally &tally)
+QString EffectsWriter::uploadPass(Tally &tally, const Uploads &uploads)
 {
     reportTotal(tr("Writing files"), 0, tally, fraction(tally.done, tally.total));
     const float step = fraction(1, tally.total);
@@ -620,30 +674,23 @@ QString EffectsWriter::uploadPass(Tally &tally)
     for (int row = 0; row < model->rowCount() && result == m_resultOk; ++row) {
         const int action = model->index(row, 0).data(EffectModel::ActionRole).toInt();
         if (action == EffectManager::UploadAction || action == EffectManager::UpdateAction)
-            result = uploadRow(row, tally);
+            result = uploadRow(row, tally, uploads.value(row));
     }
     disconnect(relay);
     return result;
 }
 
-QString EffectsWriter::uploadRow(int row, Tally &tally)
+QString EffectsWriter::uploadRow(int row, Tally &tally, const QByteArray &data)
 {
     EffectModel *model = effectModel();
-    QModelIndex index = model->index(row, 0);
     const EffectFile *file = model->currentEffectFile(row);
     if (file == nullptr)
-        return tr("Cannot open file: %1").arg(index.data(EffectModel::NameRole).toString());
+        return tr("Cannot open file: %1").arg(model->index(row, 0).data(EffectModel::NameRole).toString());
     const QString name = file->inDeviceFileName();
     log(QStringLiteral("Writing file: ") + name);
-    const bool fromResource = index.data(EffectModel::IsFromResourceRole).toBool();
-    const QString path = fromResource ? QStringLiteral(":/") + file->fileName() : file->fileName();
-    QByteArray data;
-    if (!m_fileReader(path, data)) {
-        log(QStringLiteral("Error: Cannot open file: ") + path);
-        return tr("Cannot open file: %1").arg(file->fileName());
-    }
-    patchEffectFileForUpload(data, index);
-    const QString result = m_midi.uploadFile(name, data);
+    QString result = replaceOnPedal(name);
+    if (result == m_resultOk)
+        result = m_midi.uploadFile(name, data);
     if (result != m_resultOk) {
         log(QStringLiteral("Error: ") + result);
         return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QModelIndex>
 #include <QObject>
 #include <QString>
@@ -94,14 +95,22 @@ private:
         int deleted = 0;
     };
 
-    QString writeWithPcMode();
+    // The bytes to upload per model row, read and checked before the write starts.
+    using Uploads = QHash<int, QByteArray>;
+
+    QString prepareUploads(Uploads &uploads);
+    QString writeWithPcMode(const Uploads &uploads);
     QString checkNormalMode();
     QString rewriteListFile();
+    // Whether the pedal holds the file; "ok" unless the pedal did not tell.
+    QString fileOnPedal(const QString &name, bool &exists);
     // Deletes a file; one the pedal no longer holds counts as deleted.
     QString deleteFromPedal(const QString &name);
+    // Deletes a file the upload is about to create, if the pedal holds it.
+    QString replaceOnPedal(const QString &name);
     QString deletePass(Tally &tally);
-    QString uploadPass(Tally &tally);
-    QString uploadRow(int row, Tally &tally);
+    QString uploadPass(Tally &tally, const Uploads &uploads);
+    QString uploadRow(int row, Tally &tally, const QByteArray &data);
     void markUploaded(int row, const EffectFile *file, const QString &name);
     void reportTotal(const QString &top, float topValue, const Tally &tally, float totalValue);
     QString totalText(const Tally &tally) const;

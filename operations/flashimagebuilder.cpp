@@ -52,7 +52,7 @@ void putLittleEndian(char *target, uint value, int size)
 QString sizeMismatch(const QString &fileName, int realSize, uint byteSize, uint pageSize)
 {
     return tr("File %1 has %2 bytes, but its catalog record gives %3 bytes in %4 pages; "
-              "the image would not match its file table.")
+              "it is not written to the pedal.")
         .arg(fileName).arg(realSize).arg(byteSize).arg(pageSize);
 }
 
@@ -213,15 +213,25 @@ void FlashImageBuilder::writeEntries(QByteArray &image, uint &writePosition, con
     }
 }
 
+QString FlashImageBuilder::readRecordedFile(const File &file, QByteArray &data, const FileReader &reader)
+{
+    data.clear();
+    if (!reader(file.sourcePath, data))
+        return tr("Cannot open file: %1").arg(file.fileName);
+    // What the pedal is told (file table, effect list, free pages) comes from the
+    // record, so the bytes must agree with it.
+    if (uint(data.size()) != file.byteSize || pagesFor(file.byteSize) != file.pageSize)
+        return sizeMismatch(file.fileName, data.size(), file.byteSize, file.pageSize);
+    return resultOk;
+}
+
 QString FlashImageBuilder::addFile(QByteArray &image, const File &file, uint &address, const FileReader &reader,
                                    int *firstPageOffset)
 {
     QByteArray data;
-    if (!reader(file.sourcePath, data))
-        return tr("Cannot open file: %1").arg(file.fileName);
-    // Entries are laid down from the records, so the bytes must agree with them.
-    if (uint(data.size()) != file.byteSize || pagesFor(file.byteSize) != file.pageSize)
-        return sizeMismatch(file.fileName, data.size(), file.byteSize, file.pageSize);
+    const QString read = readRecordedFile(file, data, reader);
+    if (read != resultOk)
+        return read;
     if (firstPageOffset)
         *firstPageOffset = image.size();
     appendPages(image, data, address);

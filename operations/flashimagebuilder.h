@@ -114,6 +114,9 @@ public:
     // one file paged (its bytes must agree with its record), one effect paged
     // with its first-page patches, and the drums, dependencies and effects
     // paged from the model's starting address.
+    // Reads a whole file into data and checks its size against its record:
+    // "ok", or the refusal of a file that cannot be opened or has changed.
+    static QString readRecordedFile(const File &file, QByteArray &data, const FileReader &reader = readWholeFile);
     static void writeEntries(QByteArray &block, uint &writePosition, const QVector<File> &files,
                              uint &fileAddress);
     static QString addFile(QByteArray &image, const File &file, uint &address,

@@ -201,8 +201,8 @@ Previous file: %4</source>
         <translation>Общий файл %1 отсутствует в каталоге.</translation>
     </message>
     <message>
-        <source>File %1 has %2 bytes, but its catalog record gives %3 bytes in %4 pages; the image would not match its file table.</source>
-        <translation>Файл %1 занимает %2 байт, а в его записи каталога указано %3 байт в %4 страницах; образ не совпал бы со своей таблицей файлов.</translation>
+        <source>File %1 has %2 bytes, but its catalog record gives %3 bytes in %4 pages; it is not written to the pedal.</source>
+        <translation>Файл %1 занимает %2 байт, а в его записи каталога указано %3 байт в %4 страницах; он не записывается в устройство.</translation>
     </message>
     <message>
         <source>The file-system layout of the current model does not match its catalog entry: the files start at 0x%1 instead of 0x%2.</source>

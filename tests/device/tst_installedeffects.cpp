@@ -11,6 +11,7 @@
 #include "emulatedpedal.h"
 #include "midi.h"
 #include "midiport.h"
+#include "pedalpatchbackup.h"
 #include "pedalcodec.h"
 #include "virtualmidibus.h"
 
@@ -31,6 +32,8 @@ namespace {
 const QString ok = QStringLiteral("ok");
 const QString timeout = QStringLiteral("The response time from the device has expired");
 const QString tooShort = QStringLiteral("The reply from the device is too short");
+const QString restoreLater = QStringLiteral("The pedal could not be put back as it was: its own patch and program "
+                                            "will be restored when it is connected again.");
 const int lastProgram = 49;
 
 // Runs a read on a thread of its own while this thread serves the hand-overs.
@@ -99,14 +102,22 @@ struct Row {
     QString version;
     uint index = 0;
     uint pages = 0;
+    uint bytes = 0;
+    // The largest file of the row's effect, any version.
+    uint largestBytes = 0;
 };
 
 Row catalogRow(int row)
 {
-    const EffectFile *file = EffectManager::Instance()->effectModel()->currentEffectFile(row);
+    EffectModel *model = EffectManager::Instance()->effectModel();
+    const EffectFile *file = model->currentEffectFile(row);
     if (file == nullptr)
         return {};
-    return {row, file->inDeviceFileName(), file->version(), file->effectIndex(), file->pageSize()};
+    uint largest = 0;
+    for (const EffectFile *other : model->effect(row)->effectFiles())
+        largest = qMax(largest, other->byteSize());
+    return {row, file->inDeviceFileName(), file->version(), file->effectIndex(), file->pageSize(), file->byteSize(),
+            largest};
 }
 
 // The first rows the current model may hold, each with a file, a version and a size.
@@ -126,6 +137,12 @@ QList<Row> availableRows(int count)
 QByteArray pagesOfData(uint pages)
 {
     return QByteArray(int(pages * 4090), 'z');
+}
+
+// A file of the row's effect as the pedal holds it: only its size is compared.
+QByteArray bytesOfSize(uint bytes)
+{
+    return QByteArray(int(bytes), 'z');
 }
 
 // A pedal that answers from a script: the bank and program request with program
@@ -224,12 +241,13 @@ private:
     QByteArray seedFirstGeneration(const QList<int> &installedRows);
     // Gen 2: the rows used by the fixture.
     struct Gen2Rows {
-        Row same, older, larger, disabled, absent, unknownIndex;
+        Row same, older, larger, disabled, absent, unknownIndex, cut;
     };
     Gen2Rows seedSecondGeneration();
 
     std::shared_ptr<VirtualMidiBus> m_bus;
     std::shared_ptr<EmulatedPedal> m_pedal;
+    int m_handle = 0;
     std::unique_ptr<Midi> m_midi;
     QAtomicInt m_offThreadChanges;
     QVector<QMetaObject::Connection> m_watches;
@@ -245,7 +263,7 @@ void TestInstalledEffects::startPedal(DeviceManager::DeviceNumber number)
 {
     AppGlobalVaribles::Instance()->setCurrentDeviceIndex(number);
     m_bus = VirtualMidiBus::create();
-    m_pedal = m_bus->addPedal(PedalProfile::fromCatalog(number));
+    m_pedal = m_bus->addPedal(PedalProfile::fromCatalog(number), EmulatedPedal::Mode::Normal, &m_handle);
     m_bus->install();
     m_midi = std::make_unique<Midi>();
     QCOMPARE(m_midi->connectToDevice(), ok);
@@ -446,8 +464,8 @@ void TestInstalledEffects::firstGenerationRestoresOnFailure_data()
                                                 << tooShort << 2 << true;
     QTest::newRow("test patch reply a bare frame") << int(Fault::ShortReply) << int(Kind::RequestPatch) << 2 << 7
                                                    << tooShort << 2 << true;
-    QTest::newRow("pedal gone half way") << int(Fault::Disappear) << int(Kind::RequestPatch) << 3 << 0 << timeout
-                                         << 1 << false;
+    QTest::newRow("pedal gone half way") << int(Fault::Disappear) << int(Kind::RequestPatch) << 3 << 0
+                                         << timeout + "\n" + restoreLater << 1 << false;
 }
 
 void TestInstalledEffects::firstGenerationRestoresOnFailure()
@@ -469,8 +487,17 @@ void TestInstalledEffects::firstGenerationRestoresOnFailure()
     QVERIFY(!fractions(progress).contains(100));
     QCOMPARE(m_bus->openInputs(), 0);
     QCOMPARE(m_pedal->messageCount(Kind::ProgramChange), programChanges);
-    if (!pedalStays)
-        return;
+    // Only a pedal that could not be put back leaves its state on disk.
+    QCOMPARE(PedalPatchBackup(QStringLiteral("MS-50G")).exists(), !pedalStays);
+    if (!pedalStays) {
+        // Back on the ports: the next read puts the pedal back before it starts.
+        QCOMPARE(m_pedal->currentProgram(), lastProgram);
+        QVERIFY(m_pedal->patch(lastProgram) != own);
+        m_bus->replug(m_handle);
+        QCOMPARE(m_midi->connectToDevice(), ok);
+        QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen1(); }), ok);
+        QVERIFY(!PedalPatchBackup(QStringLiteral("MS-50G")).exists());
+    }
     QCOMPARE(m_pedal->currentProgram(), 7);
     QCOMPARE(m_pedal->patch(lastProgram), own);
     QVERIFY(!m_pedal->parameterEdit());
@@ -502,12 +529,15 @@ void TestInstalledEffects::firstGenerationPatchTooShort()
 
     QCOMPARE(onJobThread([&midi]() { return midi.readInstalledEffectsGen1(); }), result);
     QCOMPARE(int(m_offThreadChanges), 0);
-    // Put back in order: the saved patch, the program, editing off.
+    // Put back in order: the saved patch, the program, the program asked back
+    // (the pedal has all before it), editing off.
     const std::vector<Midi::Bytes> &sent = script->sent;
-    QVERIFY(sent.size() >= 3);
-    QVERIFY(sent[sent.size() - 3] == script->savedPatch);
-    QVERIFY((sent[sent.size() - 2] == Midi::Bytes{0xC0, 0x07}));
+    QVERIFY(sent.size() >= 4);
+    QVERIFY(sent[sent.size() - 4] == script->savedPatch);
+    QVERIFY((sent[sent.size() - 3] == Midi::Bytes{0xC0, 0x07}));
+    QVERIFY((sent[sent.size() - 2] == Midi::Bytes{0xF0, 0x52, 0x00, id, 0x33, 0xF7}));
     QVERIFY((sent[sent.size() - 1] == Midi::Bytes{0xF0, 0x52, 0x00, id, 0x51, 0xF7}));
+    QVERIFY(!PedalPatchBackup(QStringLiteral("MS-50G")).exists());
 }
 
 // ---------------------------------------------------------------------------
@@ -515,10 +545,17 @@ void TestInstalledEffects::firstGenerationPatchTooShort()
 
 TestInstalledEffects::Gen2Rows TestInstalledEffects::seedSecondGeneration()
 {
-    const QList<Row> rows = availableRows(6);
-    if (rows.size() < 6)
+    QList<Row> rows = availableRows(60);
+    // The pedal holds a larger file of this effect than the catalog would write now.
+    const auto larger = std::find_if(rows.begin(), rows.end(), [](const Row &row) {
+        return EffectManager::Instance()->effectModel()->currentEffectFile(row.row)->pageSize()
+            < (row.largestBytes + 4089) / 4090;
+    });
+    if (larger == rows.end() || rows.size() < 7)
         return {};
-    Gen2Rows r{rows.at(0), rows.at(1), rows.at(2), rows.at(3), rows.at(4), rows.at(5)};
+    Row largerRow = *larger;
+    rows.erase(larger);
+    Gen2Rows r{rows.at(0), rows.at(1), largerRow, rows.at(2), rows.at(3), rows.at(4), rows.at(5)};
     QByteArray list = marker(">>>", 0) + unit("BYPASS.ZD2", "", 1, 0) + marker("<<<", 0) + marker(">>>", 1);
     list += unit(r.same.name.toLatin1(), r.same.version.toLatin1(), 1, r.same.index);
     list += unit(r.older.name.toLatin1(), "0.50", 1, r.older.index);
@@ -527,16 +564,19 @@ TestInstalledEffects::Gen2Rows TestInstalledEffects::seedSecondGeneration()
     list += unit(r.absent.name.toLatin1(), r.absent.version.toLatin1(), 1, r.absent.index);
     list += unit(r.unknownIndex.name.toLatin1(), r.unknownIndex.version.toLatin1(), 1, 0x7ABCDEF0u);
     list += unit("UNKNOWN.ZD2", "1.00", 1, 0x7ABCDEF1u);
+    list += unit(r.cut.name.toLatin1(), r.cut.version.toLatin1(), 1, r.cut.index);
     list += marker("<<<", 1);
 
     m_pedal->clearFiles();
     m_pedal->setTotalPages(800);
     m_pedal->setFile("FLST_SEQ.ZT2", list); // 1 page
-    m_pedal->setFile(r.same.name, pagesOfData(r.same.pages));
+    m_pedal->setFile(r.same.name, bytesOfSize(r.same.bytes));
     m_pedal->setFile("EMPTY.ZD2", QByteArray());
-    m_pedal->setFile(r.older.name, pagesOfData(r.older.pages));
+    m_pedal->setFile(r.older.name, bytesOfSize(r.older.bytes));
     m_pedal->setFile("GUARDZDL.ZT2", pagesOfData(13));
-    m_pedal->setFile(r.larger.name, pagesOfData(r.larger.pages + 1));
+    m_pedal->setFile(r.larger.name, bytesOfSize(r.larger.largestBytes));
+    // What an interrupted upload leaves: the first parts of a file.
+    m_pedal->setFile(r.cut.name, bytesOfSize(r.cut.bytes - 187));
     m_pedal->setFile(r.disabled.name, pagesOfData(1));
     m_pedal->setFile("UNKNOWN.ZD2", pagesOfData(1));
     m_pedal->setFile("EMPTY.BIN", QByteArray());
@@ -582,7 +622,7 @@ void TestInstalledEffects::secondGenerationRead()
 
     // Empty files, disabled, unknown and unlisted ZD2 files are gone.
     QCOMPARE(m_pedal->fileNames(), (QStringList{"FLST_SEQ.ZT2", r.same.name, r.older.name, "GUARDZDL.ZT2",
-                                                r.larger.name, "NOTES.zd2"}));
+                                                r.larger.name, r.cut.name, "NOTES.zd2"}));
 
     const int none = EffectManager::NoneAction;
     const int update = EffectManager::UpdateAction;
@@ -598,8 +638,10 @@ void TestInstalledEffects::secondGenerationRead()
     const QList<Expect> expects{
         {r.same, true, r.same.pages, r.same.version, !newerCheck, !smallerCheck, none},
         {r.older, true, r.older.pages, "0.50", newerCheck, false, newerCheck && !skips ? update : none},
-        {r.larger, true, r.larger.pages + 1, r.larger.version, false, smallerCheck,
+        {r.larger, true, (r.larger.largestBytes + 4089) / 4090, r.larger.version, false, smallerCheck,
          smallerCheck && !skips ? update : none},
+        // Never counted as installed whole: replaced by the next write, whatever the checks and skips.
+        {r.cut, true, (r.cut.bytes - 187 + 4089) / 4090, r.cut.version, false, false, update},
         {r.disabled, false, 0, QString(), false, false, none},
         {r.absent, false, 0, r.absent.version, false, false, none},
         {r.unknownIndex, false, 0, QString(), false, false, none},
@@ -629,12 +671,12 @@ void TestInstalledEffects::secondGenerationFailures_data()
     QTest::addColumn<int>("on");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("filesLeft");
-    QTest::newRow("no list file") << -1 << 0 << "File FLST_SEQ.ZT2 not found" << 10;
+    QTest::newRow("no list file") << -1 << 0 << "File FLST_SEQ.ZT2 not found" << 11;
     QTest::newRow("file list lost") << int(Fault::NoReply) << int(Kind::FirstFileName) << "No answer Get File List"
-                                    << 11;
+                                    << 12;
     QTest::newRow("delete lost") << int(Fault::NoReply) << int(Kind::DeleteFile)
-                                 << "Delete file, no answer from device" << 11;
-    QTest::newRow("fs usage lost") << int(Fault::NoReply) << int(Kind::FsUsage) << "No answer getFsUsage()" << 6;
+                                 << "Delete file, no answer from device" << 12;
+    QTest::newRow("fs usage lost") << int(Fault::NoReply) << int(Kind::FsUsage) << "No answer getFsUsage()" << 7;
 }
 
 void TestInstalledEffects::secondGenerationFailures()

@@ -380,7 +380,7 @@ void TestMidiFlash::changeFirmware_data()
     QTest::newRow("G1 Four: main info, main, preset") << int(DeviceManager::G1_Four) << "devices/devices.json" << ok
                                                       << QStringList{"Main_Info.bin", "Main.bin", "Preset.bin"};
     QTest::newRow("main part missing") << int(DeviceManager::G1_Four) << "devices/missing.bin"
-                                       << "Error open file Main.bin from resource" << QStringList{"Main_Info.bin"};
+                                       << "Error open file Main.bin from resource" << QStringList{};
 }
 
 void TestMidiFlash::changeFirmware()

@@ -25,6 +25,7 @@
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -167,7 +168,10 @@ private slots:
     void normalModeNothingToDo();
     void normalModeRefusedListTouchesNothing();
     void normalModeOnlyDeletions();
-    void normalModeMissingFile();
+    void normalModeUnfitFile_data();
+    void normalModeUnfitFile();
+    void normalModeCutFileReplaced_data();
+    void normalModeCutFileReplaced();
     void normalModeFaults_data();
     void normalModeFaults();
     void normalModeTimeoutStillFinishes();
@@ -187,6 +191,7 @@ private:
     QString write(QSignalSpy *doubleProgress = nullptr);
     void verifyReportsSound(const QSignalSpy &spy);
     void verifyInstalled(const QList<int> &rows);
+    void verifyPedalHolds(const QList<int> &rows);
 
     ThreadManager *m_manager = nullptr;
     std::shared_ptr<VirtualMidiBus> m_bus;
@@ -311,6 +316,29 @@ void TestEffectsWriterE2E::verifyInstalled(const QList<int> &rows)
     QCOMPARE(model()->forUploadEffectsCountOnline(), 0);
     QCOMPARE(model()->forDeleteEffectsCountOnline(), 0);
     QCOMPARE(model()->forUpdateEffectsCountOnline(), 0);
+}
+
+// The pedal holds the list the model makes and the rows' files, byte for byte, and nothing else.
+void TestEffectsWriterE2E::verifyPedalHolds(const QList<int> &rows)
+{
+    QStringList expected{listName};
+    EffectsWriter writer;
+    for (int row : rows) {
+        const QString name = fileOf(row)->inDeviceFileName();
+        expected << name;
+        QByteArray data = resource(fileOf(row)->fileName());
+        QModelIndex index = model()->index(row, 0);
+        writer.patchEffectFileForUpload(data, index);
+        QVERIFY2(m_pedal->file(name) == data, qPrintable(name));
+    }
+    QStringList held = m_pedal->fileNames();
+    std::sort(expected.begin(), expected.end());
+    std::sort(held.begin(), held.end());
+    QCOMPARE(held, expected);
+    QByteArray list;
+    QCOMPARE(writer.makeFlstSeqZt2(list), ok);
+    QVERIFY(m_pedal->file(listName) == list);
+    QCOMPARE(enabledRecords(list).size(), rows.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -483,26 +511,123 @@ void TestEffectsWriterE2E::normalModeOnlyDeletions()
     verifyInstalled({});
 }
 
-void TestEffectsWriterE2E::normalModeMissingFile()
+void TestEffectsWriterE2E::normalModeUnfitFile_data()
 {
+    QTest::addColumn<QString>("change"); // what became of the second effect's file after start-up
+    QTest::addColumn<QString>("result");
+    QTest::newRow("folder file intact") << "intact" << ok;
+    QTest::newRow("file gone") << "gone" << "Cannot open file: %1";
+    QTest::newRow("folder file replaced by 300 KB of junk") << "junk"
+        << "File %1 has %4 bytes, but its catalog record gives %2 bytes in %3 pages; "
+           "it is not written to the pedal.";
+    QTest::newRow("folder file one byte short, same pages") << "short"
+        << "File %1 has %4 bytes, but its catalog record gives %2 bytes in %3 pages; "
+           "it is not written to the pedal.";
+}
+
+void TestEffectsWriterE2E::normalModeUnfitFile()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, result);
     startNormalMode();
     const QList<int> rows = smallRows(2, 4000);
     QCOMPARE(rows.size(), 2);
     for (int row : rows)
         setRole(row, true, EffectModel::CheckedRole);
-    // The second effect's file has gone from where the catalog says it is.
+    // The second effect now comes from a folder, as a user's own effect does.
+    Effect *effect = model()->effect(rows.at(1));
     EffectFile *file = model()->currentEffectFile(rows.at(1));
     const QString fileName = file->fileName();
-    file->setFileName(QStringLiteral("effects_zd2/gone/MISSING.ZD2"));
-    const QString result = write();
+    const QByteArray original = resource(fileName);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString path = folder.filePath(QStringLiteral("USER.ZD2"));
+    QFile disk(path);
+    QVERIFY(disk.open(QIODevice::WriteOnly));
+    if (change == "junk")
+        disk.write(QByteArray(300 * 1024, 'j'));
+    else
+        disk.write(change == "short" ? original.left(original.size() - 1) : original);
+    disk.close();
+    if (change == "gone")
+        path = folder.filePath(QStringLiteral("MISSING.ZD2"));
+    effect->setIsFromResource(false);
+    file->setFileName(path);
+    const QString got = write();
     file->setFileName(fileName);
-    QCOMPARE(result, QStringLiteral("Cannot open file: effects_zd2/gone/MISSING.ZD2"));
-    QVERIFY(m_pedal->hasFile(fileOf(rows.at(0))->inDeviceFileName()));
-    QVERIFY(!m_pedal->hasFile(fileOf(rows.at(1))->inDeviceFileName()));
-    QCOMPARE(action(rows.at(0)), int(EffectManager::NoneAction));
-    QCOMPARE(action(rows.at(1)), int(EffectManager::UploadAction));
-    QCOMPARE(model()->forUploadEffectsCountOnline(), 1);
+    effect->setIsFromResource(true);
+    if (change == "gone")
+        result = result.arg(path);
+    else if (change != "intact")
+        result = result.arg(path).arg(file->byteSize()).arg(file->pageSize()).arg(QFileInfo(path).size());
+    QCOMPARE(got, result);
     QVERIFY(!m_pedal->pcMode());
+    if (result == ok) {
+        QVERIFY(m_pedal->hasFile(file->inDeviceFileName()));
+        QCOMPARE(action(rows.at(1)), int(EffectManager::NoneAction));
+        return;
+    }
+    // Refused before the pedal was contacted: it holds what it held.
+    QCOMPARE(m_pedal->messageCount(Kind::Identity), 0);
+    QCOMPARE(m_pedal->fileNames(), QStringList{listName});
+    QVERIFY(enabledRecords(m_pedal->file(listName)).isEmpty());
+    for (int row : rows)
+        QCOMPARE(action(row), int(EffectManager::UploadAction));
+    QCOMPARE(model()->forUploadEffectsCountOnline(), 2);
+}
+
+void TestEffectsWriterE2E::normalModeCutFileReplaced_data()
+{
+    QTest::addColumn<bool>("readFirst");
+    QTest::newRow("write, read, write") << false;
+    QTest::newRow("read, write") << true;
+}
+
+// The pedal vanishes half way through an effect and comes back: the cut file
+// it kept is never taken for the effect, and the next write leaves whole files only.
+void TestEffectsWriterE2E::normalModeCutFileReplaced()
+{
+    QFETCH(bool, readFirst);
+    startNormalMode();
+    QList<int> rows = smallRows(6, 4000);
+    QCOMPARE(rows.size(), 6);
+    const int later = rows.takeLast();
+    for (int row : rows)
+        setRole(row, true, EffectModel::CheckedRole);
+    // The list takes 17 parts; the third effect (in row order) is cut in its middle.
+    const auto partsOf = [](int row) { return int((fileOf(row)->byteSize() + 511) / 512); };
+    const int cutRow = rows.at(2);
+    const int nth = 17 + partsOf(rows.at(0)) + partsOf(rows.at(1)) + partsOf(cutRow) / 2;
+    QVERIFY(partsOf(cutRow) >= 2);
+    m_pedal->injectFault(Fault::Disappear, Kind::WritePart, nth);
+    m_manager->setWatchdogIntervalForTest(12000);
+    QCOMPARE(write(), timeout);
+    QVERIFY(!m_bus->isPlugged(m_handle));
+    const QString cutName = fileOf(cutRow)->inDeviceFileName();
+    QVERIFY(m_pedal->hasFile(cutName));
+    QVERIFY(uint(m_pedal->file(cutName).size()) < fileOf(cutRow)->byteSize());
+    m_bus->replug(m_handle);
+
+    if (readFirst) {
+        // Listed but cut: offered for replacement, never counted as installed whole.
+        QCOMPARE(m_manager->readInstalledEffects(), ok);
+        QVERIFY(role(cutRow, EffectModel::CheckedRole).toBool());
+        QCOMPARE(action(cutRow), int(EffectManager::UpdateAction));
+        QCOMPARE(action(rows.at(0)), int(EffectManager::NoneAction));
+        for (int row : rows)
+            setRole(row, true, EffectModel::CheckedRole);
+    }
+    QCOMPARE(write(), ok);
+    verifyPedalHolds(rows);
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
+    verifyInstalled(rows);
+    // And the pedal takes the next change as usual.
+    setRole(rows.at(0), false, EffectModel::CheckedRole);
+    setRole(later, true, EffectModel::CheckedRole);
+    rows.removeFirst();
+    rows << later;
+    QCOMPARE(write(), ok);
+    verifyPedalHolds(rows);
 }
 
 void TestEffectsWriterE2E::normalModeFaults_data()
@@ -588,16 +713,12 @@ void TestEffectsWriterE2E::normalModeFaults()
     m_pedal->restart(Mode::Normal);
     if (!plugged)
         m_bus->replug(m_handle);
-    if (partialLeft) {
-        // The pedal's link is free again; the half file is the pedal's to sort out.
-        QCOMPARE(m_manager->readInstalledEffects(), ok);
-        return;
-    }
     QCOMPARE(write(), ok);
     QStringList held = m_pedal->fileNames();
     std::sort(held.begin(), held.end());
     QCOMPARE(held, (QStringList{listName, addedName}));
     QCOMPARE(enabledRecords(m_pedal->file(listName)).size(), 1);
+    QVERIFY(isPatchedZd2(m_pedal->file(addedName), added));
     QCOMPARE(action(gone), int(EffectManager::NoneAction));
     QCOMPARE(action(added), int(EffectManager::NoneAction));
     QCOMPARE(model()->forDeleteEffectsCountOnline(), 0);

@@ -1,12 +1,15 @@
-// One normal-mode write over real MIDI: a private JACK server, the
+// Normal-mode writes over real MIDI: a private JACK server, the
 // pedal-emulator process on JACK ports, and ThreadManager::writeEffects with
 // the program's RtMidi ports. Afterwards the pedal's own state, saved by the
-// emulator on its way out, holds the list and the chosen effect.
+// emulator on its way out, holds the list and the chosen effects: after one
+// plain write, and after a write the pedal vanished from half way through an
+// effect, followed by a write, a read and another write.
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "effectfile.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
+#include "effectswriter.h"
 #include "emulatedpedal.h"
 #include "midiport.h"
 #include "pedalprofile.h"
@@ -14,6 +17,7 @@
 #include "startupresources.h"
 #include "threadmanager.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,8 +31,20 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void normalModeWriteOverJack();
+    void cutFileReplacedOverJack();
 
 private:
+    // Starts the emulator with its state in the named folder and these extra options.
+    void startPedal(const QString &state, const QStringList &options = {});
+    // Ends the emulator, which saves its state, and loads that state.
+    void stopPedal(const QString &state, EmulatedPedal &pedal);
+    // Some jobs over JACK meet a connection made a cycle late: one retry, reported.
+    QString retried(const std::function<QString()> &job);
+    // A G1 Four in normal mode, nothing chosen: its effect model.
+    EffectModel *normalModeModel() const;
+    // Available rows whose current file has at most maxBytes.
+    QList<int> smallRows(int count, uint maxBytes) const;
+
     bool serverRunning() const
     {
         QProcess wait;
@@ -36,8 +52,11 @@ private:
         return wait.waitForFinished(3000) && wait.readAllStandardOutput().trimmed() == "running";
     }
 
+    bool waitForPedal(const QByteArray &word, int ms);
+
     QProcess m_jackd;
     QProcess m_pedal;
+    QByteArray m_seen;
     QTemporaryDir m_state;
 };
 
@@ -62,17 +81,67 @@ void TestEffectsWriterJack::initTestCase()
     while (!serverRunning() && timer.elapsed() < 10000)
         QTest::qWait(100);
     QVERIFY2(serverRunning(), m_jackd.readAll().constData());
+}
 
+void TestEffectsWriterJack::startPedal(const QString &state, const QStringList &options)
+{
+    const QString emulator = QStringLiteral(PV_BINARY_DIR "/tools/emulator/pedal-emulator");
     m_pedal.setProcessChannelMode(QProcess::MergedChannels);
-    m_pedal.start(emulator, {"--model", "G1 Four", "--state", m_state.filePath("g1")});
+    m_pedal.start(emulator, QStringList{"--model", "G1 Four", "--state", m_state.filePath(state)} + options);
     QVERIFY(m_pedal.waitForStarted(5000));
-    QByteArray seen;
-    timer.restart();
-    while (!seen.contains("ready:") && timer.elapsed() < 10000 && m_pedal.state() == QProcess::Running) {
+    m_seen.clear();
+    QVERIFY2(waitForPedal("ready:", 10000), m_seen.constData());
+}
+
+bool TestEffectsWriterJack::waitForPedal(const QByteArray &word, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_seen.contains(word) && timer.elapsed() < ms && m_pedal.state() == QProcess::Running) {
         m_pedal.waitForReadyRead(200);
-        seen += m_pedal.readAll();
+        m_seen += m_pedal.readAll();
     }
-    QVERIFY2(seen.contains("ready:"), seen.constData());
+    m_seen += m_pedal.readAll();
+    return m_seen.contains(word);
+}
+
+void TestEffectsWriterJack::stopPedal(const QString &state, EmulatedPedal &pedal)
+{
+    m_pedal.terminate();
+    QVERIFY(m_pedal.waitForFinished(5000));
+    QCOMPARE(PedalStateStore(m_state.filePath(state)).load(pedal), QStringLiteral("ok"));
+}
+
+QString TestEffectsWriterJack::retried(const std::function<QString()> &job)
+{
+    QString result = job();
+    if (result == QLatin1String("Device not found")) {
+        qWarning("a job over JACK found no pedal - retrying once");
+        result = job();
+    }
+    return result;
+}
+
+EffectModel *TestEffectsWriterJack::normalModeModel() const
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    globals->setIsNormalMode(true);
+    globals->setWriteShrinkedEffects(true);
+    EffectManager::Instance()->clearEffectList(2, EffectManager::NoneAction);
+    return EffectManager::Instance()->effectModel();
+}
+
+QList<int> TestEffectsWriterJack::smallRows(int count, uint maxBytes) const
+{
+    EffectModel *model = EffectManager::Instance()->effectModel();
+    QList<int> rows;
+    for (int row = 0; row < model->rowCount() && rows.size() < count; ++row) {
+        if (model->data(model->index(row), EffectModel::AvailableRole).toBool() && model->currentEffectFile(row)
+            && model->currentEffectFile(row)->byteSize() <= maxBytes)
+            rows << row;
+    }
+    return rows;
 }
 
 void TestEffectsWriterJack::cleanupTestCase()
@@ -88,42 +157,84 @@ void TestEffectsWriterJack::cleanupTestCase()
 
 void TestEffectsWriterJack::normalModeWriteOverJack()
 {
-    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
-    globals->setCurrentDeviceIndex(DeviceManager::G1_Four);
-    globals->setIsNormalMode(true);
-    globals->setWriteShrinkedEffects(true);
-    EffectManager *effects = EffectManager::Instance();
-    effects->clearEffectList(2, EffectManager::NoneAction);
-    EffectModel *model = effects->effectModel();
-    int row = 0;
-    while (row < model->rowCount()
-           && !(model->data(model->index(row), EffectModel::AvailableRole).toBool()
-                && model->currentEffectFile(row) && model->currentEffectFile(row)->byteSize() <= 4000))
-        ++row;
-    QVERIFY(row < model->rowCount());
+    startPedal("g1");
+    EffectModel *model = normalModeModel();
+    const QList<int> rows = smallRows(1, 4000);
+    QCOMPARE(rows.size(), 1);
+    const int row = rows.first();
     model->setData(model->index(row), true, EffectModel::CheckedRole);
     const EffectFile *file = model->currentEffectFile(row);
 
     ThreadManager *manager = ThreadManager::Instance();
-    QString result = manager->writeEffects();
     // JACK applies a new connection a cycle later; a first message lost to it
-    // is about scheduling, not the protocol: one retry, reported.
-    if (result == QLatin1String("Device not found")) {
-        qWarning("first write over JACK found no pedal - retrying once");
-        result = manager->writeEffects();
-    }
-    QCOMPARE(result, QStringLiteral("ok"));
+    // is about scheduling, not the protocol.
+    QCOMPARE(retried([manager]() { return manager->writeEffects(); }), QStringLiteral("ok"));
     QCOMPARE(model->data(model->index(row), EffectModel::ActionRole).toInt(), int(EffectManager::NoneAction));
+    model->setData(model->index(row), false, EffectModel::CheckedRole);
 
     // The emulator saves its state on the way out; that state is the pedal's truth.
-    m_pedal.terminate();
-    QVERIFY(m_pedal.waitForFinished(5000));
     EmulatedPedal pedal(PedalProfile::fromCatalog(DeviceManager::G1_Four));
-    QCOMPARE(PedalStateStore(m_state.filePath("g1")).load(pedal), QStringLiteral("ok"));
+    stopPedal("g1", pedal);
     QCOMPARE(pedal.fileNames(), (QStringList{"FLST_SEQ.ZT2", file->inDeviceFileName()}));
     QCOMPARE(pedal.file("FLST_SEQ.ZT2").size(), 8502);
     QVERIFY(pedal.file("FLST_SEQ.ZT2").contains(file->inDeviceFileName().toLatin1()));
     QCOMPARE(uint(pedal.file(file->inDeviceFileName()).size()), file->byteSize());
+}
+
+void TestEffectsWriterJack::cutFileReplacedOverJack()
+{
+    EffectModel *model = normalModeModel();
+    QList<int> rows = smallRows(6, 4000);
+    QCOMPARE(rows.size(), 6);
+    const int later = rows.takeLast();
+    for (int row : rows)
+        model->setData(model->index(row), true, EffectModel::CheckedRole);
+    // The list takes 17 parts; the pedal goes half way through the third effect
+    // and comes back 1.5 s later, as an unplugged and replugged pedal does.
+    const auto partsOf = [model](int row) { return int((model->currentEffectFile(row)->byteSize() + 511) / 512); };
+    const int nth = 17 + partsOf(rows.at(0)) + partsOf(rows.at(1)) + partsOf(rows.at(2)) / 2;
+    startPedal("cut", {"--fault", QStringLiteral("disappear@write-part#%1").arg(nth), "--replug-after", "1500"});
+
+    ThreadManager *manager = ThreadManager::Instance();
+    QCOMPARE(retried([manager]() { return manager->writeEffects(); }),
+             QStringLiteral("The response time from the device has expired"));
+    QVERIFY2(waitForPedal("back", 10000), m_seen.constData());
+    QCOMPARE(retried([manager]() { return manager->writeEffects(); }), QStringLiteral("ok"));
+    QCOMPARE(retried([manager]() { return manager->readInstalledEffects(); }), QStringLiteral("ok"));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QVERIFY2(model->data(model->index(row), EffectModel::CheckedRole).toBool() == rows.contains(row),
+                 qPrintable(QString::number(row)));
+        QCOMPARE(model->data(model->index(row), EffectModel::ActionRole).toInt(), int(EffectManager::NoneAction));
+    }
+    model->setData(model->index(rows.takeFirst()), false, EffectModel::CheckedRole);
+    model->setData(model->index(later), true, EffectModel::CheckedRole);
+    rows << later;
+    QCOMPARE(retried([manager]() { return manager->writeEffects(); }), QStringLiteral("ok"));
+
+    // Whole files only, each as the writer makes it, and the list the model makes.
+    EmulatedPedal pedal(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    stopPedal("cut", pedal);
+    EffectsWriter writer;
+    QStringList expected{"FLST_SEQ.ZT2"};
+    for (int row : rows) {
+        const EffectFile *file = model->currentEffectFile(row);
+        expected << file->inDeviceFileName();
+        QFile source(":/" + file->fileName());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray data = source.readAll();
+        QModelIndex index = model->index(row);
+        writer.patchEffectFileForUpload(data, index);
+        QVERIFY2(pedal.file(file->inDeviceFileName()) == data, qPrintable(file->inDeviceFileName()));
+    }
+    QStringList held = pedal.fileNames();
+    std::sort(held.begin(), held.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(held, expected);
+    QByteArray list;
+    QCOMPARE(writer.makeFlstSeqZt2(list), QStringLiteral("ok"));
+    QVERIFY(pedal.file("FLST_SEQ.ZT2") == list);
+    for (int row : rows)
+        model->setData(model->index(row), false, EffectModel::CheckedRole);
 }
 
 QTEST_GUILESS_MAIN(TestEffectsWriterJack)

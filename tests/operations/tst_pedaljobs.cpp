@@ -9,14 +9,20 @@
 #include "effectfile.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
+#include "devicesearch.h"
 #include "emulatedpedal.h"
+#include "pedalcodec.h"
+#include "pedalpatchbackup.h"
+#include "pedalstatestore.h"
 #include "testbytes.h"
 #include "threadmanager.h"
 #include "virtualmidibus.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using Mode = EmulatedPedal::Mode;
@@ -27,8 +33,39 @@ using Number = DeviceManager::DeviceNumber;
 namespace {
 
 const QString ok = QStringLiteral("ok");
+const QString interruptedReadText = QStringLiteral(
+    "The response time from the device has expired\nThe pedal could not be put back as it was: its own patch and "
+    "program will be restored when it is connected again.");
+// Set in the environment of a child run of this program: the folder of the
+// emulated pedal's state, for a read interrupted in one run of the program.
+const char *const childStateVariable = "PV_INTERRUPTED_READ_STATE";
 
 enum Job { ReadJob, FsJob, FwJob, FwChangeJob };
+
+// A first-generation read through ThreadManager that loses the pedal at its
+// third patch request, after the first test patch has gone over the user's.
+QString interruptedRead(const std::shared_ptr<EmulatedPedal> &pedal)
+{
+    pedal->injectFault(EmulatedPedal::FaultKind::Disappear, EmulatedPedal::MessageKind::RequestPatch, 3);
+    return ThreadManager::Instance()->readInstalledEffects();
+}
+
+// The child run: one interrupted read, and the program ends.
+int runInterruptedReadChild(const QString &stateFolder)
+{
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::MS_50G);
+    EffectManager::Instance();
+    std::shared_ptr<VirtualMidiBus> bus = VirtualMidiBus::create();
+    bus->install();
+    std::shared_ptr<EmulatedPedal> pedal = bus->addPedal(PedalProfile::fromCatalog(DeviceManager::MS_50G));
+    if (PedalStateStore(stateFolder).load(*pedal) != ok)
+        return 2;
+    const QString result = interruptedRead(pedal);
+    VirtualMidiBus::uninstall();
+    if (PedalStateStore(stateFolder).save(*pedal, false) != ok)
+        return 3;
+    return result == interruptedReadText ? 0 : 4;
+}
 
 } // namespace
 
@@ -52,6 +89,10 @@ private slots:
     void secondGenerationReadClearsListFirst();
     void firstGenerationRead_data();
     void firstGenerationRead();
+    void firstGenerationReadInterrupted_data();
+    void firstGenerationReadInterrupted();
+    void firmwarePartOfWrongSize_data();
+    void firmwarePartOfWrongSize();
 
 private:
     std::shared_ptr<EmulatedPedal> plug(Number model, Mode mode)
@@ -94,6 +135,11 @@ void TestPedalJobs::cleanup()
     m_pedal.reset();
     m_bus.reset();
     m_manager->setWatchdogIntervalForTest(0);
+    // No pedal is left to be put back once a test is over.
+    QDir backups(PedalPatchBackup::folder());
+    const QStringList left = backups.entryList(QDir::Files);
+    backups.removeRecursively();
+    QCOMPARE(left, QStringList());
 }
 
 QString TestPedalJobs::imageFile(const QString &name, qint64 size, int seed)
@@ -375,5 +421,154 @@ void TestPedalJobs::firstGenerationRead()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPedalJobs)
+void TestPedalJobs::firstGenerationReadInterrupted_data()
+{
+    QTest::addColumn<QString>("restoredBy");
+    QTest::newRow("the next read") << "read";
+    QTest::newRow("the next connection") << "search";
+    QTest::newRow("the next read, after a restart of the program") << "restart";
+}
+
+// Unplugged during a first-generation read, the pedal stays on its last program
+// with a test patch over the user's: the user's program and patch wait on disk
+// and go back when the pedal is next seen.
+void TestPedalJobs::firstGenerationReadInterrupted()
+{
+    QFETCH(QString, restoredBy);
+    plug(DeviceManager::MS_50G, Mode::Normal);
+    EffectModel *model = EffectManager::Instance()->effectModel();
+    QList<quint32> installed;
+    for (int row = 0; row < model->rowCount() && installed.size() < 2; ++row) {
+        if (model->index(row).data(EffectModel::AvailableRole).toBool())
+            installed << model->currentEffectFile(row)->effectIndex();
+    }
+    QCOMPARE(installed.size(), 2);
+    m_pedal->setInstalledEffects({installed.at(0), installed.at(1)});
+    m_pedal->setCurrentProgram(12);
+    // The user's own patch on the last program: two effects and a name of its own.
+    QByteArray own = m_pedal->patch(49);
+    for (int i = 0; i < 4; ++i) {
+        own[i] = char(((installed.at(0) * 2) >> (8 * i)) & 0xFF);
+        own[2 * 18 + i] = char(((installed.at(1) * 2) >> (8 * i)) & 0xFF);
+    }
+    own.replace(own.size() - 10, 10, "Own tone 1");
+    m_pedal->setPatch(49, own);
+    QCOMPARE(m_pedal->patch(49), own);
+    const PedalPatchBackup backup(QStringLiteral("MS-50G"));
+
+    if (restoredBy == "restart") {
+        // The read runs in a program of its own, which ends; this one starts after it.
+        QTemporaryDir state;
+        QVERIFY(state.isValid());
+        QCOMPARE(PedalStateStore(state.path()).save(*m_pedal, false), ok);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(childStateVariable, state.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        m_bus->unplug(m_handle);
+        m_pedal = m_bus->addPedal(PedalProfile::fromCatalog(DeviceManager::MS_50G), Mode::Normal, &m_handle);
+        QCOMPARE(PedalStateStore(state.path()).load(*m_pedal), ok);
+    } else {
+        QCOMPARE(interruptedRead(m_pedal), interruptedReadText);
+        QVERIFY(!m_bus->isPlugged(m_handle));
+        m_bus->replug(m_handle);
+    }
+    // Left changed, and what it was is on disk.
+    QCOMPARE(m_pedal->currentProgram(), 49);
+    QVERIFY(m_pedal->patch(49) != own);
+    QVERIFY2(backup.exists(), qPrintable(backup.filePath()));
+    PedalPatchBackup::State kept;
+    QVERIFY(backup.load(DeviceManager::Instance()->currentDevice()->id(), kept));
+    QCOMPARE(kept.program, 12);
+    QCOMPARE(PedalCodec::unpack(kept.patch, 5, kept.patch.size() - 2), own);
+
+    if (restoredBy == "search") {
+        // A search of its own, on its own thread, as the program runs it.
+        DeviceSearch search;
+        QThread thread;
+        search.moveToThread(&thread);
+        thread.start();
+        QSignalSpy connected(&search, &DeviceSearch::deviceConnected);
+        QMetaObject::invokeMethod(&search, "searchDevice", Qt::QueuedConnection);
+        QVERIFY(connected.wait(20000));
+        thread.quit();
+        thread.wait();
+        QCOMPARE(connected.first().first().value<DeviceManager::DeviceNumber>(), DeviceManager::MS_50G);
+    } else {
+        QCOMPARE(m_manager->readInstalledEffects(), ok);
+    }
+    QCOMPARE(m_pedal->currentProgram(), 12);
+    QCOMPARE(m_pedal->patch(49), own);
+    QVERIFY(!m_pedal->parameterEdit());
+    QVERIFY(!backup.exists());
+}
+
+void TestPedalJobs::firmwarePartOfWrongSize_data()
+{
+    QTest::addColumn<int>("mainDelta"); // bytes more than the pages the model entry gives the part
+    QTest::addColumn<QString>("result");
+    const QString refused = QStringLiteral("Firmware part Main.bin has %1 bytes, which does not fit the %2 pages "
+                                           "(%3 bytes) of its area; nothing was written to the pedal.");
+    QTest::newRow("8192 bytes too long") << 8192 << refused;
+    QTest::newRow("10000 bytes too short") << -10000 << refused;
+}
+
+// A bundle of our own with the target's firmware parts, the main part not of
+// the size its area has: refused before anything is erased.
+void TestPedalJobs::firmwarePartOfWrongSize()
+{
+    QFETCH(int, mainDelta);
+    QFETCH(QString, result);
+    plug(DeviceManager::G1_Four, Mode::FirmwareUpdate);
+    const Device *device = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::B1_Four);
+    QVERIFY(device->fwMainInfoPageSize() > 0 && device->fwMainPageSize() > 3 && device->fwPresetPageSize() > 0);
+    const int mainSize = device->fwMainPageSize() * 4096 + mainDelta;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString qrc = QStringLiteral("<RCC><qresource prefix=\"/\">");
+    const QList<QPair<QString, int>> parts{{device->fwMainInfoFile(), device->fwMainInfoPageSize() * 4096},
+                                           {device->fwMainFile(), mainSize},
+                                           {device->fwPresetFile(), device->fwPresetPageSize() * 4096}};
+    for (const auto &part : parts) {
+        QVERIFY(QDir(folder.path()).mkpath(QFileInfo(part.first).path()));
+        QFile file(folder.filePath(part.first));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(TestBytes::pattern(part.second, part.second));
+        qrc += QStringLiteral("<file>%1</file>").arg(part.first);
+    }
+    qrc += QStringLiteral("</qresource></RCC>");
+    QFile qrcFile(folder.filePath("firmware.qrc"));
+    QVERIFY(qrcFile.open(QIODevice::WriteOnly));
+    qrcFile.write(qrc.toUtf8());
+    qrcFile.close();
+    QString rcc = QLibraryInfo::location(QLibraryInfo::BinariesPath) + "/rcc";
+    if (!QFile::exists(rcc))
+        rcc = QStandardPaths::findExecutable("rcc");
+    QVERIFY2(!rcc.isEmpty(), "rcc not found");
+    const QString bundle = folder.filePath("firmware.dat");
+    QCOMPARE(QProcess::execute(rcc, {"-binary", "-no-compress", qrcFile.fileName(), "-o", bundle}), 0);
+    QVERIFY(QResource::registerResource(bundle));
+    auto unregister = qScopeGuard([&bundle]() { QResource::unregisterResource(bundle); });
+    QCOMPARE(QFileInfo(":/" + device->fwMainFile()).size(), qint64(mainSize));
+
+    QCOMPARE(m_manager->changeFirmware(DeviceManager::B1_Four),
+             result.arg(mainSize).arg(device->fwMainPageSize()).arg(device->fwMainPageSize() * 4096));
+    QCOMPARE(m_pedal->eraseCount(), 0);
+    QCOMPARE(m_pedal->blockWriteCount(), 0);
+    QCOMPARE(m_pedal->writeCompletedCount(), 0);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(childStateVariable))
+        return runInterruptedReadChild(qEnvironmentVariable(childStateVariable));
+    TestPedalJobs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_pedaljobs.moc"

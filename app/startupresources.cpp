@@ -1,6 +1,7 @@
 #include "startupresources.h"
 
 #include "appglobalvaribles.h"
+#include "regularfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -63,17 +64,40 @@ bool inside(qint64 offset, qint64 length, qint64 size)
 
 } // namespace
 
+namespace {
+
+// The bytes of a bundle, mapped where the file system allows it. The file
+// stays open as long as the bytes are used.
+struct BundleBytes
+{
+    QFile file;
+    QByteArray copy;
+    const uchar *data = nullptr;
+    qint64 size = 0;
+
+    bool load(const QString &path)
+    {
+        // Only a regular file is opened: a FIFO or a device named like a
+        // bundle would block the start or be read without end.
+        if (RegularFile::openForReading(file, path, StartupResources::maxBundleSize) != RegularFile::Ok)
+            return false;
+        size = file.size();
+        data = size > 0 ? file.map(0, size) : nullptr;
+        if (data == nullptr) {
+            copy = file.readAll();
+            data = reinterpret_cast<const uchar *>(copy.constData());
+            size = copy.size();
+        }
+        return true;
+    }
+};
+
+} // namespace
+
 bool StartupResources::isWellFormedBundle(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    const uchar *data = size > 0 ? file.map(0, size) : nullptr;
-    if (data != nullptr)
-        return isWellFormedBundle(data, size);
-    const QByteArray bytes = file.readAll();
-    return isWellFormedBundle(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+    BundleBytes bytes;
+    return bytes.load(path) && isWellFormedBundle(bytes.data, bytes.size);
 }
 
 // Layout of Qt's binary resource format: a header ("qres", version, offsets of
@@ -128,9 +152,13 @@ QStringList StartupResources::registerDataBundles(AppGlobalVaribles *globals, co
 {
     QStringList failed;
     for (const QString &name : bundleFileNames()) {
-        const QString path = folder + name;
-        if (isWellFormedBundle(path) && QResource::registerResource(path))
+        // Checked and mounted from the same bytes, which stay for the
+        // program's life (bundles are never unregistered).
+        auto *bytes = new BundleBytes;
+        if (bytes->load(folder + name) && isWellFormedBundle(bytes->data, bytes->size)
+            && QResource::registerResource(bytes->data))
             continue;
+        delete bytes;
         failed.append(name);
         globals->setIsFatalError(true);
         globals->setFatalErrorText(missingBundleText(name));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,9 @@ public:
     // Registers the fonts; returns the first family of the last one, or an
     // empty string when it yields none.
     static QString registerFonts();
+
+    // No bundle of ours comes near this; a larger file is refused unread.
+    static constexpr qint64 maxBundleSize = qint64(1) << 30;
 
     // The ten bundles, in registration order.
     static QStringList bundleFileNames();

@@ -3,6 +3,7 @@
 #include "devicemanager.h"
 #include "guithread.h"
 #include "logger.h"
+#include "regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,6 @@ const unsigned long readPollMs = 30;
 const unsigned long openRetryMs = 200;
 const int openAttempts = 3;
 const unsigned int imageMinSize = 0xB000;
-const unsigned int imageMaxSize = 0x8000000;
 
 // Keeps Midi::progress relayed to a job signal for the lifetime of the object.
 class ProgressRelay
@@ -863,8 +863,12 @@ QString Midi::downloadFileExperimental(const QString &fileName, const QString &f
         return result;
 
     const QString path = QDir(folder).filePath(fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QFile file;
+    // Never through a link planted in the folder, never into a FIFO.
+    const RegularFile::Status status = RegularFile::openForWriting(file, path);
+    if (status == RegularFile::SymbolicLink || status == RegularFile::NotRegular)
+        return RegularFile::errorText(status, path);
+    if (status != RegularFile::Ok)
         return tr("Error open file %1").arg(path);
     const bool written = file.write(data) == data.size();
     file.close();
@@ -1081,17 +1085,17 @@ QString Midi::writeImageFile(const QString &url, unsigned int address, bool fs)
     emit(this->*signal)(fs ? tr("Start writing FS") : tr("Start writing FW"), 0);
 
     const QString path = QUrl(url, QUrl::TolerantMode).toLocalFile();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return tr("Error open file %1").arg(path);
     // The size is known before reading, so an oversized file is never loaded.
-    const qint64 size = file.size();
-    if (size < imageMinSize)
-        return fs ? tr("FS file size too small") : tr("Fw file size too small");
-    if (size > imageMaxSize)
+    QByteArray data;
+    const RegularFile::Status status = RegularFile::read(path, maxImageByteSize, data);
+    if (status == RegularFile::TooLarge)
         return fs ? tr("FS file size too large") : tr("Fw file size too large");
-    QByteArray data = file.readAll();
-    file.close();
+    if (status == RegularFile::NotRegular)
+        return RegularFile::errorText(status, path);
+    if (status != RegularFile::Ok)
+        return tr("Error open file %1").arg(path);
+    if (data.size() < int(imageMinSize))
+        return fs ? tr("FS file size too small") : tr("Fw file size too small");
 
     const int pages = int((data.size() + flashPageSize - 1) / flashPageSize);
     int pagesDone = 0;

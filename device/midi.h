@@ -28,6 +28,10 @@ public:
 
     enum Mode { NormalMode = 0, OtherMode = 1 };
 
+    // The largest firmware or file-system image a pedal takes; no file of a
+    // pedal is larger.
+    static constexpr qint64 maxImageByteSize = 0x8000000;
+
     explicit Midi(QObject *parent = nullptr);
     ~Midi() override;
 

@@ -2,11 +2,12 @@
 
 #include "appglobalvaribles.h"
 #include "effectfile.h"
+#include "effectfiledecoder.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
+#include "regularfile.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -114,10 +115,9 @@ QByteArray CustomEffectManager::readEffectFile(int effectIndex)
     EffectFile *effectFile = model->currentEffectFile(effectIndex);
     if (!effectFile)
         return QByteArray();
-    QFile file(QStringLiteral(":/") + effectFile->fileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    QByteArray data;
+    RegularFile::read(QStringLiteral(":/") + effectFile->fileName(), EffectFileDecoder::maxFileSize, data);
+    return data;
 }
 
 QString CustomEffectManager::iconPathOfRow(int effectIndex)

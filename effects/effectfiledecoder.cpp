@@ -209,12 +209,10 @@ bool EffectFileDecoder::decodeZdlData(const QByteArray &data, const QString &pat
     // A later match replaces an earlier one (both exist on a case-blind file system).
     for (const QString &candidate : {companionBase(path) + QStringLiteral(".png"),
                                      companionBase(path) + QStringLiteral(".PNG")}) {
-        if (!QFileInfo::exists(candidate))
-            continue;
-        QFile icon(candidate);
-        if (icon.open(QIODevice::ReadOnly))
+        bool found = false;
+        if (canOpenPicture(candidate, &found))
             f.iconFile = candidate;
-        else
+        else if (found)
             log(QStringLiteral("Icon file found, no cant read"));
     }
     if (f.iconFile.isEmpty()) {
@@ -287,14 +285,15 @@ bool EffectFileDecoder::decodeZd2Data(const QByteArray &data, const QString &pat
     f.zicFile = firstExistingCompanion(path, zicSuffixes, 8);
     if (!f.zicFile.isEmpty()) {
         log(QStringLiteral("found ZIC: ") + f.zicFile);
-        QFile zic(f.zicFile);
-        if (!zic.open(QIODevice::ReadOnly)) {
+        QByteArray zicData;
+        const RegularFile::Status status = RegularFile::read(f.zicFile, maxCompanionSize, zicData);
+        if (status != RegularFile::Ok) {
+            logSkipped(f.zicFile, status);
             log(QStringLiteral("ZIC file read error"));
         } else {
-            const QByteArray zicData = zic.read(qint64(maxFileSize) + 1);
             const QString answer = getIconUrlBase64FromZicBa(zicData, f.iconFileUrl);
             if (answer == QLatin1String("ok")) {
-                f.zicByteSize = uint(zic.size());
+                f.zicByteSize = uint(zicData.size());
                 log(QStringLiteral("ZIC file successfully decoded"));
             } else {
                 log(answer);
@@ -319,10 +318,11 @@ bool EffectFileDecoder::decodeZd2Data(const QByteArray &data, const QString &pat
         }
     }
 
-    f.zirFile = firstExistingCompanion(path, zirSuffixes, 8);
+    qint64 zirSize = 0;
+    f.zirFile = firstExistingCompanion(path, zirSuffixes, 8, &zirSize);
     if (!f.zirFile.isEmpty()) {
         f.needZir = true;
-        f.zirByteSize = uint(QFileInfo(f.zirFile).size());
+        f.zirByteSize = uint(zirSize);
         log(QStringLiteral("ZIR: ") + f.zirFile);
     } else {
         log(QStringLiteral("ZIR file not found"));
@@ -334,15 +334,37 @@ bool EffectFileDecoder::decodeZd2Data(const QByteArray &data, const QString &pat
     return true;
 }
 
-QString EffectFileDecoder::firstExistingCompanion(const QString &path, const char *const *suffixes, int count)
+QString EffectFileDecoder::firstExistingCompanion(const QString &path, const char *const *suffixes, int count,
+                                                  qint64 *size)
 {
+    // Only a regular file of a companion's size counts: a folder or a FIFO
+    // under the name is passed over, so its size is never taken for the file's.
     const QString base = companionBase(path);
     for (int i = 0; i < count; ++i) {
         const QString candidate = base + QLatin1String(suffixes[i]);
-        if (QFileInfo::exists(candidate))
+        const RegularFile::Status status = RegularFile::inspect(candidate, maxCompanionSize, size);
+        if (status == RegularFile::Ok)
             return candidate;
+        if (status != RegularFile::Missing)
+            logSkipped(candidate, status);
     }
     return QString();
+}
+
+bool EffectFileDecoder::canOpenPicture(const QString &path, bool *found)
+{
+    QFile picture;
+    const RegularFile::Status status = RegularFile::openForReading(picture, path, maxPictureSize);
+    if (found)
+        *found = status != RegularFile::Missing;
+    if (status != RegularFile::Ok && status != RegularFile::Missing)
+        logSkipped(path, status);
+    return status == RegularFile::Ok;
+}
+
+void EffectFileDecoder::logSkipped(const QString &path, RegularFile::Status status)
+{
+    log(QStringLiteral("Skipped ") + path + QStringLiteral(": ") + RegularFile::logText(status));
 }
 
 QByteArray EffectFileDecoder::lastChunk(const QByteArray &data, const QByteArray &tag, bool *found)

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include "regularfile.h"
+
 class QFile;
 class QImage;
 class Effect;
@@ -19,6 +21,16 @@ public:
     static constexpr int minFileSize = 1024;
     static constexpr int maxFileSize = 1048576;
     static constexpr int maxNameLength = 11;
+    // A ZIC or ZIR companion is a pedal file beside the module, never larger.
+    static constexpr int maxCompanionSize = maxFileSize;
+    // PNG icons beside a ZDL file and the one a side JSON names.
+    static constexpr qint64 maxPictureSize = 8 * 1024 * 1024;
+
+    // Opens the picture only to see that it can be read (a FIFO or folder
+    // under the name is logged and refused); found tells whether anything is there.
+    static bool canOpenPicture(const QString &path, bool *found = nullptr);
+    // The debug-log line for a user file passed over, with the reason.
+    static void logSkipped(const QString &path, RegularFile::Status status);
 
     // Decoders of an open file; the companion files are looked up beside it.
     static bool decodeEffectZdl(QFile &file, Effect *effect, EffectFile *effectFile);
@@ -58,5 +70,6 @@ private:
     static QByteArray readLimited(QFile &file);
     static bool checkLabelAndSize(const QByteArray &data, int labelOffset, const QByteArray &label);
     static QString pngDataUrl(const QImage &image);
-    static QString firstExistingCompanion(const QString &path, const char *const *suffixes, int count);
+    static QString firstExistingCompanion(const QString &path, const char *const *suffixes, int count,
+                                          qint64 *size = nullptr);
 };

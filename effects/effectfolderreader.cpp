@@ -6,14 +6,14 @@
 #include "effectfiledecoder.h"
 #include "effectmodel.h"
 #include "logger.h"
+#include "regularfile.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -82,12 +82,29 @@ QString EffectFolderReader::folderOfSetting(const QString &setting)
 
 QStringList EffectFolderReader::matchingFiles(const QString &folder, const QStringList &patterns)
 {
-    // Symbolic links to folders are not followed, so a link loop cannot trap the walk.
+    // Links to folders are followed. A folder reached again (a link loop, or
+    // two links to one folder) is read only the first time, so the walk ends
+    // and no effect comes twice.
     QStringList files;
-    QDirIterator it(folder, patterns, QDir::Files | QDir::Hidden | QDir::CaseSensitive,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
+    QSet<QString> seen;
+    QStringList pending{folder};
+    while (!pending.isEmpty()) {
+        const QString current = pending.takeFirst();
+        const QString canonical = QFileInfo(current).canonicalFilePath();
+        if (canonical.isEmpty())
+            continue;
+        if (seen.contains(canonical)) {
+            log(QStringLiteral("Folder already read, skipped: ") + current);
+            continue;
+        }
+        seen.insert(canonical);
+        const QDir dir(current);
+        for (const QFileInfo &info : dir.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::CaseSensitive,
+                                                       QDir::NoSort))
+            files.append(info.filePath());
+        for (const QFileInfo &info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort))
+            pending.append(info.filePath());
+    }
     return files;
 }
 
@@ -127,16 +144,25 @@ bool EffectFolderReader::readFolder(Generation generation, EffectModel &model,
 
     for (const QString &path : files) {
         log(QStringLiteral("Start reading file ") + path);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray data;
+        const RegularFile::Status status = RegularFile::read(path, EffectFileDecoder::maxFileSize, data);
+        if (status == RegularFile::TooLarge) {
+            // Refused as the decoder refuses it, without reading it.
+            log(QStringLiteral("Error: too big file size"));
+            log(QStringLiteral("Effect NOT added"));
+            log(QStringLiteral("Completed reading file\n"));
+            continue;
+        }
+        if (status != RegularFile::Ok) {
+            EffectFileDecoder::logSkipped(path, status);
             log(QStringLiteral("Error opening file\n"));
             continue;
         }
         auto *effect = new Effect();
         auto *effectFile = new EffectFile();
         const bool decoded = generation == FirstGeneration
-            ? EffectFileDecoder::decodeEffectZdl(file, effect, effectFile)
-            : EffectFileDecoder::decodeEffectZd2(file, zd2TypeNames, defaultZicByteSize, effect, effectFile);
+            ? EffectFileDecoder::decodeZdlData(data, path, effect, effectFile)
+            : EffectFileDecoder::decodeZd2Data(data, path, zd2TypeNames, defaultZicByteSize, effect, effectFile);
         if (decoded) {
             if (kind.sideJson) {
                 const QString jsonPath = sideJsonPath(path);
@@ -160,7 +186,6 @@ bool EffectFolderReader::readFolder(Generation generation, EffectModel &model,
             delete effect;
             delete effectFile;
         }
-        file.close();
         log(QStringLiteral("Completed reading file\n"));
     }
     log(kind.endLine);
@@ -169,14 +194,16 @@ bool EffectFolderReader::readFolder(Generation generation, EffectModel &model,
 
 void EffectFolderReader::decodeZdlJson(const QString &jsonPath, Effect *effect, EffectFile *file)
 {
-    QFile jsonFile(jsonPath);
-    if (!jsonFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QByteArray bytes;
+    const RegularFile::Status status = RegularFile::read(jsonPath, maxSideJsonSize, bytes);
+    if (status != RegularFile::Ok) {
+        EffectFileDecoder::logSkipped(jsonPath, status);
         log(QStringLiteral("Json file opening error\n"));
         log(QStringLiteral("Json parsing ended"));
         return;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(jsonFile.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         log(QStringLiteral("Json file parsing error\n"));
         log(QStringLiteral("Json parsing ended"));
@@ -218,8 +245,7 @@ void EffectFolderReader::decodeZdlJson(const QString &jsonPath, Effect *effect, 
     } else if (!json.value("iconFile").toString().isEmpty()) {
         const QString iconPath = QFileInfo(file->fileName()).absolutePath() + QLatin1Char('/')
                                  + json.value("iconFile").toString();
-        QFile icon(iconPath);
-        if (icon.open(QIODevice::ReadOnly)) {
+        if (EffectFileDecoder::canOpenPicture(iconPath)) {
             file->setIconFile(iconPath);
             log(QStringLiteral("Icon file from json: ") + iconPath);
         } else {

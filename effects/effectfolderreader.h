@@ -16,6 +16,8 @@ class EffectFolderReader
 {
 public:
     enum Generation { FirstGeneration = 1, SecondGeneration = 2 };
+    // A side JSON holds a few short texts.
+    static constexpr qint64 maxSideJsonSize = 1024 * 1024;
 
     // The effect model and hashes of the generation's set, and the ZD2 tables
     // of the catalog manager. True when the folder exists and holds at least

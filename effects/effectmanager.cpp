@@ -312,9 +312,9 @@ void EffectManager::initEffectsZd2(const CatalogPaths &paths)
     chainProxies(set);
 
     // Both settings are read before either folder.
-    QSettings *settings = AppGlobalVaribles::Instance()->settings();
-    const bool readZdl = settings->value(QStringLiteral("main/readEffectsZdlFromFolder"), false).toBool();
-    const bool readZd2 = settings->value(QStringLiteral("main/readEffectsZd2FromFolder"), false).toBool();
+    const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    const bool readZdl = globals->settingBool(QStringLiteral("main/readEffectsZdlFromFolder"), false);
+    const bool readZd2 = globals->settingBool(QStringLiteral("main/readEffectsZd2FromFolder"), false);
     if (readZdl && readEffectsZdlFromFolder())
         m_zdlSet.deviceFilters.addFilter(tr("From folder"));
     if (readZd2 && readEffectsZd2FromFolder())

@@ -132,7 +132,9 @@ public:
     void setCheckedAllVisibleEffectsInGroup(int group, bool checked);
     void setLockedAllVisibleEffectsInGroup(int group, bool locked);
 
-    // Effect-list files.
+    // Effect-list files. A list of every effect of a generation takes well
+    // under a megabyte; nothing larger is read as one.
+    static constexpr qint64 maxListFileSize = 16 * 1024 * 1024;
     QString readEffectListFromFileKvx(QString &fileName, uchar generation);
     QString readEffectListFromFileLst(QString &fileName);
     // The .kvx reader on a file's content; the same answers as the file reader.

@@ -10,9 +10,11 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include "appglobalvaribles.h"
+#include "regularfile.h"
 
 namespace {
 
@@ -27,6 +29,18 @@ bool isAbsent(const QJsonValue &value)
 bool boolOrFalse(const QJsonValue &value)
 {
     return value.isBool() && value.toBool();
+}
+
+// After a failed save: a list written in place (no temporary file could be
+// made beside it) gets its old content back.
+void putBack(const QString &path, const QByteArray &previous)
+{
+    QByteArray now;
+    if (RegularFile::read(path, EffectManager::maxListFileSize, now) == RegularFile::Ok && now == previous)
+        return;
+    QFile file;
+    if (RegularFile::openForWriting(file, path) == RegularFile::Ok)
+        file.write(previous);
 }
 
 } // namespace
@@ -77,22 +91,33 @@ QByteArray EffectManager::effectListDocument(uchar generation)
 }
 
 // Written through a temporary file that replaces the old list only when
-// complete, so a failed save never leaves a truncated list behind.
+// complete, so a failed save never leaves a truncated list behind. Where the
+// folder takes no temporary file but the list itself may be written, it is
+// written in place, and put back as it was should that write break off.
 QString EffectManager::saveEffectListToFile(QString fileName, uchar generation)
 {
     const QString error = tr("Error: file not open or not created");
-    QSaveFile file(QUrl(fileName).toLocalFile());
+    const QString path = QUrl(fileName).toLocalFile();
+    QByteArray previous;
+    const RegularFile::Status existing = RegularFile::read(path, maxListFileSize, previous);
+    // A FIFO or a folder under the name is never opened for writing.
+    if (existing == RegularFile::NotRegular)
+        return RegularFile::errorText(existing, path);
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return error;
     const QByteArray data = effectListDocument(generation);
     // commit() alone misses a short write of the buffered tail; flush() sees it.
-    if (file.write(data) != data.size() || !file.flush()) {
+    bool saved = file.write(data) == data.size() && file.flush();
+    if (!saved)
         file.cancelWriting();
-        file.commit();
+    saved = file.commit() && saved;
+    if (!saved) {
+        if (existing == RegularFile::Ok)
+            putBack(path, previous);
         return error;
     }
-    if (!file.commit())
-        return error;
     return QStringLiteral("Ok");
 }
 
@@ -106,11 +131,13 @@ QString EffectManager::readEffectListFromFile(QString fileName, uchar generation
 
 QString EffectManager::readEffectListFromFileKvx(QString &fileName, uchar generation)
 {
-    QFile file(QUrl(fileName).toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = QUrl(fileName).toLocalFile();
+    QByteArray data;
+    const RegularFile::Status status = RegularFile::read(path, maxListFileSize, data);
+    if (status == RegularFile::NotRegular || status == RegularFile::TooLarge)
+        return RegularFile::errorText(status, path, maxListFileSize);
+    if (status != RegularFile::Ok)
         return tr("Error: file not exist or permision denid");
-    const QByteArray data = file.readAll();
-    file.close();
     return readEffectListFromKvxData(data, generation);
 }
 
@@ -179,7 +206,17 @@ QString EffectManager::readEffectListFromKvxData(const QByteArray &data, uchar g
 
 QString EffectManager::readEffectListFromFileLst(QString &fileName)
 {
-    QSettings list(QUrl(fileName).toLocalFile(), QSettings::IniFormat);
+    // The settings class would open the file itself, whatever it is: it gets
+    // a copy of what was read. A missing or unreadable file reads as empty.
+    const QString path = QUrl(fileName).toLocalFile();
+    QByteArray data;
+    const RegularFile::Status status = RegularFile::read(path, maxListFileSize, data);
+    if (status == RegularFile::NotRegular || status == RegularFile::TooLarge)
+        return RegularFile::errorText(status, path, maxListFileSize);
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(data) != data.size() || !copy.flush())
+        return tr("Error: file not open or not created");
+    QSettings list(copy.fileName(), QSettings::IniFormat);
     EffectModel *model = m_effectModel;
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row);
@@ -218,11 +255,13 @@ QString EffectManager::checkFolderExist(QString filePath)
     // "file:///", elsewhere the leading "/" of the path stays.
     QString path = filePath.startsWith(QLatin1String("file:")) ? QUrl(filePath).toLocalFile() : filePath;
     path.remove(QStringLiteral("file:///"));
+    // "file:///" alone names no folder, though its local path is the root.
+    const bool named = !QString(filePath).remove(QStringLiteral("file:///")).isEmpty();
     QString folder = path;
     const QFileInfo info(path);
     if (info.isFile())
         folder = info.absolutePath();
-    if (!path.isEmpty() && QFileInfo(folder).isDir())
+    if (named && !path.isEmpty() && QFileInfo(folder).isDir())
         return QUrl::fromLocalFile(QDir(folder).absolutePath()).toString();
 
     const QString documents =

@@ -1,8 +1,8 @@
 #include "experimental.h"
 
 #include "jobsteps.h"
+#include "regularfile.h"
 
-#include <QFile>
 #include <QThread>
 #include <QUrl>
 
@@ -60,14 +60,15 @@ void Experimental::uploadFile(QString fullFileName, quint64 requestNumber)
 {
     const QUrl url(fullFileName);
     const QString localPath = url.toLocalFile();
-    QFile file(localPath);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    const QByteArray data = opened ? file.readAll() : QByteArray();
-    // A read that breaks off would put a cut file into the pedal.
-    const bool read = opened && file.error() == QFileDevice::NoError;
-    file.close();
-    if (!read) {
-        emit uploadFileExperimentalCompletedSignal(tr("Cannot open file: %1").arg(localPath), requestNumber);
+    QByteArray data;
+    // A read that breaks off would put a cut file into the pedal; a FIFO or a
+    // device would never end.
+    const RegularFile::Status status = RegularFile::read(localPath, Midi::maxImageByteSize, data);
+    if (status != RegularFile::Ok) {
+        const QString text = status == RegularFile::NotRegular || status == RegularFile::TooLarge
+            ? RegularFile::errorText(status, localPath, Midi::maxImageByteSize)
+            : tr("Cannot open file: %1").arg(localPath);
+        emit uploadFileExperimentalCompletedSignal(text, requestNumber);
         return;
     }
     emit uploadFileExperimentalCompletedSignal(m_midi.uploadFile(url.fileName(QUrl::FullyDecoded), data),

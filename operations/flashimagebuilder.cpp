@@ -1,9 +1,10 @@
 #include "flashimagebuilder.h"
 
 #include "effectlistfilebuilder.h"
+#include "midi.h"
+#include "regularfile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QHash>
 
 namespace {
@@ -74,11 +75,8 @@ uint totalPages(const QVector<FlashImageBuilder::File> &files)
 
 bool FlashImageBuilder::readWholeFile(const QString &path, QByteArray &data)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    data = file.readAll();
-    return true;
+    // A folder effect's file may have been replaced by anything since start-up.
+    return RegularFile::read(path, Midi::maxImageByteSize, data) == RegularFile::Ok;
 }
 
 QByteArray FlashImageBuilder::fsHeader(quint8 generation, uint fsPageSize)

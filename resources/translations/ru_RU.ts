@@ -523,6 +523,33 @@ Previous file: %4</source>
     </message>
 </context>
 <context>
+    <name>RegularFile</name>
+    <message>
+        <source>File %1 not found</source>
+        <translation>Файл %1 не найден</translation>
+    </message>
+    <message>
+        <source>%1 is not a regular file</source>
+        <translation>%1 не является обычным файлом</translation>
+    </message>
+    <message>
+        <source>%1 is a symbolic link, it is not written through</source>
+        <translation>%1 является символической ссылкой, запись через неё не выполняется</translation>
+    </message>
+    <message>
+        <source>File %1 is larger than %2 bytes</source>
+        <translation>Файл %1 больше %2 байт</translation>
+    </message>
+    <message>
+        <source>Error reading file %1</source>
+        <translation>Ошибка чтения файла %1</translation>
+    </message>
+    <message>
+        <source>Cannot open file: %1</source>
+        <translation>Не удаётся открыть файл: %1</translation>
+    </message>
+</context>
+<context>
     <name>ThreadManager</name>
     <message>
         <source>Another operation with the pedal is still running. Try again when it has ended.</source>

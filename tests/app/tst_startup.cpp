@@ -1,4 +1,5 @@
 #include "appglobalvaribles.h"
+#include "specialfiles.h"
 #include "startupresources.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@ private slots:
     void cleanup();
     void bundles_data();
     void bundles();
+    void specialBundles_data();
+    void specialBundles();
     void damagedBundlesRejected_data();
     void damagedBundlesRejected();
     void generatedBundlesProvideCatalogFolders();
@@ -150,6 +153,37 @@ void TestStartup::bundles()
     QCOMPARE(failed, missing + broken);
     for (const QString &name : names)
         QCOMPARE(QFile::exists(marker(tag, name)), !missing.contains(name) && !broken.contains(name));
+}
+
+void TestStartup::specialBundles_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("fifo") << int(SpecialFiles::Fifo);
+    QTest::newRow("folder") << int(SpecialFiles::Folder);
+    QTest::newRow("oversized") << int(SpecialFiles::Oversized);
+    QTest::newRow("link to /dev/zero") << int(SpecialFiles::Device);
+}
+
+// A FIFO, a folder or a file too big to be a bundle under a bundle's name is
+// refused unread (start-up neither hangs nor reads without end); the other
+// bundles are mounted.
+void TestStartup::specialBundles()
+{
+    QFETCH(int, kind);
+    const QString tag = QStringLiteral("case%1").arg(++m_case);
+    const QString root = m_dir.filePath(tag);
+    QVERIFY(QDir().mkpath(root + "/data"));
+    for (const QString &name : StartupResources::bundleFileNames()) {
+        const QString path = root + "/data/" + name;
+        QVERIFY(name == "drums.dat" ? SpecialFiles::make(SpecialFiles::Kind(kind), path, StartupResources::maxBundleSize)
+                                    : makeBundle(path, tag, name));
+    }
+    SpecialFiles::Watchdog watchdog;
+    AppGlobalVaribles *g = AppGlobalVaribles::Instance();
+    QCOMPARE(StartupResources::registerDataBundles(g, root + "/data/"), QStringList{"drums.dat"});
+    QCOMPARE(g->fatalErrorText(), QStringLiteral("File \"drums.dat\" not found, reinstall application"));
+    QVERIFY(!QFile::exists(marker(tag, "drums.dat")));
+    QVERIFY(QFile::exists(marker(tag, "icons_devices.dat")));
 }
 
 void TestStartup::damagedBundlesRejected_data()

@@ -30,6 +30,7 @@ void TestTranslations::nativeTexts_data()
     QTest::newRow("Updater odd spelling") << "Updater" << "URL is emtpy" << "URL пуст";
     QTest::newRow("EffectModel") << "EffectModel" << "Name" << "Название";
     QTest::newRow("EffectsWriter") << "EffectsWriter" << "Total progress: %1 of %2" << "Общий прогресс: %1 из %2";
+    QTest::newRow("RegularFile") << "RegularFile" << "%1 is not a regular file" << "%1 не является обычным файлом";
     QTest::newRow("QObject") << "QObject" << "File \"%1\" not found, reinstall application"
                              << "Файл \"%1\" не найден, переустановите приложение";
 }

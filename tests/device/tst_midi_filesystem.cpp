@@ -6,6 +6,7 @@
 #include "emulatedbustestutil.h"
 #include "emulatedpedal.h"
 #include "midi.h"
+#include "specialfiles.h"
 #include "virtualmidibus.h"
 
 #include <QSignalSpy>
@@ -74,6 +75,8 @@ private slots:
     void fsUsageRemainders_data();
     void fsUsageRemainders();
     void download();
+    void downloadNeverThroughPlantedFile_data();
+    void downloadNeverThroughPlantedFile();
 
     void pedalGoneMidTransfer();
     void slowPedal_data();
@@ -444,6 +447,51 @@ void TestMidiFileSystem::download()
     QVERIFY(!QFile::exists(dir.path() + "/../DOWN.ZD2"));
     QCOMPARE(m_midi->downloadFileExperimental("NONE.ZD2", folderUrl), QStringLiteral("File NONE.ZD2 not found"));
     QVERIFY(!QFile::exists(dir.filePath("NONE.ZD2")));
+}
+
+void TestMidiFileSystem::downloadNeverThroughPlantedFile_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("message"); // %1: the path in the folder
+    QTest::newRow("link to a file outside") << "link" << "%1 is a symbolic link, it is not written through";
+    QTest::newRow("link to a missing file outside") << "dangling link"
+                                                    << "%1 is a symbolic link, it is not written through";
+    QTest::newRow("fifo") << "fifo" << "%1 is not a regular file";
+    QTest::newRow("folder") << "folder" << "%1 is not a regular file";
+}
+
+// Something left in the chosen folder under the downloaded file's name never
+// takes the data elsewhere, and a FIFO never makes the download wait.
+void TestMidiFileSystem::downloadNeverThroughPlantedFile()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, message);
+    QTemporaryDir chosen;
+    QTemporaryDir outside;
+    const QString target = outside.filePath("victim.txt");
+    const QString path = chosen.filePath("DOWN.ZD2");
+    if (planted == "link" || planted == "dangling link") {
+        if (planted == "link") {
+            QFile victim(target);
+            QVERIFY(victim.open(QIODevice::WriteOnly));
+            victim.write("keep me");
+        }
+        QVERIFY(QFile::link(target, path));
+    } else {
+        QVERIFY(SpecialFiles::make(planted == "fifo" ? SpecialFiles::Fifo : SpecialFiles::Folder, path));
+    }
+    m_pedal->setFile("DOWN.ZD2", content(700));
+    SpecialFiles::Watchdog watchdog;
+    QCOMPARE(m_midi->downloadFileExperimental("DOWN.ZD2", QUrl::fromLocalFile(chosen.path()).toString()),
+             message.arg(path));
+    if (planted == "link") {
+        QFile victim(target);
+        QVERIFY(victim.open(QIODevice::ReadOnly));
+        QCOMPARE(victim.readAll(), QByteArray("keep me"));
+    } else {
+        QVERIFY(!QFile::exists(target));
+    }
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files).size(), planted == "link" ? 1 : 0);
 }
 
 void TestMidiFileSystem::pedalGoneMidTransfer()

@@ -7,6 +7,7 @@
 #include "emulatedbustestutil.h"
 #include "emulatedpedal.h"
 #include "midi.h"
+#include "specialfiles.h"
 #include "virtualmidibus.h"
 
 #include <QElapsedTimer>
@@ -302,6 +303,10 @@ void TestMidiFlash::imageFile_data()
     QTest::newRow("fs part page") << true << qint64(45057) << ok << 12;
     QTest::newRow("fs too large") << true << qint64(134217729) << "FS file size too large" << 0;
     QTest::newRow("fs missing") << true << qint64(-1) << "Error open file %1" << 0;
+    // Not files at all: refused unread and without waiting (-2 FIFO, -3 folder, -4 /dev/zero).
+    QTest::newRow("fs fifo") << true << qint64(-2) << "%1 is not a regular file" << 0;
+    QTest::newRow("fw folder") << false << qint64(-3) << "%1 is not a regular file" << 0;
+    QTest::newRow("fw link to /dev/zero") << false << qint64(-4) << "%1 is not a regular file" << 0;
     QTest::newRow("fw too small") << false << qint64(45055) << "Fw file size too small" << 0;
     QTest::newRow("fw part page") << false << qint64(45057) << ok << 12;
     QTest::newRow("fw too large") << false << qint64(134217729) << "Fw file size too large" << 0;
@@ -326,8 +331,13 @@ void TestMidiFlash::imageFile()
         else
             file.write(data);
     }
+    if (size <= -2) {
+        const SpecialFiles::Kind kinds[] = {SpecialFiles::Fifo, SpecialFiles::Folder, SpecialFiles::Device};
+        QVERIFY(SpecialFiles::make(kinds[-size - 2], path));
+    }
     if (result.contains("%1"))
         result = result.arg(path);
+    SpecialFiles::Watchdog watchdog;
 
     const unsigned address = fs ? 0x102000 : 0x33000;
     const ProgressSignal signal = fs ? &Midi::fsWriteProgress : &Midi::fwWriteProgress;

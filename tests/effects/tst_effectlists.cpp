@@ -8,12 +8,17 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "catalogfixture.h"
 #include "effectfixture.h"
 #include "effectmanager.h"
+#include "specialfiles.h"
 
 namespace {
 
@@ -54,6 +59,10 @@ private slots:
     void saveAndReadRoundTrip();
     void savedDocumentLayout();
     void saveFailureKeepsOldList();
+    void saveInPlaceWhereNoTemporaryFile();
+    void saveRefusesSpecialFile();
+    void specialListFiles_data();
+    void specialListFiles();
     void kvxFailures_data();
     void kvxFailures();
     void kvxVersion1();
@@ -176,6 +185,131 @@ void TstEffectLists::saveFailureKeepsOldList()
     QCOMPARE(readAll(path), QByteArray(validGen1));
     QCOMPARE(QDir(m_dir.path()).entryList({"kept.kvx*"}, QDir::Files), QStringList{"kept.kvx"});
 #endif
+}
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// Runs the save in a child process as a user who may write the list but not
+// its folder (root may write anywhere, so it becomes "nobody"); the child's
+// exit code tells the result: 0 "Ok", 1 an error, 2 no such user.
+int saveAsOtherUser(EffectManager &manager, const QString &path, uid_t uid, gid_t gid, int rlimitBytes)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0))
+            _exit(2);
+        if (rlimitBytes > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small = {rlim_t(rlimitBytes), rlim_t(rlimitBytes)};
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        _exit(manager.saveEffectListToFile(url(path), 1) == QLatin1String("Ok") ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+#endif
+
+// A list that may be written in a folder that may not: no temporary file can
+// be made beside it, so it is written in place; and a write in place that
+// breaks off puts the old list back.
+void TstEffectLists::saveInPlaceWhereNoTemporaryFile()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a second user");
+#else
+    uid_t uid = geteuid();
+    gid_t gid = getegid();
+    if (uid == 0) {
+        const struct passwd *nobody = getpwnam("nobody");
+        if (nobody == nullptr)
+            QSKIP("no user nobody");
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+    }
+    QTemporaryDir locked;
+    const QString path = locked.filePath("list.kvx");
+    catalogfixture::write(path, validGen1);
+    QCOMPARE(chown(QFile::encodeName(path).constData(), uid, gid), 0);
+    QCOMPARE(chmod(QFile::encodeName(path).constData(), 0644), 0);
+    // The folder stays its owner's (root's, or this user's without write rights).
+    QCOMPARE(chmod(QFile::encodeName(locked.path()).constData(), geteuid() == 0 ? 0755 : 0555), 0);
+
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    EffectModel &model = manager.modelSet(1).effectModel;
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.setData(model.index(row), true, EffectModel::LockedRole);
+
+    QCOMPARE(saveAsOtherUser(manager, path, uid, gid, 0), 0);
+    const QJsonObject saved = QJsonDocument::fromJson(readAll(path)).object();
+    QCOMPARE(saved.value("FileVersion").toString(), QString("2.0"));
+    QCOMPARE(saved.value("Effects").toObject().size(), model.rowCount());
+    QCOMPARE(QDir(locked.path()).entryList(QDir::Files), QStringList{"list.kvx"});
+
+    // The write in place breaks off at the file-size limit: the old list comes back.
+    catalogfixture::write(path, validGen1);
+    QCOMPARE(saveAsOtherUser(manager, path, uid, gid, 200), 1);
+    QCOMPARE(readAll(path), QByteArray(validGen1));
+
+    // Neither the list nor its folder writable: nothing changes.
+    QCOMPARE(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    QCOMPARE(saveAsOtherUser(manager, path, uid, gid, 0), 1);
+    QCOMPARE(readAll(path), QByteArray(validGen1));
+    chmod(QFile::encodeName(locked.path()).constData(), 0700);
+#endif
+}
+
+void TstEffectLists::saveRefusesSpecialFile()
+{
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    const QString path = m_dir.filePath("pipe.kvx");
+    QVERIFY(SpecialFiles::make(SpecialFiles::Fifo, path));
+    SpecialFiles::Watchdog watchdog;
+    QCOMPARE(manager.saveEffectListToFile(url(path), 1), path + " is not a regular file");
+    QVERIFY(!QFileInfo(path).isFile());
+    QFile::remove(path);
+}
+
+void TstEffectLists::specialListFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message"); // %1: the path
+    for (const char *name : {"special.kvx", "special.lst"}) {
+        QTest::addRow("%s fifo", name) << name << int(SpecialFiles::Fifo) << "%1 is not a regular file";
+        QTest::addRow("%s folder", name) << name << int(SpecialFiles::Folder) << "%1 is not a regular file";
+        QTest::addRow("%s oversized", name) << name << int(SpecialFiles::Oversized)
+                                            << "File %1 is larger than 16777216 bytes";
+        QTest::addRow("%s link to /dev/zero", name) << name << int(SpecialFiles::Device) << "%1 is not a regular file";
+    }
+}
+
+// A list file that is no file, or far too big for one, is refused with a
+// message and changes nothing; it never blocks the window.
+void TstEffectLists::specialListFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(SpecialFiles::make(SpecialFiles::Kind(kind), path, EffectManager::maxListFileSize));
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    EffectModel &model = manager.modelSet(1).effectModel;
+    model.setData(model.index(0), true, EffectModel::CheckedRole);
+    const auto before = states(model);
+    QSignalSpy loaded(&manager, &EffectManager::filterLoadFromFile);
+    SpecialFiles::Watchdog watchdog;
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), message.arg(path));
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(states(model), before);
 }
 
 void TstEffectLists::kvxFailures_data()
@@ -382,6 +516,9 @@ void TstEffectLists::checkFolderExist()
     QDir(documents).removeRecursively();
     QCOMPARE(manager.checkFolderExist(QString()), url(documents));
     QVERIFY(QFileInfo(documents).isDir());
+    // "file:///" alone is no folder, though its local path is the root.
+    QCOMPARE(manager.checkFolderExist("file:///"), url(documents));
+    QCOMPARE(manager.checkFolderExist("file:///file:///"), url(documents));
     QCOMPARE(manager.checkFolderExist(url(m_dir.filePath("gone/x.kvx"))), url(documents));
 
     const QString existing = m_dir.filePath("exists.kvx");

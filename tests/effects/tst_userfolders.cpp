@@ -1,7 +1,9 @@
 #include "effectfilefixtures.h"
+#include "effectfiledecoder.h"
 #include "effectfolderreader.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
+#include "specialfiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,6 +75,11 @@ private slots:
     void sideJsonFailures();
     void sideJsonRenamesHashEntry();
     void managerAddsFromFolderFilter();
+    void specialFiles_data();
+    void specialFiles();
+    void linkedFolders();
+    void typedReadSettings_data();
+    void typedReadSettings();
 };
 
 void TestUserFolders::initTestCase()
@@ -391,6 +398,163 @@ void TestUserFolders::managerAddsFromFolderFilter()
     QCOMPARE(manager.modelSet(1).effectModel.rowCount(), 0);
     QVERIFY(!filterNames(manager.modelSet(2).deviceFilters).contains("From folder"));
     QCOMPARE(manager.modelSet(2).effectModel.rowCount(), 0);
+}
+
+void TestUserFolders::specialFiles_data()
+{
+    // A FIFO, a folder or an oversized file where the reader expects a file:
+    // skipped with a log line, never waited on, never taken for a file.
+    QTest::addColumn<QString>("module");  // the effect file in the folder
+    QTest::addColumn<QString>("special"); // the name that is not a file
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("check");   // what must show the special file was passed over
+    QTest::addColumn<QString>("logLine");
+    const qint64 companion = EffectFileDecoder::maxCompanionSize;
+    const qint64 picture = EffectFileDecoder::maxPictureSize;
+    const qint64 json = EffectFolderReader::maxSideJsonSize;
+    struct Case {
+        const char *module;
+        const char *special;
+        qint64 limit;
+        const char *check;
+        const char *logLine[3]; // per kind: FIFO, folder, oversized
+    };
+    const Case cases[] = {
+        {"FX.zd2", "FX.ZIC", companion, "zic",
+         {"Skipped <dir>/FX.ZIC: not a regular file", "Skipped <dir>/FX.ZIC: not a regular file",
+          "Skipped <dir>/FX.ZIC: too large"}},
+        {"FX.zd2", "FX.zir", companion, "zir",
+         {"Skipped <dir>/FX.zir: not a regular file", "Skipped <dir>/FX.zir: not a regular file",
+          "Skipped <dir>/FX.zir: too large"}},
+        {"FX.zdl", "FX.png", picture, "icon",
+         {"Skipped <dir>/FX.png: not a regular file", "Skipped <dir>/FX.png: not a regular file",
+          "Skipped <dir>/FX.png: too large"}},
+        {"FX.zdl", "pic.png", picture, "json icon",
+         {"Icon file from json found, no cant read, <dir>/pic.png",
+          "Icon file from json found, no cant read, <dir>/pic.png",
+          "Icon file from json found, no cant read, <dir>/pic.png"}},
+        {"FX.zdl", "FX.json", json, "side json",
+         {"Json not found", "Json not found", "Json file opening error"}},
+        {"FX.zd2", "FX.zd2", EffectFileDecoder::maxFileSize, "module",
+         {"End reading effects ZD2: effects not found", "End reading effects ZD2: effects not found",
+          "Error: too big file size"}},
+    };
+    for (const Case &c : cases) {
+        for (int kind : {SpecialFiles::Fifo, SpecialFiles::Folder, SpecialFiles::Oversized}) {
+            QTest::addRow("%s %s", c.special, SpecialFiles::kindName(SpecialFiles::Kind(kind)))
+                << c.module << c.special << kind << c.limit << c.check << c.logLine[kind];
+        }
+    }
+}
+
+void TestUserFolders::specialFiles()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, special);
+    QFETCH(int, kind);
+    QFETCH(qint64, limit);
+    QFETCH(QString, check);
+    QFETCH(QString, logLine);
+    QTemporaryDir dir;
+    const bool zd2File = module.endsWith("zd2");
+    if (check != "module")
+        QVERIFY(writeFile(dir.filePath(module), zd2File ? zd2("FX", "FILTER") : zdl()));
+    if (check == "json icon")
+        QVERIFY(writeFile(dir.filePath("FX.json"), R"({"iconFile":"pic.png"})"));
+    QVERIFY(SpecialFiles::make(SpecialFiles::Kind(kind), dir.filePath(special), limit));
+    useFolder(zd2File ? "main/effectsZd2FolderPath" : "main/effectsZdlFolderPath", urlOf(dir.path()));
+
+    EffectModel model;
+    QHash<uint, int> indexHash;
+    QHash<QString, int> nameHash;
+    LogTail log;
+    SpecialFiles::Watchdog watchdog;
+    const bool result = EffectFolderReader::readFolder(
+        zd2File ? EffectFolderReader::SecondGeneration : EffectFolderReader::FirstGeneration, model, indexHash,
+        nameHash, zd2Types, 2600);
+    logLine.replace("<dir>", dir.path());
+    QVERIFY2(log.contains(logLine), qPrintable(log.lines().join('|')));
+    if (check == "module") {
+        QCOMPARE(result, kind == SpecialFiles::Oversized);
+        QCOMPARE(model.rowCount(), 0);
+        return;
+    }
+    QVERIFY(result);
+    QCOMPARE(model.rowCount(), 1);
+    const EffectFile *file = model.currentEffectFile(0);
+    if (check == "zic") {
+        QCOMPARE(file->zicFile(), QString(":/effects_zd2/zic/default.ZIC"));
+        QCOMPARE(file->zicByteSize(), 2600u);
+    } else if (check == "zir") {
+        QVERIFY(!file->needZir());
+        QVERIFY(file->zirFile().isEmpty());
+        QCOMPARE(file->zirByteSize(), 0u);
+    } else if (check == "side json") {
+        QCOMPARE(model.effect(0)->name(), QString("FX"));
+    } else {
+        QCOMPARE(file->iconFile(), QString("effects_zdl/icons/default.png"));
+    }
+}
+
+void TestUserFolders::linkedFolders()
+{
+    // The user's folder links to folders kept elsewhere: their effects are
+    // read; a link back up and a second link to the same folder read nothing twice.
+    QTemporaryDir user;
+    QTemporaryDir elsewhere;
+    QVERIFY(writeFile(user.filePath("OWN.zdl"), zdl(1, 301)));
+    QVERIFY(writeFile(elsewhere.filePath("LINKED.zdl"), zdl(2, 302)));
+    QVERIFY(writeFile(elsewhere.filePath("deeper/DEEPER.zdl"), zdl(3, 303)));
+    QVERIFY(QFile::link(elsewhere.path(), user.filePath("linked")));
+    QVERIFY(QFile::link(elsewhere.path(), user.filePath("again")));
+    QVERIFY(QFile::link(user.path(), elsewhere.filePath("deeper/up")));
+    useFolder("main/effectsZdlFolderPath", urlOf(user.path()));
+
+    EffectModel model;
+    QHash<uint, int> indexHash;
+    QHash<QString, int> nameHash;
+    LogTail log;
+    SpecialFiles::Watchdog watchdog;
+    QVERIFY(readZdl(model, indexHash, nameHash));
+    QCOMPARE(namesOf(model), (QStringList{"DEEPER", "LINKED", "OWN"}));
+    QCOMPARE(indexHash.size(), 3);
+    const QStringList skipped = log.lines().filter(QRegularExpression("^Folder already read, skipped: "));
+    QCOMPARE(skipped.size(), 2); // the second link, and the link back up
+
+}
+
+void TestUserFolders::typedReadSettings_data()
+{
+    // The list saver reads the same keys as typed booleans: a value it takes
+    // for "off" must not load folder effects that a saved list then leaves out.
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("bool true") << QVariant(true) << true;
+    QTest::newRow("text true") << QVariant("true") << true;
+    QTest::newRow("text 1") << QVariant("1") << true;
+    QTest::newRow("text yes") << QVariant("yes") << false;
+    QTest::newRow("text on") << QVariant("on") << false;
+    QTest::newRow("bool false") << QVariant(false) << false;
+}
+
+void TestUserFolders::typedReadSettings()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("ONE.zdl"), zdl()));
+    QVERIFY(writeFile(dir.filePath("TWO.zd2"), zd2("TWO", "FILTER")));
+    useFolder("main/effectsZdlFolderPath", urlOf(dir.path()));
+    useFolder("main/effectsZd2FolderPath", urlOf(dir.path()));
+    settings()->setValue("main/readEffectsZdlFromFolder", value);
+    settings()->setValue("main/readEffectsZd2FromFolder", value);
+
+    const EffectManager::CatalogPaths none{":/none/a.json", ":/none/b.json", ":/none/c.json", ":/none/d.json"};
+    EffectManager manager(none);
+    QCOMPARE(manager.modelSet(1).effectModel.rowCount(), read ? 1 : 0);
+    QCOMPARE(manager.modelSet(2).effectModel.rowCount(), read ? 1 : 0);
+    QCOMPARE(AppGlobalVaribles::Instance()->settingBool("main/readEffectsZd2FromFolder"), read);
 }
 
 QTEST_GUILESS_MAIN(TestUserFolders)

@@ -6,6 +6,8 @@
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "emulatedpedal.h"
+#include "midi.h"
+#include "specialfiles.h"
 #include "threadmanager.h"
 #include "virtualmidibus.h"
 
@@ -304,21 +306,29 @@ void TestExperimental::failedOpeningKeepsConnectionUntilClosing()
 
 void TestExperimental::uploadOfUnreadableFile_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << "MISSING.ZD2";
-    QTest::newRow("folder") << "FOLDER.ZD2";
+    QTest::addColumn<int>("kind"); // -1: no file at all
+    QTest::addColumn<QString>("message"); // %1: the path
+    QTest::newRow("missing file") << -1 << "Cannot open file: %1";
+    QTest::newRow("folder") << int(SpecialFiles::Folder) << "%1 is not a regular file";
+    QTest::newRow("fifo") << int(SpecialFiles::Fifo) << "%1 is not a regular file";
+    QTest::newRow("link to /dev/zero") << int(SpecialFiles::Device) << "%1 is not a regular file";
+    QTest::newRow("larger than any pedal file") << int(SpecialFiles::Oversized)
+                                                << "File %1 is larger than 134217728 bytes";
 }
 
 void TestExperimental::uploadOfUnreadableFile()
 {
-    QFETCH(QString, name);
-    QVERIFY(QDir(m_dir.path()).mkpath("FOLDER.ZD2"));
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(QStringLiteral("SOURCE%1.ZD2").arg(kind + 1));
+    if (kind >= 0)
+        QVERIFY(SpecialFiles::make(SpecialFiles::Kind(kind), path, Midi::maxImageByteSize));
     m_pedal = m_bus->addPedal(PedalProfile::fromCatalog(DeviceManager::G1_Four));
     m_pedal->setFile("KEEP.ZD2", content(10));
     QCOMPARE(call(Open).toString(), ok);
     const int sent = m_bus->messagesSent();
-    const QString path = m_dir.filePath(name);
-    QCOMPARE(call(Upload, QUrl::fromLocalFile(path).toString()).toString(), "Cannot open file: " + path);
+    SpecialFiles::Watchdog watchdog;
+    QCOMPARE(call(Upload, QUrl::fromLocalFile(path).toString()).toString(), message.arg(path));
     QCOMPARE(m_bus->messagesSent(), sent);
     QCOMPARE(m_pedal->fileNames(), QStringList{"KEEP.ZD2"});
     QCOMPARE(call(Close).toString(), ok);

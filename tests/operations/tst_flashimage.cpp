@@ -3,7 +3,11 @@
 #include "effectlistfilebuilder.h"
 #include "flashimagebuilder.h"
 #include "flashimagetestutil.h"
+#include "midi.h"
+#include "specialfiles.h"
 #include "testbytes.h"
+
+#include <QTemporaryDir>
 
 using Builder = FlashImageBuilder;
 Q_DECLARE_METATYPE(Builder::IndexRule)
@@ -488,6 +492,30 @@ private slots:
         QFETCH(int, size);
         QFETCH(QString, expected);
         QCOMPARE(Builder::checkImage(QByteArray(size, char(0xFF)), 766), expected);
+    }
+
+    // The writer reads a folder effect's file when it writes it: whatever has
+    // taken the file's place since start-up is refused, never waited on.
+    void sourceFilesThatAreNoFiles_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("fifo") << int(SpecialFiles::Fifo);
+        QTest::newRow("folder") << int(SpecialFiles::Folder);
+        QTest::newRow("link to /dev/zero") << int(SpecialFiles::Device);
+        QTest::newRow("larger than any pedal file") << int(SpecialFiles::Oversized);
+    }
+    void sourceFilesThatAreNoFiles()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("FX.ZD2");
+        QVERIFY(SpecialFiles::make(SpecialFiles::Kind(kind), path, Midi::maxImageByteSize));
+        SpecialFiles::Watchdog watchdog;
+        QByteArray data("untouched");
+        QVERIFY(!Builder::readWholeFile(path, data));
+        QCOMPARE(data, QByteArray("untouched"));
+        QVERIFY(Builder::readWholeFile(":/qt/etc/qt.conf", data));
+        QCOMPARE(data.size(), 46);
     }
 };
 

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the effect-file decoders and the effect-list
 # reader with clang (address and undefined-behaviour sanitizers) and runs each
-# for a while. Not part of CTest.
+# for a while. The code under test is compiled with libFuzzer's coverage
+# instrumentation (-fsanitize=fuzzer-no-link), so the fuzzer is guided by it;
+# each target's coverage is printed, and a target that reaches fewer coverage
+# points than its floor fails the run. Not part of CTest.
 #
 #   tools/fuzz/run_fuzzers.sh [seconds per target] [target ...]
+#
+# Floors: a little below what 180-second runs reached (zdl 359, zd2 462,
+# zic 64, kvx 485 coverage points), so that a target whose instrumentation got
+# lost (a few dozen points) fails clearly.
+# Set PV_FUZZ_FLOOR_<TARGET>=n to override one (0 turns the check off).
 #
 # Environment: PV_FUZZ_BUILD (build folder, default <repo>/build-fuzz),
 # PV_FUZZ_JOBS (compile jobs, default 3), PV_FUZZ_CATALOGS (folder of the
@@ -12,7 +20,9 @@
 #
 # A crash leaves its input under <build>/artifacts/<target>/; copy it to
 # tests/effects/fuzz_regressions/<target>/ so that the QtTest
-# effects_tst_decoders_fuzzregressions replays it. To replay saved inputs
+# effects_tst_decoders_fuzzregressions replays it. The inputs that reached new
+# code are kept there too (named cov-*), after a merge that drops the ones the
+# seeds already cover: <build>/fuzz_<target> -merge=1 <new> <seeds> <corpus>. To replay saved inputs
 # under the sanitizers: <build>/fuzz_<target> <files...>
 set -euo pipefail
 
@@ -30,11 +40,20 @@ moc="$(pkg-config --variable=host_bins Qt5Core)/moc"
 qt_cflags="$(pkg-config --cflags Qt5Core Qt5Gui)"
 qt_libs="$(pkg-config --libs Qt5Core Qt5Gui)"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-cxxflags="-std=c++17 -g -O1 -fPIC -fno-omit-frame-pointer $sanitize $qt_cflags
+# Everything linked into a target is instrumented for coverage; only the
+# target's own file gets the fuzzer's main (-fsanitize=fuzzer).
+cxxflags="-std=c++17 -g -O1 -fPIC -fno-omit-frame-pointer $sanitize -fsanitize=fuzzer-no-link $qt_cflags
   -I$repo/app -I$repo/device -I$repo/effects -I$repo/operations -I$repo/tools/fuzz"
 
+declare -A floor=([zdl]=330 [zd2]=430 [zic]=58 [kvx]=450)
+for target in zdl zd2 zic kvx; do
+    override="PV_FUZZ_FLOOR_${target^^}"
+    [ -z "${!override:-}" ] || floor[$target]="${!override}"
+done
+
 # Sources each target needs besides its own file.
-decoder_sources="effects/basefile.cpp effects/effectfile.cpp effects/effect.cpp effects/effectfiledecoder.cpp"
+decoder_sources="app/regularfile.cpp effects/basefile.cpp effects/effectfile.cpp effects/effect.cpp
+  effects/effectfiledecoder.cpp"
 catalogs="${PV_FUZZ_CATALOGS:-}"
 if [ -z "$catalogs" ]; then
     for dir in "$repo"/build*/generated/catalogs; do
@@ -43,6 +62,11 @@ if [ -z "$catalogs" ]; then
 fi
 
 mkdir -p "$out/obj" "$out/moc" "$out/corpus" "$out/artifacts"
+# Objects built with other flags (an uninstrumented earlier build) are rebuilt.
+if [ "$(cat "$out/obj/flags" 2>/dev/null)" != "$cxxflags" ]; then
+    rm -f "$out/obj/"*.o
+    echo "$cxxflags" >"$out/obj/flags"
+fi
 python3 "$here/make_seeds.py" "$out/seeds"
 
 # Compiles one source (or one moc output) unless its object is newer.
@@ -107,6 +131,12 @@ build_kvx() {
         "$core/libpedalvault_core.a" $qt_all -o "$out/fuzz_kvx"
 }
 
+# Coverage points that libFuzzer reported last ("cov: N"), or nothing.
+coverage_of() {
+    grep -o 'cov: [0-9]*' "$1" | tail -1 | grep -o '[0-9]*$' || true
+}
+
+failed=0
 declare -A summary
 for target in "${targets[@]}"; do
     echo "== building fuzz_$target"
@@ -129,10 +159,16 @@ for target in "${targets[@]}"; do
     rc=$?
     set -e
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)"
-    if [ $rc -eq 0 ]; then
-        summary[$target]="ok, ${runs:-?} executions"
+    cov="$(coverage_of "$log")"
+    figures="${runs:-?} executions, coverage ${cov:-?} points (floor ${floor[$target]})"
+    if [ $rc -ne 0 ]; then
+        summary[$target]="FAILED (rc $rc), $figures, see $log and $out/artifacts/$target/"
+        failed=1
+    elif [ -z "$cov" ] || [ "$cov" -lt "${floor[$target]}" ]; then
+        summary[$target]="FAILED: coverage below the floor, $figures"
+        failed=1
     else
-        summary[$target]="FAILED (rc $rc), ${runs:-?} executions, see $log and $out/artifacts/$target/"
+        summary[$target]="ok, $figures"
     fi
 done
 
@@ -140,4 +176,6 @@ echo
 echo "== fuzz summary (${seconds}s per target)"
 for target in "${targets[@]}"; do
     echo "$target: ${summary[$target]}"
+    case "${summary[$target]}" in "not built") failed=1 ;; esac
 done
+exit $failed

@@ -37,6 +37,11 @@ ThreadManager::ThreadManager(QObject *parent)
 
 void ThreadManager::startDeviceSearch()
 {
+    // Asked for from inside another caller's stop or job (a pedal report served
+    // in its wait started a job of its own): a scan now would share the
+    // pedal's ports with that caller's job.
+    if (isPedalBusy())
+        return;
     if (m_deviceSearchThread == nullptr)
         m_deviceSearchThread = new QThread;
     if (m_deviceSearch == nullptr) {
@@ -57,6 +62,8 @@ void ThreadManager::stopDeviceSearch()
 {
     if (m_deviceSearchThread == nullptr || !m_deviceSearchThread->isRunning())
         return;
+    ++m_searchStopsWaiting;
+    updatePedalBusy();
     emit stopDeviceSearchThreadSignal();
     // A marker queued behind the stop: when the search thread reaches it, the stop
     // (and any scan before it) has run. Meanwhile the GUI thread serves the
@@ -66,6 +73,8 @@ void ThreadManager::stopDeviceSearch()
         m_deviceSearch, [&loop]() { QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection); },
         Qt::QueuedConnection);
     loop.exec();
+    --m_searchStopsWaiting;
+    updatePedalBusy();
 }
 
 void ThreadManager::endDeviceSearch()
@@ -103,22 +112,39 @@ bool ThreadManager::isPedalJobRunning() const
         || m_fwWriter != nullptr;
 }
 
-// A job asked for while another runs (a pedal report delivered inside the
-// nested loop can start one) would share the pedal's ports with it: refused.
+bool ThreadManager::isPedalBusy() const
+{
+    return m_searchStopsWaiting > 0 || isPedalJobRunning();
+}
+
+void ThreadManager::updatePedalBusy()
+{
+    const bool busy = isPedalBusy();
+    if (busy == m_pedalBusy)
+        return;
+    m_pedalBusy = busy;
+    emit pedalBusyChanged();
+}
+
+// A job asked for while another runs or while the search is being stopped (a
+// pedal report delivered inside the nested loop or the stop's wait can start
+// one) would share the pedal's ports with the other one or with the scan: refused.
 template <typename Worker, typename Wire>
 QString ThreadManager::runPedalJob(QThread *&thread, Worker *&worker, int intervalMs, Wire wire,
                                    void (ThreadManager::*release)())
 {
-    if (isPedalJobRunning())
+    if (isPedalBusy())
         return tr("Another operation with the pedal is still running. Try again when it has ended.");
     thread = new QThread;
     worker = new Worker;
+    updatePedalBusy();
     BlockingJob<QString> job(resultOk);
     const std::function<void()> request = wire(job, worker);
     worker->moveToThread(thread);
     const int interval = m_watchdogIntervalForTest > 0 ? m_watchdogIntervalForTest : intervalMs;
     const QString result = job.run(thread, interval, request, tr("Timeout expired"));
     (this->*release)();
+    updatePedalBusy();
     return result;
 }
 

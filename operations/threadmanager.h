@@ -21,19 +21,22 @@ class Updater;
 class ThreadManager : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool pedalBusy READ isPedalBusy NOTIFY pedalBusyChanged)
 
 public:
     static ThreadManager *Instance();
     static const QString resultOk;
 
-    // Pedal search
+    // Pedal search. A start asked for while the search is being stopped or a
+    // pedal job runs is ignored: whoever stopped it starts it again when done.
     Q_INVOKABLE void startDeviceSearch();
     Q_INVOKABLE void stopDeviceSearch();
     // At shutdown, after the event loop: stops the search and ends its thread.
     void endDeviceSearch();
 
     // Pedal jobs: each runs a fresh worker on a thread of its own and returns
-    // its result text; one pedal job at a time, a second one is refused.
+    // its result text; one pedal job at a time: a second one, or one asked for
+    // while the search is being stopped, is refused.
     Q_INVOKABLE QString writeEffects();
     Q_INVOKABLE QString readInstalledEffects();
     Q_INVOKABLE QString changeFirmware(DeviceManager::DeviceNumber targetDeviceNumber);
@@ -41,6 +44,9 @@ public:
     Q_INVOKABLE QString writeFw(QString fileName, uint offset);
     // True while a pedal job's worker or thread exists.
     bool isPedalJobRunning() const;
+    // True while a pedal job runs or a stop of the search waits for its scan:
+    // pedal reports served meanwhile must start no job of their own.
+    bool isPedalBusy() const;
     // Tests only: every pedal job's watchdog interval in ms (0: the real ones).
     void setWatchdogIntervalForTest(int ms) { m_watchdogIntervalForTest = ms; }
 
@@ -65,6 +71,7 @@ public:
     void setExperimentalTimeoutForTest(int ms) { m_experimentalTimeoutForTest = ms; }
 
 signals:
+    void pedalBusyChanged();
     void startDeviceSearchThreadSignal();
     void stopDeviceSearchThreadSignal();
 
@@ -113,6 +120,7 @@ private:
     void clearFwChanger();
     void clearFsWriter();
     void clearFwWriter();
+    void updatePedalBusy();
 
     // Update jobs
     void checkingResult(QString checkingResult, QString url);
@@ -149,6 +157,9 @@ private:
     FwWriter *m_fwWriter = nullptr;
     QThread *m_experimentalThread = nullptr;
     Experimental *m_experimental = nullptr;
+    // Stops of the search now waiting for the search thread (they may nest).
+    int m_searchStopsWaiting = 0;
+    bool m_pedalBusy = false;
     // Tests only: replaces every pedal job's watchdog interval when above 0.
     int m_watchdogIntervalForTest = 0;
     // Tells apart the updaters of successive update jobs.

@@ -30,15 +30,26 @@ function handleJobResult(result, progressWindows) {
 // A pedal job in the order every caller keeps: the search stops, the
 // caller's progress listener is enabled and its window reset and opened,
 // the job runs, its result is handled, the listener is disabled and the
-// search starts again. `openWindow` resets and opens the window, `job` runs
-// the job and returns its result text. Returns true for "ok".
-function runPedalJob(progressListener, openWindow, job, progressWindows) {
+// search starts again, whatever happened on the way. `openWindow` resets and
+// opens the window, `job` runs the job and returns its result text.
+// `stillWanted` (optional) runs once the search has stopped: pedal reports
+// served while it was being stopped may have changed the chosen model, and
+// false calls the job off. Nothing starts while another job runs or the
+// search is being stopped (a pedal report served in such a wait must not
+// start a job of its own). Returns true for "ok".
+function runPedalJob(progressListener, openWindow, job, progressWindows, stillWanted) {
     var threads = ThreadManagerModule.ThreadManager
+    if (threads.pedalBusy)
+        return false
     threads.stopDeviceSearch()
-    progressListener.enabled = true
-    openWindow()
-    var ok = handleJobResult(job(), progressWindows)
-    progressListener.enabled = false
-    threads.startDeviceSearch()
-    return ok
+    try {
+        if (stillWanted !== undefined && !stillWanted())
+            return false
+        progressListener.enabled = true
+        openWindow()
+        return handleJobResult(job(), progressWindows)
+    } finally {
+        progressListener.enabled = false
+        threads.startDeviceSearch()
+    }
 }

@@ -1,5 +1,720 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import AppColors 1.0
+import AppDialog 1.0
+import AppGlobalVaribles 1.0
+import AppSettings 1.0
+import DeviceManager 1.0
+import DeviceModeDialog 1.0
+import DrumManager 1.0
+import EffectManager 1.0
+import RadialBar 1.0
+import ReadProgressWindow 1.0
+import ThreadManager 1.0
+import Translator 1.0
+import WriteDoubleProgressWindow 1.0
+import WriteProgressWindow 1.0
+import "../Common"
+import "../Common/jobFunctions.js" as JobFunctions
+import "../Common/saveFunctions.js" as SaveFunctions
 
 // Tool bar of the effects frame: list files, import, write and the memory gauge.
 Item {
+    id: toolBar
+
+    // Memory the chosen effects take, in percent of the pedal's pages, to one
+    // decimal; always a finite number.
+    property real memoryFill: 0
+    // Above 100 percent, or effects chosen for a pedal without a page for them.
+    property bool memoryExceeded: false
+    // Effects chosen while the pedal has no page at all: no percentage exists.
+    property bool memoryNoRoom: false
+    property bool fileLimitExceeded: false
+
+    property bool _readSupport: false
+    property bool _importRunning: false
+    property bool _autoImportRunning: false
+    property bool _writeRunning: false
+    // A pedal connected while a job ran or the search was being stopped; its
+    // import follows when that is over.
+    property bool _autoImportHeld: false
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: 48
+
+    component ToolBarButton: ToolButton {
+        property string toolTipText: ""
+        property color iconColor: AppColors.onSecondary
+
+        display: AbstractButton.IconOnly
+        icon.width: 24
+        icon.height: 24
+        icon.color: iconColor
+        Layout.minimumWidth: 36
+        Layout.preferredWidth: 48
+        Layout.maximumWidth: 48
+        Layout.fillHeight: true
+        ToolTip.visible: hovered && toolTipText !== ""
+        ToolTip.text: toolTipText
+        ToolTip.delay: AppGlobalVaribles.toolTipDelay
+        ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
+    }
+
+    function _generation() {
+        return AppGlobalVaribles.currentEffectGeneration
+    }
+
+    // ---------------------------------------------------------------------
+    // List files
+
+    function _openFileDialog(dialog) {
+        var lastUsed = _generation() === 1 ? AppSettings.lastUsedEffectListFileGen1
+                                           : AppSettings.lastUsedEffectListFileGen2
+        dialog.folder = EffectManager.checkFolderExist(lastUsed)
+        dialog.open()
+    }
+
+    function newList() {
+        if (AppGlobalVaribles.currentEffectListEdited)
+            SaveFunctions.clearEffectListWithSaveRequest(clearEffectListWithSaveRequestConnection)
+        else
+            SaveFunctions.clearEffectList(_generation())
+    }
+
+    function openList() {
+        if (AppGlobalVaribles.currentEffectListEdited)
+            SaveFunctions.openFileWithSaveRequest(openFileWithSaveRequestConnection)
+        else
+            _openFileDialog(openDialog)
+    }
+
+    function saveList() {
+        if (!AppGlobalVaribles.currentEffectListEdited)
+            return
+        if (AppGlobalVaribles.currentEffectListFile === "")
+            _openFileDialog(saveAsDialog)
+        else
+            SaveFunctions.saveFile(AppGlobalVaribles.currentEffectListFile, _generation())
+    }
+
+    function saveListAs() {
+        _openFileDialog(saveAsDialog)
+    }
+
+    // Save of the answer "Save": as the current file, or through `saveAsFirst`
+    // without one; `then` follows only a save that succeeded.
+    function _saveThen(saveAsFirst, then) {
+        if (AppGlobalVaribles.currentEffectListFile === "")
+            _openFileDialog(saveAsFirst)
+        else if (SaveFunctions.saveFile(AppGlobalVaribles.currentEffectListFile, _generation()))
+            then()
+    }
+
+    Connections {
+        id: clearEffectListWithSaveRequestConnection
+        objectName: "clearEffectListWithSaveRequestConnection"
+        target: AppDialog
+        enabled: false
+        function onSendAnswer(answer) {
+            clearEffectListWithSaveRequestConnection.enabled = false
+            if (answer === AppDialog.Answer.Save)
+                toolBar._saveThen(saveAsThenClearDialog, function () { SaveFunctions.clearEffectList(toolBar._generation()) })
+            else if (answer === AppDialog.Answer.DontSave)
+                SaveFunctions.clearEffectList(toolBar._generation())
+        }
+    }
+
+    Connections {
+        id: openFileWithSaveRequestConnection
+        objectName: "openFileWithSaveRequestConnection"
+        target: AppDialog
+        enabled: false
+        function onSendAnswer(answer) {
+            openFileWithSaveRequestConnection.enabled = false
+            if (answer === AppDialog.Answer.Save)
+                toolBar._saveThen(saveAsThenOpenDialog, function () { toolBar._openFileDialog(openDialog) })
+            else if (answer === AppDialog.Answer.DontSave)
+                toolBar._openFileDialog(openDialog)
+        }
+    }
+
+    AppFileDialog {
+        id: openDialog
+        objectName: "effectsOpenDialog"
+        title: qsTr("Open") + Translator.emptyString
+        nameFilters: [qsTr("Pedalvault, effects list (*.kvx *.lst)") + Translator.emptyString]
+        defaultSuffix: "kvx"
+        onAccepted: SaveFunctions.readFile(fileUrl, toolBar._generation())
+    }
+
+    AppFileDialog {
+        id: saveAsDialog
+        objectName: "effectsSaveAsDialog"
+        title: qsTr("Save as") + Translator.emptyString
+        nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
+        defaultSuffix: "kvx"
+        selectExisting: false
+        onAccepted: SaveFunctions.saveFile(fileUrl, toolBar._generation())
+    }
+
+    AppFileDialog {
+        id: saveAsThenOpenDialog
+        objectName: "effectsSaveAsThenOpenDialog"
+        title: qsTr("Save as") + Translator.emptyString
+        nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
+        defaultSuffix: "kvx"
+        selectExisting: false
+        onAccepted: {
+            if (SaveFunctions.saveFile(fileUrl, toolBar._generation()))
+                toolBar._openFileDialog(openDialog)
+        }
+    }
+
+    AppFileDialog {
+        id: saveAsThenClearDialog
+        objectName: "effectsSaveAsThenClearDialog"
+        title: qsTr("Save as") + Translator.emptyString
+        nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
+        defaultSuffix: "kvx"
+        selectExisting: false
+        onAccepted: {
+            if (SaveFunctions.saveFile(fileUrl, toolBar._generation()))
+                SaveFunctions.clearEffectList(toolBar._generation())
+        }
+    }
+
+    // ---------------------------------------------------------------------
+    // Pedal jobs
+
+    function _showError(message) {
+        AppDialog.icon = AppDialog.Error
+        AppDialog.buttons = AppDialog.Button.Ok
+        AppDialog.titleText = qsTr("Error") + Translator.emptyString
+        AppDialog.message = message
+        AppDialog.open()
+    }
+
+    function _deviceState() {
+        return { index: AppGlobalVaribles.currentDeviceIndex, connected: AppGlobalVaribles.isDeviceConnected,
+                 normalMode: AppGlobalVaribles.isNormalMode }
+    }
+
+    // Once the search has stopped: whether the job asked for in `before` is
+    // still the one to run. A pedal that connected meanwhile has become the
+    // chosen model (its own import follows); one that went away is told by
+    // the checks, which run again.
+    function _stillWanted(before, checksPass) {
+        var now = _deviceState()
+        if (now.index === before.index && now.connected === before.connected && now.normalMode === before.normalMode)
+            return true
+        if (now.index !== before.index)
+            return false
+        return checksPass() && now.normalMode === before.normalMode
+    }
+
+    function _connectedOrTold() {
+        if (AppGlobalVaribles.isDeviceConnected)
+            return true
+        _showError(qsTr("Device not connected") + Translator.emptyString)
+        return false
+    }
+
+    function _read() {
+        if (_importRunning || _writeRunning || ThreadManager.pedalBusy)
+            return
+        _importRunning = true
+        try {
+            AppDialog.close()
+            if (!_connectedOrTold())
+                return
+            var before = _deviceState()
+            var ok = JobFunctions.runPedalJob(readProgressConnection, function () {
+                ReadProgressWindow.value = 0
+                ReadProgressWindow.message = ""
+                ReadProgressWindow.closeEnabled = false
+                ReadProgressWindow.open()
+            }, function () {
+                return ThreadManager.readInstalledEffects()
+            }, [ReadProgressWindow], function () {
+                return toolBar._stillWanted(before, toolBar._connectedOrTold)
+            })
+            if (ok) {
+                // The list now holds what the pedal holds: not what its file says.
+                AppGlobalVaribles.currentEffectListEdited = true
+                if (_generation() === 1)
+                    AppGlobalVaribles.effectListEditedGen1 = true
+                else
+                    AppGlobalVaribles.effectListEditedGen2 = true
+            }
+        } finally {
+            readProgressConnection.enabled = false
+            _importRunning = false
+            _runHeldAutoImportLater()
+        }
+    }
+
+    function _openDeviceModeDialog(fwUpdateMode) {
+        WriteProgressWindow.close()
+        WriteDoubleProgressWindow.close()
+        DeviceModeDialog.isFWUpdateMode = fwUpdateMode
+        DeviceModeDialog.open()
+    }
+
+    // Planned files in the pedal against the model's limit.
+    function _isFileLimitExceeded() {
+        var model = EffectManager.effectModel
+        var files = model.checkedEffectsCount + model.dependenciesFilesCount
+        if (AppGlobalVaribles.isNormalMode) {
+            files += model.otherFilesInFsCountOnline
+        } else {
+            files += DeviceManager.currentDeviceMetadataFilesCount
+            if (AppSettings.writeDrums)
+                files += DrumManager.drumsetFileCount(DeviceManager.currentDeviceDrumsetName)
+        }
+        return files > DeviceManager.currentDeviceMaxFilesInFs
+    }
+
+    // The checks before a write, in their order; the first that fails tells
+    // the user and ends the write.
+    function _writeChecksPass() {
+        var model = EffectManager.effectModel
+        var normalMode = AppGlobalVaribles.isNormalMode
+        _computeFigures()
+        if (!_connectedOrTold())
+            return false
+        if (!normalMode && model.checkedEffectsCount === 0) {
+            _showError(qsTr("No effect selected") + Translator.emptyString)
+            return false
+        }
+        if (memoryExceeded) {
+            _showError(qsTr("Memory size exceeded") + Translator.emptyString)
+            return false
+        }
+        if (normalMode && model.forUploadEffectsCountOnline === 0 && model.forDeleteEffectsCountOnline === 0
+                && model.forUpdateEffectsCountOnline === 0) {
+            // The first letter is the Cyrillic Ie: translations are looked up by this text.
+            _showError(qsTr("Еhe list of effects has not been changed") + Translator.emptyString)
+            return false
+        }
+        if (fileLimitExceeded) {
+            _showError(qsTr("File limit exceeded") + Translator.emptyString)
+            return false
+        }
+        if (normalMode && !DeviceManager.currentDeviceNormalModeWriteEffectsSupport) {
+            _openDeviceModeDialog(true)
+            return false
+        }
+        if (!normalMode && !DeviceManager.currentDeviceFirmwareUpdateModeWriteEffectsSupport) {
+            _openDeviceModeDialog(false)
+            return false
+        }
+        return true
+    }
+
+    function _openWriteWindow() {
+        if (AppGlobalVaribles.isNormalMode) {
+            WriteDoubleProgressWindow.valueTop = 0
+            WriteDoubleProgressWindow.valueBottom = 0
+            WriteDoubleProgressWindow.messageTop = ""
+            WriteDoubleProgressWindow.messageBottom = ""
+            WriteDoubleProgressWindow.closeEnabled = false
+            WriteDoubleProgressWindow.open()
+        } else {
+            WriteProgressWindow.value = 0
+            WriteProgressWindow.message = ""
+            WriteProgressWindow.closeEnabled = false
+            WriteProgressWindow.open()
+        }
+    }
+
+    function _write() {
+        if (_importRunning || _writeRunning || ThreadManager.pedalBusy)
+            return
+        _writeRunning = true
+        try {
+            if (!_writeChecksPass())
+                return
+            var before = _deviceState()
+            JobFunctions.runPedalJob(before.normalMode ? writeDoubleProgressConnection : writeProgressConnection,
+                                     _openWriteWindow, function () {
+                                         return ThreadManager.writeEffects()
+                                     }, [WriteProgressWindow, WriteDoubleProgressWindow], function () {
+                                         return toolBar._stillWanted(before, toolBar._writeChecksPass)
+                                     })
+        } finally {
+            writeProgressConnection.enabled = false
+            writeDoubleProgressConnection.enabled = false
+            _writeRunning = false
+            _runHeldAutoImportLater()
+        }
+    }
+
+    Connections {
+        id: readProgressConnection
+        objectName: "readProgressConnection"
+        target: ThreadManager
+        enabled: false
+        function onReadProgressSignal(message, completionPercent) {
+            ReadProgressWindow.message = message
+            ReadProgressWindow.value = completionPercent
+            if (completionPercent >= 1)
+                ReadProgressWindow.closeEnabled = true
+            if (completionPercent === 100)
+                ReadProgressWindow.close()
+        }
+    }
+
+    Connections {
+        id: writeProgressConnection
+        objectName: "writeProgressConnection"
+        target: ThreadManager
+        enabled: false
+        function onWriteProgressSignal(message, completionPercent) {
+            WriteProgressWindow.message = message
+            WriteProgressWindow.value = completionPercent
+            if (completionPercent >= 1)
+                WriteProgressWindow.closeEnabled = true
+        }
+    }
+
+    Connections {
+        id: writeDoubleProgressConnection
+        objectName: "writeDoubleProgressConnection"
+        target: ThreadManager
+        enabled: false
+        function onWriteDoubleProgressSignal(messageTop, completionPercentTop, messageBottom, completionPercentBottom) {
+            WriteDoubleProgressWindow.messageTop = messageTop
+            WriteDoubleProgressWindow.valueTop = completionPercentTop
+            WriteDoubleProgressWindow.messageBottom = messageBottom
+            WriteDoubleProgressWindow.valueBottom = completionPercentBottom
+            if (completionPercentBottom >= 1)
+                WriteDoubleProgressWindow.close()
+        }
+    }
+
+    // ---------------------------------------------------------------------
+    // Automatic import when a pedal connects
+
+    function _autoImportWanted() {
+        return AppGlobalVaribles.isDeviceConnected && DeviceManager.currentDeviceIsInNormalMode
+                && DeviceManager.currentDeviceReadInstalledEffectsSupport
+                && !DeviceManager.isMsPlusDevice(AppGlobalVaribles.currentDeviceIndex)
+    }
+
+    function _autoImport() {
+        if (!_autoImportWanted())
+            return
+        // A connection reported inside another job's wait: a job of its own
+        // now would run inside that one.
+        if (_importRunning || _writeRunning || ThreadManager.pedalBusy) {
+            _autoImportHeld = true
+            return
+        }
+        _autoImportRunning = true
+        try {
+            importChecker.checkSaveAndRun()
+        } finally {
+            _autoImportRunning = false
+        }
+    }
+
+    function _runHeldAutoImportLater() {
+        if (_autoImportHeld)
+            Qt.callLater(_runHeldAutoImport)
+    }
+
+    function _runHeldAutoImport() {
+        if (!_autoImportHeld || _importRunning || _writeRunning || ThreadManager.pedalBusy)
+            return
+        _autoImportHeld = false
+        _autoImport()
+    }
+
+    // The chosen model when it is connected, else -1: its import is due
+    // whenever this becomes another connected pedal. Choosing a second pedal
+    // that has just connected leaves `isDeviceConnected` true throughout, yet
+    // the list still shows the first pedal's effects.
+    property int _connectedModel: -1
+
+    function _checkConnectedModel() {
+        var model = AppGlobalVaribles.isDeviceConnected ? AppGlobalVaribles.currentDeviceIndex : -1
+        if (model === _connectedModel)
+            return
+        _connectedModel = model
+        if (model >= 0)
+            _autoImport()
+    }
+
+    Connections {
+        target: AppGlobalVaribles
+        // Once the model chooser has settled: a connection switches the model
+        // first and reports the connection after.
+        function onIsDeviceConnectedChanged() {
+            Qt.callLater(toolBar._checkConnectedModel)
+        }
+        function onCurrentDeviceIndexChanged() {
+            toolBar._readSupport = DeviceManager.currentDeviceReadInstalledEffectsSupport
+            toolBar._refreshFigures()
+            Qt.callLater(toolBar._checkConnectedModel)
+        }
+        function onIsNormalModeChanged() {
+            toolBar._refreshFigures()
+        }
+    }
+
+    // Only while an import is held: the end of the job or stop it waits for.
+    Connections {
+        target: ThreadManager
+        enabled: toolBar._autoImportHeld
+        function onPedalBusyChanged() {
+            toolBar._runHeldAutoImportLater()
+        }
+    }
+
+    CheckerSave {
+        id: importChecker
+        objectName: "importChecker"
+        message: qsTr("Save effect list before import installed effects?") + Translator.emptyString
+        func: toolBar._read
+    }
+
+    // ---------------------------------------------------------------------
+    // Memory gauge and selection count
+
+    function _computeFigures() {
+        var model = EffectManager.effectModel
+        var normalMode = AppGlobalVaribles.isNormalMode
+        var pages = normalMode ? model.checkedEffectsPageSizeOnline : model.checkedEffectsPageSize
+        var capacity = normalMode ? DeviceManager.currentFsPageSizeOnline : DeviceManager.currentFsPageSize
+        var noRoom = capacity <= 0 && pages > 0
+        memoryFill = capacity > 0 ? Math.round(1000 * pages / capacity) / 10 : 0
+        memoryExceeded = noRoom || memoryFill > 100
+        if (noRoom !== memoryNoRoom) {
+            memoryNoRoom = noRoom
+            Qt.callLater(_repaintGauge)
+        }
+        fileLimitExceeded = _isFileLimitExceeded()
+    }
+
+    // Figures change row by row (Select All sets each row): once per turn is enough.
+    function _refreshFigures() {
+        Qt.callLater(_computeFigures)
+    }
+
+    // The gauge paints again only when its value or its size changes.
+    function _repaintGauge() {
+        gauge.width = gauge.height + 1
+        gauge.width = gauge.height
+    }
+
+    // The narrowest width at which a label's text takes at most two lines.
+    function _twoLineWidth(text) {
+        var words = String(text).trim().split(" ")
+        var best = labelMetrics.advanceWidth(words.join(" "))
+        for (var i = 1; i < words.length; ++i)
+            best = Math.min(best, Math.max(labelMetrics.advanceWidth(words.slice(0, i).join(" ")),
+                                           labelMetrics.advanceWidth(words.slice(i).join(" "))))
+        return Math.ceil(best)
+    }
+
+    FontMetrics {
+        id: labelMetrics
+        font: memoryLabel.font
+    }
+
+    Connections {
+        target: EffectManager
+        function onEffectModelChanged() {
+            toolBar._refreshFigures()
+        }
+        function onCheckedEffectsPageSizeChanged() {
+            toolBar._refreshFigures()
+        }
+    }
+
+    Connections {
+        target: EffectManager.effectModel
+        function onDataChanged() {
+            toolBar._refreshFigures()
+        }
+    }
+
+    Connections {
+        target: DeviceManager
+        function onCurrentFsPageSizeChanged() {
+            toolBar._refreshFigures()
+        }
+        function onCurrentFsPageSizeOnlineChanged() {
+            toolBar._refreshFigures()
+        }
+    }
+
+    Connections {
+        target: AppColors
+        function onIsLightColorThemeChanged() {
+            Qt.callLater(toolBar._repaintGauge)
+        }
+    }
+
+    Component.onCompleted: {
+        _readSupport = DeviceManager.currentDeviceReadInstalledEffectsSupport
+        _connectedModel = AppGlobalVaribles.isDeviceConnected ? AppGlobalVaribles.currentDeviceIndex : -1
+        _computeFigures()
+    }
+
+    // ---------------------------------------------------------------------
+    // Layout
+
+    Shortcut {
+        id: newShortcut
+        sequence: StandardKey.New
+        enabled: toolBar.visible
+        onActivated: toolBar.newList()
+    }
+    Shortcut {
+        id: openShortcut
+        sequence: StandardKey.Open
+        enabled: toolBar.visible
+        onActivated: toolBar.openList()
+    }
+    Shortcut {
+        id: saveShortcut
+        sequence: StandardKey.Save
+        enabled: toolBar.visible
+        onActivated: toolBar.saveList()
+    }
+    Shortcut {
+        id: saveAsShortcut
+        sequence: "Ctrl+Shift+S"
+        enabled: toolBar.visible
+        onActivated: toolBar.saveListAs()
+    }
+    // Imports at once, without the save question of the button.
+    Shortcut {
+        id: importShortcut
+        sequence: "Ctrl+R"
+        enabled: toolBar.visible && importButton.enabled
+        onActivated: toolBar._read()
+    }
+    Shortcut {
+        id: writeShortcut
+        sequence: "Ctrl+W"
+        enabled: toolBar.visible && writeButton.enabled
+        onActivated: toolBar._write()
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        spacing: 0
+
+        ToolBarButton {
+            objectName: "effectsNewButton"
+            icon.source: "qrc:/icons/new_file_24.png"
+            toolTipText: qsTr("New (%1)").arg(newShortcut.nativeText) + Translator.emptyString
+            onClicked: toolBar.newList()
+        }
+        ToolBarButton {
+            objectName: "effectsOpenButton"
+            icon.source: "qrc:/icons/open_file_24.png"
+            toolTipText: qsTr("Open (%1)").arg(openShortcut.nativeText) + Translator.emptyString
+            onClicked: toolBar.openList()
+        }
+        ToolBarButton {
+            objectName: "effectsSaveButton"
+            icon.source: "qrc:/icons/save_24.png"
+            toolTipText: qsTr("Save (%1)").arg(saveShortcut.nativeText) + Translator.emptyString
+            onClicked: toolBar.saveList()
+        }
+        ToolBarButton {
+            objectName: "effectsSaveAsButton"
+            icon.source: "qrc:/icons/save_as_24.png"
+            toolTipText: qsTr("Save as (%1)").arg(saveAsShortcut.nativeText) + Translator.emptyString
+            onClicked: toolBar.saveListAs()
+        }
+
+        ToolBarSeparator {
+        }
+
+        ToolBarButton {
+            id: importButton
+            objectName: "effectsImportButton"
+            icon.source: "qrc:/icons/read_24.png"
+            iconColor: enabled ? AppColors.onSecondary : AppColors.onSecondaryInactive
+            enabled: toolBar._readSupport && !toolBar._importRunning && !toolBar._autoImportRunning
+            toolTipText: qsTr("Import list of installed effects from device (%1)").arg(importShortcut.nativeText)
+                         + Translator.emptyString
+            onClicked: importChecker.checkSaveAndRun()
+        }
+        ToolBarButton {
+            id: writeButton
+            objectName: "effectsWriteButton"
+            icon.source: "qrc:/icons/transfer_24.png"
+            enabled: !toolBar._writeRunning
+            toolTipText: qsTr("Write effects to device (%1)").arg(writeShortcut.nativeText) + Translator.emptyString
+            onClicked: toolBar._write()
+        }
+
+        ToolBarSeparator {
+        }
+
+        Label {
+            id: memoryLabel
+            objectName: "memoryFillLabel"
+            text: qsTr("Memory fill: ") + Translator.emptyString
+            font.pixelSize: 16
+            color: AppColors.onSecondary
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: toolBar._twoLineWidth(text)
+            Layout.alignment: Qt.AlignVCenter
+        }
+
+        Item {
+            Layout.preferredWidth: 48
+            Layout.minimumWidth: 48
+            Layout.fillHeight: true
+
+            RadialBar {
+                id: gauge
+                objectName: "memoryGauge"
+                anchors.centerIn: parent
+                width: 42
+                height: 42
+                dialType: RadialBar.FullDial
+                dialWidth: 3
+                startAngle: 180
+                minValue: 0
+                maxValue: 100
+                // Without a page for the chosen effects: a full ring and no number.
+                value: toolBar.memoryNoRoom ? 100 : toolBar.memoryFill
+                showText: !toolBar.memoryNoRoom
+                suffixText: toolBar.memoryNoRoom ? ">100%" : "%"
+                textFont.pixelSize: 11
+                textColor: AppColors.onSecondary
+                foregroundColor: AppColors.isLightColorTheme ? Qt.darker(AppColors.secondary, 0.8)
+                                                             : Qt.lighter(AppColors.secondary, 0.8)
+                progressColor: toolBar.memoryExceeded ? AppColors.error : AppColors.primary
+            }
+        }
+
+        Label {
+            id: selectedLabel
+            objectName: "selectedEffectsLabel"
+            text: qsTr("Selected: %1 of %2").arg(EffectManager.effectModel.checkedEffectsCount)
+                  .arg(EffectManager.effectModel.allEffectsCount) + Translator.emptyString
+            font.pixelSize: 16
+            color: toolBar.fileLimitExceeded ? AppColors.primary : AppColors.onSecondary
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            leftPadding: 6
+            Layout.preferredWidth: implicitWidth
+            Layout.minimumWidth: toolBar._twoLineWidth(text) + leftPadding
+            Layout.alignment: Qt.AlignVCenter
+        }
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 // The search as the program runs it: on its own thread, started and stopped
@@ -21,6 +22,7 @@ private slots:
     void stopKeepsCountsAndRestartReportsTheUnplug();
     void repeatedStartRestartsTheTimer();
     void stopDuringAScanServesItsHandOver();
+    void reportsServedInAStopOrJobStartNothing();
     void endDuringAScanEndsTheThread();
 
 private:
@@ -129,6 +131,63 @@ void TestDeviceSearchThread::stopDuringAScanServesItsHandOver()
     const int afterStop = FakeBus::instance().identityRequests;
     idle(1700);
     QCOMPARE(FakeBus::instance().identityRequests.load(), afterStop);
+}
+
+// A pedal report served while the search is being stopped, or during the job
+// that follows, may ask for a job and a restart of the search (the QML's
+// automatic import does both): the job is refused and the search stays
+// stopped, so the stopping caller's job never shares the ports with a scan.
+void TestDeviceSearchThread::reportsServedInAStopOrJobStartNothing()
+{
+    const QString refused = QStringLiteral("Another operation with the pedal is still running. Try again when it has ended.");
+    ThreadManager *threads = ThreadManager::Instance();
+    threads->stopDeviceSearch();
+    FakePedal slow = m_pedal;
+    slow.answersMode = false;
+    FakeBus::instance().plug({slow});
+    const int requests = FakeBus::instance().identityRequests;
+    threads->startDeviceSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(FakeBus::instance().identityRequests.load() >= requests + 2, 5000);
+
+    QSignalSpy busy(threads, &ThreadManager::pedalBusyChanged);
+    QObject context;
+    bool busyInStop = false;
+    QString jobInStop;
+    // Posted before the stop, so served in its wait for the scan.
+    QTimer::singleShot(0, &context, [&]() {
+        busyInStop = threads->isPedalBusy();
+        jobInStop = threads->readInstalledEffects();
+        threads->startDeviceSearch();
+    });
+    threads->stopDeviceSearch();
+    QVERIFY(busyInStop);
+    QCOMPARE(jobInStop, refused);
+    QVERIFY(!threads->isPedalBusy());
+    QCOMPARE(busy.count(), 2);
+    // A pedal that answers would be asked by any scan.
+    FakeBus::instance().plug({m_pedal});
+    const int afterStop = FakeBus::instance().identityRequests;
+    idle(1700);
+    QCOMPARE(FakeBus::instance().identityRequests.load(), afterStop);
+
+    // The stopping caller's own job runs; a restart asked for inside it is ignored too.
+    bool busyInJob = false;
+    QTimer::singleShot(0, &context, [&]() {
+        busyInJob = threads->isPedalBusy();
+        threads->startDeviceSearch();
+    });
+    FakeBus::instance().plug({});
+    QCOMPARE(threads->readInstalledEffects(), QStringLiteral("Device not found"));
+    FakeBus::instance().plug({m_pedal});
+    QVERIFY(busyInJob);
+    QVERIFY(!threads->isPedalBusy());
+    QCOMPARE(busy.count(), 4);
+    idle(1700);
+    QCOMPARE(FakeBus::instance().identityRequests.load(), afterStop);
+
+    // The caller's own restart after its job scans again.
+    threads->startDeviceSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(FakeBus::instance().identityRequests.load() > afterStop, 5000);
 }
 
 void TestDeviceSearchThread::endDuringAScanEndsTheThread()

@@ -17,6 +17,7 @@
 #include "effectmodel.h"
 #include "effectswriter.h"
 #include "emulatedpedal.h"
+#include "flstrecords.h"
 #include "midi.h"
 #include "startupresources.h"
 #include "threadmanager.h"
@@ -42,29 +43,8 @@ const QString ok = QStringLiteral("ok");
 const QString listName = QStringLiteral("FLST_SEQ.ZT2");
 const QString timeout = QStringLiteral("The response time from the device has expired");
 
-struct ListRecord {
-    QString name;
-    QString version;
-    quint32 index = 0;
-    bool operator==(const ListRecord &o) const { return name == o.name && version == o.version && index == o.index; }
-};
-
-// The enabled effect records of a FLST_SEQ.ZT2, markers and bypass left out.
-QList<ListRecord> enabledRecords(const QByteArray &list)
-{
-    QList<ListRecord> records;
-    for (int at = 0; at + 26 <= list.size(); at += 26) {
-        const QByteArray unit = list.mid(at, 26);
-        const QString name = QString::fromLatin1(unit.left(13).split('\0').first());
-        if (unit.at(18) != 1 || name.isEmpty() || name == ">>>" || name == "<<<" || name == "BYPASS.ZD2")
-            continue;
-        quint32 index = 0;
-        for (int i = 0; i < 4; ++i)
-            index |= quint32(quint8(unit.at(19 + i))) << (8 * i);
-        records << ListRecord{name, QString::fromLatin1(unit.mid(13, 5).split('\0').first()), index};
-    }
-    return records;
-}
+using ListRecord = FlstRecords::Record;
+using FlstRecords::enabledRecords;
 
 QByteArray listUnit(const QByteArray &name, const QByteArray &version, quint32 index)
 {

@@ -360,9 +360,27 @@ void activateWindow()
     QQuickWindow *w = window();
     if (w == nullptr)
         return;
-    if (!w->isActive()) {
-        w->requestActivate();
-        QTest::qWaitForWindowActive(w, 5000);
+    // The focus must stay here for a moment: a window shown shortly before
+    // (a file dialog) can still take it from the event queue after it has
+    // closed, and shortcuts then match nothing. isActive() would also hold
+    // while a transient window has the focus.
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer steady;
+    steady.start();
+    bool asked = false;
+    while (clock.elapsed() < 5000) {
+        if (QGuiApplication::focusWindow() != w) {
+            if (!asked)
+                w->requestActivate();
+            asked = true;
+            steady.restart();
+        } else if (steady.elapsed() >= 50) {
+            return;
+        } else {
+            asked = false;
+        }
+        QTest::qWait(10);
     }
 }
 

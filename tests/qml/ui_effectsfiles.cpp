@@ -1,0 +1,483 @@
+#include "appglobalvaribles.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "uitest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+// The effect list files of the effects tool bar: New, Open, Save and Save as
+// through their buttons, shortcuts and file dialogs, the save questions and
+// their answers, the suffix rule, the last-used keys, and lists that cannot
+// be written or read. One start; the functions run in order on the
+// first-generation list of the model chosen at start.
+class UiEffectsFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void toolTipsShowTheShortcuts();
+    void saveOnAnUnchangedListDoesNothing();
+    void saveAsAddsTheSuffixOnlyWhenMissing();
+    void saveWritesTheCurrentFile();
+    void saveWithoutAFileAsks();
+    void newOnAnEditedUntitledList();
+    void newOnAnEditedListWithAFile();
+    void openOnAnEditedList_data();
+    void openOnAnEditedList();
+    void openOnAnEditedUntitledListSavesFirst();
+    void lstListIsSavedUnderItsNameWithTheSuffix();
+    void listThatCannotBeReadChangesNothing();
+    void listThatCannotBeWrittenChangesNothing();
+    void shortcutsActOnlyInTheEffectsFrame();
+    void secondGenerationKeepsItsOwnKeys();
+
+private:
+    static EffectModel *model() { return EffectManager::Instance()->effectModel(); }
+    static AppGlobalVaribles *globals() { return AppGlobalVaribles::Instance(); }
+    static QString url(const QString &name) { return QUrl::fromLocalFile(UiTest::temporaryFolder() + "/" + name).toString(); }
+    static QString path(const QString &name) { return UiTest::temporaryFolder() + "/" + name; }
+    static QString message() { return UiTest::find("appDialogMessage")->property("text").toString(); }
+    static QString title() { return UiTest::find("appDialogTitle")->property("text").toString(); }
+    static QObject *dialog() { return UiTest::singleton("AppDialog"); }
+    static bool isOpen(const QString &fileDialog) { return UiTest::find(fileDialog)->property("isOpen").toBool(); }
+    static QString lastUsed(int generation)
+    {
+        return UiTest::singleton("AppSettings")->property(generation == 1 ? "lastUsedEffectListFileGen1"
+                                                                         : "lastUsedEffectListFileGen2").toString();
+    }
+    static QString folderOf(const QString &fileUrl)
+    {
+        return QUrl::fromLocalFile(QFileInfo(QUrl(fileUrl).toLocalFile()).absolutePath()).toString();
+    }
+    // Names of the checked effects of the current model.
+    static QStringList checkedNames();
+    // The user's choice of one more effect, and the frame's edited mark.
+    void edit();
+    // Checked effect names in a saved list.
+    static QStringList savedNames(const QString &fileUrl);
+    void answer(const char *button);
+
+    int m_edits = 0;
+};
+
+void UiEffectsFiles::initTestCase()
+{
+    QVERIFY(UiTest::start());
+    QCOMPARE(int(globals()->currentEffectGeneration()), 1);
+}
+
+void UiEffectsFiles::cleanup()
+{
+    UiTest::closeAllPopups();
+    for (const char *name : {"effectsOpenDialog", "effectsSaveAsDialog", "effectsSaveAsThenOpenDialog",
+                             "effectsSaveAsThenClearDialog"}) {
+        if (isOpen(name))
+            QVERIFY(UiTest::rejectFileDialog(name));
+    }
+}
+
+QStringList UiEffectsFiles::checkedNames()
+{
+    QStringList names;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        if (model()->data(model()->index(row, 0), EffectModel::CheckedRole).toBool())
+            names << model()->data(model()->index(row, 0), EffectModel::NameRole).toString();
+    names.sort();
+    return names;
+}
+
+void UiEffectsFiles::edit()
+{
+    QList<int> rows;
+    for (int row = 0; row < model()->rowCount() && rows.size() < 12; ++row)
+        if (model()->data(model()->index(row, 0), EffectModel::AvailableRole).toBool())
+            rows << row;
+    QCOMPARE(rows.size(), 12);
+    const QModelIndex index = model()->index(rows.at(m_edits++ % rows.size()), 0);
+    QVERIFY(model()->setData(index, !model()->data(index, EffectModel::CheckedRole).toBool(), EffectModel::CheckedRole));
+    globals()->setCurrentEffectListEdited(true);
+    if (globals()->currentEffectGeneration() == 1)
+        globals()->setEffectListEditedGen1(true);
+    else
+        globals()->setEffectListEditedGen2(true);
+}
+
+QStringList UiEffectsFiles::savedNames(const QString &fileUrl)
+{
+    QFile file(QUrl(fileUrl).toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no file)")};
+    const QJsonObject effects = QJsonDocument::fromJson(file.readAll()).object().value("Effects").toObject();
+    QStringList names;
+    for (auto it = effects.begin(); it != effects.end(); ++it)
+        if (it.value().toObject().value("Checked").toBool())
+            names << it.key();
+    names.sort();
+    return names;
+}
+
+void UiEffectsFiles::answer(const char *button)
+{
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QVERIFY(UiTest::click(QString("appDialogButton") + button));
+    QVERIFY(UiTest::waitClosed(dialog()));
+}
+
+void UiEffectsFiles::toolTipsShowTheShortcuts()
+{
+    const QList<QPair<QString, QString>> expected{
+        {"effectsNewButton", "New (Ctrl+N)"},
+        {"effectsOpenButton", "Open (Ctrl+O)"},
+        {"effectsSaveButton", "Save (Ctrl+S)"},
+        {"effectsSaveAsButton", "Save as (Ctrl+Shift+S)"},
+        {"effectsImportButton", "Import list of installed effects from device (Ctrl+R)"},
+        {"effectsWriteButton", "Write effects to device (Ctrl+W)"}};
+    for (const auto &button : expected)
+        QCOMPARE(UiTest::item(button.first)->property("toolTipText").toString(), button.second);
+    // MS-50G reads its installed effects; the G1on does not.
+    QVERIFY(UiTest::item("effectsImportButton")->isEnabled());
+}
+
+void UiEffectsFiles::saveOnAnUnchangedListDoesNothing()
+{
+    QVERIFY(!globals()->currentEffectListEdited());
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(UiTest::click("effectsSaveButton"));
+    QTest::qWait(300);
+    QVERIFY(!isOpen("effectsSaveAsDialog"));
+    QVERIFY(!dialog()->property("visible").toBool());
+    QVERIFY(globals()->currentEffectListFile().isEmpty());
+}
+
+void UiEffectsFiles::saveAsAddsTheSuffixOnlyWhenMissing()
+{
+    // Save as asks for a name even for a list without changes.
+    QVERIFY(UiTest::click("effectsSaveAsButton"));
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("first"))));
+    QVERIFY(QFile::exists(path("first.kvx")));
+    QCOMPARE(globals()->currentEffectListFile(), url("first.kvx"));
+    QCOMPARE(globals()->effectListFileGen1(), url("first.kvx"));
+    QVERIFY(UiTest::waitStored("effectFileSaveSettings/lastUsedEffectListFileGen1", url("first.kvx")));
+
+    edit();
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(isOpen("effectsSaveAsDialog"));
+    // The dialog opens in the folder of the last file.
+    QCOMPARE(UiTest::find("effectsSaveAsDialog")->property("folder").toUrl().toString(), folderOf(url("first.kvx")));
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("second.kvx"))));
+    QVERIFY(QFile::exists(path("second.kvx")));
+    QVERIFY(!QFile::exists(path("second.kvx.kvx")));
+    QCOMPARE(globals()->currentEffectListFile(), url("second.kvx"));
+    QVERIFY(!globals()->currentEffectListEdited());
+    QVERIFY(!globals()->effectListEditedGen1());
+    QCOMPARE(savedNames(url("second.kvx")), checkedNames());
+    QVERIFY(UiTest::waitStored("effectFileSaveSettings/lastUsedEffectListFileGen1", url("second.kvx")));
+}
+
+void UiEffectsFiles::saveWritesTheCurrentFile()
+{
+    edit();
+    const QStringList before = savedNames(url("second.kvx"));
+    QVERIFY(UiTest::click("effectsSaveButton"));
+    QTest::qWait(200);
+    QVERIFY(!isOpen("effectsSaveAsDialog"));
+    QVERIFY(savedNames(url("second.kvx")) != before);
+    QCOMPARE(savedNames(url("second.kvx")), checkedNames());
+    QVERIFY(!globals()->currentEffectListEdited());
+    QCOMPARE(globals()->currentEffectListFile(), url("second.kvx"));
+}
+
+void UiEffectsFiles::saveWithoutAFileAsks()
+{
+    // New on a saved list clears it at once.
+    UiTest::keyClick(Qt::Key_N, Qt::ControlModifier);
+    QTest::qWait(200);
+    QVERIFY(!dialog()->property("visible").toBool());
+    QVERIFY(checkedNames().isEmpty());
+    QVERIFY(globals()->currentEffectListFile().isEmpty());
+    QVERIFY(UiTest::waitStored("effectFileSaveSettings/lastUsedEffectListFileGen1", QString()));
+
+    edit();
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(UiTest::rejectFileDialog("effectsSaveAsDialog"));
+    QVERIFY(globals()->currentEffectListEdited());
+    QVERIFY(globals()->currentEffectListFile().isEmpty());
+}
+
+void UiEffectsFiles::newOnAnEditedUntitledList()
+{
+    const QStringList chosen = checkedNames();
+    QVERIFY(!chosen.isEmpty());
+    QVERIFY(globals()->currentEffectListEdited());
+
+    // Cancel: nothing happens.
+    QVERIFY(UiTest::click("effectsNewButton"));
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(title(), QStringLiteral("Save file"));
+    QCOMPARE(message(), QStringLiteral("Save changes in file?"));
+    for (const char *button : {"Save", "DontSave", "Cancel"})
+        QVERIFY(UiTest::item(QString("appDialogButton") + button)->isVisible());
+    answer("Cancel");
+    QCOMPARE(checkedNames(), chosen);
+    QVERIFY(globals()->currentEffectListEdited());
+
+    // Save, then the dialog cancelled: the list stays as it was.
+    QVERIFY(UiTest::click("effectsNewButton"));
+    answer("Save");
+    QVERIFY(UiTest::rejectFileDialog("effectsSaveAsThenClearDialog"));
+    QCOMPARE(checkedNames(), chosen);
+    QVERIFY(globals()->currentEffectListEdited());
+
+    // Save, then a name: saved, then cleared.
+    QVERIFY(UiTest::click("effectsNewButton"));
+    answer("Save");
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsThenClearDialog", QUrl(url("beforeNew"))));
+    QCOMPARE(savedNames(url("beforeNew.kvx")), chosen);
+    QVERIFY(checkedNames().isEmpty());
+    QVERIFY(!globals()->currentEffectListEdited());
+    QVERIFY(globals()->currentEffectListFile().isEmpty());
+
+    // Don't Save: cleared without a file.
+    edit();
+    QVERIFY(UiTest::click("effectsNewButton"));
+    answer("DontSave");
+    QVERIFY(checkedNames().isEmpty());
+    QVERIFY(!globals()->currentEffectListEdited());
+    QVERIFY(!isOpen("effectsSaveAsThenClearDialog"));
+}
+
+void UiEffectsFiles::newOnAnEditedListWithAFile()
+{
+    edit();
+    QVERIFY(UiTest::click("effectsSaveAsButton"));
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("named.kvx"))));
+    edit();
+    const QStringList chosen = checkedNames();
+    UiTest::keyClick(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(message(), QStringLiteral("Save changes in file: \"named.kvx\"?"));
+    answer("Save");
+    QVERIFY(!isOpen("effectsSaveAsThenClearDialog"));
+    QCOMPARE(savedNames(url("named.kvx")), chosen);
+    QVERIFY(checkedNames().isEmpty());
+    QVERIFY(globals()->currentEffectListFile().isEmpty());
+    QVERIFY(!globals()->effectListEditedGen1());
+}
+
+void UiEffectsFiles::openOnAnEditedList_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("cancel") << "Cancel";
+    QTest::newRow("don't save") << "DontSave";
+    QTest::newRow("save") << "Save";
+}
+
+void UiEffectsFiles::openOnAnEditedList()
+{
+    QFETCH(QString, answer);
+    // A list to open, and an edited list with a file of its own.
+    edit();
+    edit();
+    QVERIFY(UiTest::click("effectsSaveAsButton"));
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("toOpen.kvx"))));
+    const QStringList inFile = checkedNames();
+    edit();
+    QVERIFY(UiTest::click("effectsSaveAsButton"));
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("current.kvx"))));
+    edit();
+    const QStringList edited = checkedNames();
+    QVERIFY(edited != inFile);
+
+    UiTest::keyClick(Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(message(), QStringLiteral("Save changes in file: \"current.kvx\"?"));
+    this->answer(answer.toLatin1().constData());
+    if (answer == "Cancel") {
+        QTest::qWait(200);
+        QVERIFY(!isOpen("effectsOpenDialog"));
+        QCOMPARE(checkedNames(), edited);
+        QVERIFY(globals()->currentEffectListEdited());
+        return;
+    }
+    QTRY_VERIFY(isOpen("effectsOpenDialog"));
+    QCOMPARE(UiTest::find("effectsOpenDialog")->property("folder").toUrl().toString(), folderOf(url("current.kvx")));
+    QCOMPARE(savedNames(url("current.kvx")) == edited, answer == "Save");
+    QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(url("toOpen.kvx"))));
+    // A list file names only what it checks: the others keep their state.
+    QStringList expected = edited + inFile;
+    expected.removeDuplicates();
+    expected.sort();
+    QCOMPARE(checkedNames(), expected);
+    QCOMPARE(globals()->currentEffectListFile(), url("toOpen.kvx"));
+    QVERIFY(!globals()->currentEffectListEdited());
+    QVERIFY(UiTest::waitStored("effectFileSaveSettings/lastUsedEffectListFileGen1", url("toOpen.kvx")));
+}
+
+void UiEffectsFiles::openOnAnEditedUntitledListSavesFirst()
+{
+    QVERIFY(UiTest::click("effectsNewButton"));
+    if (UiTest::waitOpened(dialog(), 300))
+        answer("DontSave");
+    edit();
+    const QStringList chosen = checkedNames();
+    QVERIFY(UiTest::click("effectsOpenButton"));
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(message(), QStringLiteral("Save changes in file?"));
+    answer("Save");
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsThenOpenDialog", QUrl(url("untitledSaved"))));
+    QCOMPARE(savedNames(url("untitledSaved.kvx")), chosen);
+    // Then the open dialog, in the folder of the file just saved.
+    QTRY_VERIFY(isOpen("effectsOpenDialog"));
+    QCOMPARE(UiTest::find("effectsOpenDialog")->property("folder").toUrl().toString(),
+             folderOf(url("untitledSaved.kvx")));
+    QVERIFY(UiTest::rejectFileDialog("effectsOpenDialog"));
+    QCOMPARE(globals()->currentEffectListFile(), url("untitledSaved.kvx"));
+}
+
+void UiEffectsFiles::lstListIsSavedUnderItsNameWithTheSuffix()
+{
+    // An effect the old list format knows, available for the chosen model.
+    const QList<QString> &legacy = EffectManager::Instance()->legacyLstNames();
+    int row = -1, key = -1;
+    for (int r = 0; r < model()->rowCount() && row < 0; ++r) {
+        const QModelIndex index = model()->index(r, 0);
+        key = legacy.indexOf(model()->data(index, EffectModel::NameRole).toString()) + 1;
+        if (key > 0 && model()->data(index, EffectModel::AvailableRole).toBool())
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    QFile lst(path("OLD.lst"));
+    QVERIFY(lst.open(QIODevice::WriteOnly));
+    lst.write(QStringLiteral("[effects]\n%1=true\n").arg(key).toLatin1());
+    lst.close();
+
+    QVERIFY(UiTest::click("effectsNewButton"));
+    if (UiTest::waitOpened(dialog(), 300))
+        answer("DontSave");
+    QVERIFY(UiTest::click("effectsOpenButton"));
+    QCOMPARE(UiTest::find("effectsOpenDialog")->property("nameFilters").toStringList(),
+             QStringList{"Pedalvault, effects list (*.kvx *.lst)"});
+    QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(url("OLD.lst"))));
+    const QString name = model()->data(model()->index(row, 0), EffectModel::NameRole).toString();
+    QCOMPARE(checkedNames(), QStringList{name});
+    QCOMPARE(globals()->currentEffectListFile(), url("OLD.lst"));
+
+    edit();
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(QFile::exists(path("OLD.lst.kvx")));
+    QCOMPARE(savedNames(url("OLD.lst.kvx")), checkedNames());
+    QCOMPARE(globals()->currentEffectListFile(), url("OLD.lst.kvx"));
+    // The old file is left as it was.
+    QVERIFY(lst.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLatin1(lst.readAll()), QStringLiteral("[effects]\n%1=true\n").arg(key));
+}
+
+void UiEffectsFiles::listThatCannotBeReadChangesNothing()
+{
+    QFile broken(path("broken.kvx"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("{ not json");
+    broken.close();
+    edit();
+    const QStringList chosen = checkedNames();
+    const QString file = globals()->currentEffectListFile();
+    const QString stored = lastUsed(1);
+
+    QVERIFY(UiTest::click("effectsOpenButton"));
+    answer("DontSave");
+    QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(url("broken.kvx"))));
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(title(), QStringLiteral("Error"));
+    QCOMPARE(message(), QStringLiteral("File json format error"));
+    QCOMPARE(checkedNames(), chosen);
+    QCOMPARE(globals()->currentEffectListFile(), file);
+    QVERIFY(globals()->currentEffectListEdited());
+    QCOMPARE(lastUsed(1), stored);
+}
+
+void UiEffectsFiles::listThatCannotBeWrittenChangesNothing()
+{
+    const QString file = globals()->currentEffectListFile();
+    QVERIFY(globals()->currentEffectListEdited());
+    QVERIFY(UiTest::click("effectsSaveAsButton"));
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("no such folder/list.kvx"))));
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(title(), QStringLiteral("Error"));
+    QCOMPARE(message(), QStringLiteral("Error: file not open or not created"));
+    QCOMPARE(globals()->currentEffectListFile(), file);
+    QVERIFY(globals()->currentEffectListEdited());
+    QVERIFY(globals()->effectListEditedGen1());
+
+    // New answered Save, where the list's own file cannot be written (a folder
+    // has taken its name): the error, and the list is not cleared.
+    QVERIFY(UiTest::click("appDialogButtonOk"));
+    QVERIFY(UiTest::waitClosed(dialog()));
+    QVERIFY(!file.isEmpty());
+    const QString local = QUrl(file).toLocalFile();
+    QVERIFY(QFile::remove(local));
+    QVERIFY(QDir().mkpath(local));
+    const QStringList chosen = checkedNames();
+    QVERIFY(UiTest::click("effectsNewButton"));
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QVERIFY(UiTest::click("appDialogButtonSave"));
+    QTRY_COMPARE(message(), QStringLiteral("%1 is not a regular file").arg(local));
+    QCOMPARE(title(), QStringLiteral("Error"));
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(checkedNames(), chosen);
+    QVERIFY(globals()->currentEffectListEdited());
+    QCOMPARE(globals()->currentEffectListFile(), file);
+    QVERIFY(QDir().rmdir(local));
+}
+
+void UiEffectsFiles::shortcutsActOnlyInTheEffectsFrame()
+{
+    QVERIFY(globals()->currentEffectListEdited());
+    QVERIFY(UiTest::click("sideButtonSettings"));
+    QTRY_VERIFY(!UiTest::item("effectsTopToolBar")->isVisible());
+    UiTest::keyClick(Qt::Key_N, Qt::ControlModifier);
+    UiTest::keyClick(Qt::Key_O, Qt::ControlModifier);
+    QTest::qWait(300);
+    QVERIFY(!dialog()->property("visible").toBool());
+    QVERIFY(!isOpen("effectsOpenDialog"));
+    QVERIFY(UiTest::click("sideButtonEffects"));
+    QTRY_VERIFY(UiTest::item("effectsTopToolBar")->isVisible());
+    UiTest::keyClick(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    answer("Cancel");
+}
+
+void UiEffectsFiles::secondGenerationKeepsItsOwnKeys()
+{
+    const QString gen1File = globals()->effectListFileGen1();
+    const QString gen1Stored = lastUsed(1);
+    QVERIFY(UiTest::click("comboBoxDevices"));
+    QVERIFY(UiTest::click("comboBoxDevicesRow" + QString::number(int(DeviceManager::G1_Four))));
+    QTRY_COMPARE(int(globals()->currentEffectGeneration()), 2);
+    // The G1 Four reads its effects too.
+    QVERIFY(UiTest::item("effectsImportButton")->isEnabled());
+    edit();
+    QVERIFY(UiTest::click("effectsSaveAsButton"));
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("gen2"))));
+    QCOMPARE(globals()->effectListFileGen2(), url("gen2.kvx"));
+    QVERIFY(UiTest::waitStored("effectFileSaveSettings/lastUsedEffectListFileGen2", url("gen2.kvx")));
+    QCOMPARE(globals()->effectListFileGen1(), gen1File);
+    QCOMPARE(lastUsed(1), gen1Stored);
+    QFile saved(path("gen2.kvx"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(saved.readAll()).object().value("EffectGeneration").toInt(), 2);
+
+    // And the G1on reads nothing: its import button is off.
+    QVERIFY(UiTest::click("comboBoxDevices"));
+    QVERIFY(UiTest::click("comboBoxDevicesRow" + QString::number(int(DeviceManager::G1on))));
+    QTRY_VERIFY(!UiTest::item("effectsImportButton")->isEnabled());
+}
+
+PV_UI_TEST_MAIN(UiEffectsFiles)
+#include "ui_effectsfiles.moc"

@@ -1,0 +1,653 @@
+#include "appglobalvaribles.h"
+#include "device.h"
+#include "devicemanager.h"
+#include "drummanager.h"
+#include "drumset.h"
+#include "effectfile.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "emulatedpedal.h"
+#include "flstrecords.h"
+#include "threadmanager.h"
+#include "uitest.h"
+#include "virtualmidibus.h"
+
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include <cmath>
+
+using Kind = EmulatedPedal::MessageKind;
+using Fault = EmulatedPedal::FaultKind;
+using Number = DeviceManager::DeviceNumber;
+
+// Import and write from the effects tool bar against emulated pedals in a
+// real window: the automatic import, both write flows, the write checks and
+// the memory gauge, pedal faults in the middle of a job, and a pedal that
+// connects while a write is being started. Each case is a start of its own;
+// its functions run in order on the pedals they plug.
+class UiEffectsWrite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    // second generation, normal mode
+    void pedalConnectsAndIsImportedAfterTheQuestion();
+    void chosenEffectsAreWritten();
+    void unchangedListIsNotWritten();
+    void pedalConnectingDuringAWrite();
+
+    // first generation, firmware-update mode
+    void firmwareUpdateModeWriteStaysOpen();
+    void drumFilesCountAgainstTheFileLimit();
+
+    // the checks before a write
+    void eachCheckGivesItsText();
+    void memoryGaugeAtTheLimit();
+    void noPagesShowsNoNumberAndBlocksTheWrite();
+
+    // faults in the middle of a job
+    void writeFaults_data();
+    void writeFaults();
+    void importFaults_data();
+    void importFaults();
+
+private:
+    static EffectModel *model() { return EffectManager::Instance()->effectModel(); }
+    static AppGlobalVaribles *globals() { return AppGlobalVaribles::Instance(); }
+    static QQuickItem *toolBar() { return UiTest::item("effectsTopToolBar"); }
+    static QObject *dialog() { return UiTest::singleton("AppDialog"); }
+    static QString message() { return UiTest::find("appDialogMessage")->property("text").toString(); }
+    static QString title() { return UiTest::find("appDialogTitle")->property("text").toString(); }
+    static QVariant gauge(const char *name) { return UiTest::find("memoryGauge")->property(name); }
+    static bool enabled(const char *name) { return UiTest::item(name)->isEnabled(); }
+    static void setPolicy(int policy)
+    {
+        UiTest::singleton("AppSettings")->setProperty("saveEffectListFileAtExitProgram", policy);
+    }
+    // Available rows of the current model with small files, besides those given.
+    static QList<int> smallRows(int count, const QList<int> &besides = {});
+    // The user's choice (through the model until the views are there).
+    static void choose(const QList<int> &rows, bool checked = true);
+    static QStringList inDeviceNames(const QList<int> &rows);
+    // Plugs a pedal and waits until the model chooser shows it connected.
+    void plug(Number number, bool normalMode, int *handle, std::shared_ptr<EmulatedPedal> *pedal = nullptr);
+    // Waits for the import of a newly connected pedal to end.
+    void waitImported(int reads);
+    // Presses Write (or Import) and returns how long the job took.
+    qint64 press(const char *button);
+    void verifyError(const QString &text);
+    void verifyPedalHolds(const EmulatedPedal &pedal, const QStringList &before, const QList<int> &rows);
+    // A G1 Four in normal mode, imported, without save questions.
+    void connectOnce();
+
+    std::shared_ptr<EmulatedPedal> m_pedal;
+    int m_handle = 0;
+    QList<int> m_written;
+    QStringList m_factoryFiles;
+    std::unique_ptr<QSignalSpy> m_readWindow;
+    std::unique_ptr<QSignalSpy> m_writeWindow;
+    std::unique_ptr<QSignalSpy> m_doubleWindow;
+};
+
+void UiEffectsWrite::initTestCase()
+{
+    QVERIFY(UiTest::start());
+    m_readWindow.reset(new QSignalSpy(UiTest::singleton("ReadProgressWindow"), SIGNAL(opened())));
+    m_writeWindow.reset(new QSignalSpy(UiTest::singleton("WriteProgressWindow"), SIGNAL(opened())));
+    m_doubleWindow.reset(new QSignalSpy(UiTest::singleton("WriteDoubleProgressWindow"), SIGNAL(opened())));
+}
+
+void UiEffectsWrite::cleanup()
+{
+    UiTest::closeAllPopups();
+    // Whatever happened, the buttons work again.
+    QVERIFY(enabled("effectsWriteButton"));
+    QCOMPARE(enabled("effectsImportButton"), DeviceManager::Instance()->currentDeviceReadInstalledEffectsSupport());
+    QVERIFY(!ThreadManager::Instance()->isPedalBusy());
+}
+
+QList<int> UiEffectsWrite::smallRows(int count, const QList<int> &besides)
+{
+    QList<int> rows;
+    for (int row = 0; row < model()->rowCount() && rows.size() < count; ++row) {
+        const EffectFile *file = model()->currentEffectFile(row);
+        if (model()->data(model()->index(row, 0), EffectModel::AvailableRole).toBool() && file
+            && file->byteSize() <= 6000 && !besides.contains(row))
+            rows << row;
+    }
+    return rows;
+}
+
+void UiEffectsWrite::choose(const QList<int> &rows, bool checked)
+{
+    for (int row : rows) {
+        const QModelIndex index = model()->index(row, 0);
+        if (model()->data(index, EffectModel::CheckedRole).toBool() != checked)
+            QVERIFY(model()->setData(index, checked, EffectModel::CheckedRole));
+    }
+}
+
+QStringList UiEffectsWrite::inDeviceNames(const QList<int> &rows)
+{
+    QStringList names;
+    for (int row : rows)
+        names << model()->currentEffectFile(row)->inDeviceFileName();
+    names.sort();
+    return names;
+}
+
+void UiEffectsWrite::plug(Number number, bool normalMode, int *handle, std::shared_ptr<EmulatedPedal> *pedal)
+{
+    std::shared_ptr<EmulatedPedal> plugged = UiTest::plugPedal(number, normalMode, handle);
+    QVERIFY(plugged);
+    // As a pedal comes from the factory: its effect list and fixed files.
+    plugged->seedFactoryFiles();
+    if (pedal)
+        *pedal = plugged;
+    QTRY_COMPARE_WITH_TIMEOUT(int(globals()->currentDeviceIndex()), int(number), 8000);
+    QTRY_VERIFY(globals()->isDeviceConnected());
+}
+
+void UiEffectsWrite::waitImported(int reads)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(m_readWindow->count(), reads, 8000);
+    QVERIFY(UiTest::waitClosed("ReadProgressWindow", 15000));
+    QTRY_VERIFY(enabled("effectsImportButton"));
+    QVERIFY2(!dialog()->property("visible").toBool(), qPrintable(message()));
+}
+
+qint64 UiEffectsWrite::press(const char *button)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!UiTest::click(button))
+        return -1;
+    return clock.elapsed();
+}
+
+void UiEffectsWrite::verifyError(const QString &text)
+{
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(title(), QStringLiteral("Error"));
+    QCOMPARE(message(), text);
+    QVERIFY(UiTest::click("appDialogButtonOk"));
+    QVERIFY(UiTest::waitClosed(dialog()));
+}
+
+void UiEffectsWrite::verifyPedalHolds(const EmulatedPedal &pedal, const QStringList &before, const QList<int> &rows)
+{
+    // What the pedal held besides effects stays; its effects are the chosen ones.
+    QStringList expected = inDeviceNames(rows);
+    for (const QString &name : before)
+        if (!name.endsWith(QLatin1String(".ZD2")))
+            expected << name;
+    expected.sort();
+    QStringList held = pedal.fileNames();
+    held.sort();
+    QCOMPARE(held, expected);
+    QStringList listed;
+    for (const FlstRecords::Record &record : FlstRecords::enabledRecords(pedal.file("FLST_SEQ.ZT2")))
+        listed << record.name;
+    listed.sort();
+    QCOMPARE(listed, inDeviceNames(rows));
+}
+
+// ---------------------------------------------------------------------------
+// Second generation, normal mode
+
+void UiEffectsWrite::pedalConnectsAndIsImportedAfterTheQuestion()
+{
+    // The user has chosen the G1 Four and changed its list before connecting it.
+    QVERIFY(UiTest::click("comboBoxDevices"));
+    QVERIFY(UiTest::click("comboBoxDevicesRow" + QString::number(int(DeviceManager::G1_Four))));
+    QTRY_COMPARE(int(globals()->currentEffectGeneration()), 2);
+    choose(smallRows(1));
+    globals()->setEffectListEditedGen2(true);
+    globals()->setCurrentEffectListEdited(true);
+
+    plug(DeviceManager::G1_Four, true, &m_handle, &m_pedal);
+    QVERIFY(!QTest::currentTestFailed());
+    m_factoryFiles = m_pedal->fileNames();
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(message(), QStringLiteral("Save effect list before import installed effects?\nFile name: untitled.kvx\n"
+                                       "Effects generation: 2"));
+    QCOMPARE(m_readWindow->count(), 0);
+    QVERIFY(UiTest::click("appDialogButtonDontSave"));
+    waitImported(1);
+    QVERIFY(m_pedal->messageCount(Kind::FsUsage) > 0);
+    QVERIFY(!dialog()->property("visible").toBool());
+    QVERIFY(globals()->isNormalMode());
+    // The list now shows what the pedal holds: nothing.
+    QCOMPARE(model()->checkedEffectsCount(), 0);
+    QVERIFY(globals()->currentEffectListEdited());
+    QVERIFY(globals()->effectListEditedGen2());
+    QCOMPARE(gauge("value").toDouble(), 0.0);
+}
+
+void UiEffectsWrite::chosenEffectsAreWritten()
+{
+    m_written = smallRows(3);
+    QCOMPARE(m_written.size(), 3);
+    choose(m_written);
+    QSignalSpy progress(ThreadManager::Instance(), &ThreadManager::writeDoubleProgressSignal);
+    QSignalSpy closed(UiTest::singleton("WriteDoubleProgressWindow"), SIGNAL(closed()));
+    QVERIFY(press("effectsWriteButton") >= 0);
+
+    QCOMPARE(m_doubleWindow->count(), 1);
+    QCOMPARE(m_writeWindow->count(), 0);
+    QVERIFY(UiTest::waitClosed("WriteDoubleProgressWindow"));
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(3).toFloat(), 1.0f);
+    QCOMPARE(UiTest::singleton("WriteDoubleProgressWindow")->property("valueBottom").toDouble(), 1.0);
+    QVERIFY(!dialog()->property("visible").toBool());
+    verifyPedalHolds(*m_pedal, m_factoryFiles, m_written);
+
+    // The gauge shows the pages the pedal now gives its effects.
+    int effectPages = 0, otherPages = 0;
+    for (const QString &name : m_pedal->fileNames()) {
+        const int pages = int(EmulatedPedal::pagesFor(uint(m_pedal->file(name).size())));
+        (name.endsWith(".ZD2") ? effectPages : otherPages) += pages;
+    }
+    const double capacity = double(m_pedal->totalPages()) - otherPages;
+    QVERIFY(effectPages > 0);
+    QTRY_COMPARE(gauge("value").toDouble(), std::round(1000.0 * effectPages / capacity) / 10);
+    QCOMPARE(UiTest::item("selectedEffectsLabel")->property("text").toString(),
+             QStringLiteral("Selected: 3 of %1").arg(model()->allEffectsCount()));
+}
+
+void UiEffectsWrite::unchangedListIsNotWritten()
+{
+    const int parts = m_pedal->messageCount(Kind::WritePart);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyError(QStringLiteral("Еhe list of effects has not been changed"));
+    QCOMPARE(QStringLiteral("Еhe").at(0).unicode(), ushort(0x0415));
+    QCOMPARE(m_doubleWindow->count(), 1);
+    QCOMPARE(m_pedal->messageCount(Kind::WritePart), parts);
+}
+
+// A second pedal is found by the scan that the write's stop of the search
+// waits for: the chooser switches to it, so the write is called off and the
+// new pedal is imported once the stop is over, never inside it.
+void UiEffectsWrite::pedalConnectingDuringAWrite()
+{
+    choose({m_written.first()}, false);
+    const QStringList before = m_pedal->fileNames();
+    int handle = 0;
+    std::shared_ptr<EmulatedPedal> second = UiTest::plugPedal(DeviceManager::B1_Four, true, &handle);
+    QVERIFY(second);
+    second->seedFactoryFiles();
+    // A slow pedal keeps the scan busy for about two seconds.
+    second->setReplyDelay(600);
+    bool busyAtConnection = false;
+    QObject context;
+    connect(DeviceManager::Instance(), &DeviceManager::deviceListChanged, &context, [&]() {
+        busyAtConnection = ThreadManager::Instance()->isPedalBusy();
+        second->setReplyDelay(0);
+    });
+    QSignalSpy dialogs(dialog(), SIGNAL(opened()));
+    const int reads = m_readWindow->count();
+    QTRY_VERIFY_WITH_TIMEOUT(second->messageCount(Kind::Identity) > 0, 5000);
+    QVERIFY(press("effectsWriteButton") >= 0);
+
+    QVERIFY(busyAtConnection);
+    QCOMPARE(int(globals()->currentDeviceIndex()), int(DeviceManager::B1_Four));
+    QCOMPARE(m_doubleWindow->count(), 1);
+    QCOMPARE(m_pedal->fileNames(), before);
+    // The new pedal's import: its save question first (the list is edited).
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(message(), QStringLiteral("Save effect list before import installed effects?\nFile name: untitled.kvx\n"
+                                       "Effects generation: 2"));
+    QVERIFY(UiTest::click("appDialogButtonDontSave"));
+    waitImported(reads + 1);
+    QVERIFY(second->messageCount(Kind::FsUsage) > 0);
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(!dialog()->property("visible").toBool());
+
+    // The search runs again.
+    UiTest::unplugPedal(handle);
+    QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
+}
+
+// ---------------------------------------------------------------------------
+// First generation, firmware-update mode
+
+void UiEffectsWrite::firmwareUpdateModeWriteStaysOpen()
+{
+    plug(DeviceManager::G1on, false, &m_handle, &m_pedal);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(!globals()->isNormalMode());
+    // No import for a pedal in firmware-update mode.
+    QTest::qWait(500);
+    QCOMPARE(m_readWindow->count(), 0);
+    QVERIFY(UiTest::singleton("AppSettings")->property("writeDrums").toBool());
+
+    m_written = smallRows(2);
+    QCOMPARE(m_written.size(), 2);
+    choose(m_written);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QCOMPARE(m_writeWindow->count(), 1);
+    QCOMPARE(m_doubleWindow->count(), 0);
+    QObject *window = UiTest::singleton("WriteProgressWindow");
+    QVERIFY(window->property("visible").toBool());
+    QVERIFY(window->property("closeEnabled").toBool());
+    QCOMPARE(window->property("message").toString(), QStringLiteral("Completed, restart your device"));
+    QVERIFY(UiTest::item("writeProgressWindowOk")->isEnabled());
+    QVERIFY(!dialog()->property("visible").toBool());
+    QVERIFY(UiTest::click("writeProgressWindowOk"));
+    QVERIFY(UiTest::waitClosed(window));
+
+    m_pedal->restart(EmulatedPedal::Mode::Normal);
+    QCOMPARE(m_pedal->imageErrors(), QStringList());
+    const QStringList held = m_pedal->fileNames();
+    QVERIFY(held.contains("FLST_SEQ.ZDT"));
+    for (const QString &name : inDeviceNames(m_written))
+        QVERIFY2(held.contains(name), qPrintable(name));
+    const Drumset *drums = DrumManager::Instance()->drumset(DeviceManager::Instance()->currentDevice()->drumset());
+    QVERIFY(drums && !drums->sampleFiles().isEmpty());
+    for (const BaseFile *sample : drums->sampleFiles())
+        QVERIFY2(held.contains(sample->inDeviceFileName()), qPrintable(sample->inDeviceFileName()));
+}
+
+void UiEffectsWrite::drumFilesCountAgainstTheFileLimit()
+{
+    m_pedal->restart(EmulatedPedal::Mode::FirmwareUpdate);
+    Device *device = DeviceManager::Instance()->currentDevice();
+    const uint drums = DrumManager::Instance()->drumsetFileCount(device->drumset());
+    QVERIFY(drums > 0);
+    // A limit that the chosen effects fit only without the drum samples.
+    const uint withoutDrums = uint(model()->checkedEffectsCount()) + device->metadataFilesCount()
+                              + model()->dependenciesFilesCount();
+    device->setMaxFilesInFs(withoutDrums);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyError(QStringLiteral("File limit exceeded"));
+    QCOMPARE(UiTest::item("selectedEffectsLabel")->property("color").value<QColor>(),
+             UiTest::singleton("AppColors")->property("primary").value<QColor>());
+    QCOMPARE(m_writeWindow->count(), 1);
+
+    // Drums off, as the settings frame sets it: the same choice fits.
+    UiTest::singleton("AppSettings")->setProperty("writeDrums", false);
+    globals()->setWriteDrums(false);
+    QTRY_VERIFY(UiTest::item("selectedEffectsLabel")->property("color").value<QColor>()
+                != UiTest::singleton("AppColors")->property("primary").value<QColor>());
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QCOMPARE(m_writeWindow->count(), 2);
+    QVERIFY(!dialog()->property("visible").toBool());
+    QVERIFY(UiTest::click("writeProgressWindowOk"));
+    device->setMaxFilesInFs(255);
+    m_pedal->restart(EmulatedPedal::Mode::Normal);
+    for (const QString &name : m_pedal->fileNames())
+        QVERIFY2(name == "FLST_SEQ.ZDT" || inDeviceNames(m_written).contains(name) || name.startsWith("CMN_"),
+                 qPrintable(name));
+}
+
+// ---------------------------------------------------------------------------
+// The checks before a write
+
+void UiEffectsWrite::eachCheckGivesItsText()
+{
+    setPolicy(2); // Nothing: no save questions in the way
+    // 1: no pedal.
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyError(QStringLiteral("Device not connected"));
+
+    // 2: a first-generation pedal and nothing chosen.
+    plug(DeviceManager::G1on, false, &m_handle, &m_pedal);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyError(QStringLiteral("No effect selected"));
+
+    // 3: no page left for the chosen effects.
+    choose(smallRows(1));
+    DeviceManager::Instance()->setCurrentFsPageSize(0);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyError(QStringLiteral("Memory size exceeded"));
+    DeviceManager::Instance()->calculateCurrentFsPageSize();
+
+    // 5: more files than the model holds.
+    Device *g1on = DeviceManager::Instance()->currentDevice();
+    g1on->setMaxFilesInFs(1);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyError(QStringLiteral("File limit exceeded"));
+    g1on->setMaxFilesInFs(255);
+    QCOMPARE(m_writeWindow->count(), 0);
+
+    // 7: a model without writes in firmware-update mode.
+    UiTest::unplugPedal(m_handle);
+    int g5n = 0;
+    plug(DeviceManager::G5n, false, &g5n);
+    QVERIFY(!QTest::currentTestFailed());
+    choose(smallRows(1));
+    QObject *modeDialog = UiTest::singleton("DeviceModeDialog");
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QVERIFY(UiTest::waitOpened(modeDialog));
+    QVERIFY(!modeDialog->property("isFWUpdateMode").toBool());
+    QVERIFY(enabled("effectsWriteButton"));
+    QVERIFY(UiTest::click("deviceModeDialogOk"));
+    QVERIFY(UiTest::waitClosed(modeDialog));
+    // Gone before the next comes: a disconnection reported after a connection
+    // in the same scan clears the normal mode of the new pedal.
+    UiTest::unplugPedal(g5n);
+    QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
+
+    // 4: a second-generation pedal in normal mode, its list unchanged since the import.
+    const int reads = m_readWindow->count();
+    plug(DeviceManager::G1_Four, true, &m_handle, &m_pedal);
+    QVERIFY(!QTest::currentTestFailed());
+    waitImported(reads + 1);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyError(QStringLiteral("Еhe list of effects has not been changed"));
+
+    // 6: a model without normal-mode writes.
+    Device *g1Four = DeviceManager::Instance()->currentDevice();
+    g1Four->setNormalModeWriteEffectsSupport(false);
+    choose(smallRows(1));
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QVERIFY(UiTest::waitOpened(modeDialog));
+    QVERIFY(modeDialog->property("isFWUpdateMode").toBool());
+    QVERIFY(UiTest::click("deviceModeDialogOk"));
+    g1Four->setNormalModeWriteEffectsSupport(true);
+    QCOMPARE(m_writeWindow->count(), 0);
+    QCOMPARE(m_doubleWindow->count(), 0);
+}
+
+void UiEffectsWrite::memoryGaugeAtTheLimit()
+{
+    // The G1 Four in normal mode: exactly full passes.
+    const int pages = model()->checkedEffectsPageSizeOnline();
+    QVERIFY(pages > 0);
+    DeviceManager::Instance()->setCurrentFsPageSizeOnline(uint(pages));
+    QTRY_COMPARE(gauge("value").toDouble(), 100.0);
+    QCOMPARE(gauge("progressColor").value<QColor>(), UiTest::singleton("AppColors")->property("primary").value<QColor>());
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QCOMPARE(m_doubleWindow->count(), 1);
+    QVERIFY(!dialog()->property("visible").toBool());
+
+    // One tenth of a percent more does not.
+    model()->setCheckedEffectsPageSizeOnline(1001);
+    DeviceManager::Instance()->setCurrentFsPageSizeOnline(1000);
+    QTRY_COMPARE(gauge("value").toDouble(), 100.1);
+    QCOMPARE(gauge("progressColor").value<QColor>(), UiTest::singleton("AppColors")->property("error").value<QColor>());
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyError(QStringLiteral("Memory size exceeded"));
+    QCOMPARE(m_doubleWindow->count(), 1);
+}
+
+// A pedal whose file system leaves no page for effects: the ratio has no value.
+void UiEffectsWrite::noPagesShowsNoNumberAndBlocksTheWrite()
+{
+    // An empty pedal first.
+    int reads = m_readWindow->count();
+    UiTest::keyClick(Qt::Key_R, Qt::ControlModifier);
+    waitImported(++reads);
+    QList<int> installed;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        if (model()->data(model()->index(row, 0), EffectModel::CheckedRole).toBool())
+            installed << row;
+    if (!installed.isEmpty()) {
+        choose(installed, false);
+        QVERIFY(press("effectsWriteButton") >= 0);
+    }
+    int otherPages = 0;
+    for (const QString &name : m_pedal->fileNames()) {
+        QVERIFY(!name.endsWith(".ZD2"));
+        otherPages += int(EmulatedPedal::pagesFor(uint(m_pedal->file(name).size())));
+    }
+    m_pedal->setTotalPages(uint(otherPages));
+    UiTest::keyClick(Qt::Key_R, Qt::ControlModifier);
+    waitImported(++reads);
+    QCOMPARE(DeviceManager::Instance()->currentFsPageSizeOnline(), 0u);
+    // Nothing chosen: an empty gauge.
+    QCOMPARE(model()->checkedEffectsCount(), 0);
+    QTRY_COMPARE(gauge("value").toDouble(), 0.0);
+    QVERIFY(gauge("showText").toBool());
+
+    choose(smallRows(1));
+    QTRY_VERIFY(!gauge("showText").toBool());
+    QCOMPARE(gauge("suffixText").toString(), QStringLiteral(">100%"));
+    QVERIFY(std::isfinite(gauge("value").toDouble()));
+    QCOMPARE(gauge("progressColor").value<QColor>(), UiTest::singleton("AppColors")->property("error").value<QColor>());
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyError(QStringLiteral("Memory size exceeded"));
+    const QByteArray pictures = qgetenv("PV_UI_PICTURES");
+    if (!pictures.isEmpty())
+        UiTest::grabWindow().save(QString::fromLocal8Bit(pictures) + "/gauge_no_pages.png");
+}
+
+// ---------------------------------------------------------------------------
+// Faults in the middle of a job
+
+void UiEffectsWrite::connectOnce()
+{
+    setPolicy(2);
+    if (m_pedal)
+        return;
+    const int reads = m_readWindow->count();
+    plug(DeviceManager::G1_Four, true, &m_handle, &m_pedal);
+    QVERIFY(!QTest::currentTestFailed());
+    waitImported(reads + 1);
+    m_factoryFiles = m_pedal->fileNames();
+}
+
+void UiEffectsWrite::writeFaults_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("watchdogMs");
+    QTest::addColumn<QString>("text");
+    // The list takes 17 parts; the 20th part belongs to the first effect. The
+    // pedal's own reply time-out is 1.8 s: a shorter watchdog ends the job first.
+    QTest::newRow("pedal removed") << int(Fault::Disappear) << int(Kind::WritePart) << 20 << 20000
+                                   << "The response time from the device has expired";
+    QTest::newRow("pedal silent") << int(Fault::NoReply) << int(Kind::WritePart) << 20 << 1500 << "Timeout expired";
+}
+
+void UiEffectsWrite::writeFaults()
+{
+    QFETCH(int, fault);
+    QFETCH(int, on);
+    QFETCH(int, nth);
+    QFETCH(int, watchdogMs);
+    QFETCH(QString, text);
+    connectOnce();
+    QVERIFY(!QTest::currentTestFailed());
+    const QList<int> rows = smallRows(3);
+    choose(rows);
+    m_pedal->injectFault(Fault(fault), Kind(on), nth);
+    // The faulty job ends a silence after a watchdog far shorter than its 80 s.
+    ThreadManager::Instance()->setWatchdogIntervalForTest(watchdogMs);
+    const qint64 took = press("effectsWriteButton");
+    ThreadManager::Instance()->setWatchdogIntervalForTest(0);
+    QVERIFY(took >= 0);
+    // The job ends when the worker has given up on the pedal or at the
+    // watchdog, whichever comes first, and the worker has returned.
+    qInfo("write with the pedal %s: %lld ms", QTest::currentDataTag(), took);
+    QVERIFY2(took < 20000, qPrintable(QString::number(took)));
+    verifyError(text);
+    QVERIFY(!UiTest::singleton("WriteDoubleProgressWindow")->property("visible").toBool());
+    QVERIFY(enabled("effectsWriteButton"));
+    QVERIFY(enabled("effectsImportButton"));
+
+    if (Fault(fault) == Fault::Disappear) {
+        QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
+        const int reads = m_readWindow->count();
+        UiTest::bus()->replug(m_handle);
+        waitImported(reads + 1);
+    }
+    // A write after it succeeds.
+    choose(rows);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QVERIFY(!dialog()->property("visible").toBool());
+    verifyPedalHolds(*m_pedal, m_factoryFiles, rows);
+    // Back to an empty pedal for the next row.
+    choose(rows, false);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyPedalHolds(*m_pedal, m_factoryFiles, {});
+}
+
+void UiEffectsWrite::importFaults_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("watchdogMs");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("pedal removed") << int(Fault::Disappear) << int(Kind::ReadPart) << 5000
+                                   << "The response time from the device has expired";
+    QTest::newRow("pedal silent") << int(Fault::NoReply) << int(Kind::ReadPart) << 1500 << "Timeout expired";
+}
+
+void UiEffectsWrite::importFaults()
+{
+    QFETCH(int, fault);
+    QFETCH(int, on);
+    QFETCH(int, watchdogMs);
+    QFETCH(QString, text);
+    connectOnce();
+    QVERIFY(!QTest::currentTestFailed());
+    const QList<int> rows = smallRows(2);
+    choose(rows);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyPedalHolds(*m_pedal, m_factoryFiles, rows);
+
+    m_pedal->injectFault(Fault(fault), Kind(on), 1);
+    const int reads = m_readWindow->count();
+    ThreadManager::Instance()->setWatchdogIntervalForTest(watchdogMs);
+    QElapsedTimer clock;
+    clock.start();
+    UiTest::keyClick(Qt::Key_R, Qt::ControlModifier);
+    ThreadManager::Instance()->setWatchdogIntervalForTest(0);
+    qInfo("import with the pedal %s: %lld ms", QTest::currentDataTag(), clock.elapsed());
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_readWindow->count(), reads + 1);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QVERIFY(!UiTest::singleton("ReadProgressWindow")->property("visible").toBool());
+    QCOMPARE(title(), QStringLiteral("Error"));
+    QCOMPARE(message(), text);
+    QVERIFY(UiTest::click("appDialogButtonOk"));
+    QVERIFY(enabled("effectsImportButton"));
+
+    if (Fault(fault) == Fault::Disappear) {
+        QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
+        UiTest::bus()->replug(m_handle);
+        waitImported(reads + 2);
+    } else {
+        UiTest::keyClick(Qt::Key_R, Qt::ControlModifier);
+        waitImported(reads + 2);
+    }
+    QVERIFY(!dialog()->property("visible").toBool());
+    // The pedal's effects are read back, and a write after it succeeds.
+    QCOMPARE(model()->checkedEffectsCount(), rows.size());
+    choose(rows, false);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QVERIFY(!dialog()->property("visible").toBool());
+    verifyPedalHolds(*m_pedal, m_factoryFiles, {});
+}
+
+PV_UI_TEST_MAIN(UiEffectsWrite)
+#include "ui_effectswrite.moc"

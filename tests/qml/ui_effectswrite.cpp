@@ -514,9 +514,6 @@ void UiEffectsWrite::noPagesShowsNoNumberAndBlocksTheWrite()
     QCOMPARE(gauge("progressColor").value<QColor>(), UiTest::singleton("AppColors")->property("error").value<QColor>());
     QVERIFY(press("effectsWriteButton") >= 0);
     verifyError(QStringLiteral("Memory size exceeded"));
-    const QByteArray pictures = qgetenv("PV_UI_PICTURES");
-    if (!pictures.isEmpty())
-        UiTest::grabWindow().save(QString::fromLocal8Bit(pictures) + "/gauge_no_pages.png");
 }
 
 // ---------------------------------------------------------------------------

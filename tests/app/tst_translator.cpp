@@ -9,7 +9,7 @@
 
 namespace {
 const char *const kSource = "File \"%1\" not found, reinstall application";
-const char *const kRussian = "Файл \"%1\" не найден, переустановите приложение";
+const char *const kRussian = "Файл \"%1\" не найден, переустановите программу";
 
 QString translated()
 {

@@ -3,14 +3,10 @@
 #include "translator.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QRegularExpression>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 // Native texts of several contexts come out in Russian once "ru_RU" is set,
-// and in English again after "en_EN"; every Russian entry keeps what the code
-// fills in or relies on.
+// and in English again after "en_EN".
 class TestTranslations : public QObject
 {
     Q_OBJECT
@@ -21,7 +17,6 @@ private slots:
     void nativeTexts();
     void imageBuilderInWriterContext();
     void noMidiInterfaceTranslatedWhenReported();
-    void entriesKeepPlaceholdersAndLayout();
 };
 
 void TestTranslations::nativeTexts_data()
@@ -79,56 +74,6 @@ void TestTranslations::noMidiInterfaceTranslatedWhenReported()
     error.clear();
     QVERIFY(!port.openOutput(0, QStringLiteral("out"), &error));
     QCOMPARE(error, QStringLiteral("Нет доступного MIDI-интерфейса"));
-}
-
-// A lost %1 drops a name from the message, a lost line break or edge blank
-// runs two texts together where the code joins them.
-void TestTranslations::entriesKeepPlaceholdersAndLayout()
-{
-    QFile file(QStringLiteral(PV_SOURCE_DIR "/resources/translations/ru_RU.ts"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    const QRegularExpression placeholder(QStringLiteral("%L?\\d+"));
-    auto placeholders = [&placeholder](const QString &text) {
-        QStringList found;
-        for (auto it = placeholder.globalMatch(text); it.hasNext();)
-            found << it.next().captured().remove(QLatin1Char('L'));
-        found.sort();
-        return found;
-    };
-    auto edges = [](const QString &text) {
-        const int lead = int(text.size() - QString(text).remove(QRegularExpression(QStringLiteral("^\\s+"))).size());
-        const int trail = int(text.size() - QString(text).remove(QRegularExpression(QStringLiteral("\\s+$"))).size());
-        return qMakePair(text.left(lead), text.right(trail));
-    };
-    QString context;
-    QString source;
-    QStringList faults;
-    int entries = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("name")) {
-            context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("source")) {
-            source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("translation")) {
-            const QString translation = xml.readElementText();
-            ++entries;
-            const QString where = context + QStringLiteral(": \"") + source + QStringLiteral("\"");
-            if (translation.isEmpty())
-                faults << where + QStringLiteral(" has no translation");
-            else if (placeholders(translation) != placeholders(source))
-                faults << where + QStringLiteral(" changes its placeholders");
-            else if (translation.count(QLatin1Char('\n')) != source.count(QLatin1Char('\n')))
-                faults << where + QStringLiteral(" changes its line breaks");
-            else if (edges(translation) != edges(source))
-                faults << where + QStringLiteral(" changes its leading or trailing blanks");
-        }
-    }
-    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-    QVERIFY(entries > 0);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)

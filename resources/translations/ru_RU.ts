@@ -312,6 +312,85 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     </message>
 </context>
 <context>
+    <name>EffectsTopToolBar</name>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Pedalvault, effects list (*.kvx *.lst)</source>
+        <translation>Pedalvault, список эффектов (*.kvx *.lst)</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Pedalvault, effects list (*.kvx)</source>
+        <translation>Pedalvault, список эффектов (*.kvx)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Device not connected</source>
+        <translation>Педаль не подключена</translation>
+    </message>
+    <message>
+        <source>No effect selected</source>
+        <translation>Не выбрано ни одного эффекта</translation>
+    </message>
+    <message>
+        <source>Memory size exceeded</source>
+        <translation>Превышен объём памяти</translation>
+    </message>
+    <message>
+        <source>Еhe list of effects has not been changed</source>
+        <translation>Список эффектов не изменился</translation>
+    </message>
+    <message>
+        <source>File limit exceeded</source>
+        <translation>Превышено число файлов</translation>
+    </message>
+    <message>
+        <source>Save effect list before import installed effects?</source>
+        <translation>Сохранить список эффектов перед чтением установленных эффектов?</translation>
+    </message>
+    <message>
+        <source>New (%1)</source>
+        <translation>Новый (%1)</translation>
+    </message>
+    <message>
+        <source>Open (%1)</source>
+        <translation>Открыть (%1)</translation>
+    </message>
+    <message>
+        <source>Save (%1)</source>
+        <translation>Сохранить (%1)</translation>
+    </message>
+    <message>
+        <source>Save as (%1)</source>
+        <translation>Сохранить как (%1)</translation>
+    </message>
+    <message>
+        <source>Import list of installed effects from device (%1)</source>
+        <translation>Прочитать список установленных эффектов из педали (%1)</translation>
+    </message>
+    <message>
+        <source>Write effects to device (%1)</source>
+        <translation>Записать эффекты в педаль (%1)</translation>
+    </message>
+    <message>
+        <source>Memory fill: </source>
+        <translation>Заполнение памяти: </translation>
+    </message>
+    <message>
+        <source>Selected: %1 of %2</source>
+        <translation>Выбрано: %1 из %2</translation>
+    </message>
+</context>
+<context>
     <name>EffectsWriter</name>
     <message>
         <source>The effect list %1 holds at most %2 entries, but this choice needs %3. Choose fewer effects.</source>

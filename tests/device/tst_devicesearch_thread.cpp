@@ -29,9 +29,22 @@ private:
     Device *g1Four() const { return DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four); }
     // Processes events for `ms` milliseconds.
     static void idle(int ms) { QTest::qWait(ms); }
+    // A pedal that never answers the mode query keeps the scan busy for a
+    // while; starts the search and waits until such a scan is under way.
+    void startASlowScan();
 
     const FakePedal m_pedal = FakePedal::model(0x6E, 0x0C);
 };
+
+void TestDeviceSearchThread::startASlowScan()
+{
+    FakePedal slow = m_pedal;
+    slow.answersMode = false;
+    FakeBus::instance().plug({slow});
+    const int requests = FakeBus::instance().identityRequests;
+    ThreadManager::Instance()->startDeviceSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(FakeBus::instance().identityRequests.load() >= requests + 2, 5000);
+}
 
 void TestDeviceSearchThread::initTestCase()
 {
@@ -113,15 +126,9 @@ void TestDeviceSearchThread::stopDuringAScanServesItsHandOver()
 {
     ThreadManager *threads = ThreadManager::Instance();
     threads->stopDeviceSearch();
-    // A pedal that never answers the mode query keeps the scan busy for a while,
-    // after which the scan hands its mode over to this thread.
-    FakePedal slow = m_pedal;
-    slow.answersMode = false;
-    FakeBus::instance().plug({slow});
+    // After its slow scan the search hands the mode over to this thread.
     g1Four()->setIsNormalMode(true);
-    const int requests = FakeBus::instance().identityRequests;
-    threads->startDeviceSearch();
-    QTRY_VERIFY_WITH_TIMEOUT(FakeBus::instance().identityRequests.load() >= requests + 2, 5000);
+    startASlowScan();
 
     QElapsedTimer clock;
     clock.start();
@@ -142,12 +149,7 @@ void TestDeviceSearchThread::reportsServedInAStopOrJobStartNothing()
     const QString refused = QStringLiteral("Another operation with the pedal is still running. Try again when it has ended.");
     ThreadManager *threads = ThreadManager::Instance();
     threads->stopDeviceSearch();
-    FakePedal slow = m_pedal;
-    slow.answersMode = false;
-    FakeBus::instance().plug({slow});
-    const int requests = FakeBus::instance().identityRequests;
-    threads->startDeviceSearch();
-    QTRY_VERIFY_WITH_TIMEOUT(FakeBus::instance().identityRequests.load() >= requests + 2, 5000);
+    startASlowScan();
 
     QSignalSpy busy(threads, &ThreadManager::pedalBusyChanged);
     QObject context;
@@ -193,12 +195,7 @@ void TestDeviceSearchThread::reportsServedInAStopOrJobStartNothing()
 void TestDeviceSearchThread::endDuringAScanEndsTheThread()
 {
     ThreadManager *threads = ThreadManager::Instance();
-    FakePedal slow = m_pedal;
-    slow.answersMode = false;
-    FakeBus::instance().plug({slow});
-    const int requests = FakeBus::instance().identityRequests;
-    threads->startDeviceSearch();
-    QTRY_VERIFY_WITH_TIMEOUT(FakeBus::instance().identityRequests.load() >= requests + 2, 5000);
+    startASlowScan();
 
     threads->endDeviceSearch();
     const int afterEnd = FakeBus::instance().identityRequests;

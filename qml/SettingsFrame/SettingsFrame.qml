@@ -172,6 +172,7 @@ Item {
             }
 
             Label {
+                objectName: "settingsCheckNewerLabel"
                 // Its first letter is the Cyrillic Es: the translation is looked up by this text.
                 text: qsTr("Сheck for a newer version of effects:") + Translator.emptyString
             }

@@ -235,6 +235,9 @@ void UiSettings::controlsInTheirOrderShowTheirSettings()
     QCOMPARE(UiTest::item("settingsFolderHeading")->property("text").toString(),
              QStringLiteral("Read effects from folder:"));
     QCOMPARE(UiTest::item("settingsMiscHeading")->property("font").value<QFont>().pixelSize(), 24);
+    // Its first letter is the Cyrillic Es, as the translations know it.
+    QCOMPARE(UiTest::item("settingsCheckNewerLabel")->property("text").toString(),
+             QString(QChar(0x0421)) + QStringLiteral("heck for a newer version of effects:"));
 
     const QList<QPair<QString, QStringList>> combos{
         {"settingsThemeCombo", {"Light", "Dark"}},

@@ -297,10 +297,13 @@ QVector<UiLanguage::View> UiLanguage::views()
     };
 
     const auto closePopups = [] { UiTest::closeAllPopups(); };
-    for (int icon = 0; icon < 3; ++icon)
-        list.append({QStringLiteral("AppDialog icon %1").arg(icon),
-                     [icon] {
-                         return openPopup("AppDialog", {{"icon", icon}, {"buttons", 63}, {"message", "-"}});
+    // Each title and each button, in the combinations the program asks for.
+    const QList<QPair<int, int>> dialogs{{0, 1}, {1, 1}, {2, 2 | 4 | 32}, {2, 8 | 16 | 32}};
+    for (const auto &dialog : dialogs)
+        list.append({QStringLiteral("AppDialog %1 %2").arg(dialog.first).arg(dialog.second),
+                     [dialog] {
+                         return openPopup("AppDialog",
+                                          {{"icon", dialog.first}, {"buttons", dialog.second}, {"message", "-"}});
                      },
                      closePopups});
     for (bool update : {true, false})

@@ -237,7 +237,13 @@ bool checkScreen()
     const QByteArray wanted = qgetenv("PV_UI_SCREEN");
     if (wanted.isEmpty())
         return true;
-    const QList<QByteArray> size = wanted.split('x');
+    // "1920x1080+1280x1024": two screens, the first the primary one.
+    const QList<QByteArray> screens = wanted.split('+');
+    if (QGuiApplication::screens().size() != screens.size()) {
+        qWarning("UiTest: %d screens, the case asked for %s", QGuiApplication::screens().size(), wanted.constData());
+        return false;
+    }
+    const QList<QByteArray> size = screens.first().split('x');
     const QSize expected(size.value(0).toInt(), size.value(1).toInt());
     if (screen->size() != expected) {
         qWarning("UiTest: screen %dx%d, the case asked for %s", screen->size().width(), screen->size().height(),

@@ -136,6 +136,11 @@ void unplugPedal(int handle);
 // A folder in the test's temporary folder that lives until the process ends.
 QString temporaryFolder();
 
+// Addresses the program asked the system to open (links, the download and
+// donation pages); the harness takes them instead of a browser.
+QList<QUrl> openedUrls();
+void clearOpenedUrls();
+
 // The window as it is drawn now, after the scene has settled.
 QImage grabWindow();
 

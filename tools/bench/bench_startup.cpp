@@ -1,7 +1,8 @@
 // Start-up of the program's window: the time from the process start to the
 // first frame of the main window, and the resident memory once it stands,
 // beside the same figures for an empty Qt Quick window started the same way
-// (--empty). Prints one line: "<ms to first frame> <resident MiB>".
+// (--empty). Prints one line: "<ms to first frame> <resident MiB> <processor
+// ms up to the first frame>".
 // run_startup_bench.sh starts it under an X server, with GL and with the
 // software renderer.
 #include "appscreeninfo.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <memory>
 
 namespace {
@@ -25,13 +27,20 @@ namespace {
 // time, taken just before the program was started).
 double millisecondsSinceStart()
 {
-    const qint64 start = qEnvironmentVariableIntValue("PV_BENCH_START_NS") > 0
-                             ? qgetenv("PV_BENCH_START_NS").toLongLong()
-                             : 0;
+    const qint64 start = qgetenv("PV_BENCH_START_NS").toLongLong();
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     return start > 0 ? (nowNs - start) / 1e6 : -1;
+}
+
+// Processor time of the whole process so far (all threads), in milliseconds:
+// less affected than the wall time by other work on the machine.
+double processorMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 double residentMiB()
@@ -72,13 +81,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     double firstFrame = -1;
+    double firstFrameProcessor = -1;
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         if (firstFrame >= 0)
             return;
         firstFrame = millisecondsSinceStart();
+        firstFrameProcessor = processorMilliseconds();
         // Memory once the window stands and the first second's work is done.
         QTimer::singleShot(1000, &app, [&] {
-            std::printf("%.0f %.1f\n", firstFrame, residentMiB());
+            std::printf("%.0f %.1f %.0f\n", firstFrame, residentMiB(), firstFrameProcessor);
             std::fflush(stdout);
             QCoreApplication::quit();
         });

@@ -4,6 +4,8 @@
 # and resident memory after the start, each beside an empty Qt Quick window
 # started the same way; under an X server of its own, with GL (Mesa) and with
 # the software renderer. Median of several starts, each from an empty store.
+# The processor time up to the first frame is printed too: the wall time
+# follows the load of the machine.
 #
 #   tools/bench/run_startup_bench.sh [build folder] [starts, default 7]
 set -euo pipefail
@@ -40,6 +42,9 @@ for renderer in gl software; do
   done
   e_ms=$(cut -d' ' -f1 "$work/empty" | median); e_mb=$(cut -d' ' -f2 "$work/empty" | median)
   p_ms=$(cut -d' ' -f1 "$work/program" | median); p_mb=$(cut -d' ' -f2 "$work/program" | median)
-  printf '%-8s first frame: program %5s ms, empty window %5s ms (+%s ms); resident: program %6s MiB, empty window %6s MiB (+%s MiB)\n' \
-    "$renderer" "$p_ms" "$e_ms" "$((p_ms - e_ms))" "$p_mb" "$e_mb" "$(awk -v a="$p_mb" -v b="$e_mb" 'BEGIN { printf "%.1f", a - b }')"
+  e_cpu=$(cut -d' ' -f3 "$work/empty" | median); p_cpu=$(cut -d' ' -f3 "$work/program" | median)
+  printf '%-8s first frame: program %5s ms, empty window %5s ms (+%s ms); processor time to it: %s ms, %s ms\n' \
+    "$renderer" "$p_ms" "$e_ms" "$((p_ms - e_ms))" "$p_cpu" "$e_cpu"
+  printf '%-8s resident after start: program %6s MiB, empty window %6s MiB (+%s MiB)\n' \
+    "$renderer" "$p_mb" "$e_mb" "$(awk -v a="$p_mb" -v b="$e_mb" 'BEGIN { printf "%.1f", a - b }')"
 done

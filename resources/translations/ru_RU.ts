@@ -2,6 +2,91 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AboutFrame</name>
+    <message>
+        <source>Licensed under the dual OpenSSL and SSLeay license</source>
+        <translation>Распространяется по двойной лицензии OpenSSL и SSLeay</translation>
+    </message>
+    <message>
+        <source>Licensed under the Apache License 2.0</source>
+        <translation>Распространяется по лицензии Apache License 2.0</translation>
+    </message>
+    <message>
+        <source>Licensed under the GNU Lesser General Public License version 3 (LGPL v3)</source>
+        <translation>Распространяется по лицензии GNU Lesser General Public License версии 3 (LGPL v3)</translation>
+    </message>
+    <message>
+        <source>Licensed under the RtMidi license, a permissive MIT-style license</source>
+        <translation>Распространяется по лицензии RtMidi, разрешительной лицензии в духе MIT</translation>
+    </message>
+    <message>
+        <source>Licensed under the MIT License</source>
+        <translation>Распространяется по лицензии MIT</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>Эл. почта:</translation>
+    </message>
+    <message>
+        <source>Chat:</source>
+        <translation>Чат:</translation>
+    </message>
+    <message>
+        <source>Social page:</source>
+        <translation>Соцсеть:</translation>
+    </message>
+    <message>
+        <source>Version: %1</source>
+        <translation>Версия: %1</translation>
+    </message>
+    <message>
+        <source>Checking for updates...</source>
+        <translation>Проверка обновлений...</translation>
+    </message>
+    <message>
+        <source>No updates available</source>
+        <translation>Обновлений нет</translation>
+    </message>
+    <message>
+        <source>Install new version: %1</source>
+        <translation>Установить новую версию: %1</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Проверить обновления</translation>
+    </message>
+    <message>
+        <source>Program for managing the list of effects in pedals and effects processors for guitars and basses:
+Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
+G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
+
+You can record any effect from these pedals to any of them. In this case, only the effects are recorded,
+the firmware is not changed, which makes the recording safe (the device will work if the recording is interrupted).</source>
+        <translation>Программа для управления списком эффектов в педалях и процессорах эффектов для гитар и бас-гитар:
+Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
+G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
+
+Любой эффект этих педалей можно записать в любую из них. Записываются только эффекты,
+прошивка не меняется, поэтому запись безопасна (педаль будет работать, даже если запись прервётся).</translation>
+    </message>
+    <message>
+        <source>Web-site:</source>
+        <translation>Сайт:</translation>
+    </message>
+    <message>
+        <source>Libraries used:</source>
+        <translation>Используемые библиотеки:</translation>
+    </message>
+    <message>
+        <source>Save effect list before update program?</source>
+        <translation>Сохранить список эффектов перед обновлением программы?</translation>
+    </message>
+    <message>
+        <source>New version %1 available</source>
+        <translation>Доступна новая версия %1</translation>
+    </message>
+</context>
+<context>
     <name>AppDialog</name>
     <message>
         <source>Information</source>
@@ -341,6 +426,13 @@ Previous file: %4</source>
     </message>
 </context>
 <context>
+    <name>FolderRow</name>
+    <message>
+        <source>Folder not selected</source>
+        <translation>Папка не выбрана</translation>
+    </message>
+</context>
+<context>
     <name>FsWriter</name>
     <message>
         <source>Preparation</source>
@@ -668,6 +760,141 @@ Previous file: %4</source>
     <message>
         <source>No MIDI interface available</source>
         <translation>Нет доступного MIDI-интерфейса</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFrame</name>
+    <message>
+        <source>Reading effects from a file will work after restarting the program</source>
+        <translation>Чтение эффектов из файлов начнёт работать после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>The changes will take effect after restarting the program</source>
+        <translation>Изменения вступят в силу после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Interface:</source>
+        <translation>Интерфейс:</translation>
+    </message>
+    <message>
+        <source>Theme:</source>
+        <translation>Тема:</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>Effect icons contrast:</source>
+        <translation>Контраст значков эффектов:</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Низкий</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Средний</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Высокий</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Язык:</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Misc:</source>
+        <translation>Разное:</translation>
+    </message>
+    <message>
+        <source>Write shrinked effects:</source>
+        <translation>Записывать сжатые эффекты:</translation>
+    </message>
+    <message>
+        <source>Сheck for a newer version of effects:</source>
+        <translation>Проверять наличие новых версий эффектов:</translation>
+    </message>
+    <message>
+        <source>Check for smaller size effects:</source>
+        <translation>Проверять наличие эффектов меньшего размера:</translation>
+    </message>
+    <message>
+        <source>Check for program update on startup:</source>
+        <translation>Проверять обновления программы при запуске:</translation>
+    </message>
+    <message>
+        <source>Write debug log:</source>
+        <translation>Вести отладочный журнал:</translation>
+    </message>
+    <message>
+        <source>Writing the debug log will work after restarting the program</source>
+        <translation>Отладочный журнал начнёт вестись после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Write drum samples:</source>
+        <translation>Записывать сэмплы ударных:</translation>
+    </message>
+    <message>
+        <source>Load last effect list on startup:</source>
+        <translation>Открывать последний список эффектов при запуске:</translation>
+    </message>
+    <message>
+        <source>Effect list changes:</source>
+        <translation>Изменения списка эффектов:</translation>
+    </message>
+    <message>
+        <source>Autosave</source>
+        <translation>Сохранять автоматически</translation>
+    </message>
+    <message>
+        <source>Ask save</source>
+        <translation>Спрашивать</translation>
+    </message>
+    <message>
+        <source>Don&apos;t save</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>Read effects from folder:</source>
+        <translation>Чтение эффектов из папки:</translation>
+    </message>
+    <message>
+        <source>Read ZDL effects:</source>
+        <translation>Читать эффекты ZDL:</translation>
+    </message>
+    <message>
+        <source>Folder ZDL effects:</source>
+        <translation>Папка эффектов ZDL:</translation>
+    </message>
+    <message>
+        <source>Prefer effects from folder when reading from device:</source>
+        <translation>При чтении из педали предпочитать эффекты из папки:</translation>
+    </message>
+    <message>
+        <source>Read ZD2 effects:</source>
+        <translation>Читать эффекты ZD2:</translation>
+    </message>
+    <message>
+        <source>Folder ZD2 effects:</source>
+        <translation>Папка эффектов ZD2:</translation>
+    </message>
+    <message>
+        <source>Replace type number:</source>
+        <translation>Заменять номер типа:</translation>
+    </message>
+    <message>
+        <source>Replace 0xC index:</source>
+        <translation>Заменять индекс 0xC:</translation>
     </message>
 </context>
 <context>

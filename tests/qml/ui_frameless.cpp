@@ -1,4 +1,4 @@
-#include "uitest.h"
+#include "windowcase.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -6,6 +6,8 @@
 // The frameless window (the one Windows builds use) driven by its own title
 // bar and resize strips: dragging, snapping to the screen edges, restoring
 // by dragging, double clicks, the buttons and the resize limits.
+using namespace WindowCase;
+
 class UiFrameless : public QObject
 {
     Q_OBJECT
@@ -28,14 +30,6 @@ private slots:
 
 private:
     static QObject *settings() { return UiTest::singleton("AppSettings"); }
-    static int state() { return settings()->property("windowState").toInt(); }
-    static QRect geometry() { return UiTest::window()->geometry(); }
-    static QRect stored()
-    {
-        QObject *s = settings();
-        return QRect(s->property("windowX").toInt(), s->property("windowY").toInt(), s->property("windowWidth").toInt(),
-                     s->property("windowHeight").toInt());
-    }
     // A screen point on an item, at (x, y) of the item (the centre when negative).
     static QPoint onScreen(const QString &objectName, int x = -1, int y = -1)
     {
@@ -43,23 +37,14 @@ private:
         const QPointF local(x < 0 ? item->width() / 2 : x, y < 0 ? item->height() / 2 : y);
         return item->mapToScene(local).toPoint() + UiTest::window()->geometry().topLeft();
     }
-    static void call(const char *function)
-    {
-        QMetaObject::invokeMethod(UiTest::window(), function);
-        UiTest::waitGeometrySettled();
-    }
 
     const QRect m_normal{300, 200, 1100, 650};
 };
 
 void UiFrameless::initTestCase()
 {
-    UiTest::StartOptions options;
-    options.windowVariant = AppStartup::WindowVariant::Frameless;
-    options.settings = {{"window/windowX", 300}, {"window/windowY", 200}, {"window/windowWidth", 1100},
-                        {"window/windowHeight", 650}, {"main/checkUpdatesOnStartup", false}};
-    QVERIFY(UiTest::start(options));
-    QVERIFY(UiTest::checkScreen());
+    QVERIFY(start(true, {{"window/windowX", 300}, {"window/windowY", 200}, {"window/windowWidth", 1100},
+                         {"window/windowHeight", 650}}));
     QVERIFY(UiTest::window()->flags() & Qt::FramelessWindowHint);
 }
 
@@ -102,7 +87,7 @@ void UiFrameless::dragToAnEdgeSnaps()
     const QPoint start = onScreen("titleBarDragArea", 400, 13);
     const QPoint middle = (start + to) / 2;
     UiTest::drag(start, {middle, to});
-    QCOMPARE(this->state(), state);
+    QCOMPARE(WindowCase::state(), state);
     QCOMPARE(geometry(), snapped);
     // Snapping leaves the normal geometry as it was.
     QCOMPARE(stored(), m_normal);

@@ -1,5 +1,5 @@
 #include "appscreeninfo.h"
-#include "uitest.h"
+#include "windowcase.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -7,6 +7,8 @@
 
 // The window on two screens side by side: 1920 x 1080 (primary) at 0,0 and
 // 1280 x 1024 right of it. Each start function runs in a process of its own.
+using namespace WindowCase;
+
 class UiScreens : public QObject
 {
     Q_OBJECT
@@ -19,25 +21,7 @@ private slots:
     void draggedToTheSecondScreenSnapsAndMaximisesThere();
 
 private:
-    static bool start(bool frameless, const QVariantMap &stored = QVariantMap())
-    {
-        UiTest::StartOptions options;
-        options.settings = stored;
-        options.settings.insert("main/checkUpdatesOnStartup", false);
-        options.windowVariant = frameless ? AppStartup::WindowVariant::Frameless : AppStartup::WindowVariant::Plain;
-        if (!UiTest::start(options) || !UiTest::checkScreen())
-            return false;
-        UiTest::waitGeometrySettled();
-        return true;
-    }
-    static QRect geometry() { return UiTest::window()->geometry(); }
-    static int state() { return UiTest::singleton("AppSettings")->property("windowState").toInt(); }
     static QObject *screenInfo() { return UiTest::singleton("AppScreenInfo"); }
-    static void call(const char *function)
-    {
-        QMetaObject::invokeMethod(UiTest::window(), function);
-        UiTest::waitGeometrySettled();
-    }
 };
 
 void UiScreens::firstStartOnThePrimaryScreen()

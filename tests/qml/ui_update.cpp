@@ -5,9 +5,7 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkProxy>
 #include <QQuickItem>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 // The update check at start against an update server of the test's own
@@ -53,16 +51,9 @@ QByteArray UiUpdate::feed() const
 
 void UiUpdate::initTestCase()
 {
-    QSslCertificate certificate;
-    QSslKey key;
     QString error;
-    QVERIFY2(HttpsTestServer::makeCertificate(m_dir.path(), &certificate, &key, &error), qPrintable(error));
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificate(certificate);
-    QSslConfiguration::setDefaultConfiguration(tls);
-    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    m_server = new HttpsTestServer(certificate, key, this);
-    QVERIFY(m_server->listenOn(QHostAddress(QStringLiteral("127.0.0.1"))));
+    m_server = HttpsTestServer::startTrusted(m_dir.path(), this, &error);
+    QVERIFY2(m_server, qPrintable(error));
     m_server->setExpectedAuthorization("Basic " + credential().toUtf8().toBase64());
 
     auto guarded = [](const QByteArray &body) {

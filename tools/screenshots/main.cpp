@@ -10,10 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkProxy>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -64,17 +62,9 @@ namespace {
 // The update window downloads as it opens: a server that never answers keeps it at 0 %.
 bool startSilentUpdateServer(const QString &folder, QObject *parent)
 {
-    QSslCertificate certificate;
-    QSslKey key;
     QString error;
-    if (!HttpsTestServer::makeCertificate(folder, &certificate, &key, &error))
-        return false;
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificate(certificate);
-    QSslConfiguration::setDefaultConfiguration(tls);
-    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    auto *server = new HttpsTestServer(certificate, key, parent);
-    if (!server->listenOn(QHostAddress(QStringLiteral("127.0.0.1"))))
+    HttpsTestServer *server = HttpsTestServer::startTrusted(folder, parent, &error);
+    if (server == nullptr)
         return false;
     HttpsTestServer::Route hold;
     hold.hold = true;

@@ -145,8 +145,6 @@ void UiEffectsWrite::plug(Number number, bool normalMode, int *handle, std::shar
 {
     std::shared_ptr<EmulatedPedal> plugged = UiTest::plugPedal(number, normalMode, handle);
     QVERIFY(plugged);
-    // As a pedal comes from the factory: its effect list and fixed files.
-    plugged->seedFactoryFiles();
     if (pedal)
         *pedal = plugged;
     QTRY_COMPARE_WITH_TIMEOUT(int(globals()->currentDeviceIndex()), int(number), 8000);
@@ -281,7 +279,6 @@ void UiEffectsWrite::pedalConnectingDuringAWrite()
     int handle = 0;
     std::shared_ptr<EmulatedPedal> second = UiTest::plugPedal(DeviceManager::B1_Four, true, &handle);
     QVERIFY(second);
-    second->seedFactoryFiles();
     // A slow pedal keeps the scan busy for about two seconds.
     second->setReplyDelay(600);
     bool busyAtConnection = false;

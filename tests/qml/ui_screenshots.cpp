@@ -89,7 +89,8 @@ void UiScreenshots::everyFrameAndPopupInBothThemes()
                              "frame-settings", "frame-about", "popup-appdialog-question", "popup-devicemode-update",
                              "popup-write-progress", "popup-write-double-progress", "popup-read-progress",
                              "popup-read-all-patches-progress", "popup-update-message", "popup-update-program",
-                             "popup-effect-property"})
+                             "popup-effect-property", "effects-write-progress", "effects-import-progress",
+                             "effects-write-update-mode-done", "effects-toolbar-over-limits"})
         QVERIFY2(light.contains(name), name);
 }
 

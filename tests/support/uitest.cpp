@@ -648,9 +648,14 @@ std::shared_ptr<EmulatedPedal> plugPedal(DeviceManager::DeviceNumber model, bool
 #ifdef PV_HAVE_EMULATOR
     if (!program().bus)
         return nullptr;
-    return program().bus->addPedal(PedalProfile::fromCatalog(model),
-                                   normalMode ? EmulatedPedal::Mode::Normal : EmulatedPedal::Mode::FirmwareUpdate,
-                                   handle);
+    std::shared_ptr<EmulatedPedal> pedal = program().bus->addPedal(
+        PedalProfile::fromCatalog(model), normalMode ? EmulatedPedal::Mode::Normal : EmulatedPedal::Mode::FirmwareUpdate,
+        handle);
+    // As it comes from the factory: the effects tool bar imports a connected
+    // pedal's effect list at once.
+    if (pedal)
+        pedal->seedFactoryFiles();
+    return pedal;
 #else
     Q_UNUSED(model)
     Q_UNUSED(normalMode)

@@ -134,7 +134,9 @@ QVariant property(QObject *object, const char *name);
 // Creates a small QML object in the program's engine (imports included in `qml`).
 QObject *createQml(const QByteArray &qml);
 
-// Emulated pedals on the in-process bus the program's search scans.
+// Emulated pedals on the in-process bus the program's search scans; a
+// plugged pedal holds its factory files (a second-generation pedal its
+// effect list).
 std::shared_ptr<VirtualMidiBus> bus();
 std::shared_ptr<EmulatedPedal> plugPedal(DeviceManager::DeviceNumber model, bool normalMode = true,
                                          int *handle = nullptr);

@@ -55,6 +55,29 @@ void Shots::connectPedal(int model)
     clock.start();
     while (!AppGlobalVaribles::Instance()->isDeviceConnected() && clock.elapsed() < 10000)
         QTest::qWait(50);
+    // Its import follows the connection.
+    QObject *readWindow = UiTest::singleton("ReadProgressWindow");
+    QObject *threads = UiTest::singleton("ThreadManager");
+    QTest::qWait(100);
+    while ((readWindow->property("visible").toBool() || threads->property("pedalBusy").toBool())
+           && clock.elapsed() < 20000)
+        QTest::qWait(50);
+}
+
+namespace {
+QImage keptPicture;
+}
+
+void Shots::keepPicture(const QImage &picture)
+{
+    keptPicture = picture;
+}
+
+QImage Shots::takeKeptPicture()
+{
+    QImage picture = keptPicture;
+    keptPicture = QImage();
+    return picture;
 }
 
 namespace {
@@ -127,13 +150,17 @@ int main(int argc, char *argv[])
             if (parser.isSet("only") && !shot.name.contains(parser.value("only")))
                 continue;
             shot.show();
-            const QImage picture = UiTest::grabWindow();
+            QImage picture = Shots::takeKeptPicture();
+            if (picture.isNull())
+                picture = UiTest::grabWindow();
             const QString file = QStringLiteral("%1-%2.png").arg(shot.name, theme);
             if (picture.isNull() || !picture.save(out + "/" + file)) {
                 std::fprintf(stderr, "screenshots: %s not written\n", qPrintable(file));
                 ++failed;
             }
             pictures.append(QJsonObject{{"file", file}, {"name", shot.name}, {"theme", theme}, {"probe", probeOf(shot)}});
+            if (shot.after)
+                shot.after();
             UiTest::closeAllPopups();
             Shots::showFrame("sideButtonEffects", 0);
             std::printf("%s\n", qPrintable(file));

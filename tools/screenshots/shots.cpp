@@ -10,7 +10,7 @@ QVector<Shot> Shots::all()
     using Shots::openPopup;
     using Shots::setGlobal;
     using Shots::showFrame;
-    return {
+    QVector<Shot> shots{
         // The window with a pedal connected (the picture of the README).
         {"main-window-connected", [] { connectPedal(DeviceManager::G1_Four); }, "sideButtonEffects", "onSurface"},
 
@@ -88,4 +88,5 @@ QVector<Shot> Shots::all()
          },
          "", ""},
     };
+    return shots + effectsActions();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
@@ -14,6 +15,8 @@ struct Shot {
     std::function<void()> show;
     QString probeItem;
     QString probeRole;
+    // Run after the picture, to undo what `show` set up (optional).
+    std::function<void()> after = nullptr;
 };
 
 // Helpers for the entries.
@@ -25,9 +28,16 @@ void showFrame(const QString &sideButton, int frameIndex);
 void openPopup(const QString &singleton, const QVariantMap &fields);
 // Sets a property of AppGlobalVaribles (the model chosen, release notes, ...).
 void setGlobal(const char *name, const QVariant &value);
-// Plugs an emulated pedal in (once) and waits until the window shows it connected.
+// Plugs an emulated pedal in (once) and waits until the window shows it
+// connected and its effects have been imported.
 void connectPedal(int model);
+// For a picture that only exists in the middle of what `show` runs to its
+// end (a pedal job with its progress window): taken meanwhile, it stands in
+// for the picture taken after `show`.
+void keepPicture(const QImage &picture);
+QImage takeKeptPicture();
 
-// The table of pictures (shots.cpp).
+// The table of pictures (shots.cpp), and the effects tool bar's (effectsshots.cpp).
 QVector<Shot> all();
+QVector<Shot> effectsActions();
 } // namespace Shots

@@ -31,6 +31,9 @@ Item {
     // Effects chosen while the pedal has no page at all: no percentage exists.
     property bool memoryNoRoom: false
     property bool fileLimitExceeded: false
+    // The model's counts as the label shows them, taken with the other figures.
+    property int checkedCount: 0
+    property int allCount: 0
 
     property bool _readSupport: false
     property bool _importRunning: false
@@ -495,6 +498,8 @@ Item {
             Qt.callLater(_repaintGauge)
         }
         fileLimitExceeded = _isFileLimitExceeded()
+        checkedCount = model.checkedEffectsCount
+        allCount = model.allEffectsCount
     }
 
     // Figures change row by row (Select All sets each row): once per turn is enough.
@@ -536,6 +541,12 @@ Item {
     Connections {
         target: EffectManager.effectModel
         function onDataChanged() {
+            toolBar._refreshFigures()
+        }
+        function onCheckedEffectsCountChanged() {
+            toolBar._refreshFigures()
+        }
+        function onAllEffectsCountChanged() {
             toolBar._refreshFigures()
         }
     }
@@ -704,8 +715,7 @@ Item {
         Label {
             id: selectedLabel
             objectName: "selectedEffectsLabel"
-            text: qsTr("Selected: %1 of %2").arg(EffectManager.effectModel.checkedEffectsCount)
-                  .arg(EffectManager.effectModel.allEffectsCount) + Translator.emptyString
+            text: qsTr("Selected: %1 of %2").arg(toolBar.checkedCount).arg(toolBar.allCount) + Translator.emptyString
             font.pixelSize: 16
             color: toolBar.fileLimitExceeded ? AppColors.primary : AppColors.onSecondary
             wrapMode: Text.Wrap

@@ -44,6 +44,7 @@ private slots:
     // first generation, firmware-update mode
     void firmwareUpdateModeWriteStaysOpen();
     void drumFilesCountAgainstTheFileLimit();
+    void selectAllUpdatesTheFiguresOnce();
 
     // the checks before a write
     void eachCheckGivesItsText();
@@ -55,6 +56,7 @@ private slots:
     void writeFaults();
     void importFaults_data();
     void importFaults();
+    void refusedListEndsTheWrite();
 
 private:
     static EffectModel *model() { return EffectManager::Instance()->effectModel(); }
@@ -82,6 +84,8 @@ private:
     qint64 press(const char *button);
     void verifyError(const QString &text);
     void verifyPedalHolds(const EmulatedPedal &pedal, const QStringList &before, const QList<int> &rows);
+    // The search scans again: the pedal is asked who it is.
+    void verifySearchRuns();
     // A G1 Four in normal mode, imported, without save questions.
     void connectOnce();
 
@@ -193,6 +197,12 @@ void UiEffectsWrite::verifyPedalHolds(const EmulatedPedal &pedal, const QStringL
         listed << record.name;
     listed.sort();
     QCOMPARE(listed, inDeviceNames(rows));
+}
+
+void UiEffectsWrite::verifySearchRuns()
+{
+    const int asked = m_pedal->messageCount(Kind::Identity);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pedal->messageCount(Kind::Identity) > asked, 8000);
 }
 
 // ---------------------------------------------------------------------------
@@ -383,6 +393,30 @@ void UiEffectsWrite::drumFilesCountAgainstTheFileLimit()
                  qPrintable(name));
 }
 
+// Select All sets each row on its own: the gauge and the count follow once,
+// with the figures of the whole choice.
+void UiEffectsWrite::selectAllUpdatesTheFiguresOnce()
+{
+    EffectManager::Instance()->unselectAllVisibleEffects();
+    QTRY_COMPARE(UiTest::item("selectedEffectsLabel")->property("text").toString(),
+                 QStringLiteral("Selected: 0 of %1").arg(model()->allEffectsCount()));
+    QSignalSpy fill(toolBar(), SIGNAL(memoryFillChanged()));
+    QSignalSpy label(UiTest::item("selectedEffectsLabel"), SIGNAL(textChanged(QString)));
+    EffectManager::Instance()->selectAllVisibleEffects();
+    const int chosen = model()->checkedEffectsCount();
+    QVERIFY(chosen > 2);
+    QTRY_COMPARE(label.count(), 1);
+    QTest::qWait(100);
+    QCOMPARE(label.count(), 1);
+    QCOMPARE(fill.count(), 1);
+    QCOMPARE(UiTest::item("selectedEffectsLabel")->property("text").toString(),
+             QStringLiteral("Selected: %1 of %2").arg(chosen).arg(model()->allEffectsCount()));
+    const double expected = std::round(1000.0 * model()->checkedEffectsPageSize()
+                                       / DeviceManager::Instance()->currentFsPageSize()) / 10;
+    QCOMPARE(gauge("value").toDouble(), expected);
+    EffectManager::Instance()->unselectAllVisibleEffects();
+}
+
 // ---------------------------------------------------------------------------
 // The checks before a write
 
@@ -568,11 +602,14 @@ void UiEffectsWrite::writeFaults()
     QVERIFY(enabled("effectsWriteButton"));
     QVERIFY(enabled("effectsImportButton"));
 
+    // The search runs again: it sees the pedal go, or goes on asking it.
     if (Fault(fault) == Fault::Disappear) {
         QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
         const int reads = m_readWindow->count();
         UiTest::bus()->replug(m_handle);
         waitImported(reads + 1);
+    } else {
+        verifySearchRuns();
     }
     // A write after it succeeds.
     choose(rows);
@@ -631,6 +668,7 @@ void UiEffectsWrite::importFaults()
         UiTest::bus()->replug(m_handle);
         waitImported(reads + 2);
     } else {
+        verifySearchRuns();
         UiTest::keyClick(Qt::Key_R, Qt::ControlModifier);
         waitImported(reads + 2);
     }
@@ -640,6 +678,40 @@ void UiEffectsWrite::importFaults()
     choose(rows, false);
     QVERIFY(press("effectsWriteButton") >= 0);
     QVERIFY(!dialog()->property("visible").toBool());
+    verifyPedalHolds(*m_pedal, m_factoryFiles, {});
+}
+
+// The pedal's list cannot hold the choice (a version too long for its
+// field): the write ends before anything in the pedal changes.
+void UiEffectsWrite::refusedListEndsTheWrite()
+{
+    connectOnce();
+    QVERIFY(!QTest::currentTestFailed());
+    const QList<int> rows = smallRows(2);
+    choose(rows);
+    EffectFile *file = model()->currentEffectFile(rows.first());
+    const QString version = file->version();
+    file->setVersion(QStringLiteral("1.000"));
+    const QStringList before = m_pedal->fileNames();
+    const QByteArray list = m_pedal->file("FLST_SEQ.ZT2");
+    const int writes = m_doubleWindow->count();
+    QVERIFY(press("effectsWriteButton") >= 0);
+    file->setVersion(version);
+    QCOMPARE(m_doubleWindow->count(), writes + 1);
+    verifyError(QStringLiteral("The version 1.000 of %1 is longer than 4 characters and cannot be written into the "
+                               "pedal.").arg(file->inDeviceFileName()));
+    QVERIFY(!UiTest::singleton("WriteDoubleProgressWindow")->property("visible").toBool());
+    QCOMPARE(m_pedal->fileNames(), before);
+    QCOMPARE(m_pedal->file("FLST_SEQ.ZT2"), list);
+    QVERIFY(enabled("effectsWriteButton"));
+    verifySearchRuns();
+
+    // With its own version the same choice is written.
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QVERIFY(!dialog()->property("visible").toBool());
+    verifyPedalHolds(*m_pedal, m_factoryFiles, rows);
+    choose(rows, false);
+    QVERIFY(press("effectsWriteButton") >= 0);
     verifyPedalHolds(*m_pedal, m_factoryFiles, {});
 }
 

@@ -133,15 +133,27 @@ void restoreLimits()
 
 int firstGenerationHandle = -1;
 
+void waitForModel(int model, bool connected)
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    waitUntil([globals, model, connected] {
+        return globals->isDeviceConnected() == connected
+               && (!connected || globals->currentDeviceIndex() == DeviceManager::DeviceNumber(model));
+    });
+}
+
+// The G1on alone, in firmware-update mode: a second-generation pedal left
+// plugged in would keep the normal mode raised.
 void writeInUpdateMode()
 {
     withTheG1Four();
+    UiTest::unplugPedal(Shots::connectedPedalHandle());
+    waitForModel(DeviceManager::G1_Four, false);
     if (firstGenerationHandle < 0)
         UiTest::plugPedal(DeviceManager::G1on, false, &firstGenerationHandle);
     else
         UiTest::bus()->replug(firstGenerationHandle);
-    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
-    waitUntil([globals] { return globals->currentDeviceIndex() == DeviceManager::G1on && globals->isDeviceConnected(); });
+    waitForModel(DeviceManager::G1on, true);
     chooseAtLeast(2);
     UiTest::click("effectsWriteButton");
 }
@@ -151,13 +163,9 @@ void backFromUpdateMode()
 {
     UiTest::click("writeProgressWindowOk");
     UiTest::unplugPedal(firstGenerationHandle);
-    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
-    waitUntil([globals] { return !globals->isDeviceConnected(); });
-    UiTest::item("comboBoxDevices")->setProperty("currentIndex", int(DeviceManager::G1_Four));
-    waitUntil([globals] { return globals->isDeviceConnected(); });
-    // A pedal removed clears the normal mode whichever model is chosen, and
-    // only a new connection raises it: the G1 Four stays in normal mode.
-    globals->setIsNormalMode(true);
+    waitForModel(DeviceManager::G1on, false);
+    UiTest::bus()->replug(Shots::connectedPedalHandle());
+    waitForModel(DeviceManager::G1_Four, true);
     waitImported();
 }
 

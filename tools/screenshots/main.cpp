@@ -46,11 +46,15 @@ void Shots::setGlobal(const char *name, const QVariant &value)
     AppGlobalVaribles::Instance()->setProperty(name, value);
 }
 
+namespace {
+int connectedHandle = -1;
+}
+
 void Shots::connectPedal(int model)
 {
     static bool plugged = false;
     if (!plugged)
-        plugged = UiTest::plugPedal(DeviceManager::DeviceNumber(model)) != nullptr;
+        plugged = UiTest::plugPedal(DeviceManager::DeviceNumber(model), true, &connectedHandle) != nullptr;
     QElapsedTimer clock;
     clock.start();
     while (!AppGlobalVaribles::Instance()->isDeviceConnected() && clock.elapsed() < 10000)
@@ -62,6 +66,11 @@ void Shots::connectPedal(int model)
     while ((readWindow->property("visible").toBool() || threads->property("pedalBusy").toBool())
            && clock.elapsed() < 20000)
         QTest::qWait(50);
+}
+
+int Shots::connectedPedalHandle()
+{
+    return connectedHandle;
 }
 
 namespace {

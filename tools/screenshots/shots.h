@@ -31,6 +31,8 @@ void setGlobal(const char *name, const QVariant &value);
 // Plugs an emulated pedal in (once) and waits until the window shows it
 // connected and its effects have been imported.
 void connectPedal(int model);
+// The bus handle of that pedal (-1 before it is plugged).
+int connectedPedalHandle();
 // For a picture that only exists in the middle of what `show` runs to its
 // end (a pedal job with its progress window): taken meanwhile, it stands in
 // for the picture taken after `show`.

@@ -405,12 +405,27 @@ Item {
                 && !DeviceManager.isMsPlusDevice(AppGlobalVaribles.currentDeviceIndex)
     }
 
+    // A question of the tool bar awaiting its answer, or a list file being
+    // chosen: an import now would ask its own question in its place, take the
+    // answer meant for it or replace the list in the middle of it.
+    readonly property bool _userIsAsked: (AppDialog.visible && AppDialog.buttons !== AppDialog.Button.Ok)
+                                         || openDialog.isOpen || saveAsDialog.isOpen || saveAsThenOpenDialog.isOpen
+                                         || saveAsThenClearDialog.isOpen
+    on_UserIsAskedChanged: {
+        if (!_userIsAsked)
+            _runHeldAutoImportLater()
+    }
+
+    function _mustWait() {
+        return _importRunning || _writeRunning || ThreadManager.pedalBusy || _userIsAsked
+    }
+
     function _autoImport() {
         if (!_autoImportWanted())
             return
-        // A connection reported inside another job's wait: a job of its own
-        // now would run inside that one.
-        if (_importRunning || _writeRunning || ThreadManager.pedalBusy) {
+        // A connection reported inside another job's wait (a job of its own
+        // now would run inside that one), or while the user is being asked.
+        if (_mustWait()) {
             _autoImportHeld = true
             return
         }
@@ -428,7 +443,7 @@ Item {
     }
 
     function _runHeldAutoImport() {
-        if (!_autoImportHeld || _importRunning || _writeRunning || ThreadManager.pedalBusy)
+        if (!_autoImportHeld || _mustWait())
             return
         _autoImportHeld = false
         _autoImport()

@@ -81,6 +81,11 @@ void UiEffectsFiles::cleanup()
         if (isOpen(name))
             QVERIFY(UiTest::rejectFileDialog(name));
     }
+    // Every answer has reached its own listener, which is off again.
+    for (const char *listener : {"openFileWithSaveRequestConnection", "clearEffectListWithSaveRequestConnection"}) {
+        QObject *connection = UiTest::find(listener);
+        QVERIFY2(connection && !connection->property("enabled").toBool(), listener);
+    }
 }
 
 QStringList UiEffectsFiles::checkedNames()

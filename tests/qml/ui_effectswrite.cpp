@@ -40,6 +40,7 @@ private slots:
     void chosenEffectsAreWritten();
     void unchangedListIsNotWritten();
     void pedalConnectingDuringAWrite();
+    void pedalConnectingDuringAQuestionWaitsForTheAnswer();
 
     // first generation, firmware-update mode
     void firmwareUpdateModeWriteStaysOpen();
@@ -91,6 +92,7 @@ private:
 
     std::shared_ptr<EmulatedPedal> m_pedal;
     int m_handle = 0;
+    int m_secondHandle = 0;
     QList<int> m_written;
     QStringList m_factoryFiles;
     std::unique_ptr<QSignalSpy> m_readWindow;
@@ -113,6 +115,12 @@ void UiEffectsWrite::cleanup()
     QVERIFY(enabled("effectsWriteButton"));
     QCOMPARE(enabled("effectsImportButton"), DeviceManager::Instance()->currentDeviceReadInstalledEffectsSupport());
     QVERIFY(!ThreadManager::Instance()->isPedalBusy());
+    // At rest no listener of the tool bar takes an answer or a report meant for another caller.
+    for (const char *listener : {"readProgressConnection", "writeProgressConnection", "writeDoubleProgressConnection",
+                                 "openFileWithSaveRequestConnection", "clearEffectListWithSaveRequestConnection"}) {
+        QObject *connection = UiTest::find(listener);
+        QVERIFY2(connection && !connection->property("enabled").toBool(), listener);
+    }
 }
 
 QList<int> UiEffectsWrite::smallRows(int count, const QList<int> &besides)
@@ -286,7 +294,7 @@ void UiEffectsWrite::pedalConnectingDuringAWrite()
 {
     choose({m_written.first()}, false);
     const QStringList before = m_pedal->fileNames();
-    int handle = 0;
+    int &handle = m_secondHandle;
     std::shared_ptr<EmulatedPedal> second = UiTest::plugPedal(DeviceManager::B1_Four, true, &handle);
     QVERIFY(second);
     // A slow pedal keeps the scan busy for about two seconds.
@@ -318,6 +326,33 @@ void UiEffectsWrite::pedalConnectingDuringAWrite()
 
     // The search runs again.
     UiTest::unplugPedal(handle);
+    QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
+}
+
+// The user is being asked whether to save before New when a pedal connects:
+// its import waits for the answer instead of asking in its place.
+void UiEffectsWrite::pedalConnectingDuringAQuestionWaitsForTheAnswer()
+{
+    QVERIFY(globals()->currentEffectListEdited());
+    QVERIFY(UiTest::click("effectsNewButton"));
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(message(), QStringLiteral("Save changes in file?"));
+    const int reads = m_readWindow->count();
+    std::shared_ptr<EmulatedPedal> second = UiTest::bus()->pedal(m_secondHandle);
+    const int asked = second->messageCount(Kind::FsUsage);
+    UiTest::bus()->replug(m_secondHandle);
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 8000);
+    QTest::qWait(500);
+    QCOMPARE(message(), QStringLiteral("Save changes in file?"));
+    QCOMPARE(m_readWindow->count(), reads);
+
+    // The list is cleared as asked, then imported: nothing left to ask.
+    QVERIFY(UiTest::click("appDialogButtonDontSave"));
+    waitImported(reads + 1);
+    QVERIFY(second->messageCount(Kind::FsUsage) > asked);
+    QVERIFY(globals()->currentEffectListEdited());
+    QVERIFY(globals()->currentEffectListFile().isEmpty());
+    UiTest::unplugPedal(m_secondHandle);
     QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
 }
 

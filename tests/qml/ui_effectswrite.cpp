@@ -252,8 +252,24 @@ void UiEffectsWrite::chosenEffectsAreWritten()
     choose(m_written);
     QSignalSpy progress(ThreadManager::Instance(), &ThreadManager::writeDoubleProgressSignal);
     QSignalSpy closed(UiTest::singleton("WriteDoubleProgressWindow"), SIGNAL(closed()));
+    // The tool bar's keys do nothing while the write's window is up.
+    QSignalSpy dialogs(dialog(), SIGNAL(opened()));
+    QObject context;
+    bool keysPressed = false;
+    connect(ThreadManager::Instance(), &ThreadManager::writeDoubleProgressSignal, &context, [&keysPressed]() {
+        if (keysPressed)
+            return;
+        keysPressed = true;
+        for (Qt::Key key : {Qt::Key_N, Qt::Key_O, Qt::Key_W, Qt::Key_R})
+            UiTest::keyClick(key, Qt::ControlModifier);
+    });
     QVERIFY(press("effectsWriteButton") >= 0);
 
+    QVERIFY(keysPressed);
+    QCOMPARE(dialogs.count(), 0);
+    QVERIFY(!UiTest::find("effectsOpenDialog")->property("isOpen").toBool());
+    QCOMPARE(m_readWindow->count(), 1);
+    QCOMPARE(model()->checkedEffectsCount(), m_written.size());
     QCOMPARE(m_doubleWindow->count(), 1);
     QCOMPARE(m_writeWindow->count(), 0);
     QVERIFY(UiTest::waitClosed("WriteDoubleProgressWindow"));

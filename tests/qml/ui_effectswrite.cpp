@@ -87,6 +87,8 @@ private:
     void verifyPedalHolds(const EmulatedPedal &pedal, const QStringList &before, const QList<int> &rows);
     // The search scans again: the pedal is asked who it is.
     void verifySearchRuns();
+    // Writes the rows into the pedal and takes them out again.
+    void verifyWrittenAndRemoved(const QList<int> &rows);
     // A G1 Four in normal mode, imported, without save questions.
     void connectOnce();
 
@@ -205,6 +207,17 @@ void UiEffectsWrite::verifyPedalHolds(const EmulatedPedal &pedal, const QStringL
         listed << record.name;
     listed.sort();
     QCOMPARE(listed, inDeviceNames(rows));
+}
+
+void UiEffectsWrite::verifyWrittenAndRemoved(const QList<int> &rows)
+{
+    choose(rows);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QVERIFY2(!dialog()->property("visible").toBool(), qPrintable(message()));
+    verifyPedalHolds(*m_pedal, m_factoryFiles, rows);
+    choose(rows, false);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyPedalHolds(*m_pedal, m_factoryFiles, {});
 }
 
 void UiEffectsWrite::verifySearchRuns()
@@ -662,15 +675,8 @@ void UiEffectsWrite::writeFaults()
     } else {
         verifySearchRuns();
     }
-    // A write after it succeeds.
-    choose(rows);
-    QVERIFY(press("effectsWriteButton") >= 0);
-    QVERIFY(!dialog()->property("visible").toBool());
-    verifyPedalHolds(*m_pedal, m_factoryFiles, rows);
-    // Back to an empty pedal for the next row.
-    choose(rows, false);
-    QVERIFY(press("effectsWriteButton") >= 0);
-    verifyPedalHolds(*m_pedal, m_factoryFiles, {});
+    // A write after it succeeds; the pedal is empty again for the next row.
+    verifyWrittenAndRemoved(rows);
 }
 
 void UiEffectsWrite::importFaults_data()
@@ -758,12 +764,7 @@ void UiEffectsWrite::refusedListEndsTheWrite()
     verifySearchRuns();
 
     // With its own version the same choice is written.
-    QVERIFY(press("effectsWriteButton") >= 0);
-    QVERIFY(!dialog()->property("visible").toBool());
-    verifyPedalHolds(*m_pedal, m_factoryFiles, rows);
-    choose(rows, false);
-    QVERIFY(press("effectsWriteButton") >= 0);
-    verifyPedalHolds(*m_pedal, m_factoryFiles, {});
+    verifyWrittenAndRemoved(rows);
 }
 
 PV_UI_TEST_MAIN(UiEffectsWrite)

@@ -43,7 +43,12 @@ Item {
     // import follows when that is over.
     property bool _autoImportHeld: false
 
-    implicitWidth: row.implicitWidth
+    // Six buttons, two separators and the gauge's cell, with the labels on one
+    // line each; where the bar is narrower the labels take two lines, and then
+    // the buttons narrow.
+    readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + memoryLabel.implicitWidth + selectedLabel.implicitWidth
+    readonly property bool _twoLineLabels: width < _oneLineWidth
+    implicitWidth: _oneLineWidth
     implicitHeight: 48
 
     component ToolBarButton: ToolButton {
@@ -54,6 +59,9 @@ Item {
         icon.width: 24
         icon.height: 24
         icon.color: iconColor
+        // Narrower down to 36 where the bar lacks room (a layout item that
+        // does not fill keeps its preferred width).
+        Layout.fillWidth: true
         Layout.minimumWidth: 36
         Layout.preferredWidth: 48
         Layout.maximumWidth: 48
@@ -694,8 +702,8 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            Layout.preferredWidth: implicitWidth
             Layout.minimumWidth: toolBar._twoLineWidth(text)
+            Layout.preferredWidth: toolBar._twoLineLabels ? Layout.minimumWidth : implicitWidth
             Layout.alignment: Qt.AlignVCenter
         }
 
@@ -737,9 +745,14 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             leftPadding: 6
-            Layout.preferredWidth: implicitWidth
             Layout.minimumWidth: toolBar._twoLineWidth(text) + leftPadding
+            Layout.preferredWidth: toolBar._twoLineLabels ? Layout.minimumWidth : implicitWidth
             Layout.alignment: Qt.AlignVCenter
+        }
+
+        // Takes the room left over, so that the items keep together at the left.
+        Item {
+            Layout.fillWidth: true
         }
     }
 }

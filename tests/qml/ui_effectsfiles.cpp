@@ -37,6 +37,8 @@ private slots:
     void listThatCannotBeWrittenChangesNothing();
     void shortcutsActOnlyInTheEffectsFrame();
     void secondGenerationKeepsItsOwnKeys();
+    void labelsStayInsideTheBar_data();
+    void labelsStayInsideTheBar();
 
 private:
     static EffectModel *model() { return EffectManager::Instance()->effectModel(); }
@@ -482,6 +484,46 @@ void UiEffectsFiles::secondGenerationKeepsItsOwnKeys()
     QVERIFY(UiTest::click("comboBoxDevices"));
     QVERIFY(UiTest::click("comboBoxDevicesRow" + QString::number(int(DeviceManager::G1on))));
     QTRY_VERIFY(!UiTest::item("effectsImportButton")->isEnabled());
+}
+
+void UiEffectsFiles::labelsStayInsideTheBar_data()
+{
+    QTest::addColumn<int>("language"); // the row of the settings' language box
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<bool>("oneLine");
+    QTest::newRow("english") << 0 << 1280 << true;
+    QTest::newRow("english, narrow") << 0 << 1100 << false;
+    QTest::newRow("russian") << 1 << 1280 << false;
+    QTest::newRow("russian, narrow") << 1 << 1150 << false;
+}
+
+// The labels give way to two lines before anything leaves the bar's room.
+void UiEffectsFiles::labelsStayInsideTheBar()
+{
+    QFETCH(int, language);
+    QFETCH(int, windowWidth);
+    QFETCH(bool, oneLine);
+    QVERIFY(UiTest::click("sideButtonSettings"));
+    QVERIFY(UiTest::chooseComboBoxItem("settingsLanguageCombo", language));
+    QVERIFY(UiTest::waitStored("main/translatorIndex", language));
+    QVERIFY(UiTest::click("sideButtonEffects"));
+    UiTest::window()->setWidth(windowWidth);
+    UiTest::waitGeometrySettled();
+    QQuickItem *bar = UiTest::item("effectsTopToolBar");
+    QTRY_VERIFY(bar->isVisible());
+    QQuickItem *selected = UiTest::item("selectedEffectsLabel");
+    QVERIFY2(selected->x() + selected->width() <= bar->width() + 0.5,
+             qPrintable(QStringLiteral("%1 + %2 > %3").arg(selected->x()).arg(selected->width()).arg(bar->width())));
+    for (const char *name : {"memoryFillLabel", "selectedEffectsLabel"}) {
+        QQuickItem *label = UiTest::item(name);
+        QVERIFY2(!label->property("truncated").toBool(), name);
+        QVERIFY2(label->property("lineCount").toInt() <= (oneLine ? 1 : 2), name);
+    }
+    for (const char *name : {"effectsNewButton", "effectsOpenButton", "effectsSaveButton", "effectsSaveAsButton",
+                             "effectsImportButton", "effectsWriteButton"}) {
+        const qreal width = UiTest::item(name)->width();
+        QVERIFY2(width >= 36 && width <= 48, name);
+    }
 }
 
 PV_UI_TEST_MAIN(UiEffectsFiles)

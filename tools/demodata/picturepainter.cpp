@@ -169,6 +169,9 @@ int PicturePainter::typeGlyph(const QString &type)
     return i < 0 ? 8 : i;
 }
 
+// A white line drawing on a clear ground: the effect views tint icons by
+// their alpha (chosen, not chosen, unavailable), so the drawing must live in
+// the alpha channel, with a faint body and solid lines.
 QImage PicturePainter::effectIcon(const QString &type, quint64 seed)
 {
     DemoRandom rnd(seed);
@@ -176,20 +179,19 @@ QImage PicturePainter::effectIcon(const QString &type, quint64 seed)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor body = QColor::fromHsv((typeGlyph(type) * 40 + rnd.range(0, 25)) % 360, 150 + rnd.range(0, 80), 200);
-    p.setPen(QPen(Qt::black, 2));
-    p.setBrush(body);
+    const QColor line(Qt::white);
+    p.setPen(QPen(line, 3));
+    p.setBrush(QColor(255, 255, 255, 40 + rnd.range(0, 30)));
     p.drawRoundedRect(QRectF(4, 4, 64, 88), 6, 6);
     const int knobs = rnd.range(1, 3);
-    p.setBrush(QColor(30, 30, 30));
+    p.setPen(QPen(line, 2.5));
+    p.setBrush(Qt::NoBrush);
     for (int i = 0; i < knobs; ++i)
         p.drawEllipse(QPointF(4 + 64.0 * (i + 0.5) / knobs, 20), 6, 6);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 2.5));
     drawGlyph(p, typeGlyph(type), QRectF(16, 34, 40, 24));
-    p.setPen(QPen(Qt::black, 2));
-    p.setBrush(QColor(210, 210, 210));
     p.drawEllipse(QPointF(36, 76), 8, 8);
+    p.setBrush(line);
+    p.drawEllipse(QPointF(36, 76), 3, 3);
     return image;
 }
 

@@ -24,7 +24,7 @@ Rectangle {
 
     // The figures are re-read, not bound: the model's bookkeeping changes them
     // without change signals. Many row changes in one event-loop turn (a whole
-    // group chosen) read them once.
+    // group chosen) read them once; the frame passes on the model's changes.
     function refresh() {
         var model = EffectManager.effectModel
         if (AppGlobalVaribles.isNormalMode) {
@@ -41,7 +41,8 @@ Rectangle {
         }
     }
 
-    function _refreshLater() {
+    // Also called by the frame on every data change of the effect model.
+    function refreshLater() {
         Qt.callLater(bar.refresh)
     }
 
@@ -55,42 +56,36 @@ Rectangle {
     }
 
     Connections {
-        target: EffectManager.effectModel
-        function onDataChanged() {
-            bar._refreshLater()
-        }
-    }
-    Connections {
         target: EffectManager
         function onEffectModelChanged() {
-            bar._refreshLater()
+            bar.refreshLater()
         }
     }
     Connections {
         target: AppGlobalVaribles
         function onIsDeviceConnectedChanged() {
-            bar._refreshLater()
+            bar.refreshLater()
         }
         function onCurrentDeviceIndexChanged() {
-            bar._refreshLater()
+            bar.refreshLater()
         }
         function onIsNormalModeChanged() {
-            bar._refreshLater()
+            bar.refreshLater()
         }
     }
     Connections {
         target: DeviceManager
         function onCurrentFsPageSizeChanged() {
-            bar._refreshLater()
+            bar.refreshLater()
         }
         function onCurrentFsPageSizeOnlineChanged() {
-            bar._refreshLater()
+            bar.refreshLater()
         }
     }
     Connections {
         target: Translator
         function onTranslatorChanged() {
-            bar._refreshLater()
+            bar.refreshLater()
         }
     }
 

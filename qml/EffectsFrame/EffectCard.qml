@@ -1,5 +1,6 @@
 import QtQuick 2.15
-import QtQuick.Controls.impl 2.12
+import QtQuick.Controls 2.15
+import QtQuick.Controls.Universal 2.15
 import AppColors 1.0
 import AppGlobalVaribles 1.0
 import AppSettings 1.0
@@ -12,27 +13,33 @@ import "effectState.js" as EffectState
 // One effect as a card: its icon, name and planned change, with buttons to
 // lock it, show its properties and skip an update. A click elsewhere on the
 // card chooses the effect. `row` is the delegate's model object.
+//
+// A view holds hundreds of cards and choosing every effect changes each of
+// them, so a card is a few plain items with few bindings: its four buttons
+// are drawn as SmallButton draws (a tinted image or a bold text in 24 x 24 on
+// the card's surface), one mouse area serves the card and its buttons, and the
+// hover shade and the tool tip are made only while the mouse is over a button.
 Rectangle {
     id: card
 
     property var row
     property real effectScale: 1
+    // Colours shared by the cards of a view.
+    property EffectCardColors colors
 
     readonly property bool _chosen: row.checked && row.available
-    readonly property color _color: _chosen ? AppColors.onSurface : AppColors.onSurfaceInactive
-    readonly property bool _normalMode: AppGlobalVaribles.isNormalMode
-    readonly property bool _checkVersion: AppSettings.checkForNewerVersionOfEffects
-    readonly property bool _checkSize: AppSettings.checkForSmallerSizeEffects
-    readonly property bool _fileNameShown: AppGlobalVaribles.isDebug || !row.isFromResource
-    readonly property bool _versionUpdate: row.versionUpdateAvailable && _checkVersion
-    readonly property bool _sizeUpdate: row.smallSizeUpdateAvailable && _checkSize
-    readonly property bool hovered: cardArea.containsMouse || lockButton.hovered || propertiesButton.hovered
-                                    || versionButton.hovered || sizeButton.hovered
+    readonly property string _color: _chosen ? colors.chosen : colors.other
+    readonly property string _colorKey: _chosen ? colors.chosenKey : colors.otherKey
+    readonly property string _iconChosen: Functions.tintedSourceByKey(_iconSource(), colors.chosenKey)
+    readonly property string _iconOther: Functions.tintedSourceByKey(_iconSource(), colors.otherKey)
+    readonly property bool hovered: cardArea.containsMouse
+    // The button under the mouse, or null.
+    property Item _hoveredButton: null
 
     function _iconSource() {
         var file = row.iconFile
         if (row.isFromResource)
-            return "qrc:/" + file
+            return file !== "" ? "qrc:/" + file : ""
         if (row.iconFileUrl !== "")
             return row.iconFileUrl
         if (file === "effects_zdl/icons/default.png" || file === "effects_zd2/icons/default.png")
@@ -40,8 +47,8 @@ Rectangle {
         return "file:" + file
     }
 
-    function _showProperties(mouse, source) {
-        var point = source.mapToItem(EffectProperty.parent, mouse.x, mouse.y)
+    function _showProperties(mouse) {
+        var point = cardArea.mapToItem(EffectProperty.parent, mouse.x, mouse.y)
         EffectProperty.name = row.name
         EffectProperty.type = row.type
         EffectProperty.from = Functions.listToString(row.devicesContain)
@@ -51,7 +58,71 @@ Rectangle {
         EffectProperty.open()
     }
 
-    objectName: "effectCard_" + row.name
+    function _buttonAt(x, y) {
+        var buttons = [lockButton, propertiesButton, versionButton, sizeButton]
+        for (var i = 0; i < buttons.length; ++i) {
+            var b = buttons[i]
+            if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height)
+                return b
+        }
+        return null
+    }
+
+    // What each button does on a release; elsewhere the card toggles the choice.
+    function _release(button, mouse) {
+        if (button === lockButton) {
+            if (row.available)
+                row.locked = !row.locked
+        } else if (button === propertiesButton) {
+            _showProperties(mouse)
+        } else if (button === versionButton) {
+            EffectState.releaseOnUpdateText(row, row.versionUpdateAvailable, "skipVersionUpdate")
+        } else if (button === sizeButton) {
+            EffectState.releaseOnUpdateText(row, row.smallSizeUpdateAvailable, "skipSmallSizeUpdate")
+        } else {
+            EffectState.toggleChecked(row)
+        }
+    }
+
+    function _versionUpdate() {
+        return row.versionUpdateAvailable && AppSettings.checkForNewerVersionOfEffects
+    }
+
+    function _sizeUpdate() {
+        return row.smallSizeUpdateAvailable && AppSettings.checkForSmallerSizeEffects
+    }
+
+    // Whether a button shades under the mouse: the lock (when usable) and the
+    // properties always, the version and size only with an update to offer.
+    function _shades(button) {
+        if (button === lockButton)
+            return row.available
+        if (button === versionButton)
+            return _versionUpdate()
+        if (button === sizeButton)
+            return _sizeUpdate()
+        return button === propertiesButton
+    }
+
+    function _toolTip(button) {
+        if (button === lockButton)
+            return row.available ? qsTr("Lock/Unlock") + Translator.emptyString : ""
+        if (button === propertiesButton)
+            return qsTr("Properties") + Translator.emptyString
+        if (!AppGlobalVaribles.isNormalMode)
+            return ""
+        if (button === versionButton)
+            return _versionUpdate() ? qsTr("Version: %1, available version: %2").arg(row.versionInDevice)
+                                      .arg(row.currentEffectFileVersion) + Translator.emptyString
+                                    : qsTr("Version: %1").arg(row.currentEffectFileVersion) + Translator.emptyString
+        if (button === sizeButton)
+            return _sizeUpdate() ? qsTr("Page size: %1, available: %2").arg(row.pageSizeInDevice)
+                                   .arg(row.currentEffectFilePageSize) + Translator.emptyString
+                                 : qsTr("Page size: %1").arg(row.currentEffectFilePageSize) + Translator.emptyString
+        return ""
+    }
+
+    objectName: row.name !== "" ? "effectCard_" + row.name : ""
     color: AppColors.surface
     border.width: 1
     border.color: hovered ? AppColors.primary : AppColors.surface
@@ -60,43 +131,55 @@ Rectangle {
         id: cardArea
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: EffectState.toggleChecked(card.row)
+        // Entering gives no position change: the button under the mouse is looked up then too.
+        onEntered: card._hoveredButton = card._buttonAt(mouseX, mouseY)
+        onPositionChanged: card._hoveredButton = card._buttonAt(mouse.x, mouse.y)
+        onExited: card._hoveredButton = null
+        onClicked: card._release(card._buttonAt(mouse.x, mouse.y), mouse)
     }
 
-    ColorImage {
+    // The shade under the hovered button.
+    Loader {
+        objectName: "effectCardShade"
+        active: card._hoveredButton !== null && card._shades(card._hoveredButton)
+        sourceComponent: Rectangle {
+            x: card._hoveredButton ? card._hoveredButton.x : 0
+            y: card._hoveredButton ? card._hoveredButton.y : 0
+            width: card._hoveredButton ? card._hoveredButton.width : 0
+            height: card._hoveredButton ? card._hoveredButton.height : 0
+            color: cardArea.pressed ? card.Universal.listMediumColor : card.Universal.listLowColor
+        }
+    }
+
+    Image {
         id: icon
         objectName: "effectCardIcon"
+        x: (card.width - width) / 2
         y: 10
-        anchors.horizontalCenter: parent.horizontalCenter
         width: implicitWidth * card.effectScale
         height: implicitHeight * card.effectScale
-        source: card._iconSource()
-        color: card._color
+        source: card._chosen ? card._iconChosen : card._iconOther
         smooth: true
     }
 
     Loader {
         active: !card.row.available
-        anchors.centerIn: icon
-        sourceComponent: ColorImage {
+        sourceComponent: Image {
             objectName: "effectCardUnavailable"
+            x: icon.x + (icon.width - width) / 2
+            y: icon.y + (icon.height - height) / 2
             width: 96 * card.effectScale
             height: 96 * card.effectScale
-            source: "qrc:/icons/unavailable_96.png"
-            color: AppColors.onSurfaceInactive
+            source: Functions.tintedSourceByKey("qrc:/icons/unavailable_96.png", card.colors.otherKey)
             smooth: true
         }
     }
 
     Text {
-        id: nameText
         objectName: "effectCardName"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.leftMargin: 6
-        anchors.rightMargin: 6
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: fileNameLoader.active ? fileNameLoader.height : 10
+        x: 6
+        y: card.height - height - (fileNameLoader.active ? fileNameLoader.height : 10)
+        width: card.width - 12
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         text: card.row.name
@@ -107,10 +190,9 @@ Rectangle {
 
     Loader {
         id: fileNameLoader
-        active: card._fileNameShown
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        active: AppGlobalVaribles.isDebug || !card.row.isFromResource
+        y: card.height - height
+        width: card.width
         sourceComponent: Text {
             objectName: "effectCardFileName"
             horizontalAlignment: Text.AlignHCenter
@@ -122,73 +204,95 @@ Rectangle {
         }
     }
 
-    ColorImage {
+    Image {
         objectName: "effectCardState"
+
+        readonly property string stateIcon: EffectState.stateIcon(card.row.action, card.row.checked,
+                                                                    card.row.available, AppGlobalVaribles.isNormalMode)
+
         x: 6
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 6
-        source: EffectState.stateIcon(card.row.action, card.row.checked, card.row.available, card._normalMode)
-        visible: source != ""
-        color: card._color
+        y: card.height - 26
+        source: Functions.tintedSourceByKey(stateIcon, card._colorKey)
     }
 
-    SmallButton {
+    // The buttons, 24 x 24: lock at the top left; properties, version and size down the right.
+    Image {
         id: lockButton
         objectName: "effectCardLock"
         x: 1
         y: 1
+        width: 24
+        height: 24
+        fillMode: Image.Pad
         enabled: card.row.available
-        image: card.row.locked ? "qrc:/icons/pad_lock_20.png" : "qrc:/icons/pad_unlock_20.png"
-        imageColor: card._color
-        toolTipText: qsTr("Lock/Unlock") + Translator.emptyString
-        onReleased: card.row.locked = !card.row.locked
+        opacity: enabled ? 1 : 0.5
+        source: Functions.tintedSourceByKey(card.row.locked ? "qrc:/icons/pad_lock_20.png" : "qrc:/icons/pad_unlock_20.png",
+                                            card._colorKey)
     }
 
-    SmallButton {
+    Image {
         id: propertiesButton
         objectName: "effectCardProperties"
-        anchors.right: parent.right
-        anchors.rightMargin: 1
+        x: card.width - 25
         y: 1
-        image: "qrc:/icons/3_point_20.png"
-        imageColor: card._color
-        toolTipText: qsTr("Properties") + Translator.emptyString
-        onReleased: card._showProperties(mouse, propertiesButton)
+        width: 24
+        height: 24
+        fillMode: Image.Pad
+        source: Functions.tintedSourceByKey("qrc:/icons/3_point_20.png", card._colorKey)
     }
 
-    SmallButton {
+    Text {
         id: versionButton
         objectName: "effectCardVersion"
-        anchors.right: parent.right
-        anchors.rightMargin: 1
-        anchors.top: propertiesButton.bottom
-        text: EffectState.versionText(card.row, card._normalMode, card._checkVersion, card._checkSize)
-        textColor: EffectState.updateColor(card.row, card.row.versionUpdateAvailable, card._checkVersion, AppColors,
-                                           AppColors.onSurface, AppColors.onSurfaceInactive)
-        textStrikeout: card.row.skipVersionUpdate && card._versionUpdate
-        hoverdChangeColorEnable: card._versionUpdate
-        toolTipText: !card._normalMode ? ""
-                     : card._versionUpdate ? qsTr("Version: %1, available version: %2").arg(card.row.versionInDevice)
-                                             .arg(card.row.currentEffectFileVersion) + Translator.emptyString
-                     : qsTr("Version: %1").arg(card.row.currentEffectFileVersion) + Translator.emptyString
-        onReleased: EffectState.releaseOnUpdateText(card.row, card.row.versionUpdateAvailable, "skipVersionUpdate")
+
+        x: card.width - 1 - width
+        y: 25
+        width: Math.max(24, implicitWidth + 6)
+        height: 24
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: EffectState.versionText(card.row, AppGlobalVaribles.isNormalMode, AppSettings.checkForNewerVersionOfEffects,
+                                      AppSettings.checkForSmallerSizeEffects)
+        color: !card._chosen ? card.colors.other : card._versionUpdate() ? AppColors.primary : card.colors.chosen
+        font.pixelSize: 11
+        font.bold: true
+        font.strikeout: card.row.skipVersionUpdate && card._versionUpdate()
     }
 
-    SmallButton {
+    Text {
         id: sizeButton
         objectName: "effectCardSize"
-        anchors.right: parent.right
-        anchors.rightMargin: 1
-        anchors.top: versionButton.bottom
-        text: EffectState.sizeText(card.row, card._normalMode, card._checkVersion, card._checkSize)
-        textColor: EffectState.updateColor(card.row, card.row.smallSizeUpdateAvailable, card._checkSize, AppColors,
-                                           AppColors.onSurface, AppColors.onSurfaceInactive)
-        textStrikeout: card.row.skipSmallSizeUpdate && card._sizeUpdate
-        hoverdChangeColorEnable: card._sizeUpdate
-        toolTipText: !card._normalMode ? ""
-                     : card._sizeUpdate ? qsTr("Page size: %1, available: %2").arg(card.row.pageSizeInDevice)
-                                          .arg(card.row.currentEffectFilePageSize) + Translator.emptyString
-                     : qsTr("Page size: %1").arg(card.row.currentEffectFilePageSize) + Translator.emptyString
-        onReleased: EffectState.releaseOnUpdateText(card.row, card.row.smallSizeUpdateAvailable, "skipSmallSizeUpdate")
+
+        x: card.width - 1 - width
+        y: 49
+        width: Math.max(24, implicitWidth + 6)
+        height: 24
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: EffectState.sizeText(card.row, AppGlobalVaribles.isNormalMode, AppSettings.checkForNewerVersionOfEffects,
+                                   AppSettings.checkForSmallerSizeEffects)
+        color: !card._chosen ? card.colors.other : card._sizeUpdate() ? AppColors.primary : card.colors.chosen
+        font.pixelSize: 11
+        font.bold: true
+        font.strikeout: card.row.skipSmallSizeUpdate && card._sizeUpdate()
+    }
+
+    // The window's shared tool tip over the hovered button.
+    Loader {
+        active: card._hoveredButton !== null && card._toolTip(card._hoveredButton) !== ""
+        sourceComponent: Item {
+            objectName: "effectCardToolTip"
+
+            readonly property string text: card._hoveredButton ? card._toolTip(card._hoveredButton) : ""
+
+            x: card._hoveredButton ? card._hoveredButton.x : 0
+            y: card._hoveredButton ? card._hoveredButton.y : 0
+            width: card._hoveredButton ? card._hoveredButton.width : 0
+            height: card._hoveredButton ? card._hoveredButton.height : 0
+            ToolTip.visible: parent !== null
+            ToolTip.text: text
+            ToolTip.delay: AppGlobalVaribles.toolTipDelay
+            ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
+        }
     }
 }

@@ -55,16 +55,55 @@ Item {
         onScaleStep: effects.changeScale(step)
     }
 
-    // The mark is set at once, not later: whoever changes the rows on purpose
-    // (opening or clearing a list) clears it right after its own changes.
-    // Once set, the remaining rows of a large change cost only this test.
+    // One handler for each row's change serves the frame and its bottom tool
+    // bar. The mark is set at once, not later: whoever changes the rows on
+    // purpose (opening or clearing a list) clears it right after its own
+    // changes. Once the list is marked, the rest of the event-loop turn needs
+    // only the tool bar's refresh, already asked for, so the handler rests
+    // until then (or until the mark is cleared): choosing every effect at
+    // once runs it once, not once per effect.
     Connections {
+        id: rowListener
         target: EffectManager.effectModel
         function onDataChanged(topLeft, bottomRight, roles) {
             if (!frame._isMarked() && EffectManager.isCkeckedOrLockedRoles(roles))
                 frame.markEdited()
+            bottomToolBar.refreshLater()
+            if (frame._isMarked()) {
+                rowListener.enabled = false
+                Qt.callLater(frame._listenToRows)
+            }
         }
     }
+
+    function _listenToRows() {
+        rowListener.enabled = true
+    }
+
+    Connections {
+        target: AppGlobalVaribles
+        function onCurrentEffectListEditedChanged() {
+            frame._listenToRowsUnlessMarked()
+        }
+        function onEffectListEditedGen1Changed() {
+            frame._listenToRowsUnlessMarked()
+        }
+        function onEffectListEditedGen2Changed() {
+            frame._listenToRowsUnlessMarked()
+        }
+        function onCurrentEffectGenerationChanged() {
+            frame._listenToRowsUnlessMarked()
+        }
+        function onCurrentDeviceIndexChanged() {
+            EffectManager.recountCheckedEffectsPageSize()
+        }
+    }
+
+    function _listenToRowsUnlessMarked() {
+        if (!_isMarked())
+            rowListener.enabled = true
+    }
+
     Connections {
         target: EffectManager.filterDeviceModel
         function onDataChanged() {
@@ -75,13 +114,6 @@ Item {
         target: EffectManager.filterTypeModel
         function onDataChanged() {
             frame.markEdited()
-        }
-    }
-
-    Connections {
-        target: AppGlobalVaribles
-        function onCurrentDeviceIndexChanged() {
-            EffectManager.recountCheckedEffectsPageSize()
         }
     }
 

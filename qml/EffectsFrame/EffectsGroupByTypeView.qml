@@ -14,6 +14,33 @@ Item {
     readonly property real effectScale: AppSettings.effectGroupScale
     readonly property alias list: list
 
+    EffectCardColors {
+        id: cardColors
+    }
+
+    // A button of a group's title bar.
+    component GroupButton: SmallButton {
+        id: groupButton
+
+        property string toolTipText: ""
+        signal clicked()
+
+        hovered: buttonArea.containsMouse
+        pressed: buttonArea.pressed
+
+        MouseArea {
+            id: buttonArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: groupButton.clicked()
+        }
+        ToolTipArea {
+            anchors.fill: parent
+            shown: buttonArea.containsMouse
+            text: groupButton.toolTipText
+        }
+    }
+
     // Counts the effects that pass both filters without making a delegate for any.
     DelegateModel {
         id: visibleEffects
@@ -39,6 +66,9 @@ Item {
 
             readonly property int number: model.number
             readonly property bool hasEffects: cards.count > 0
+            // Within one list height of the part on screen.
+            readonly property bool nearView: y + height >= list.contentY - list.height
+                                             && y <= list.contentY + 2 * list.height
 
             width: list.width - 22
             height: hasEffects ? title.height + cards.height + 36 : 0
@@ -55,32 +85,32 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 0
 
-                    SmallButton {
+                    GroupButton {
                         objectName: "groupSelectAll"
                         image: "qrc:/icons/check_all_20.png"
                         imageColor: AppColors.onSurface
                         toolTipText: qsTr("Select all effects in group") + Translator.emptyString
-                        onReleased: EffectManager.selectAllVisibleEffectsInGroup(group.number)
+                        onClicked: EffectManager.selectAllVisibleEffectsInGroup(group.number)
                     }
-                    SmallButton {
+                    GroupButton {
                         objectName: "groupUnselectAll"
                         image: "qrc:/icons/check_all_20.png"
                         imageColor: AppColors.onSurfaceInactive
                         toolTipText: qsTr("Unselect all effects in group") + Translator.emptyString
-                        onReleased: EffectManager.unselectAllVisibleEffectsInGroup(group.number)
+                        onClicked: EffectManager.unselectAllVisibleEffectsInGroup(group.number)
                     }
                     Item { width: 12; height: 1 }
-                    SmallButton {
+                    GroupButton {
                         objectName: "groupLockAll"
                         image: "qrc:/icons/pad_lock_20.png"
                         toolTipText: qsTr("Lock all effects in group") + Translator.emptyString
-                        onReleased: EffectManager.lockAllVisibleEffectsInGroup(group.number)
+                        onClicked: EffectManager.lockAllVisibleEffectsInGroup(group.number)
                     }
-                    SmallButton {
+                    GroupButton {
                         objectName: "groupUnlockAll"
                         image: "qrc:/icons/pad_unlock_20.png"
                         toolTipText: qsTr("Unlock all effects in group") + Translator.emptyString
-                        onReleased: EffectManager.unlockAllVisibleEffectsInGroup(group.number)
+                        onClicked: EffectManager.unlockAllVisibleEffectsInGroup(group.number)
                     }
                     Item { width: 24; height: 1 }
                     Text {
@@ -100,6 +130,8 @@ Item {
                 width: parent.width
                 height: implicitHeight
                 effectScale: view.effectScale
+                colors: cardColors
+                live: group.nearView
                 model: EffectManager.effectFiltredByTypeModels[group.number]
             }
         }

@@ -72,7 +72,12 @@ Item {
         delegate: DelegateChooser {
             DelegateChoice {
                 column: 0
-                TableSelectDelegate { objectName: "tableCell_" + row + "_0"; cell: model; rowNumber: row }
+                TableSelectDelegate {
+                    objectName: "tableCell_" + row + "_0"
+                    cell: model
+                    rowNumber: row
+                    shownRows: view._shownRows
+                }
             }
             DelegateChoice {
                 column: 1
@@ -106,36 +111,54 @@ Item {
     }
 
     // One cell's change redraws its whole row (the version and size cells
-    // follow other roles). The rows changed in one event-loop turn are redrawn
-    // together, so choosing every effect at once costs one pass.
+    // follow other roles), once per event-loop turn. After a few changes in
+    // one turn (every effect chosen at once) the rest of the turn is not
+    // listened to and every row on screen is redrawn instead; rows that come
+    // into view later are made from the model as it is then.
+    readonly property int _changesListed: 16
     property var _changedRows: ({})
-    property bool _refreshing: false
+    property int _changes: 0
+    // Rows that have cells now, kept by the cells of the select column.
+    property var _shownRows: ({})
 
     function _refreshChangedRows() {
         var rows = _changedRows
+        if (_changes > _changesListed) {
+            for (var shown in _shownRows)
+                rows[shown] = true
+        }
         _changedRows = {}
+        _changes = 0
         var model = table.model
+        var count = model ? model.rowCount() : 0
         for (var key in rows) {
             var row = Number(key)
-            if (row < model.rowCount()) {
-                _refreshing = true
+            if (row < count) {
+                // Its own change signals are not listened to until it has finished.
+                changeListener.enabled = false
                 model.updateRowData(model.index(row, 0))
             }
         }
-        _refreshing = false
+        changeListener.enabled = true
     }
 
     Connections {
+        id: changeListener
         target: table.model
         function onDataChanged(topLeft, bottomRight, roles) {
-            if (view._refreshing)
-                return
-            for (var row = topLeft.row; row <= bottomRight.row; ++row)
-                view._changedRows[row] = true
+            if (++view._changes > view._changesListed) {
+                changeListener.enabled = false
+            } else {
+                for (var row = topLeft.row; row <= bottomRight.row; ++row)
+                    view._changedRows[row] = true
+            }
             Qt.callLater(view._refreshChangedRows)
         }
+    }
+    Connections {
+        target: table.model
         function onUpdateRowDataCompleted() {
-            view._refreshing = false
+            changeListener.enabled = true
         }
     }
 

@@ -11,6 +11,10 @@ Item {
     readonly property real effectScale: AppSettings.effectFlowScale
     readonly property alias grid: grid
 
+    EffectCardColors {
+        id: cardColors
+    }
+
     GridView {
         id: grid
         objectName: "effectsFlowGrid"
@@ -47,6 +51,7 @@ Item {
                 anchors.margins: 6
                 row: model
                 effectScale: view.effectScale
+                colors: cardColors
             }
         }
 

@@ -1,43 +1,36 @@
 import QtQuick 2.15
-import QtQuick.Controls 2.15
 import QtQuick.Controls.Universal 2.15
-import QtQuick.Controls.impl 2.12
 import AppColors 1.0
-import AppGlobalVaribles 1.0
+import "../Common/functions.js" as Functions
 
-// A small square button on a card or a group title: a tinted image or a short
-// bold text. The tool tip is made only while the mouse is over the button.
-Item {
+// A small square button of a card or a group title: a tinted image or a short
+// bold text on `surface`, shaded while hovered or pressed when
+// `hoverdChangeColorEnable` is set. It only draws: its owner follows the mouse
+// (a card keeps one mouse area for all its buttons) and sets `hovered` and `pressed`.
+Rectangle {
     id: button
 
-    property alias image: icon.source
+    property string image: ""
     property color imageColor: AppColors.onSurface
+    // The tinted image's address, when the owner has it at hand (cards do).
+    property string imageSource: image !== "" ? Functions.tintedSource(image, imageColor) : ""
     property alias text: label.text
     property color textColor: AppColors.onSurface
     property bool textStrikeout: false
     property bool hoverdChangeColorEnable: true
-    property string toolTipText: ""
-    readonly property alias hovered: area.containsMouse
-    readonly property alias pressed: area.pressed
-
-    signal released(var mouse)
+    property bool hovered: false
+    property bool pressed: false
 
     implicitWidth: Math.max(24, label.implicitWidth + 6)
     implicitHeight: 24
     opacity: enabled ? 1 : 0.5
+    color: hoverdChangeColorEnable && pressed ? Universal.listMediumColor
+           : hoverdChangeColorEnable && hovered ? Universal.listLowColor : AppColors.surface
 
-    Rectangle {
-        anchors.fill: parent
-        color: button.hoverdChangeColorEnable && area.pressed ? button.Universal.listMediumColor
-               : button.hoverdChangeColorEnable && area.containsMouse ? button.Universal.listLowColor
-               : AppColors.surface
-    }
-
-    ColorImage {
-        id: icon
+    Image {
         anchors.centerIn: parent
-        visible: source != ""
-        color: button.imageColor
+        visible: button.imageSource !== ""
+        source: button.imageSource
     }
 
     Text {
@@ -48,25 +41,5 @@ Item {
         font.bold: true
         font.strikeout: button.textStrikeout
         color: button.textColor
-    }
-
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        onClicked: button.released(mouse)
-    }
-
-    // The window's shared tool tip, asked for only while the mouse is over the button.
-    Loader {
-        anchors.fill: parent
-        active: area.containsMouse && button.toolTipText !== ""
-        sourceComponent: Item {
-            // Shown once the loader has put it into the window.
-            ToolTip.visible: parent !== null
-            ToolTip.text: button.toolTipText
-            ToolTip.delay: AppGlobalVaribles.toolTipDelay
-            ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
-        }
     }
 }

@@ -26,6 +26,7 @@ private slots:
     void cardPropertiesShowTheDescription();
     void versionButtonTogglesTheSkip();
     void selectAllAndUnselectAll();
+    void farGroupsFollowTheirEffectsWhenScrolledTo();
     void groupButtonsChooseAndLockTheGroup();
     void ctrlWheelKeepsTheScaleInBounds();
     void viewButtonsKeysAndZoom();
@@ -177,6 +178,17 @@ void UiEffects::startsWithTheGroupedView()
     QCOMPARE(bottomText("bottomFileBox"), QStringLiteral("File:  untitled"));
     QCOMPARE(bottomText("bottomPages"), pagesText());
     QCOMPARE(bottomText("bottomScaleText"), QStringLiteral("80%"));
+
+    // The icon is drawn in the colour of an effect not chosen: the dot of
+    // its foot switch (at 36, 76 of the 72 x 96 picture) is solid.
+    QQuickItem *icon = card(visibleEffect(true))->findChild<QQuickItem *>("effectCardIcon");
+    QCOMPARE(icon->property("status").toInt(), 1); // Image.Ready
+    QCOMPARE(icon->width(), 72 * 0.8);
+    const QPoint dot = icon->mapToScene(QPointF(36 * 0.8, 76 * 0.8)).toPoint();
+    const QColor drawn = UiTest::grabWindow().pixelColor(dot);
+    const QColor expected = UiTest::property(UiTest::singleton("AppColors"), "onSurfaceInactive").value<QColor>();
+    QVERIFY2(qAbs(drawn.red() - expected.red()) <= 3 && qAbs(drawn.green() - expected.green()) <= 3,
+             qPrintable(drawn.name() + " " + expected.name()));
     // Outside normal mode there are no planned changes to show.
     QVERIFY(!UiTest::item("bottomPlannedChanges")->isVisible());
 }
@@ -249,7 +261,7 @@ void UiEffects::clickingACardChoosesTheEffect()
     const QString name = visibleEffect(true);
     QVERIFY(!name.isEmpty());
     QQuickItem *state = card(name)->findChild<QQuickItem *>("effectCardState");
-    QVERIFY(!state->isVisible());
+    QCOMPARE(state->property("stateIcon").toString(), QString());
 
     QVERIFY(UiTest::click(card(name)));
     QTRY_VERIFY(role(name, EffectModel::CheckedRole).toBool());
@@ -260,8 +272,7 @@ void UiEffects::clickingACardChoosesTheEffect()
     QVERIFY(UiEffects::model()->checkedEffectsPageSize() > 0);
     QTRY_COMPARE(bottomText("bottomPages"), pagesText());
     QCOMPARE(bottomText("bottomFileBox"), QStringLiteral("File:  *untitled"));
-    QTRY_VERIFY(state->isVisible());
-    QCOMPARE(state->property("source").toUrl(), QUrl("qrc:/icons/check_20.png"));
+    QTRY_COMPARE(state->property("stateIcon").toString(), QStringLiteral("qrc:/icons/check_20.png"));
 
     // A locked effect keeps its choice; the lock opens again.
     QVERIFY(UiTest::click(card(name)->findChild<QQuickItem *>("effectCardLock")));
@@ -275,7 +286,7 @@ void UiEffects::clickingACardChoosesTheEffect()
     QVERIFY(UiTest::click(card(name)));
     QTRY_VERIFY(!role(name, EffectModel::CheckedRole).toBool());
     QTRY_COMPARE(bottomText("bottomPages"), pagesText());
-    QTRY_VERIFY(!state->isVisible());
+    QTRY_COMPARE(state->property("stateIcon").toString(), QString());
 }
 
 void UiEffects::cardPropertiesShowTheDescription()
@@ -321,19 +332,28 @@ void UiEffects::versionButtonTogglesTheSkip()
     QQuickItem *version = card(name)->findChild<QQuickItem *>("effectCardVersion");
     QQuickItem *state = card(name)->findChild<QQuickItem *>("effectCardState");
     QTRY_COMPARE(version->property("text").toString(), fileVersion);
-    QVERIFY(!version->property("textStrikeout").toBool());
-    QCOMPARE(version->property("textColor").value<QColor>(), QColor("#ff9100"));
-    QCOMPARE(state->property("source").toUrl(), QUrl("qrc:/icons/update_20.png"));
+    QVERIFY(!version->property("font").value<QFont>().strikeOut());
+    QCOMPARE(version->property("color").value<QColor>(), QColor("#ff9100"));
+    QCOMPARE(state->property("stateIcon").toString(), QStringLiteral("qrc:/icons/update_20.png"));
     QTRY_VERIFY(UiTest::item("bottomPlannedChanges")->isVisible());
     QTRY_COMPARE(bottomText("bottomPlannedChanges"),
                  QStringLiteral("Effects/Size to:  upload 0/0   delete 0/0   update 1/0 free"));
+
+    // Over the version button: its shade and its tool tip with both versions.
+    QTest::mouseMove(UiTest::window(), UiTest::sceneCentre(version));
+    QTRY_VERIFY(card(name)->findChild<QQuickItem *>("effectCardShade")->property("active").toBool());
+    QQuickItem *toolTip = nullptr;
+    QTRY_VERIFY((toolTip = card(name)->findChild<QQuickItem *>("effectCardToolTip")));
+    QCOMPARE(toolTip->property("text").toString(),
+             QStringLiteral("Version: 0.50, available version: %1").arg(fileVersion));
+    QVERIFY(card(name)->property("hovered").toBool());
 
     QVERIFY(UiTest::click(version));
     QTRY_VERIFY(role(name, EffectModel::SkipVersionUpdateRole).toBool());
     QVERIFY(role(name, EffectModel::CheckedRole).toBool());
     QTRY_COMPARE(version->property("text").toString(), QStringLiteral("0.50"));
-    QVERIFY(version->property("textStrikeout").toBool());
-    QCOMPARE(state->property("source").toUrl(), QUrl("qrc:/icons/check_20.png"));
+    QVERIFY(version->property("font").value<QFont>().strikeOut());
+    QCOMPARE(state->property("stateIcon").toString(), QStringLiteral("qrc:/icons/check_20.png"));
     QTRY_COMPARE(bottomText("bottomPlannedChanges"),
                  QStringLiteral("Effects/Size to:  upload 0/0   delete 0/0   update 0/0 free"));
     QCOMPARE(bottomText("bottomPages"), pagesText());
@@ -341,15 +361,15 @@ void UiEffects::versionButtonTogglesTheSkip()
     QVERIFY(UiTest::click(version));
     QTRY_VERIFY(!role(name, EffectModel::SkipVersionUpdateRole).toBool());
     QTRY_COMPARE(version->property("text").toString(), fileVersion);
-    QVERIFY(!version->property("textStrikeout").toBool());
+    QVERIFY(!version->property("font").value<QFont>().strikeOut());
 
     // Without an update the version button chooses the effect like the card.
     const QString other = visibleEffect(true, 1);
     QVERIFY(UiTest::click(card(other)->findChild<QQuickItem *>("effectCardVersion")));
     QTRY_VERIFY(role(other, EffectModel::CheckedRole).toBool());
     QCOMPARE(role(other, EffectModel::ActionRole).toInt(), int(EffectManager::UploadAction));
-    QTRY_COMPARE(card(other)->findChild<QQuickItem *>("effectCardState")->property("source").toUrl(),
-                 QUrl("qrc:/icons/upload_20.png"));
+    QTRY_COMPARE(card(other)->findChild<QQuickItem *>("effectCardState")->property("stateIcon").toString(),
+                 QStringLiteral("qrc:/icons/upload_20.png"));
 }
 
 void UiEffects::selectAllAndUnselectAll()
@@ -374,6 +394,40 @@ void UiEffects::selectAllAndUnselectAll()
     QTRY_COMPARE(model()->checkedEffectsCount(), 0);
     QTRY_COMPARE(bottomText("bottomPages"), pagesText());
     QCOMPARE(model()->checkedEffectsPageSize(), 0);
+}
+
+// Groups far from the part on screen rest; scrolled to, their cards show
+// what happened to their effects meanwhile.
+void UiEffects::farGroupsFollowTheirEffectsWhenScrolledTo()
+{
+    UiTest::setProperty(settings(), "effectGroupScale", 1.5);
+    QQuickItem *list = UiTest::item("effectsGroupList");
+    QQuickItem *last = nullptr;
+    const auto findLast = [&] {
+        last = nullptr;
+        for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems())
+            if (child->objectName().startsWith("effectsGroup_") && child->isVisible() && (!last || child->y() > last->y()))
+                last = child;
+        return last && last->property("number").toInt() == EffectManager::Instance()->filterTypeModel()->rowCount() - 1;
+    };
+    QTRY_VERIFY(findLast());
+    QVERIFY(!last->property("nearView").toBool());
+
+    UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(model()->checkedEffectsCount() > 0);
+    const QPoint centre = UiTest::sceneCentre(list);
+    for (int notch = 0; notch < 200 && !list->property("atYEnd").toBool(); ++notch) {
+        UiTest::wheel(centre, -120);
+        UiTest::waitForFrame(100);
+    }
+    QTRY_VERIFY(list->property("atYEnd").toBool());
+    QTRY_VERIFY(last->property("nearView").toBool());
+    const QString name = visibleEffect(true);
+    QVERIFY(!name.isEmpty());
+    QVERIFY(role(name, EffectModel::CheckedRole).toBool());
+    QTRY_COMPARE(card(name)->findChild<QQuickItem *>("effectCardName")->property("text").toString(), name);
+    QCOMPARE(card(name)->findChild<QQuickItem *>("effectCardState")->property("stateIcon").toString(),
+             QStringLiteral("qrc:/icons/check_20.png"));
 }
 
 void UiEffects::groupButtonsChooseAndLockTheGroup()
@@ -557,7 +611,7 @@ void UiEffects::tableCellsChooseEffects()
     // The whole row follows: its colour, the state icon, the bottom tool bar.
     QTRY_VERIFY(tableCell(availableRow, 3)->property("color").value<QColor>() != before);
     QQuickItem *stateIcon = tableCell(availableRow, 0)->findChild<QQuickItem *>("tableStateIcon");
-    QTRY_COMPARE(stateIcon->property("source").toUrl(), QUrl("qrc:/icons/check_20.png"));
+    QTRY_COMPARE(stateIcon->property("stateIcon").toString(), QStringLiteral("qrc:/icons/check_20.png"));
     QTRY_COMPARE(bottomText("bottomPages"), pagesText());
 
     // The lock column locks; a locked row keeps its choice.

@@ -1,5 +1,5 @@
 import QtQuick 2.15
-import QtQuick.Controls.impl 2.12
+import "../../Common/functions.js" as Functions
 
 // The lock column: a lock that opens or closes on a click, for available effects.
 TableCell {
@@ -10,9 +10,9 @@ TableCell {
             cell.locked = !cell.locked
     }
 
-    ColorImage {
+    Image {
         anchors.centerIn: parent
-        source: lockCell.cell.locked ? "qrc:/icons/pad_lock_20.png" : "qrc:/icons/pad_unlock_20.png"
-        color: lockCell.textColor
+        source: Functions.tintedSource(lockCell.cell.locked ? "qrc:/icons/pad_lock_20.png" : "qrc:/icons/pad_unlock_20.png",
+                                       lockCell.textColor)
     }
 }

@@ -307,6 +307,58 @@ bool doubleClick(QQuickItem *item)
     return true;
 }
 
+bool scrollIntoView(QQuickItem *item)
+{
+    if (item == nullptr)
+        return false;
+    QQuickItem *flickable = item->parentItem();
+    while (flickable && !flickable->inherits("QQuickFlickable"))
+        flickable = flickable->parentItem();
+    if (flickable == nullptr)
+        return true;
+    auto *content = flickable->property("contentItem").value<QQuickItem *>();
+    if (content == nullptr)
+        return false;
+    const QRectF place = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    const qreal viewHeight = flickable->height();
+    const qreal contentY = flickable->property("contentY").toReal();
+    if (place.top() < contentY || place.bottom() > contentY + viewHeight) {
+        const qreal highest = qMax<qreal>(0, flickable->property("contentHeight").toReal() - viewHeight);
+        flickable->setProperty("contentY", qBound<qreal>(0, place.center().y() - viewHeight / 2, highest));
+        waitForFrame();
+    }
+    const QRectF shown = item->mapRectToItem(flickable, QRectF(0, 0, item->width(), item->height()));
+    return shown.top() >= 0 && shown.bottom() <= viewHeight;
+}
+
+bool chooseComboBoxItem(const QString &objectName, int index)
+{
+    QQuickItem *combo = waitForItem(objectName);
+    if (!scrollIntoView(combo) || !click(combo))
+        return false;
+    QObject *popup = combo->property("popup").value<QObject *>();
+    if (!waitOpened(popup))
+        return false;
+    auto *list = popup->property("contentItem").value<QQuickItem *>();
+    QQuickItem *row = nullptr;
+    // The list makes its rows when it is first laid out, which may follow the opening.
+    QElapsedTimer clock;
+    clock.start();
+    while (list != nullptr && row == nullptr && clock.elapsed() < 2000) {
+        if (!QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 2 /* Contain */))
+            || !QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index)))
+            break;
+        if (row == nullptr)
+            waitForFrame(100);
+    }
+    if (row == nullptr) {
+        qWarning("UiTest: combo box \"%s\" has no row %d", qPrintable(objectName), index);
+        return false;
+    }
+    waitForFrame();
+    return click(row) && waitClosed(popup);
+}
+
 QPoint fromScreen(const QPoint &screenPoint)
 {
     return screenPoint - window()->geometry().topLeft();

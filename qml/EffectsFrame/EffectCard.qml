@@ -39,7 +39,7 @@ Rectangle {
     function _iconSource() {
         var file = row.iconFile
         if (row.isFromResource)
-            return file !== "" ? "qrc:/" + file : ""
+            return "qrc:/" + file
         if (row.iconFileUrl !== "")
             return row.iconFileUrl
         if (file === "effects_zdl/icons/default.png" || file === "effects_zd2/icons/default.png")
@@ -122,7 +122,7 @@ Rectangle {
         return ""
     }
 
-    objectName: row.name !== "" ? "effectCard_" + row.name : ""
+    objectName: "effectCard_" + row.name
     color: AppColors.surface
     border.width: 1
     border.color: hovered ? AppColors.primary : AppColors.surface

@@ -1,12 +1,13 @@
 import QtQuick 2.15
+import "effectState.js" as EffectState
 
 // The cards of one type group in rows of equal cells: as many columns as
 // cells of the minimum width fit, each card widened to share the row.
 //
 // While the group is far from the part of the list on screen (`live` false)
-// its cards rest on an empty row instead of their effect, so that changes of
-// every effect at once (choosing all) do not redraw cards nobody sees. They
-// take up their effects again before they come into view.
+// its cards rest on a copy of their effect's roles taken when they went
+// away, so that changes of every effect at once (choosing all) do not redraw
+// cards nobody sees. They follow their effects again before they come into view.
 Item {
     id: layout
 
@@ -15,29 +16,6 @@ Item {
     property EffectCardColors colors
     property bool live: true
     readonly property alias count: repeater.count
-
-    // What a resting card shows: nothing, and nothing it could be asked to change.
-    QtObject {
-        id: restingRow
-        readonly property string name: ""
-        readonly property string type: ""
-        readonly property bool checked: false
-        readonly property bool locked: false
-        readonly property bool available: true
-        readonly property int action: 0
-        readonly property string iconFile: ""
-        readonly property string iconFileUrl: ""
-        readonly property bool isFromResource: true
-        readonly property string currentEffectFileName: ""
-        readonly property string currentEffectFileVersion: ""
-        readonly property int currentEffectFilePageSize: 0
-        readonly property string versionInDevice: ""
-        readonly property int pageSizeInDevice: 0
-        readonly property bool versionUpdateAvailable: false
-        readonly property bool smallSizeUpdateAvailable: false
-        readonly property bool skipVersionUpdate: false
-        readonly property bool skipSmallSizeUpdate: false
-    }
 
     readonly property int spacing: 12
     readonly property int minimumCellWidth: Math.floor(90 + 128 * effectScale)
@@ -52,13 +30,21 @@ Item {
     Repeater {
         id: repeater
         EffectCard {
+            readonly property bool live: layout.live
+            property var restingRow: null
+
             x: (index % layout.columns) * (layout.cellWidth + layout.spacing)
             y: Math.floor(index / layout.columns) * (layout.cellHeight + layout.spacing)
             width: layout.cellWidth
             height: layout.cellHeight
-            row: layout.live ? model : restingRow
+            row: live || restingRow === null ? model : restingRow
             effectScale: layout.effectScale
             colors: layout.colors
+            onLiveChanged: restingRow = live ? null : EffectState.restingCopy(model)
+            Component.onCompleted: {
+                if (!live)
+                    restingRow = EffectState.restingCopy(model)
+            }
         }
     }
 }

@@ -82,3 +82,18 @@ function toggleChecked(row) {
     if (!row.locked && row.available)
         row.checked = !row.checked
 }
+
+// The roles a card shows, copied: a card far from the screen rests on them
+// instead of following its effect.
+function restingCopy(row) {
+    return {
+        name: row.name, type: row.type, description: row.description, devicesContain: row.devicesContain,
+        checked: row.checked, locked: row.locked, available: row.available, action: row.action,
+        iconFile: row.iconFile, iconFileUrl: row.iconFileUrl, isFromResource: row.isFromResource,
+        currentEffectFileName: row.currentEffectFileName, currentEffectFileVersion: row.currentEffectFileVersion,
+        currentEffectFilePageSize: row.currentEffectFilePageSize, versionInDevice: row.versionInDevice,
+        pageSizeInDevice: row.pageSizeInDevice, versionUpdateAvailable: row.versionUpdateAvailable,
+        smallSizeUpdateAvailable: row.smallSizeUpdateAvailable, skipVersionUpdate: row.skipVersionUpdate,
+        skipSmallSizeUpdate: row.skipSmallSizeUpdate
+    }
+}

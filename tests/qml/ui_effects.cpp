@@ -179,16 +179,23 @@ void UiEffects::startsWithTheGroupedView()
     QCOMPARE(bottomText("bottomPages"), pagesText());
     QCOMPARE(bottomText("bottomScaleText"), QStringLiteral("80%"));
 
-    // The icon is drawn in the colour of an effect not chosen: the dot of
-    // its foot switch (at 36, 76 of the 72 x 96 picture) is solid.
+    // The icon is drawn in the colour of an effect not chosen: its lines
+    // are that colour, wherever they lie in the picture.
     QQuickItem *icon = card(visibleEffect(true))->findChild<QQuickItem *>("effectCardIcon");
     QCOMPARE(icon->property("status").toInt(), 1); // Image.Ready
     QCOMPARE(icon->width(), 72 * 0.8);
-    const QPoint dot = icon->mapToScene(QPointF(36 * 0.8, 76 * 0.8)).toPoint();
-    const QColor drawn = UiTest::grabWindow().pixelColor(dot);
+    const QRect area = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height())).toRect();
+    const QImage window = UiTest::grabWindow();
     const QColor expected = UiTest::property(UiTest::singleton("AppColors"), "onSurfaceInactive").value<QColor>();
-    QVERIFY2(qAbs(drawn.red() - expected.red()) <= 3 && qAbs(drawn.green() - expected.green()) <= 3,
-             qPrintable(drawn.name() + " " + expected.name()));
+    int lines = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor drawn = window.pixelColor(x, y);
+            lines += qAbs(drawn.red() - expected.red()) <= 3 && qAbs(drawn.green() - expected.green()) <= 3
+                     && qAbs(drawn.blue() - expected.blue()) <= 3;
+        }
+    QVERIFY2(lines > 200, qPrintable(QString::number(lines)));
+
     // Outside normal mode there are no planned changes to show.
     QVERIFY(!UiTest::item("bottomPlannedChanges")->isVisible());
 }

@@ -98,7 +98,9 @@ void drawGlyph(QPainter &p, int glyph, const QRectF &r)
     p.drawPath(path);
 }
 
-void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColor &body, const QColor &line)
+// Line art on a transparent ground: the interface tints the pictures with a
+// colour role, so only the alpha of each pixel counts.
+void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColor &line)
 {
     qreal bodyW = area.width(), bodyH = bodyW / s.aspect;
     if (bodyH > area.height()) {
@@ -108,8 +110,8 @@ void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColo
     const QRectF r(area.center().x() - bodyW / 2, area.center().y() - bodyH / 2, bodyW, bodyH);
     const qreal pedalW = s.expression ? bodyW * 0.22 : 0;
     const QRectF main(r.left(), r.top(), bodyW - pedalW, bodyH);
-    p.setPen(QPen(line, qMax(1.0, bodyW / 160)));
-    p.setBrush(body);
+    p.setPen(QPen(line, qMax(2.0, bodyW / 80)));
+    p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(main, bodyW * 0.03, bodyW * 0.03);
     if (s.expression) {
         const QRectF exp(main.right() + pedalW * 0.08, r.top() + bodyH * 0.04, pedalW * 0.88, bodyH * 0.92);
@@ -119,21 +121,20 @@ void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColo
                        QPointF(exp.right() - exp.width() * 0.15, exp.top() + exp.height() * i / 6.0));
     }
     // displays in the upper band
-    p.setBrush(QColor(40, 60, 70));
     for (int i = 0; i < s.displays; ++i) {
         const qreal cw = main.width() / s.displays;
         p.drawRect(QRectF(main.left() + cw * i + cw * 0.15, main.top() + main.height() * 0.1,
                           cw * 0.7, main.height() * 0.16));
     }
-    // knobs
-    p.setBrush(QColor(30, 30, 30));
+    // knobs, solid
+    p.setBrush(line);
     for (int i = 0; i < s.knobs; ++i) {
         const qreal cw = main.width() / s.knobs;
         p.drawEllipse(QPointF(main.left() + cw * (i + 0.5), main.top() + main.height() * 0.4),
                       qMin(cw, main.height()) * 0.16, qMin(cw, main.height()) * 0.16);
     }
-    // foot switches
-    p.setBrush(QColor(200, 200, 200));
+    // foot switches, open
+    p.setBrush(Qt::NoBrush);
     for (int i = 0; i < s.switches; ++i) {
         const qreal cw = main.width() / s.switches;
         p.drawEllipse(QPointF(main.left() + cw * (i + 0.5), main.top() + main.height() * 0.75),
@@ -169,9 +170,8 @@ int PicturePainter::typeGlyph(const QString &type)
     return i < 0 ? 8 : i;
 }
 
-// A white line drawing on a clear ground: the effect views tint icons by
-// their alpha (chosen, not chosen, unavailable), so the drawing must live in
-// the alpha channel, with a faint body and solid lines.
+// Line art on a transparent ground, tinted by the interface: the outline,
+// the knobs, the type's glyph and the foot switch.
 QImage PicturePainter::effectIcon(const QString &type, quint64 seed)
 {
     DemoRandom rnd(seed);
@@ -179,19 +179,18 @@ QImage PicturePainter::effectIcon(const QString &type, quint64 seed)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor line(Qt::white);
-    p.setPen(QPen(line, 3));
-    p.setBrush(QColor(255, 255, 255, 40 + rnd.range(0, 30)));
-    p.drawRoundedRect(QRectF(4, 4, 64, 88), 6, 6);
-    const int knobs = rnd.range(1, 3);
+    const QColor line(20, 20, 20);
     p.setPen(QPen(line, 2.5));
     p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(4, 4, 64, 88), 6, 6);
+    const int knobs = rnd.range(1, 3);
+    p.setBrush(line);
     for (int i = 0; i < knobs; ++i)
-        p.drawEllipse(QPointF(4 + 64.0 * (i + 0.5) / knobs, 20), 6, 6);
+        p.drawEllipse(QPointF(4 + 64.0 * (i + 0.5) / knobs, 20), 5, 5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(line, 2.5));
     drawGlyph(p, typeGlyph(type), QRectF(16, 34, 40, 24));
     p.drawEllipse(QPointF(36, 76), 8, 8);
-    p.setBrush(line);
-    p.drawEllipse(QPointF(36, 76), 3, 3);
     return image;
 }
 
@@ -215,6 +214,8 @@ QImage PicturePainter::monoIcon(int width, int height, const QString &type, quin
     return image.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
 }
 
+// The model's picture, or an overlay of the same size with only the marks
+// of the controls to use (the interface lays it over the picture).
 QImage PicturePainter::modelPicture(const QString &stem, Overlay overlay)
 {
     const PedalShape shape = shapeForStem(stem);
@@ -223,9 +224,9 @@ QImage PicturePainter::modelPicture(const QString &stem, Overlay overlay)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area(20, 20, 440, 280);
-    const bool dim = overlay != NoOverlay;
-    drawPedal(p, area, shape, dim ? QColor(90, 90, 96) : QColor(52, 56, 64), QColor(15, 15, 15));
-    if (overlay == FirmwareChangeOverlay) {
+    if (overlay == NoOverlay) {
+        drawPedal(p, area, shape, QColor(15, 15, 15));
+    } else if (overlay == FirmwareChangeOverlay) {
         // Hold the first switch while plugging in the USB cable.
         const QPointF c = switchCentre(area, shape, 0);
         p.setPen(QPen(QColor(230, 60, 40), 5));

@@ -5,8 +5,8 @@ import EffectManager 1.0
 import Translator 1.0
 
 // One filter as a switch. It starts from the filter's state and writes the
-// user's toggles back; after a list file was applied it reads the state again.
-// `filter` is the delegate's model object.
+// user's toggles back; after a list file was applied, or whenever the filter
+// itself changes, it reads the state again. `filter` is the delegate's model object.
 Switch {
     id: filterSwitch
 
@@ -49,7 +49,10 @@ Switch {
         color: AppColors.onSurface
     }
 
+    readonly property bool _filterChecked: filter.checked
+
     onToggled: filter.checked = checked
+    on_FilterCheckedChanged: checked = _filterChecked
     Component.onCompleted: checked = filter.checked
 
     Connections {

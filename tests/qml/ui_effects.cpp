@@ -229,6 +229,13 @@ void UiEffects::typeFiltersNoneEmptiesTheGroupedView()
     QTRY_COMPARE(list->property("count").toInt(), types->rowCount() - 1);
     QVERIFY(!types->data(types->index(0), FilterModel::CheckedRole).toBool());
 
+    // A filter changed elsewhere (a list file applied) shows on its switch.
+    types->setData(types->index(1), false, FilterModel::CheckedRole);
+    const QString second = types->data(types->index(1), FilterModel::NameRole).toString();
+    QTRY_VERIFY(!UiTest::item("filterSwitch_" + second)->property("checked").toBool());
+    types->setData(types->index(1), true, FilterModel::CheckedRole);
+    QTRY_VERIFY(UiTest::item("filterSwitch_" + second)->property("checked").toBool());
+
     // All device switches off: the groups stay, but nothing passes the filters.
     QVERIFY(UiTest::click("deviceFiltersNone"));
     QTRY_VERIFY(UiTest::item("effectsGroupEmpty")->isVisible());

@@ -54,6 +54,14 @@ Item {
 
         property var _widths: view.columnWidths()
 
+        // Once per event-loop turn, however many cells ask.
+        function relayoutLater() {
+            Qt.callLater(table._relayout)
+        }
+        function _relayout() {
+            forceLayout()
+        }
+
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12

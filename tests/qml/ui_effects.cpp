@@ -50,6 +50,8 @@ private:
     static QString bottomText(const char *objectName);
     static QString pagesText();
     static QQuickItem *tableCell(int row, int column);
+    // Whether each of the first rows is as high as its description needs.
+    static bool rowsFitTheirDescriptions();
 
     QSize m_windowSize;
 };
@@ -165,6 +167,18 @@ QString UiEffects::pagesText()
 QQuickItem *UiEffects::tableCell(int row, int column)
 {
     return UiTest::item(QStringLiteral("tableCell_%1_%2").arg(row).arg(column));
+}
+
+bool UiEffects::rowsFitTheirDescriptions()
+{
+    for (int row = 0; row < 5; ++row) {
+        QQuickItem *select = tableCell(row, 0);
+        QQuickItem *description = tableCell(row, 6);
+        if (!select || !description || description->height() != description->implicitHeight()
+            || select->height() != description->height())
+            return false;
+    }
+    return true;
 }
 
 void UiEffects::startsWithTheGroupedView()
@@ -574,6 +588,8 @@ void UiEffects::tableColumnWidthsFollowTheScale()
 {
     UiTest::keyClick(Qt::Key_3, Qt::ControlModifier);
     QVERIFY(UiTest::waitForItem("effectsTable"));
+    // The first row too, which the table sizes before its texts have wrapped.
+    QTRY_VERIFY(rowsFitTheirDescriptions());
     const QPoint centre = UiTest::sceneCentre(UiTest::item("effectsTable"));
     for (int step = 0; step < 5; ++step)
         UiTest::wheel(centre, -120, Qt::ControlModifier);
@@ -585,6 +601,7 @@ void UiEffects::tableColumnWidthsFollowTheScale()
     // Fonts have whole pixel sizes.
     QCOMPARE(tableCell(0, 2)->findChild<QQuickItem *>("tableCellText")->property("font").value<QFont>().pixelSize(),
              13);
+    QTRY_VERIFY(rowsFitTheirDescriptions());
 
     for (int step = 0; step < 11; ++step)
         UiTest::wheel(centre, 120, Qt::ControlModifier);
@@ -598,6 +615,7 @@ void UiEffects::tableColumnWidthsFollowTheScale()
     // The description takes what is left of the width.
     QQuickItem *table = UiTest::item("effectsTable");
     QCOMPARE(tableCell(0, 6)->width(), table->width() - 30 - (75 + 75 + 184 + 200 + 130 + 110));
+    QTRY_VERIFY(rowsFitTheirDescriptions());
 }
 
 void UiEffects::tableCellsChooseEffects()

@@ -7,8 +7,18 @@ TableCell {
 
     property bool wrapped: false
 
+    // The table sizes a row as it loads it, and the first row it loads
+    // before this text has wrapped at its column's width (so does a new
+    // scale): a row that does not fit its description is laid out again.
+    function _fitRow() {
+        if (wrapped && height > 0 && Math.abs(height - implicitHeight) > 0.5 && TableView.view)
+            TableView.view.relayoutLater()
+    }
+
     onLeftReleased: toggleChecked()
     implicitHeight: wrapped ? cellText.implicitHeight + 20 : 30
+    onImplicitHeightChanged: _fitRow()
+    onHeightChanged: _fitRow()
 
     Text {
         id: cellText

@@ -27,6 +27,10 @@ void openPopup(const QString &singleton, const QVariantMap &fields);
 void setGlobal(const char *name, const QVariant &value);
 // Plugs an emulated pedal in (once) and waits until the window shows it connected.
 void connectPedal(int model);
+// Sets properties of a QML singleton ("AppSettings", ...) or of a named object of the window.
+void setProperties(const QString &singletonOrObjectName, const QVariantMap &values);
+// Scrolls the frame that holds the named item until the item is in view.
+void scrollTo(const QString &objectName);
 
 // The table of pictures (shots.cpp).
 QVector<Shot> all();

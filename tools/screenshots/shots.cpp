@@ -2,8 +2,20 @@
 
 #include "devicemanager.h"
 
+#include <QCoreApplication>
+
+namespace {
+// A text of the program in the language shown (the Russian pictures show the Russian one).
+QString text(const char *context, const char *source)
+{
+    return QCoreApplication::translate(context, source);
+}
+} // namespace
+
 // One entry per frame, view or popup; the name is the picture's file name
-// (followed by "-light" or "-dark"). Add yours here.
+// (followed by "-light" or "-dark", "-ru-light" for the Russian one). Sample
+// messages are the program's own texts through text(), so that they follow
+// the language. Add yours here.
 QVector<Shot> Shots::all()
 {
     using Shots::connectPedal;
@@ -74,12 +86,16 @@ QVector<Shot> Shots::all()
 
         // Shared popups.
         {"popup-appdialog-information",
-         [] { openPopup("AppDialog", {{"icon", 0}, {"buttons", 1}, {"message", "The effect list was saved"}}); },
+         [] {
+             openPopup("AppDialog", {{"icon", 0}, {"buttons", 1},
+                                     {"message", text("SettingsFrame", "The changes will take effect after restarting the program")}});
+         },
          "appDialogIcon", "primary"},
         {"popup-appdialog-error",
          [] {
-             openPopup("AppDialog", {{"icon", 1}, {"buttons", 1}, {"titleText", "Error"},
-                                     {"message", "Error loading effects list file: my list.kvx\nFile json format error"}});
+             openPopup("AppDialog", {{"icon", 1}, {"buttons", 1}, {"titleText", text("saveFunctions", "Error")},
+                                     {"message", text("saveFunctions", "Error loading effects list file: %1").arg("my list.kvx")
+                                                     + "\n" + text("EffectManager", "File json format error")}});
          },
          "appDialogIcon", "error"},
         {"popup-appdialog-question",
@@ -87,7 +103,9 @@ QVector<Shot> Shots::all()
              openPopup("AppDialog",
                        {{"icon", 2},
                         {"buttons", 8 | 16 | 32},
-                        {"message", "Save effect list before exiting program?\nFile name: untitled.kvx\nEffects generation: 2"}});
+                        {"message", text("main", "Save effect list before exiting program?") + "\n"
+                                        + text("CheckerSave", "File name: ") + text("CheckerSave", "untitled") + ".kvx\n"
+                                        + text("CheckerSave", "Effects generation: ") + "2"}});
          },
          "appDialogIcon", "primary"},
         {"popup-devicemode-update",
@@ -103,30 +121,37 @@ QVector<Shot> Shots::all()
          },
          "deviceModeDialogImage", "onSurface"},
         {"popup-write-progress",
-         [] { openPopup("WriteProgressWindow", {{"message", "Writing effect 3 of 8"}, {"value", 0.4}, {"closeEnabled", false}}); },
+         [] {
+             openPopup("WriteProgressWindow",
+                       {{"message", text("Midi", "Data transmit")}, {"value", 0.4}, {"closeEnabled", false}});
+         },
          "", ""},
         {"popup-write-double-progress",
          [] {
-             openPopup("WriteDoubleProgressWindow", {{"messageTop", "Total progress: 2 of 5"}, {"valueTop", 0.4},
-                                                     {"messageBottom", "Uploading BIGMUFF.ZD2"}, {"valueBottom", 0.7},
-                                                     {"closeEnabled", false}});
+             openPopup("WriteDoubleProgressWindow",
+                       {{"messageTop", text("EffectsWriter", "Total progress: %1 of %2").arg(2).arg(5)}, {"valueTop", 0.4},
+                        {"messageBottom", text("EffectsWriter", "Writing file: %1").arg("BIGMUFF.ZD2")},
+                        {"valueBottom", 0.7}, {"closeEnabled", false}});
          },
          "", ""},
         {"popup-read-progress",
-         [] { openPopup("ReadProgressWindow", {{"message", "Reading the effect list"}, {"value", 0.6}, {"closeEnabled", true}}); },
+         [] {
+             openPopup("ReadProgressWindow",
+                       {{"message", text("Midi", "Import installed effects")}, {"value", 0.6}, {"closeEnabled", true}});
+         },
          "", ""},
         {"popup-read-all-patches-progress",
          [] { openPopup("ReadAllPatchesProgressWindow", {{"message", "Reading patch 12"}, {"value", 0.2}}); }, "", ""},
         {"popup-update-message",
          [] {
              setGlobal("releaseNotes", "- writes of second-generation pedals are faster\n- the G3n firmware change");
-             openPopup("UpdateMessageDialog", {{"message", "New version 2.3.4 available"}});
+             openPopup("UpdateMessageDialog", {{"message", text("SideToolBar", "New version %1 available").arg("2.3.4")}});
          },
          "", ""},
         {"popup-update-message-short",
          [] {
              setGlobal("releaseNotes", QString());
-             openPopup("UpdateMessageDialog", {{"message", "New version 2.3.4 available"}});
+             openPopup("UpdateMessageDialog", {{"message", text("SideToolBar", "New version %1 available").arg("2.3.4")}});
          },
          "", ""},
         {"popup-update-program", [] { openPopup("UpdateProgramWindow", {}); }, "", ""},

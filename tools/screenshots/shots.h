@@ -38,6 +38,10 @@ int connectedPedalHandle();
 // for the picture taken after `show`.
 void keepPicture(const QImage &picture);
 QImage takeKeptPicture();
+// Sets properties of a QML singleton ("AppSettings", ...) or of a named object of the window.
+void setProperties(const QString &singletonOrObjectName, const QVariantMap &values);
+// Scrolls the frame that holds the named item until the item is in view.
+void scrollTo(const QString &objectName);
 
 // The table of pictures (shots.cpp), and the effects tool bar's (effectsshots.cpp).
 QVector<Shot> all();

@@ -124,8 +124,9 @@ void UiScreenshots::pictures()
     const QImage image(m_out.filePath(file));
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), QSize(1280, 720));
-    // Not blank: the tool bars' colour and the window's differ at least.
-    QVERIFY(image.pixelColor(640, 24) != image.pixelColor(640, 400) || image.pixelColor(24, 400) != image.pixelColor(640, 400));
+    // Not blank: the tool bars' colour and the window's differ at least. The
+    // top bar is read above its icons and texts, which may share the window's colour.
+    QVERIFY(image.pixelColor(640, 4) != image.pixelColor(640, 400) || image.pixelColor(24, 400) != image.pixelColor(640, 400));
     if (role.isEmpty())
         return;
     QVERIFY2(probe.isValid() && probe.width() < 600, qPrintable(file));

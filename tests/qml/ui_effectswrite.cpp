@@ -73,9 +73,15 @@ private:
         UiTest::singleton("AppSettings")->setProperty("saveEffectListFileAtExitProgram", policy);
     }
     // Available rows of the current model with small files, besides those given.
-    static QList<int> smallRows(int count, const QList<int> &besides = {});
-    // The user's choice (through the model until the views are there).
+    static QList<int> smallRows(int count, const QList<int> &besides = {}, uint maxBytes = 6000);
+    // A choice set through the model, where the test is not about how it is made.
     static void choose(const QList<int> &rows, bool checked = true);
+    static bool isChecked(int row) { return model()->data(model()->index(row, 0), EffectModel::CheckedRole).toBool(); }
+    static int rowOf(const QString &name);
+    // The user's choice of small effects, added to m_written: clicks on their
+    // cards in the grouped view, or on their select cells in the table.
+    void clickCards(int count);
+    void clickTableCells(int count);
     static QStringList inDeviceNames(const QList<int> &rows);
     // Plugs a pedal and waits until the model chooser shows it connected.
     void plug(Number number, bool normalMode, int *handle, std::shared_ptr<EmulatedPedal> *pedal = nullptr);
@@ -125,13 +131,13 @@ void UiEffectsWrite::cleanup()
     }
 }
 
-QList<int> UiEffectsWrite::smallRows(int count, const QList<int> &besides)
+QList<int> UiEffectsWrite::smallRows(int count, const QList<int> &besides, uint maxBytes)
 {
     QList<int> rows;
     for (int row = 0; row < model()->rowCount() && rows.size() < count; ++row) {
         const EffectFile *file = model()->currentEffectFile(row);
         if (model()->data(model()->index(row, 0), EffectModel::AvailableRole).toBool() && file
-            && file->byteSize() <= 6000 && !besides.contains(row))
+            && file->byteSize() <= maxBytes && !besides.contains(row))
             rows << row;
     }
     return rows;
@@ -144,6 +150,54 @@ void UiEffectsWrite::choose(const QList<int> &rows, bool checked)
         if (model()->data(index, EffectModel::CheckedRole).toBool() != checked)
             QVERIFY(model()->setData(index, checked, EffectModel::CheckedRole));
     }
+}
+
+int UiEffectsWrite::rowOf(const QString &name)
+{
+    for (int row = 0; row < model()->rowCount(); ++row)
+        if (model()->data(model()->index(row, 0), EffectModel::NameRole).toString() == name)
+            return row;
+    return -1;
+}
+
+void UiEffectsWrite::clickCards(int count)
+{
+    for (int row : smallRows(model()->rowCount(), m_written)) {
+        if (count == 0)
+            break;
+        QQuickItem *card = UiTest::item("effectCard_" + model()->data(model()->index(row, 0), EffectModel::NameRole).toString());
+        if (card == nullptr || !card->isVisible())
+            continue;
+        UiTest::scrollIntoView(card);
+        QVERIFY(UiTest::click(card));
+        QTRY_VERIFY(isChecked(row));
+        m_written << row;
+        --count;
+    }
+    QCOMPARE(count, 0);
+}
+
+void UiEffectsWrite::clickTableCells(int count)
+{
+    QVERIFY(UiTest::click("viewButtonTable"));
+    QTRY_VERIFY(UiTest::item("tableCell_0_2"));
+    // Few of the rows on screen have files as small as the cards' (the table
+    // makes no others): a few pages more.
+    const QList<int> small = smallRows(model()->rowCount(), m_written, 24000);
+    for (int cell = 0; count > 0; ++cell) {
+        QQuickItem *name = UiTest::item(QStringLiteral("tableCell_%1_2").arg(cell));
+        if (name == nullptr)
+            break;
+        const int row = rowOf(name->findChild<QQuickItem *>("tableCellText")->property("text").toString());
+        if (!small.contains(row))
+            continue;
+        QVERIFY(UiTest::click(QStringLiteral("tableCell_%1_0").arg(cell)));
+        QTRY_VERIFY(isChecked(row));
+        m_written << row;
+        --count;
+    }
+    QCOMPARE(count, 0);
+    QVERIFY(UiTest::click("viewButtonGroupByType"));
 }
 
 QStringList UiEffectsWrite::inDeviceNames(const QList<int> &rows)
@@ -260,9 +314,11 @@ void UiEffectsWrite::pedalConnectsAndIsImportedAfterTheQuestion()
 
 void UiEffectsWrite::chosenEffectsAreWritten()
 {
-    m_written = smallRows(3);
-    QCOMPARE(m_written.size(), 3);
-    choose(m_written);
+    m_written.clear();
+    clickCards(2);
+    clickTableCells(1);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(model()->checkedEffectsCount(), 3);
     QSignalSpy progress(ThreadManager::Instance(), &ThreadManager::writeDoubleProgressSignal);
     QSignalSpy closed(UiTest::singleton("WriteDoubleProgressWindow"), SIGNAL(closed()));
     // The tool bar's keys do nothing while the write's window is up.
@@ -304,6 +360,13 @@ void UiEffectsWrite::chosenEffectsAreWritten()
     QTRY_COMPARE(gauge("value").toDouble(), std::round(1000.0 * effectPages / capacity) / 10);
     QCOMPARE(UiTest::item("selectedEffectsLabel")->property("text").toString(),
              QStringLiteral("Selected: 3 of %1").arg(model()->allEffectsCount()));
+    // And the bottom tool bar the pedal's figures: nothing left to change.
+    QCOMPARE(UiTest::item("bottomPages")->property("text").toString(),
+             QStringLiteral("Effects/FS: %1/%2 pages")
+                 .arg(model()->checkedEffectsPageSizeOnline())
+                 .arg(DeviceManager::Instance()->currentFsPageSizeOnline()));
+    QCOMPARE(DeviceManager::Instance()->currentFsPageSizeOnline(), uint(capacity));
+    QVERIFY(UiTest::item("bottomPlannedChanges")->property("text").toString().contains("upload 0/0"));
 }
 
 void UiEffectsWrite::unchangedListIsNotWritten()

@@ -147,6 +147,7 @@ bool start(const StartOptions &options)
     AppStartup::Options startOptions;
     startOptions.windowVariant = options.windowVariant;
     startOptions.dataFolder = options.dataFolder.isEmpty() ? dataFolderOfBuild() : options.dataFolder;
+    startOptions.buildFlags = AppGlobalVaribles::BuildFlags{options.isDebug, options.isTest};
     p.screenInfo = AppStartup::start(qApp, p.engine.get(), startOptions);
 
     // The program's requests to end are counted; runEventLoop() obeys them.
@@ -572,6 +573,26 @@ void unplugPedal(int handle)
 #else
     Q_UNUSED(handle)
 #endif
+}
+
+bool chooseModel(DeviceManager::DeviceNumber model)
+{
+    QQuickItem *combo = item(QStringLiteral("comboBoxDevices"));
+    if (combo == nullptr)
+        return false;
+    if (combo->property("currentIndex").toInt() == int(model))
+        return true;
+    QObject *popup = combo->property("popup").value<QObject *>();
+    if (!click(combo) || !waitOpened(popup))
+        return false;
+    // A long list may hold the row out of view.
+    if (QObject *list = popup->property("contentItem").value<QObject *>())
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(model)), Q_ARG(int, 2 /* Contain */));
+    waitForFrame();
+    QQuickItem *row = waitForItem(QStringLiteral("comboBoxDevicesRow%1").arg(int(model)));
+    if (!click(row) || !waitClosed(popup))
+        return false;
+    return combo->property("currentIndex").toInt() == int(model);
 }
 
 QString temporaryFolder()

@@ -37,6 +37,11 @@ struct StartOptions {
     QString dataFolder;
     // Leave the store as the previous run left it instead of emptying it.
     bool keepStore = false;
+    // The build's debug and test flags as the program sees them (they decide
+    // which developer frames the side bar offers). Fixed here, so that the
+    // tests behave alike in every build type.
+    bool isDebug = false;
+    bool isTest = false;
 };
 
 // Before the application object: what main sets up, plus the test's platform checks.
@@ -131,6 +136,9 @@ std::shared_ptr<VirtualMidiBus> bus();
 std::shared_ptr<EmulatedPedal> plugPedal(DeviceManager::DeviceNumber model, bool normalMode = true,
                                          int *handle = nullptr);
 void unplugPedal(int handle);
+// Chooses a model in the top tool bar's model chooser with the mouse, as the
+// user does; true once it is the chosen one.
+bool chooseModel(DeviceManager::DeviceNumber model);
 
 // A folder in the test's temporary folder that lives until the process ends.
 QString temporaryFolder();

@@ -98,7 +98,9 @@ void drawGlyph(QPainter &p, int glyph, const QRectF &r)
     p.drawPath(path);
 }
 
-void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColor &body, const QColor &line)
+// Line art: the program tints the picture in one colour, so only its
+// transparency draws (outlines, filled knobs).
+void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColor &line)
 {
     qreal bodyW = area.width(), bodyH = bodyW / s.aspect;
     if (bodyH > area.height()) {
@@ -108,8 +110,8 @@ void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColo
     const QRectF r(area.center().x() - bodyW / 2, area.center().y() - bodyH / 2, bodyW, bodyH);
     const qreal pedalW = s.expression ? bodyW * 0.22 : 0;
     const QRectF main(r.left(), r.top(), bodyW - pedalW, bodyH);
-    p.setPen(QPen(line, qMax(1.0, bodyW / 160)));
-    p.setBrush(body);
+    p.setPen(QPen(line, qMax(2.0, bodyW / 120)));
+    p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(main, bodyW * 0.03, bodyW * 0.03);
     if (s.expression) {
         const QRectF exp(main.right() + pedalW * 0.08, r.top() + bodyH * 0.04, pedalW * 0.88, bodyH * 0.92);
@@ -119,21 +121,21 @@ void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColo
                        QPointF(exp.right() - exp.width() * 0.15, exp.top() + exp.height() * i / 6.0));
     }
     // displays in the upper band
-    p.setBrush(QColor(40, 60, 70));
+    p.setBrush(Qt::NoBrush);
     for (int i = 0; i < s.displays; ++i) {
         const qreal cw = main.width() / s.displays;
         p.drawRect(QRectF(main.left() + cw * i + cw * 0.15, main.top() + main.height() * 0.1,
                           cw * 0.7, main.height() * 0.16));
     }
     // knobs
-    p.setBrush(QColor(30, 30, 30));
+    p.setBrush(line);
     for (int i = 0; i < s.knobs; ++i) {
         const qreal cw = main.width() / s.knobs;
         p.drawEllipse(QPointF(main.left() + cw * (i + 0.5), main.top() + main.height() * 0.4),
                       qMin(cw, main.height()) * 0.16, qMin(cw, main.height()) * 0.16);
     }
     // foot switches
-    p.setBrush(QColor(200, 200, 200));
+    p.setBrush(Qt::NoBrush);
     for (int i = 0; i < s.switches; ++i) {
         const qreal cw = main.width() / s.switches;
         p.drawEllipse(QPointF(main.left() + cw * (i + 0.5), main.top() + main.height() * 0.75),
@@ -221,9 +223,10 @@ QImage PicturePainter::modelPicture(const QString &stem, Overlay overlay)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area(20, 20, 440, 280);
-    const bool dim = overlay != NoOverlay;
-    drawPedal(p, area, shape, dim ? QColor(90, 90, 96) : QColor(52, 56, 64), QColor(15, 15, 15));
-    if (overlay == FirmwareChangeOverlay) {
+    // An overlay holds only its marks; it is drawn over the model's picture.
+    if (overlay == NoOverlay) {
+        drawPedal(p, area, shape, QColor(15, 15, 15));
+    } else if (overlay == FirmwareChangeOverlay) {
         // Hold the first switch while plugging in the USB cable.
         const QPointF c = switchCentre(area, shape, 0);
         p.setPen(QPen(QColor(230, 60, 40), 5));
@@ -246,6 +249,21 @@ QImage PicturePainter::modelPicture(const QString &stem, Overlay overlay)
         p.drawArc(arc, 30 * 16, 300 * 16);
         p.drawLine(QPointF(arc.right() - 4, arc.top() + 16), QPointF(arc.right() + 4, arc.top() + 2));
     }
+    return image;
+}
+
+QImage PicturePainter::noIcon()
+{
+    QImage image(72, 96, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 3, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(4, 4, 64, 88), 6, 6);
+    p.setPen(QPen(Qt::black, 3));
+    p.drawLine(QPointF(20, 32), QPointF(52, 64));
+    p.drawLine(QPointF(52, 32), QPointF(20, 64));
     return image;
 }
 

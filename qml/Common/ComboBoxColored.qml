@@ -7,7 +7,6 @@ ComboBox {
     id: combo
 
     delegate: ItemDelegate {
-        objectName: combo.objectName + "Row" + index
         width: combo.width
         height: combo.height
         highlighted: combo.highlightedIndex === index

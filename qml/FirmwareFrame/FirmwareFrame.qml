@@ -149,6 +149,8 @@ Item {
                     objectName: "firmwareTargetComboBox"
                     Layout.preferredWidth: 170
                     model: firmwareFrame.targets.map(function(entry) { return entry.text })
+                    // Another family's list starts at its first entry.
+                    onModelChanged: currentIndex = 0
                 }
             }
 

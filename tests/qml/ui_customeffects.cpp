@@ -34,7 +34,6 @@ private:
     }
     static QColor cellColour(int column, int row);
     static void chooseCard(int row);
-    static void typeOffset(const QString &text);
     // The stored form read back as a pedal reads it: pairs followed by a
     // signed count of further repeats.
     static QByteArray runLengthDecode(const QByteArray &encoded, int size);
@@ -54,16 +53,6 @@ void UiCustomEffects::chooseCard(int row)
     QVERIFY(card);
     QVERIFY(UiTest::click(card));
     QTRY_COMPARE(UiTest::item("customEffectsFrame")->property("currentEffectIndex").toInt(), row);
-}
-
-void UiCustomEffects::typeOffset(const QString &offset)
-{
-    QQuickItem *input = UiTest::item("customOffsetInput");
-    QVERIFY(UiTest::click(input));
-    UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
-    UiTest::keyClick(Qt::Key_Delete);
-    UiTest::keyClicks(offset);
-    QCOMPARE(input->property("text").toString(), offset);
 }
 
 QByteArray UiCustomEffects::runLengthDecode(const QByteArray &encoded, int size)
@@ -123,7 +112,7 @@ void UiCustomEffects::firstGenerationIconEditedAndSaved()
     QVERIFY(UiTest::click("customStartButton"));
     QVERIFY(CustomEffectManager::Instance()->iconLength() > 0);
     // The demo files keep their icon at 144.
-    typeOffset("0x90");
+    QVERIFY(UiTest::replaceText("customOffsetInput", "0x90"));
     QVERIFY(UiTest::click("customSetButton"));
     CustomEffectManager *manager = CustomEffectManager::Instance();
     QVERIFY(manager->iconOffset() >= 144);

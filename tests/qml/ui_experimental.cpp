@@ -67,12 +67,7 @@ void UiExperimental::cleanup()
 
 void UiExperimental::typeFileName(const QString &name)
 {
-    QQuickItem *field = UiTest::item("experimentalFileNameField");
-    QVERIFY(UiTest::click(field));
-    UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
-    UiTest::keyClick(Qt::Key_Delete);
-    UiTest::keyClicks(name);
-    QCOMPARE(field->property("text").toString(), name);
+    QVERIFY(UiTest::replaceText("experimentalFileNameField", name));
 }
 
 QString UiExperimental::writeFile(const QString &name, const QByteArray &bytes)

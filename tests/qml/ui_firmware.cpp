@@ -45,19 +45,12 @@ QStringList UiFirmware::comboTexts(QQuickItem *combo)
     return texts;
 }
 
-// Opens the target list with the mouse and clicks the entry.
 bool UiFirmware::chooseTarget(const QString &entry)
 {
     QQuickItem *combo = UiTest::item("firmwareTargetComboBox");
     const int index = comboTexts(combo).indexOf(entry);
-    if (index < 0)
-        return false;
-    QObject *popup = combo->property("popup").value<QObject *>();
-    if (!UiTest::click(combo) || !UiTest::waitOpened(popup))
-        return false;
-    if (!UiTest::click(QStringLiteral("firmwareTargetComboBoxRow%1").arg(index)) || !UiTest::waitClosed(popup))
-        return false;
-    return combo->property("currentText").toString() == entry;
+    return index >= 0 && UiTest::chooseComboBoxItem("firmwareTargetComboBox", index)
+           && combo->property("currentText").toString() == entry;
 }
 
 void UiFirmware::initTestCase()

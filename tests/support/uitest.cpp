@@ -308,6 +308,44 @@ bool doubleClick(QQuickItem *item)
     return true;
 }
 
+bool chooseComboBoxItem(const QString &objectName, int index)
+{
+    QQuickItem *combo = waitForItem(objectName);
+    if (!click(combo))
+        return false;
+    QObject *popup = combo->property("popup").value<QObject *>();
+    if (!waitOpened(popup))
+        return false;
+    auto *list = popup->property("contentItem").value<QQuickItem *>();
+    QQuickItem *row = nullptr;
+    // A long list may hold the row out of view; its delegate is made when the list has moved.
+    if (list != nullptr
+        && QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 2 /* Contain */))) {
+        for (int frame = 0; frame < 10 && row == nullptr; ++frame) {
+            waitForFrame();
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+        }
+    }
+    if (row == nullptr) {
+        qWarning("UiTest: combo box \"%s\" has no row %d", qPrintable(objectName), index);
+        QMetaObject::invokeMethod(popup, "close");
+        return false;
+    }
+    waitForFrame();
+    return click(row) && waitClosed(popup);
+}
+
+bool replaceText(const QString &objectName, const QString &text)
+{
+    QQuickItem *field = waitForItem(objectName);
+    if (!click(field))
+        return false;
+    keyClick(Qt::Key_A, Qt::ControlModifier);
+    keyClick(Qt::Key_Delete);
+    keyClicks(text);
+    return field->property("text").toString() == text;
+}
+
 QPoint fromScreen(const QPoint &screenPoint)
 {
     return screenPoint - window()->geometry().topLeft();
@@ -580,17 +618,8 @@ bool chooseModel(DeviceManager::DeviceNumber model)
     QQuickItem *combo = item(QStringLiteral("comboBoxDevices"));
     if (combo == nullptr)
         return false;
-    if (combo->property("currentIndex").toInt() == int(model))
-        return true;
-    QObject *popup = combo->property("popup").value<QObject *>();
-    if (!click(combo) || !waitOpened(popup))
-        return false;
-    // A long list may hold the row out of view.
-    if (QObject *list = popup->property("contentItem").value<QObject *>())
-        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, int(model)), Q_ARG(int, 2 /* Contain */));
-    waitForFrame();
-    QQuickItem *row = waitForItem(QStringLiteral("comboBoxDevicesRow%1").arg(int(model)));
-    if (!click(row) || !waitClosed(popup))
+    if (combo->property("currentIndex").toInt() != int(model)
+        && !chooseComboBoxItem(QStringLiteral("comboBoxDevices"), int(model)))
         return false;
     return combo->property("currentIndex").toInt() == int(model);
 }

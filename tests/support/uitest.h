@@ -78,6 +78,11 @@ QQuickItem *item(const QString &objectName);
 // Waits until the named object exists, is visible and (for items) enabled.
 QQuickItem *waitForItem(const QString &objectName, int timeoutMs = 5000);
 
+// A combo box: opens it with a click and clicks the row of the index in its list.
+bool chooseComboBoxItem(const QString &objectName, int index);
+// A text field: clicks it, selects all and types the text over it.
+bool replaceText(const QString &objectName, const QString &text);
+
 // Real mouse events at an item's centre (or at a point in its coordinates).
 bool click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton);
 bool click(const QString &objectName, Qt::MouseButton button = Qt::LeftButton);

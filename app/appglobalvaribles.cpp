@@ -1,5 +1,8 @@
 #include "appglobalvaribles.h"
 
+#include <rtmidi/RtMidi.h>
+
+#include <QSslSocket>
 #include <QStringList>
 #include <QSysInfo>
 #include <QVariant>
@@ -136,6 +139,21 @@ AppGlobalVaribles::AppGlobalVaribles(const BuildFlags &flags)
 
     m_urlDistInfo = settingString(QStringLiteral("main/webSiteUrl")) + distInfoPath();
     m_isEnabledDeveloperFunctions = settingBool(QStringLiteral("main/enableDeveloperFunctions"), false);
+}
+
+QString AppGlobalVaribles::qtRuntimeVersion()
+{
+    return QString::fromLatin1(qVersion());
+}
+
+QString AppGlobalVaribles::sslLibraryVersion()
+{
+    return QSslSocket::sslLibraryVersionString();
+}
+
+QString AppGlobalVaribles::rtMidiVersion()
+{
+    return QString::fromStdString(RtMidi::getVersion());
 }
 
 bool AppGlobalVaribles::settingBool(const QString &key, bool defaultValue) const

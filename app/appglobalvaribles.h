@@ -56,6 +56,9 @@ class AppGlobalVaribles : public QObject
     Q_PROPERTY(QString appVersionLong READ appVersionLong CONSTANT)
     Q_PROPERTY(QString urlDistInfo READ urlDistInfo CONSTANT)
     Q_PROPERTY(bool isEnabledDeveloperFunctions READ isEnabledDeveloperFunctions CONSTANT)
+    Q_PROPERTY(QString qtRuntimeVersion READ qtRuntimeVersion CONSTANT)
+    Q_PROPERTY(QString sslLibraryVersion READ sslLibraryVersion CONSTANT)
+    Q_PROPERTY(QString rtMidiVersion READ rtMidiVersion CONSTANT)
     Q_PROPERTY(QSettings *settings READ settings CONSTANT)
 
 public:
@@ -136,6 +139,12 @@ public:
     QString appVersionLong() const { return m_appVersionLong; }
     QString urlDistInfo() const { return m_urlDistInfo; }
     bool isEnabledDeveloperFunctions() const { return m_isEnabledDeveloperFunctions; }
+    // Versions of the libraries the program runs with (not the ones it was
+    // built against): Qt's, the TLS library's as the network stack names it
+    // (empty when none could be loaded), and RtMidi's.
+    static QString qtRuntimeVersion();
+    static QString sslLibraryVersion();
+    static QString rtMidiVersion();
     QSettings *settings() const { return m_settings; }
 
 public slots:

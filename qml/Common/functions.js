@@ -1,6 +1,7 @@
 .pragma library
 .import AppSettings 1.0 as AppSettingsModule
 .import AppGlobalVaribles 1.0 as AppGlobalVariblesModule
+.import UpdateProgramWindow 1.0 as UpdateProgramWindowModule
 
 // The colour with the same hue, saturation and lightness and the given alpha.
 function setColorAlpha(color, alpha) {
@@ -68,4 +69,16 @@ function downloadPageUrl() {
 
 function donatePageUrl() {
     return webSiteLanguagePage("/donate")
+}
+
+// Installs the offered version: the update window on Windows, elsewhere the
+// download page in the browser.
+function updateProgram() {
+    if (AppGlobalVariblesModule.AppGlobalVaribles.os === "Windows") {
+        UpdateProgramWindowModule.UpdateProgramWindow.open()
+        return
+    }
+    var page = downloadPageUrl()
+    if (page !== "")
+        Qt.openUrlExternally(page)
 }

@@ -7,7 +7,6 @@ import AppSettings 1.0
 import ThreadManager 1.0
 import Translator 1.0
 import UpdateMessageDialog 1.0
-import UpdateProgramWindow 1.0
 import "../SideToolButton"
 import "../Common"
 import "../Common/functions.js" as Functions
@@ -23,13 +22,7 @@ Rectangle {
     signal frameChosen(int index)
 
     function updateProgram() {
-        if (AppGlobalVaribles.os === "Windows") {
-            UpdateProgramWindow.open()
-            return
-        }
-        var page = Functions.downloadPageUrl()
-        if (page !== "")
-            Qt.openUrlExternally(page)
+        Functions.updateProgram()
     }
 
     color: AppColors.surface

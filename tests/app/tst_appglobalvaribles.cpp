@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMetaProperty>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -22,6 +24,7 @@ private slots:
     void wrongTypedStoreReadsDefaults();
     void constants();
     void buildFlagsFixedOnlyBeforeCreation();
+    void libraryVersionsAreTheRunningOnes();
     void architectureText_data();
     void architectureText();
     void setterEmitsOnlyOnChange_data();
@@ -90,6 +93,29 @@ void TestAppGlobalVaribles::buildFlagsFixedOnlyBeforeCreation()
     QVERIFY(!AppGlobalVaribles::presetBuildFlags({!debug, true}));
     QCOMPARE(g->isDebug(), debug);
     QCOMPARE(g->isTest(), false);
+}
+
+// What the about frame lists: the libraries as loaded now, readable from QML.
+void TestAppGlobalVaribles::libraryVersionsAreTheRunningOnes()
+{
+    for (const char *name : {"qtRuntimeVersion", "sslLibraryVersion", "rtMidiVersion"}) {
+        const QMetaProperty p = g->metaObject()->property(g->metaObject()->indexOfProperty(name));
+        QVERIFY2(p.isReadable() && p.isConstant() && !p.isWritable(), name);
+    }
+    QCOMPARE(g->property("qtRuntimeVersion").toString(), QString::fromLatin1(qVersion()));
+    QVERIFY(g->qtRuntimeVersion().startsWith(QLatin1String("5.15.")));
+    // The installed RtMidi package, as pkg-config names it.
+    QCOMPARE(g->property("rtMidiVersion").toString(), QStringLiteral(PV_RTMIDI_VERSION));
+
+    // The system's TLS library, as its own tool names the library it loads.
+    QProcess tool;
+    tool.start(QStringLiteral("openssl"), {QStringLiteral("version")});
+    QVERIFY2(tool.waitForFinished(10000) && tool.exitCode() == 0, "the openssl tool is missing");
+    const QString report = QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+    const QRegularExpressionMatch library =
+        QRegularExpression(QStringLiteral("\\(Library: (.*)\\)$")).match(report);
+    const QString expected = library.hasMatch() ? library.captured(1) : report;
+    QCOMPARE(g->property("sslLibraryVersion").toString(), expected);
 }
 
 void TestAppGlobalVaribles::architectureText_data()

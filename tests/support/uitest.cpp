@@ -308,10 +308,34 @@ bool doubleClick(QQuickItem *item)
     return true;
 }
 
+bool scrollIntoView(QQuickItem *item)
+{
+    if (item == nullptr)
+        return false;
+    QQuickItem *flickable = item->parentItem();
+    while (flickable && !flickable->inherits("QQuickFlickable"))
+        flickable = flickable->parentItem();
+    if (flickable == nullptr)
+        return true;
+    auto *content = flickable->property("contentItem").value<QQuickItem *>();
+    if (content == nullptr)
+        return false;
+    const QRectF place = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    const qreal viewHeight = flickable->height();
+    const qreal contentY = flickable->property("contentY").toReal();
+    if (place.top() < contentY || place.bottom() > contentY + viewHeight) {
+        const qreal highest = qMax<qreal>(0, flickable->property("contentHeight").toReal() - viewHeight);
+        flickable->setProperty("contentY", qBound<qreal>(0, place.center().y() - viewHeight / 2, highest));
+        waitForFrame();
+    }
+    const QRectF shown = item->mapRectToItem(flickable, QRectF(0, 0, item->width(), item->height()));
+    return shown.top() >= 0 && shown.bottom() <= viewHeight;
+}
+
 bool chooseComboBoxItem(const QString &objectName, int index)
 {
     QQuickItem *combo = waitForItem(objectName);
-    if (!click(combo))
+    if (!scrollIntoView(combo) || !click(combo))
         return false;
     QObject *popup = combo->property("popup").value<QObject *>();
     if (!waitOpened(popup))

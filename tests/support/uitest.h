@@ -78,6 +78,10 @@ QQuickItem *item(const QString &objectName);
 // Waits until the named object exists, is visible and (for items) enabled.
 QQuickItem *waitForItem(const QString &objectName, int timeoutMs = 5000);
 
+// Scrolls the nearest flickable area (a ScrollView's too) that holds the
+// item until the whole item is in view; true when it is.
+bool scrollIntoView(QQuickItem *item);
+
 // A combo box: opens it with a click and clicks the row of the index in its list.
 bool chooseComboBoxItem(const QString &objectName, int index);
 // A text field: clicks it, selects all and types the text over it.

@@ -1,0 +1,34 @@
+import QtQuick 2.15
+import "../Common"
+
+// A combo box of the settings frame. `itemTexts` is bound to translated
+// texts, so it changes with the language; the list is then rebuilt and the
+// chosen row kept. It shows `settingIndex` and never writes a setting
+// itself: the owner stores the user's choice on `activated`.
+ComboBoxColored {
+    id: combo
+
+    property var itemTexts: []
+    property int settingIndex: 0
+
+    property bool _built: false
+
+    onItemTextsChanged: {
+        if (!_built)
+            return
+        var chosen = currentIndex
+        model = itemTexts
+        currentIndex = chosen
+    }
+
+    onSettingIndexChanged: {
+        if (_built)
+            currentIndex = settingIndex
+    }
+
+    Component.onCompleted: {
+        model = itemTexts
+        currentIndex = settingIndex
+        _built = true
+    }
+}

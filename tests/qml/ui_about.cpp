@@ -1,0 +1,370 @@
+#include "appglobalvaribles.h"
+#include "https_testserver.h"
+#include "uitest.h"
+
+#include <rtmidi/RtMidi.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkProxy>
+#include <QQuickItem>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString credential = QStringLiteral("about-user:Ab0ut-pa55");
+
+QString text(const QString &objectName)
+{
+    QObject *object = UiTest::find(objectName);
+    return object ? object->property("text").toString() : QStringLiteral("<none: %1>").arg(objectName);
+}
+
+} // namespace
+
+// The about frame in the running program against a local update feed: what
+// it shows, the update button's states, the manual check and the answers to
+// the update question.
+class UiAbout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showsTheProgramContactsAndLibraries();
+    void checkingShowsTheBusyIndicatorUntilTheFrameIsEntered();
+    void checkWithoutANewerRelease_data();
+    void checkWithoutANewerRelease();
+    void newerReleaseIsOfferedAndSkipped();
+    void manualCheckOffersASkippedBuild();
+    void updateAnswerAndButtonAskAboutUnsavedLists();
+
+    // Each in a process of its own.
+    void updateOfferedAtStartIsCheckedAgain();
+    void withoutAWebSiteTheRowIsHidden();
+
+private:
+    void startProgram(bool checkAtStart);
+    void setFeed(const QVariantMap &overrides, int status = 200, bool hold = false);
+    int feedRequests() const { return m_server->requestsFor(m_feedPath).size(); }
+    static void enterAbout();
+    static void leaveAbout();
+    static QQuickItem *updateButton() { return UiTest::item("aboutUpdateButton"); }
+    static bool busy() { return UiTest::item("aboutBusyIndicator")->property("running").toBool(); }
+    static void answerUpdateQuestion(const char *button);
+
+    QTemporaryDir m_dir;
+    HttpsTestServer *m_server = nullptr;
+    QByteArray m_feedPath;
+};
+
+void UiAbout::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS back end");
+    QSslCertificate certificate;
+    QSslKey key;
+    QString error;
+    QVERIFY2(HttpsTestServer::makeCertificate(m_dir.path(), &certificate, &key, &error), qPrintable(error));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(tls);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+
+    m_server = new HttpsTestServer(certificate, key, this);
+    QVERIFY(m_server->listenOn(QHostAddress(QStringLiteral("127.0.0.1"))));
+    m_server->setExpectedAuthorization("Basic " + credential.toLocal8Bit().toBase64());
+    HttpsTestServer::Route notes = HttpsTestServer::ok("Notes of 2.3.4");
+    notes.needsAuthorization = true;
+    m_server->setRoute("/notes-en", notes);
+    m_feedPath = QUrl(m_server->origin() + AppGlobalVaribles::distInfoPath()).path(QUrl::FullyEncoded).toUtf8();
+
+    // The state object reads the feed's address once, when it is made (the
+    // feed below needs it before the start): the installation's keys go first.
+    UiTest::clearStore();
+    UiTest::writeStore({{"main/webSiteUrl", m_server->origin()}, {"main/updateCredential", credential}});
+}
+
+// The program starts in the test function: one case starts with the
+// start-up check, another without a web site.
+void UiAbout::startProgram(bool checkAtStart)
+{
+    if (UiTest::isStarted())
+        return;
+    UiTest::StartOptions options;
+    options.keepStore = true;
+    options.settings = {{"main/checkUpdatesOnStartup", checkAtStart}};
+    QVERIFY(UiTest::start(options));
+    QVERIFY(UiTest::checkScreen());
+}
+
+void UiAbout::init()
+{
+    // A newer build than the program's, unless a test says otherwise.
+    setFeed({});
+    m_server->clearRequests();
+}
+
+void UiAbout::cleanup()
+{
+    UiTest::closeAllPopups();
+    const QStringList warnings = UiTest::qmlWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void UiAbout::setFeed(const QVariantMap &overrides, int status, bool hold)
+{
+    const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QVariantMap feed{{"url", m_server->origin() + "/setup.bin"},
+                     {"versionFull", "2.3.4"},
+                     {"os", globals->os()},
+                     {"architecture", globals->appArchitecture()},
+                     {"versionLabel", globals->appVersionLabel()},
+                     {"versionBuild", globals->appVersionBuild() + 1},
+                     {"hashSha256", QString(64, QLatin1Char('0'))},
+                     {"releaseNotesUrlRu", m_server->origin() + "/notes-en"},
+                     {"releaseNotesUrlCn", m_server->origin() + "/notes-en"},
+                     {"releaseNotesUrlEn", m_server->origin() + "/notes-en"}};
+    for (auto it = overrides.cbegin(); it != overrides.cend(); ++it)
+        feed.insert(it.key(), it.value());
+    HttpsTestServer::Route route = HttpsTestServer::ok(QJsonDocument(QJsonObject::fromVariantMap(feed)).toJson());
+    route.status = status;
+    route.hold = hold;
+    route.needsAuthorization = true;
+    m_server->setRoute(m_feedPath, route);
+}
+
+void UiAbout::enterAbout()
+{
+    QVERIFY(UiTest::click("sideButtonAbout"));
+    QTRY_COMPARE(UiTest::item("frames")->property("currentIndex").toInt(), 5);
+}
+
+void UiAbout::leaveAbout()
+{
+    QVERIFY(UiTest::click("sideButtonSettings"));
+    QTRY_COMPARE(UiTest::item("frames")->property("currentIndex").toInt(), 4);
+}
+
+void UiAbout::answerUpdateQuestion(const char *button)
+{
+    QVERIFY(UiTest::click(button));
+    QVERIFY(UiTest::waitClosed("UpdateMessageDialog"));
+}
+
+void UiAbout::showsTheProgramContactsAndLibraries()
+{
+    startProgram(false);
+    enterAbout();
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QCOMPARE(text("aboutAppName"), QStringLiteral("Pedalvault"));
+    QCOMPARE(UiTest::item("aboutAppName")->property("font").value<QFont>().pixelSize(), 32);
+    QCOMPARE(text("aboutVersion"), QStringLiteral("Version: ") + globals->appVersionLong());
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
+    QVERIFY(updateButton()->isEnabled());
+    QVERIFY(!busy());
+    QCOMPARE(text("aboutDescription"),
+             QStringLiteral("Program for managing the list of effects in pedals and effects processors for guitars and basses:\n"
+                            "Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,\n"
+                            "G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.\n"
+                            "\n"
+                            "You can record any effect from these pedals to any of them. In this case, only the effects are recorded,\n"
+                            "the firmware is not changed, which makes the recording safe (the device will work if the recording is interrupted)."));
+    QCOMPARE(UiTest::item("aboutDescription")->width(), UiTest::item("aboutFrame")->width() - 100);
+
+    // The web site is the installation's; the further contacts are fixed.
+    QVERIFY(UiTest::item("aboutWebSiteLabel")->isVisible());
+    QCOMPARE(text("aboutWebSiteLabel"), QStringLiteral("Web-site:"));
+    QVERIFY(UiTest::item("aboutWebSiteLink")->isVisible());
+    QCOMPARE(UiTest::find("aboutWebSiteLink")->property("url").toString(), m_server->origin());
+    for (const char *name : {"Mail", "Chat", "Social"}) {
+        QVERIFY2(UiTest::item(QStringLiteral("aboutContactLabel%1").arg(name))->isVisible(), name);
+        QVERIFY2(UiTest::find(QStringLiteral("aboutContactLink%1").arg(name))->property("url").toString().contains(
+                     QLatin1String("example.org")),
+                 name);
+    }
+    QCOMPARE(text("aboutContactLabelMail"), QStringLiteral("E-mail:"));
+    QCOMPARE(UiTest::find("aboutContactLinkMail")->property("url").toString(),
+             QStringLiteral("mailto:pedalvault@example.org"));
+
+    // The libraries as the program runs with them.
+    QCOMPARE(text("aboutLibraryName0"), QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
+    QCOMPARE(text("aboutLibraryName1"), QSslSocket::sslLibraryVersionString());
+    QVERIFY(text("aboutLibraryName1").startsWith(QLatin1String("OpenSSL 3.")));
+    QCOMPARE(text("aboutLibraryLicence1"), QStringLiteral("Licensed under the Apache License 2.0"));
+    QCOMPARE(text("aboutLibraryName2"), QStringLiteral("RtMidi ") + QString::fromStdString(RtMidi::getVersion()));
+    QCOMPARE(text("aboutLibraryName3"), QStringLiteral("QML RadialBar"));
+    QCOMPARE(text("aboutLibraryLicence3"), QStringLiteral("Licensed under the MIT License"));
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(UiTest::item(QStringLiteral("aboutLibraryName%1").arg(i))->property("font").value<QFont>().italic());
+        QVERIFY(UiTest::find(QStringLiteral("aboutLibraryLink%1").arg(i))->property("url").toString().startsWith(
+            QLatin1String("https://")));
+    }
+}
+
+void UiAbout::checkingShowsTheBusyIndicatorUntilTheFrameIsEntered()
+{
+    startProgram(false);
+    setFeed({}, 200, true);
+    enterAbout();
+    QVERIFY(UiTest::click(updateButton()));
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Checking for updates..."));
+    QVERIFY(busy());
+    QTRY_COMPARE(feedRequests(), 1);
+    leaveAbout();
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Checking for updates..."));
+    enterAbout();
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
+    QVERIFY(updateButton()->isEnabled());
+    QVERIFY(!busy());
+}
+
+void UiAbout::checkWithoutANewerRelease_data()
+{
+    const int build = AppGlobalVaribles::Instance()->appVersionBuild();
+    QTest::addColumn<QVariantMap>("feed");
+    QTest::addColumn<int>("status");
+    QTest::newRow("same build") << QVariantMap{{"versionBuild", build}} << 200;
+    QTest::newRow("older build") << QVariantMap{{"versionBuild", build - 1}} << 200;
+    QTest::newRow("other system") << QVariantMap{{"os", "Elsewhere"}} << 200;
+    QTest::newRow("feed fails") << QVariantMap{} << 500;
+}
+
+void UiAbout::checkWithoutANewerRelease()
+{
+    QFETCH(QVariantMap, feed);
+    QFETCH(int, status);
+    startProgram(false);
+    setFeed(feed, status);
+    enterAbout();
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
+    QVERIFY(UiTest::click(updateButton()));
+    QTRY_COMPARE(text("aboutUpdateButton"), QStringLiteral("No updates available"));
+    QCOMPARE(feedRequests(), 1);
+    QVERIFY(!updateButton()->isEnabled());
+    QVERIFY(!busy());
+    QVERIFY(!AppGlobalVaribles::Instance()->appUpdateAvailable());
+    QVERIFY(!UiTest::item("sideButtonUpdate")->isVisible());
+    QTest::qWait(300);
+    QVERIFY(!UiTest::singleton("UpdateMessageDialog")->property("visible").toBool());
+
+    // Leaving the frame and coming back offers the check again.
+    leaveAbout();
+    enterAbout();
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
+    QVERIFY(updateButton()->isEnabled());
+}
+
+void UiAbout::newerReleaseIsOfferedAndSkipped()
+{
+    startProgram(false);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    enterAbout();
+    QVERIFY(UiTest::click(updateButton()));
+    QVERIFY(UiTest::waitOpened("UpdateMessageDialog"));
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Install new version: 2.3.4"));
+    QVERIFY(updateButton()->isEnabled());
+    QVERIFY(!busy());
+    QCOMPARE(text("updateMessageDialogMessage"), QStringLiteral("New version 2.3.4 available"));
+    QCOMPARE(text("updateMessageDialogNotes"), QStringLiteral("Notes of 2.3.4"));
+    QVERIFY(globals->appUpdateAvailable());
+    QCOMPARE(globals->appUpdateUrl(), m_server->origin() + "/setup.bin");
+    QCOMPARE(globals->newAppVersionBuild(), globals->appVersionBuild() + 1);
+    QVERIFY(UiTest::item("sideButtonUpdate")->isVisible());
+
+    answerUpdateQuestion("updateMessageDialogSkip");
+    QVERIFY(UiTest::waitStored("main/skipUpdateBuildNumber", globals->appVersionBuild() + 1));
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Install new version: 2.3.4"));
+}
+
+void UiAbout::manualCheckOffersASkippedBuild()
+{
+    startProgram(false);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    const int skipped = globals->appVersionBuild() + 1;
+    QVERIFY(UiTest::singleton("AppSettings")->setProperty("skipUpdateBuildNumber", skipped));
+    QVERIFY(UiTest::waitStored("main/skipUpdateBuildNumber", skipped));
+    leaveAbout();
+    enterAbout();
+    QVERIFY(UiTest::click(updateButton()));
+    QVERIFY(UiTest::waitOpened("UpdateMessageDialog"));
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Install new version: 2.3.4"));
+    answerUpdateQuestion("updateMessageDialogCancel");
+    QTest::qWait(700);
+    QCOMPARE(UiTest::storedValue("main/skipUpdateBuildNumber").toInt(), skipped);
+    QVERIFY(!UiTest::singleton("AppDialog")->property("visible").toBool());
+    QVERIFY(globals->appUpdateAvailable());
+}
+
+// "Update" and the button's install state both go through the frame's
+// unsaved-list check; cancelling it installs nothing.
+void UiAbout::updateAnswerAndButtonAskAboutUnsavedLists()
+{
+    startProgram(false);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setEffectListEditedGen1(true);
+    leaveAbout();
+    enterAbout();
+    QVERIFY(UiTest::click(updateButton()));
+    QVERIFY(UiTest::waitOpened("UpdateMessageDialog"));
+    answerUpdateQuestion("updateMessageDialogUpdate");
+    QVERIFY(UiTest::waitOpened("AppDialog"));
+    QVERIFY(text("appDialogMessage").startsWith(QLatin1String("Save effect list before update program?\n")));
+    QVERIFY(UiTest::click("appDialogButtonCancel"));
+    QVERIFY(UiTest::waitClosed("AppDialog"));
+
+    const int requests = feedRequests();
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Install new version: 2.3.4"));
+    QVERIFY(UiTest::click(updateButton()));
+    QVERIFY(UiTest::waitOpened("AppDialog"));
+    QVERIFY(text("appDialogMessage").startsWith(QLatin1String("Save effect list before update program?\n")));
+    QVERIFY(UiTest::click("appDialogButtonCancel"));
+    QVERIFY(UiTest::waitClosed("AppDialog"));
+    QTest::qWait(300);
+    QCOMPARE(feedRequests(), requests);
+    QVERIFY(!UiTest::singleton("UpdateProgramWindow")->property("visible").toBool());
+    QVERIFY(globals->effectListEditedGen1());
+    globals->setEffectListEditedGen1(false);
+}
+
+// Its own process: the side bar's start-up check offers the update first.
+void UiAbout::updateOfferedAtStartIsCheckedAgain()
+{
+    startProgram(true);
+    QVERIFY(UiTest::waitOpened("UpdateMessageDialog", 10000));
+    answerUpdateQuestion("updateMessageDialogCancel");
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QVERIFY(globals->appUpdateAvailable());
+    QCOMPARE(feedRequests(), 1);
+
+    // An unsaved list would make an install ask first: no question shows.
+    globals->setEffectListEditedGen1(true);
+    enterAbout();
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
+    QVERIFY(UiTest::click(updateButton()));
+    QVERIFY(UiTest::waitOpened("UpdateMessageDialog"));
+    QCOMPARE(feedRequests(), 2);
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Install new version: 2.3.4"));
+    QVERIFY(!UiTest::singleton("AppDialog")->property("visible").toBool());
+    answerUpdateQuestion("updateMessageDialogCancel");
+    globals->setEffectListEditedGen1(false);
+}
+
+// Its own process: an installation without a web site.
+void UiAbout::withoutAWebSiteTheRowIsHidden()
+{
+    QVERIFY(UiTest::start({QVariantMap{{"main/checkUpdatesOnStartup", false}}}));
+    enterAbout();
+    QVERIFY(!UiTest::item("aboutWebSiteLabel")->isVisible());
+    QVERIFY(!UiTest::item("aboutWebSiteLink")->isVisible());
+    QVERIFY(UiTest::item("aboutContactLabelMail")->isVisible());
+    QVERIFY(UiTest::item("aboutContactLinkMail")->isVisible());
+}
+
+PV_UI_TEST_MAIN(UiAbout)
+#include "ui_about.moc"

@@ -72,9 +72,9 @@ public:
 
     // The flags of this build: isDebug in a Debug build, isTest with the label "exp".
     static BuildFlags buildFlags();
-    // Fixes the flags the one object is created with, in place of the build's
-    // own; the start-up of the interface tests uses it. Only before the first
-    // Instance(): afterwards it changes nothing and returns false.
+    // For the interface tests only: fixes the flags the one object is created
+    // with, in place of the build's own. Only before the first Instance():
+    // afterwards it changes nothing and returns false.
     static bool presetBuildFlags(const BuildFlags &flags);
 
     // Names of the settings store; main gives the application the same names.

@@ -101,9 +101,6 @@ void AppStartup::registerNativeSingletons()
 std::unique_ptr<AppScreenInfo> AppStartup::start(QGuiApplication *application, QQmlApplicationEngine *engine,
                                                  const Options &options)
 {
-    if (options.buildFlags && !AppGlobalVaribles::presetBuildFlags(*options.buildFlags))
-        qFatal("AppStartup::start: build flags given after the application state was created");
-
     const QString fontFamily = StartupResources::registerFonts();
     if (!fontFamily.isEmpty())
         QGuiApplication::setFont(QFont(fontFamily));

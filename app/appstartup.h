@@ -1,13 +1,10 @@
 #pragma once
 
-#include "appglobalvaribles.h"
-
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <memory>
-#include <optional>
 
 class AppScreenInfo;
 class QGuiApplication;
@@ -29,9 +26,6 @@ public:
         // Folder of the data bundles, relative to the working directory.
         QString dataFolder = QStringLiteral("./data/");
         QUrl rootDocument = QUrl(QStringLiteral("qrc:/qml/main.qml"));
-        // The debug and test flags in place of the build's own (the interface
-        // tests fix them); applied before anything creates the application state.
-        std::optional<AppGlobalVaribles::BuildFlags> buildFlags;
     };
 
     static WindowVariant platformWindowVariant();

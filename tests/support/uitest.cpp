@@ -122,6 +122,9 @@ bool isShown(QQuickItem *item)
 void prepareApplication()
 {
     AppStartup::prepareApplication();
+    // Before anything creates the program's state: a test that uses the
+    // native code before its start sees a release build in every build type.
+    AppGlobalVaribles::presetBuildFlags({false, false});
 }
 
 bool start(const StartOptions &options)
@@ -132,6 +135,13 @@ bool start(const StartOptions &options)
         return false;
     }
     p.started = true;
+    if (!AppGlobalVaribles::presetBuildFlags({options.isDebug, options.isTest})) {
+        AppGlobalVaribles *state = AppGlobalVaribles::Instance();
+        if (state->isDebug() != options.isDebug || state->isTest() != options.isTest) {
+            qWarning("UiTest::start: the program's state was made before the start: its build flags stay");
+            return false;
+        }
+    }
     // After QtTest's own handler, which it installs when the test runs.
     previousHandler = qInstallMessageHandler(recordMessages);
     if (!options.keepStore)
@@ -147,7 +157,6 @@ bool start(const StartOptions &options)
     AppStartup::Options startOptions;
     startOptions.windowVariant = options.windowVariant;
     startOptions.dataFolder = options.dataFolder.isEmpty() ? dataFolderOfBuild() : options.dataFolder;
-    startOptions.buildFlags = AppGlobalVaribles::BuildFlags{options.isDebug, options.isTest};
     p.screenInfo = AppStartup::start(qApp, p.engine.get(), startOptions);
 
     // The program's requests to end are counted; runEventLoop() obeys them.

@@ -39,7 +39,8 @@ struct StartOptions {
     bool keepStore = false;
     // The build's debug and test flags as the program sees them (they decide
     // which developer frames the side bar offers). Fixed here, so that the
-    // tests behave alike in every build type.
+    // tests behave alike in every build type; a test that sets them must not
+    // use the native singletons before the start.
     bool isDebug = false;
     bool isTest = false;
 };

@@ -21,7 +21,18 @@ foreach(font ${PV_FONTS})
   list(APPEND PV_RESOURCE_FILES "fonts/${font}=${PV_FONT_DIR}/${font}")
 endforeach()
 
-# Translations, compiled from the .ts sources at build time.
+# Translations, compiled from the .ts sources at build time. The Russian source
+# is kept from the code's texts by an explicit target, never by the build, so a
+# build never rewrites a committed file:
+#   cmake --build build --target update_translations
+# The Chinese file is compiled in as it stands (nothing loads it) and is not kept.
+set(PV_TS_KEPT ${CMAKE_SOURCE_DIR}/resources/translations/ru_RU.ts)
+set(PV_TS_UPDATE_COMMAND ${CMAKE_COMMAND} -DLUPDATE=$<TARGET_FILE:Qt5::lupdate> -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+    -DTS=${PV_TS_KEPT})
+add_custom_target(update_translations
+  COMMAND ${PV_TS_UPDATE_COMMAND} -DMODE=update -P ${CMAKE_SOURCE_DIR}/cmake/UpdateTranslation.cmake
+  COMMENT "Updating resources/translations/ru_RU.ts from the sources"
+  VERBATIM)
 file(GLOB PV_TS_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/translations/*.ts)
 set_source_files_properties(${PV_TS_FILES} PROPERTIES OUTPUT_LOCATION ${PV_GENERATED_DIR}/translations)
 qt5_add_translation(PV_QM_FILES ${PV_TS_FILES})

@@ -87,6 +87,9 @@ float fraction(double done, double total)
     return total > 0 ? float(done / total) : 0.0f;
 }
 
+// English in the developer result maps, translated in every other result.
+const char *const shortReply = QT_TRANSLATE_NOOP("Midi", "The reply from the device is too short");
+
 // A port error is logged and becomes the result; without one the result is "ok".
 QString portResult(const QString &error)
 {
@@ -554,7 +557,7 @@ QString Midi::getQStringFromVectorUChar(const Bytes &message) const
 
 QString Midi::shortReplyText()
 {
-    return tr("The reply from the device is too short");
+    return tr(shortReply);
 }
 
 bool Midi::replyReportsFile() const
@@ -748,7 +751,7 @@ QVariantMap Midi::getFsPageSize()
     }
     message += "\nMidi in   --> " + getHexQStringFromStdVector(inMessage);
     if (inMessage.size() < 21) {
-        map["result"] = shortReplyText();
+        map["result"] = QString::fromLatin1(shortReply);
         map["message"] = message;
         return map;
     }
@@ -787,7 +790,7 @@ QVariantMap Midi::getFileList()
         if (!readMessage())
             failure = QStringLiteral("No answer Get File List");
         else if (inMessage.size() < 6 || (replyReportsFile() && inMessage.size() < 35))
-            failure = shortReplyText();
+            failure = QString::fromLatin1(shortReply);
         if (!failure.isEmpty()) {
             map["result"] = failure;
             map["message"] = message;
@@ -833,7 +836,7 @@ QVariantMap Midi::getFileInfoExperimental(const QString &fileName)
     }
     message += "\nMidi in   --> " + getHexQStringFromStdVector(inMessage);
     if (inMessage.size() < 6 || (replyReportsFile() && inMessage.size() < 35)) {
-        map["result"] = shortReplyText();
+        map["result"] = QString::fromLatin1(shortReply);
     } else if (replyReportsFile()) {
         const unsigned size = replyFileSize();
         map["fileExist"] = true;

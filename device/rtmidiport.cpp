@@ -116,9 +116,8 @@ bool RtMidiPort::ensureBackend(QString *error)
             m_failed[i] = true;
         }
     }
-    if (m_backendError.isEmpty())
-        m_backendError = QStringLiteral("No MIDI interface available");
-    setError(error, m_backendError);
+    // Translated when reported: the port may be made before a language is chosen.
+    setError(error, m_backendError.isEmpty() ? tr("No MIDI interface available") : m_backendError);
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include "midiport.h"
 
+#include <QCoreApplication>
+
 #include <rtmidi/RtMidi.h>
 
 #include <memory>
@@ -13,6 +15,8 @@
 // empty and every other call reports the library's last error text.
 class RtMidiPort : public MidiPort
 {
+    Q_DECLARE_TR_FUNCTIONS(RtMidiPort)
+
 public:
     RtMidiPort();
     // Tries only the given interfaces, in order (tests use it to leave none).
@@ -50,7 +54,7 @@ private:
     std::vector<bool> m_failed; // candidates whose constructor threw: not tried again
     std::unique_ptr<RtMidiIn> m_input;
     std::unique_ptr<RtMidiOut> m_output;
-    QString m_backendError;
+    QString m_backendError; // the library's last text; empty when no interface said why
     bool m_ignoreSysex = true;
     bool m_ignoreTiming = true;
     bool m_ignoreActiveSense = true;

@@ -11,11 +11,6 @@ namespace {
 
 const QString resultOk = QStringLiteral("ok");
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("EffectsWriter", text);
-}
-
 // The fixed files at the start of every image: name, first page, byte size.
 struct FixedFile
 {
@@ -51,15 +46,17 @@ void putLittleEndian(char *target, uint value, int size)
 
 QString sizeMismatch(const QString &fileName, int realSize, uint byteSize, uint pageSize)
 {
-    return tr("File %1 has %2 bytes, but its catalog record gives %3 bytes in %4 pages; "
-              "it is not written to the pedal.")
+    return QCoreApplication::translate("EffectsWriter",
+                                       "File %1 has %2 bytes, but its catalog record gives %3 bytes in %4 pages; "
+                                       "it is not written to the pedal.")
         .arg(fileName).arg(realSize).arg(byteSize).arg(pageSize);
 }
 
 QString layoutMismatch(uint filesAddress, uint expected)
 {
-    return tr("The file-system layout of the current model does not match its catalog entry: "
-              "the files start at 0x%1 instead of 0x%2.")
+    return QCoreApplication::translate("EffectsWriter",
+                                       "The file-system layout of the current model does not match its catalog "
+                                       "entry: the files start at 0x%1 instead of 0x%2.")
         .arg(filesAddress, 0, 16).arg(expected, 0, 16);
 }
 
@@ -173,9 +170,9 @@ void FlashImageBuilder::patchZd2File(QByteArray &file, const Effect &effect, Ind
 QString FlashImageBuilder::checkImage(const QByteArray &image, uint fsPageSize)
 {
     if (uint(image.size()) / pageByteSize > fsPageSize)
-        return tr("FS.bin size is greater than the maximum");
+        return QCoreApplication::translate("EffectsWriter", "FS.bin size is greater than the maximum");
     if (uint(image.size()) % pageByteSize != 0)
-        return tr("FS.bin size mismatch");
+        return QCoreApplication::translate("EffectsWriter", "FS.bin size mismatch");
     return resultOk;
 }
 
@@ -185,8 +182,9 @@ QString FlashImageBuilder::checkEntries(const Geometry &geometry, const Contents
     const uint count = fixedCount + uint(contents.drums.size() + contents.dependencies.size()
                                          + contents.effects.size());
     if (count > entryCapacity)
-        return tr("The file-system image holds at most %1 files, but this choice needs %2. "
-                  "Choose fewer effects.")
+        return QCoreApplication::translate("EffectsWriter",
+                                           "The file-system image holds at most %1 files, but this choice needs %2. "
+                                           "Choose fewer effects.")
             .arg(entryCapacity).arg(count);
     QVector<const File *> files;
     for (const auto *list : {&contents.drums, &contents.dependencies})
@@ -217,7 +215,7 @@ QString FlashImageBuilder::readRecordedFile(const File &file, QByteArray &data, 
 {
     data.clear();
     if (!reader(file.sourcePath, data))
-        return tr("Cannot open file: %1").arg(file.fileName);
+        return QCoreApplication::translate("EffectsWriter", "Cannot open file: %1").arg(file.fileName);
     // What the pedal is told (file table, effect list, free pages) comes from the
     // record, so the bytes must agree with it.
     if (uint(data.size()) != file.byteSize || pagesFor(file.byteSize) != file.pageSize)
@@ -269,7 +267,8 @@ QString FlashImageBuilder::addEffects(QByteArray &image, const Geometry &geometr
         const QString index = effect.effectIndexHex;
         const auto previous = fileNameByIndex.constFind(index);
         if (previous != fileNameByIndex.cend())
-            return tr("Effect file %1 has a repeating index effect - %2\n\nCurrent file: %3\n\nPrevious file: %4")
+            return QCoreApplication::translate("EffectsWriter", "Effect file %1 has a repeating index effect - %2\n\n"
+                                                                "Current file: %3\n\nPrevious file: %4")
                 .arg(effect.file.inDeviceFileName, index, effect.file.fileName, previous.value());
         fileNameByIndex.insert(index, effect.file.fileName);
         const QString result = addEffectFile(image, geometry, effect, address, reader);
@@ -300,7 +299,7 @@ QString FlashImageBuilder::buildGen1(const Geometry &geometry, const Contents &c
     if (metadataSize < zdtSecondPageOffset + pageByteSize)
         return layoutMismatch(metadataSize, zdtSecondPageOffset + pageByteSize);
     if (contents.zdtFirstPage.size() != int(pageByteSize))
-        return tr("FLST_SEQ.ZDT was not built.");
+        return QCoreApplication::translate("EffectsWriter", "FLST_SEQ.ZDT was not built.");
     const QString entriesResult = checkEntries(geometry, contents);
     if (entriesResult != resultOk)
         return entriesResult;
@@ -335,12 +334,13 @@ QString FlashImageBuilder::buildGen2(const Geometry &geometry, const Contents &c
 {
     image.clear();
     if (contents.zt2.size() != int(zt2File.byteSize))
-        return tr("FLST_SEQ.ZT2 was not built.");
+        return QCoreApplication::translate("EffectsWriter", "FLST_SEQ.ZT2 was not built.");
     const QVector<FixedFile> fixedCommon = fixedCommonFiles(geometry);
     for (int i = 0; i < fixedCommon.size(); ++i) {
         if (i >= contents.commonFiles.size()
             || contents.commonFiles.at(i).inDeviceFileName != QLatin1String(fixedCommon.at(i).name))
-            return tr("Common file %1 is missing from the catalog.").arg(QLatin1String(fixedCommon.at(i).name));
+            return QCoreApplication::translate("EffectsWriter", "Common file %1 is missing from the catalog.")
+                .arg(QLatin1String(fixedCommon.at(i).name));
         const File &file = contents.commonFiles.at(i);
         if (file.byteSize != fixedCommon.at(i).byteSize)
             return sizeMismatch(file.fileName, int(file.byteSize), fixedCommon.at(i).byteSize,

@@ -11,7 +11,8 @@
 // be checked without the catalogs. Layout: a header area, an address block of
 // 32-byte file entries at 0x3000 and, from 0xB000, every file as a chain of
 // 4096-byte pages (6-byte page header, 4090 data bytes). Builders return "ok"
-// or a translated refusal.
+// or a refusal, translated in the context "EffectsWriter": the user meets it as
+// the writer's result, beside the writer's own texts.
 class FlashImageBuilder
 {
 public:

@@ -2,6 +2,192 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AboutFrame</name>
+    <message>
+        <source>Licensed under the dual OpenSSL and SSLeay license</source>
+        <translation>Распространяется по двойной лицензии OpenSSL и SSLeay</translation>
+    </message>
+    <message>
+        <source>Licensed under the Apache License 2.0</source>
+        <translation>Распространяется по лицензии Apache License 2.0</translation>
+    </message>
+    <message>
+        <source>Licensed under the GNU Lesser General Public License version 3 (LGPL v3)</source>
+        <translation>Распространяется по лицензии GNU Lesser General Public License версии 3 (LGPL v3)</translation>
+    </message>
+    <message>
+        <source>Licensed under the RtMidi license, a permissive MIT-style license</source>
+        <translation>Распространяется по лицензии RtMidi, разрешительной лицензии в духе MIT</translation>
+    </message>
+    <message>
+        <source>Licensed under the MIT License</source>
+        <translation>Распространяется по лицензии MIT</translation>
+    </message>
+    <message>
+        <source>E-mail:</source>
+        <translation>Эл. почта:</translation>
+    </message>
+    <message>
+        <source>Chat:</source>
+        <translation>Чат:</translation>
+    </message>
+    <message>
+        <source>Social page:</source>
+        <translation>Соцсеть:</translation>
+    </message>
+    <message>
+        <source>Version: %1</source>
+        <translation>Версия: %1</translation>
+    </message>
+    <message>
+        <source>Checking for updates...</source>
+        <translation>Проверка обновлений...</translation>
+    </message>
+    <message>
+        <source>No updates available</source>
+        <translation>Обновлений нет</translation>
+    </message>
+    <message>
+        <source>Install new version: %1</source>
+        <translation>Установить новую версию: %1</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>Проверить обновления</translation>
+    </message>
+    <message>
+        <source>Program for managing the list of effects in pedals and effects processors for guitars and basses:
+Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
+G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
+
+You can record any effect from these pedals to any of them. In this case, only the effects are recorded,
+the firmware is not changed, which makes the recording safe (the device will work if the recording is interrupted).</source>
+        <translation>Программа для управления списком эффектов в педалях и процессорах эффектов для гитар и бас-гитар:
+Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,
+G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
+
+Любой эффект этих педалей можно записать в любую из них. Записываются только эффекты,
+прошивка не меняется, поэтому запись безопасна (педаль будет работать, даже если запись прервётся).</translation>
+    </message>
+    <message>
+        <source>Web-site:</source>
+        <translation>Сайт:</translation>
+    </message>
+    <message>
+        <source>Libraries used:</source>
+        <translation>Используемые библиотеки:</translation>
+    </message>
+    <message>
+        <source>Save effect list before update program?</source>
+        <translation>Сохранить список эффектов перед обновлением программы?</translation>
+    </message>
+    <message>
+        <source>New version %1 available</source>
+        <translation>Доступна новая версия %1</translation>
+    </message>
+</context>
+<context>
+    <name>AppDialog</name>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Вопрос</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Don&apos;t Save</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>CheckerSave</name>
+    <message>
+        <source>untitled</source>
+        <translation>без имени</translation>
+    </message>
+    <message>
+        <source>File name: </source>
+        <translation>Имя файла: </translation>
+    </message>
+    <message>
+        <source>Effects generation: </source>
+        <translation>Поколение эффектов: </translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Pedalvault, effects list (*.kvx)</source>
+        <translation>Pedalvault, список эффектов (*.kvx)</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceModeDialog</name>
+    <message>
+        <source>- while holding down the up and down buttons, connect the device to the computer using the USB cable</source>
+        <translation>- удерживая нажатыми кнопки «вверх» и «вниз», подключите педаль к компьютеру USB-кабелем</translation>
+    </message>
+    <message>
+        <source>- while holding both footswitches, connect the device to the computer using the USB cable</source>
+        <translation>- удерживая нажатыми оба футсвитча, подключите педаль к компьютеру USB-кабелем</translation>
+    </message>
+    <message>
+        <source>- connect the device to the computer using the USB cable, while holding both footswitches FS1 and FS2 set the POWER switch to ON</source>
+        <translation>- подключите педаль к компьютеру USB-кабелем и, удерживая нажатыми оба футсвитча FS1 и FS2, переведите выключатель POWER в положение ON</translation>
+    </message>
+    <message>
+        <source>- without pressing any buttons, connect the device to the computer using a USB cable</source>
+        <translation>- не нажимая никаких кнопок, подключите педаль к компьютеру USB-кабелем</translation>
+    </message>
+    <message>
+        <source>Change device mode</source>
+        <translation>Смена режима педали</translation>
+    </message>
+    <message>
+        <source>Restart the device in firmware update mode:</source>
+        <translation>Перезапустите педаль в режиме обновления прошивки:</translation>
+    </message>
+    <message>
+        <source>Restart the device in normal mode:</source>
+        <translation>Перезапустите педаль в обычном режиме:</translation>
+    </message>
+    <message>
+        <source>- turn off the device</source>
+        <translation>- выключите педаль</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
     <name>EffectManager</name>
     <message>
         <source>Other</source>
@@ -13,11 +199,11 @@
     </message>
     <message>
         <source>Error: file not open or not created</source>
-        <translation>Ошибка: файл не открыт или не создан</translation>
+        <translation>Ошибка: не удалось открыть или создать файл</translation>
     </message>
     <message>
         <source>Error: file not exist or permision denid</source>
-        <translation>Ошибка: файл не существует или нет доступа</translation>
+        <translation>Ошибка: файл не существует или доступ к нему запрещён</translation>
     </message>
     <message>
         <source>File json format error</source>
@@ -37,7 +223,7 @@
     </message>
     <message>
         <source>File format error: ZdlVersion not supported</source>
-        <translation>Ошибка формата файла: ZdlVersion не поддерживается</translation>
+        <translation>Ошибка формата файла: версия ZdlVersion не поддерживается</translation>
     </message>
     <message>
         <source>File format error: EffectGeneration not found</source>
@@ -45,7 +231,7 @@
     </message>
     <message>
         <source>File format error: EffectGeneration not supported</source>
-        <translation>Ошибка формата файла: EffectGeneration не поддерживается</translation>
+        <translation>Ошибка формата файла: поколение EffectGeneration не поддерживается</translation>
     </message>
     <message>
         <source>File format error: FilterDevices not found</source>
@@ -61,7 +247,7 @@
     </message>
     <message>
         <source>The file contains a effect list of %1 generation effects, but the selected device is with %2 generation of effects</source>
-        <translation>Файл содержит список эффектов %1-го поколения, а выбранное устройство использует эффекты %2-го поколения</translation>
+        <translation>Файл содержит список эффектов %1-го поколения, а выбранная педаль работает с эффектами %2-го поколения</translation>
     </message>
 </context>
 <context>
@@ -93,6 +279,29 @@
     <message>
         <source>Description</source>
         <translation>Описание</translation>
+    </message>
+</context>
+<context>
+    <name>EffectProperty</name>
+    <message>
+        <source>%1 properties:</source>
+        <translation>Свойства %1:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Тип:</translation>
+    </message>
+    <message>
+        <source>From devices:</source>
+        <translation>Из педалей:</translation>
+    </message>
+    <message>
+        <source>Nonstandard effect</source>
+        <translation>Нестандартный эффект</translation>
+    </message>
+    <message>
+        <source>Decription:</source>
+        <translation>Описание:</translation>
     </message>
 </context>
 <context>
@@ -130,7 +339,7 @@
     </message>
     <message>
         <source>Device is not in normal mode, end write</source>
-        <translation>Устройство не в обычном режиме, запись прекращена</translation>
+        <translation>Педаль не в обычном режиме, запись прекращена</translation>
     </message>
     <message>
         <source>Updating FLST_SEQ.ZT2</source>
@@ -166,11 +375,11 @@
     </message>
     <message>
         <source>FS.bin size is greater than the maximum</source>
-        <translation>Размер FS.bin превышает максимальный</translation>
+        <translation>Размер FS.bin больше допустимого</translation>
     </message>
     <message>
         <source>FS.bin size mismatch</source>
-        <translation>Размер FS.bin не совпадает</translation>
+        <translation>Неверный размер FS.bin</translation>
     </message>
     <message>
         <source>The file-system image holds at most %1 files, but this choice needs %2. Choose fewer effects.</source>
@@ -182,7 +391,7 @@
 Current file: %3
 
 Previous file: %4</source>
-        <translation>У файла эффекта %1 повторяющийся индекс эффекта - %2
+        <translation>У файла эффекта %1 повторяется индекс эффекта - %2
 
 Текущий файл: %3
 
@@ -198,11 +407,11 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Common file %1 is missing from the catalog.</source>
-        <translation>Общий файл %1 отсутствует в каталоге.</translation>
+        <translation>Общего файла %1 нет в каталоге.</translation>
     </message>
     <message>
         <source>File %1 has %2 bytes, but its catalog record gives %3 bytes in %4 pages; it is not written to the pedal.</source>
-        <translation>Файл %1 занимает %2 байт, а в его записи каталога указано %3 байт в %4 страницах; он не записывается в устройство.</translation>
+        <translation>Файл %1 занимает %2 байт, а в его записи каталога указано %3 байт в %4 страницах; он не записывается в педаль.</translation>
     </message>
     <message>
         <source>The file-system layout of the current model does not match its catalog entry: the files start at 0x%1 instead of 0x%2.</source>
@@ -217,46 +426,10 @@ Previous file: %4</source>
     </message>
 </context>
 <context>
-    <name>FlashImageBuilder</name>
+    <name>FolderRow</name>
     <message>
-        <source>FS.bin size is greater than the maximum</source>
-        <translation>Размер FS.bin превышает максимальный</translation>
-    </message>
-    <message>
-        <source>FS.bin size mismatch</source>
-        <translation>Размер FS.bin не совпадает</translation>
-    </message>
-    <message>
-        <source>The file-system image holds at most %1 files, but this choice needs %2. Choose fewer effects.</source>
-        <translation>Образ файловой системы вмещает не более %1 файлов, а для этого выбора нужно %2. Выберите меньше эффектов.</translation>
-    </message>
-    <message>
-        <source>Cannot open file: %1</source>
-        <translation>Не удаётся открыть файл: %1</translation>
-    </message>
-    <message>
-        <source>Effect file %1 has a repeating index effect - %2
-
-Current file: %3
-
-Previous file: %4</source>
-        <translation>У файла эффекта %1 повторяющийся индекс эффекта - %2
-
-Текущий файл: %3
-
-Предыдущий файл: %4</translation>
-    </message>
-    <message>
-        <source>FLST_SEQ.ZDT was not built.</source>
-        <translation>Файл FLST_SEQ.ZDT не создан.</translation>
-    </message>
-    <message>
-        <source>FLST_SEQ.ZT2 was not built.</source>
-        <translation>Файл FLST_SEQ.ZT2 не создан.</translation>
-    </message>
-    <message>
-        <source>Common file %1 is missing from the catalog.</source>
-        <translation>Общий файл %1 отсутствует в каталоге.</translation>
+        <source>Folder not selected</source>
+        <translation>Папка не выбрана</translation>
     </message>
 </context>
 <context>
@@ -284,35 +457,35 @@ Previous file: %4</source>
     <name>Midi</name>
     <message>
         <source>Error open device port</source>
-        <translation>Ошибка открытия порта устройства</translation>
+        <translation>Ошибка открытия порта педали</translation>
     </message>
     <message>
         <source>Device not found</source>
-        <translation>Устройство не найдено</translation>
+        <translation>Педаль не найдена</translation>
     </message>
     <message>
         <source>Check device: response time from the device has expired</source>
-        <translation>Проверка устройства: время ожидания ответа от устройства истекло</translation>
+        <translation>Проверка педали: время ожидания ответа педали истекло</translation>
     </message>
     <message>
         <source>The response time from the device has expired</source>
-        <translation>Время ожидания ответа от устройства истекло</translation>
+        <translation>Время ожидания ответа педали истекло</translation>
     </message>
     <message>
         <source>The reply from the device is too short</source>
-        <translation>Ответ устройства слишком короткий</translation>
+        <translation>Ответ педали слишком короткий</translation>
     </message>
     <message>
         <source>No answer from device - close File 1</source>
-        <translation>Нет ответа от устройства - закрытие файла 1</translation>
+        <translation>Нет ответа педали - закрытие файла 1</translation>
     </message>
     <message>
         <source>No answer from device - close File 2</source>
-        <translation>Нет ответа от устройства - закрытие файла 2</translation>
+        <translation>Нет ответа педали - закрытие файла 2</translation>
     </message>
     <message>
         <source>Delete file, no answer from device</source>
-        <translation>Удаление файла: нет ответа от устройства</translation>
+        <translation>Удаление файла: нет ответа педали</translation>
     </message>
     <message>
         <source>Error deleting file %1</source>
@@ -320,7 +493,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>No answer from device - Get File List</source>
-        <translation>Нет ответа от устройства - получение списка файлов</translation>
+        <translation>Нет ответа педали - получение списка файлов</translation>
     </message>
     <message>
         <source>File %1 not found</source>
@@ -340,7 +513,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Write file, set file name. The response time from the device has expired</source>
-        <translation>Запись файла, установка имени файла. Время ожидания ответа от устройства истекло</translation>
+        <translation>Запись файла, передача имени файла: время ожидания ответа педали истекло</translation>
     </message>
     <message>
         <source>Error writing file %1, bad file name or file exist</source>
@@ -360,11 +533,11 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Error open file %1</source>
-        <translation>Ошибка открытия файла %1</translation>
+        <translation>Не удаётся открыть файл %1</translation>
     </message>
     <message>
         <source>Erase Flash: response time from the device has expired</source>
-        <translation>Стирание флеш-памяти: время ожидания ответа от устройства истекло</translation>
+        <translation>Стирание флеш-памяти: время ожидания ответа педали истекло</translation>
     </message>
     <message>
         <source>Erase flash memory error</source>
@@ -372,7 +545,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Data transmit: response time from the device has expired</source>
-        <translation>Передача данных: время ожидания ответа от устройства истекло</translation>
+        <translation>Передача данных: время ожидания ответа педали истекло</translation>
     </message>
     <message>
         <source>Write error</source>
@@ -400,19 +573,19 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Completed, restart your device</source>
-        <translation>Готово, перезапустите устройство</translation>
+        <translation>Готово, перезапустите педаль</translation>
     </message>
     <message>
         <source>Completed, reboot your device with factory reset</source>
-        <translation>Готово, перезапустите устройство со сбросом до заводских настроек</translation>
+        <translation>Готово, перезапустите педаль со сбросом к заводским настройкам</translation>
     </message>
     <message>
         <source>Exit fs write error</source>
-        <translation>Ошибка завершения записи FS</translation>
+        <translation>Ошибка завершения записи образа FS</translation>
     </message>
     <message>
         <source>Completed, reboot your device</source>
-        <translation>Готово, перезагрузите устройство</translation>
+        <translation>Готово, перезапустите педаль</translation>
     </message>
     <message>
         <source>Exit fw write error</source>
@@ -424,7 +597,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Error open file Main.bin from resource</source>
-        <translation>Ошибка открытия файла Main.bin из ресурсов</translation>
+        <translation>Не удаётся открыть файл Main.bin из ресурсов</translation>
     </message>
     <message>
         <source>Erasing flash memory for Main_Info.bin</source>
@@ -432,7 +605,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Error open file Main_Info.bin from resource</source>
-        <translation>Ошибка открытия файла Main_Info.bin из ресурсов</translation>
+        <translation>Не удаётся открыть файл Main_Info.bin из ресурсов</translation>
     </message>
     <message>
         <source>Erasing flash memory for Main.bin</source>
@@ -444,7 +617,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Error open file Preset.bin from resource</source>
-        <translation>Ошибка открытия файла Preset.bin из ресурсов</translation>
+        <translation>Не удаётся открыть файл Preset.bin из ресурсов</translation>
     </message>
     <message>
         <source>Changing firmware completed</source>
@@ -452,7 +625,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Start writing FS</source>
-        <translation>Начало записи FS</translation>
+        <translation>Начало записи образа FS</translation>
     </message>
     <message>
         <source>Start writing FW</source>
@@ -460,19 +633,19 @@ Previous file: %4</source>
     </message>
     <message>
         <source>FS file size too small</source>
-        <translation>Размер файла FS слишком мал</translation>
+        <translation>Файл образа FS слишком мал</translation>
     </message>
     <message>
         <source>Fw file size too small</source>
-        <translation>Размер файла прошивки слишком мал</translation>
+        <translation>Файл прошивки слишком мал</translation>
     </message>
     <message>
         <source>FS file size too large</source>
-        <translation>Размер файла FS слишком велик</translation>
+        <translation>Файл образа FS слишком велик</translation>
     </message>
     <message>
         <source>Fw file size too large</source>
-        <translation>Размер файла прошивки слишком велик</translation>
+        <translation>Файл прошивки слишком велик</translation>
     </message>
     <message>
         <source>Erasing flash memory for FS.bin</source>
@@ -484,7 +657,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Writing FS bin completed</source>
-        <translation>Запись FS.bin завершена</translation>
+        <translation>Запись образа FS завершена</translation>
     </message>
     <message>
         <source>Writing FW bin completed</source>
@@ -514,12 +687,45 @@ Previous file: %4</source>
         <source>Reading file information</source>
         <translation>Чтение сведений о файлах</translation>
     </message>
+    <message>
+        <source>Firmware part %1 has %2 bytes, which does not fit the %3 pages (%4 bytes) of its area; nothing was written to the pedal.</source>
+        <translation>Часть прошивки %1 занимает %2 байт и не помещается в отведённые ей %3 страниц (%4 байт); в педаль ничего не записано.</translation>
+    </message>
+    <message>
+        <source>The pedal could not be put back as it was: its own patch and program will be restored when it is connected again.</source>
+        <translation>Не удалось вернуть педаль в прежнее состояние: её патч и программа будут восстановлены при следующем подключении.</translation>
+    </message>
+    <message>
+        <source>The pedal&apos;s patch could not be kept in %1, so the read did not change the pedal.</source>
+        <translation>Не удалось сохранить патч педали в %1, поэтому чтение педаль не затронуло.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressWindow</name>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>File &quot;%1&quot; not found, reinstall application</source>
-        <translation>Файл &quot;%1&quot; не найден, переустановите приложение</translation>
+        <translation>Файл &quot;%1&quot; не найден, переустановите программу</translation>
+    </message>
+</context>
+<context>
+    <name>ReadAllPatchesProgressWindow</name>
+    <message>
+        <source>Read patches progress</source>
+        <translation>Ход чтения патчей</translation>
+    </message>
+</context>
+<context>
+    <name>ReadProgressWindow</name>
+    <message>
+        <source>Import progress</source>
+        <translation>Ход импорта</translation>
     </message>
 </context>
 <context>
@@ -534,7 +740,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>%1 is a symbolic link, it is not written through</source>
-        <translation>%1 является символической ссылкой, запись через неё не выполняется</translation>
+        <translation>%1 — символическая ссылка, запись через неё не выполняется</translation>
     </message>
     <message>
         <source>File %1 is larger than %2 bytes</source>
@@ -550,6 +756,187 @@ Previous file: %4</source>
     </message>
 </context>
 <context>
+    <name>RtMidiPort</name>
+    <message>
+        <source>No MIDI interface available</source>
+        <translation>Нет доступного MIDI-интерфейса</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFrame</name>
+    <message>
+        <source>Reading effects from a file will work after restarting the program</source>
+        <translation>Чтение эффектов из файлов начнёт работать после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>The changes will take effect after restarting the program</source>
+        <translation>Изменения вступят в силу после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Interface:</source>
+        <translation>Интерфейс:</translation>
+    </message>
+    <message>
+        <source>Theme:</source>
+        <translation>Тема:</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>Effect icons contrast:</source>
+        <translation>Контраст значков эффектов:</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Низкий</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Средний</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Высокий</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Язык:</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Misc:</source>
+        <translation>Разное:</translation>
+    </message>
+    <message>
+        <source>Write shrinked effects:</source>
+        <translation>Записывать сжатые эффекты:</translation>
+    </message>
+    <message>
+        <source>Сheck for a newer version of effects:</source>
+        <translation>Проверять наличие новых версий эффектов:</translation>
+    </message>
+    <message>
+        <source>Check for smaller size effects:</source>
+        <translation>Проверять наличие эффектов меньшего размера:</translation>
+    </message>
+    <message>
+        <source>Check for program update on startup:</source>
+        <translation>Проверять обновления программы при запуске:</translation>
+    </message>
+    <message>
+        <source>Write debug log:</source>
+        <translation>Вести отладочный журнал:</translation>
+    </message>
+    <message>
+        <source>Writing the debug log will work after restarting the program</source>
+        <translation>Отладочный журнал начнёт вестись после перезапуска программы</translation>
+    </message>
+    <message>
+        <source>Write drum samples:</source>
+        <translation>Записывать сэмплы ударных:</translation>
+    </message>
+    <message>
+        <source>Load last effect list on startup:</source>
+        <translation>Открывать последний список эффектов при запуске:</translation>
+    </message>
+    <message>
+        <source>Effect list changes:</source>
+        <translation>Изменения списка эффектов:</translation>
+    </message>
+    <message>
+        <source>Autosave</source>
+        <translation>Сохранять автоматически</translation>
+    </message>
+    <message>
+        <source>Ask save</source>
+        <translation>Спрашивать</translation>
+    </message>
+    <message>
+        <source>Don&apos;t save</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>Read effects from folder:</source>
+        <translation>Чтение эффектов из папки:</translation>
+    </message>
+    <message>
+        <source>Read ZDL effects:</source>
+        <translation>Читать эффекты ZDL:</translation>
+    </message>
+    <message>
+        <source>Folder ZDL effects:</source>
+        <translation>Папка эффектов ZDL:</translation>
+    </message>
+    <message>
+        <source>Prefer effects from folder when reading from device:</source>
+        <translation>При чтении из педали предпочитать эффекты из папки:</translation>
+    </message>
+    <message>
+        <source>Read ZD2 effects:</source>
+        <translation>Читать эффекты ZD2:</translation>
+    </message>
+    <message>
+        <source>Folder ZD2 effects:</source>
+        <translation>Папка эффектов ZD2:</translation>
+    </message>
+    <message>
+        <source>Replace type number:</source>
+        <translation>Заменять номер типа:</translation>
+    </message>
+    <message>
+        <source>Replace 0xC index:</source>
+        <translation>Заменять индекс 0xC:</translation>
+    </message>
+</context>
+<context>
+    <name>SideToolBar</name>
+    <message>
+        <source>Effects</source>
+        <translation>Эффекты</translation>
+    </message>
+    <message>
+        <source>Firmware change</source>
+        <translation>Смена прошивки</translation>
+    </message>
+    <message>
+        <source>Experimental functions</source>
+        <translation>Экспериментальные функции</translation>
+    </message>
+    <message>
+        <source>Custom effects</source>
+        <translation>Пользовательские эффекты</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>About program</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Update program</source>
+        <translation>Обновить программу</translation>
+    </message>
+    <message>
+        <source>Save effect list before update program?</source>
+        <translation>Сохранить список эффектов перед обновлением программы?</translation>
+    </message>
+    <message>
+        <source>New version %1 available</source>
+        <translation>Доступна новая версия %1</translation>
+    </message>
+</context>
+<context>
     <name>ThreadManager</name>
     <message>
         <source>Another operation with the pedal is still running. Try again when it has ended.</source>
@@ -558,6 +945,71 @@ Previous file: %4</source>
     <message>
         <source>Timeout expired</source>
         <translation>Время ожидания истекло</translation>
+    </message>
+</context>
+<context>
+    <name>TopToolBar</name>
+    <message>
+        <source>Connected</source>
+        <translation>Подключена</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Не подключена</translation>
+    </message>
+    <message>
+        <source>Donate</source>
+        <translation>Поддержать</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateMessageDialog</name>
+    <message>
+        <source>Question</source>
+        <translation>Вопрос</translation>
+    </message>
+    <message>
+        <source>More details on the website</source>
+        <translation>Подробнее на сайте</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgramWindow</name>
+    <message>
+        <source>Program update</source>
+        <translation>Обновление программы</translation>
+    </message>
+    <message>
+        <source>Download: 0%</source>
+        <translation>Загрузка: 0%</translation>
+    </message>
+    <message>
+        <source>Download: %1%</source>
+        <translation>Загрузка: %1%</translation>
+    </message>
+    <message>
+        <source>Update error</source>
+        <translation>Ошибка обновления</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -572,7 +1024,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Download error: code - %1</source>
-        <translation>Ошибка загрузки: код - %1</translation>
+        <translation>Ошибка загрузки: код %1</translation>
     </message>
     <message>
         <source>Download canceled</source>
@@ -592,10 +1044,59 @@ Previous file: %4</source>
     </message>
 </context>
 <context>
+    <name>WriteDoubleProgressWindow</name>
+    <message>
+        <source>Write progress</source>
+        <translation>Ход записи</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>WriteProgressWindow</name>
+    <message>
+        <source>Write progress</source>
+        <translation>Ход записи</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Fatal error</source>
         <translation>Критическая ошибка</translation>
+    </message>
+    <message>
+        <source>Save effect list before exiting program?</source>
+        <translation>Сохранить список эффектов перед выходом из программы?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>saveFunctions</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Error loading effects list file: %1</source>
+        <translation>Ошибка загрузки файла списка эффектов: %1</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Сохранение файла</translation>
+    </message>
+    <message>
+        <source>Save changes in file?</source>
+        <translation>Сохранить изменения в файле?</translation>
+    </message>
+    <message>
+        <source>Save changes in file: &quot;%1&quot;?</source>
+        <translation>Сохранить изменения в файле &quot;%1&quot;?</translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
 #include "flashimagebuilder.h"
+#include "rtmidiport.h"
 #include "translator.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,8 @@ private slots:
     void cleanup() { Translator::Instance()->setTranslation("en_EN"); }
     void nativeTexts_data();
     void nativeTexts();
-    void fileLocalHelperContext();
+    void imageBuilderInWriterContext();
+    void noMidiInterfaceTranslatedWhenReported();
 };
 
 void TestTranslations::nativeTexts_data()
@@ -23,7 +25,7 @@ void TestTranslations::nativeTexts_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("russian");
 
-    QTest::newRow("Midi") << "Midi" << "Device not found" << "Устройство не найдено";
+    QTest::newRow("Midi") << "Midi" << "Device not found" << "Педаль не найдена";
     QTest::newRow("Midi placeholder") << "Midi" << "Error deleting file %1" << "Ошибка удаления файла %1";
     QTest::newRow("ThreadManager") << "ThreadManager" << "Timeout expired" << "Время ожидания истекло";
     QTest::newRow("Updater") << "Updater" << "Download completed" << "Загрузка завершена";
@@ -32,7 +34,7 @@ void TestTranslations::nativeTexts_data()
     QTest::newRow("EffectsWriter") << "EffectsWriter" << "Total progress: %1 of %2" << "Общий прогресс: %1 из %2";
     QTest::newRow("RegularFile") << "RegularFile" << "%1 is not a regular file" << "%1 не является обычным файлом";
     QTest::newRow("QObject") << "QObject" << "File \"%1\" not found, reinstall application"
-                             << "Файл \"%1\" не найден, переустановите приложение";
+                             << "Файл \"%1\" не найден, переустановите программу";
 }
 
 void TestTranslations::nativeTexts()
@@ -49,15 +51,29 @@ void TestTranslations::nativeTexts()
     QCOMPARE(QCoreApplication::translate(ctx, src), source);
 }
 
-// The image builder translates through a file-local helper in the writer's
-// context, which the text extraction does not see on its own.
-void TestTranslations::fileLocalHelperContext()
+// The image builder's refusals reach the user as the writer's result and are
+// kept in the writer's context.
+void TestTranslations::imageBuilderInWriterContext()
 {
     const QByteArray oddSize(int(FlashImageBuilder::pageByteSize) + 1, '\0');
     Translator::Instance()->setTranslation("ru_RU");
-    QCOMPARE(FlashImageBuilder::checkImage(oddSize, 10), QStringLiteral("Размер FS.bin не совпадает"));
+    QCOMPARE(FlashImageBuilder::checkImage(oddSize, 10), QStringLiteral("Неверный размер FS.bin"));
     Translator::Instance()->setTranslation("en_EN");
     QCOMPARE(FlashImageBuilder::checkImage(oddSize, 10), QStringLiteral("FS.bin size mismatch"));
+}
+
+// The port is made before any language is chosen; its text follows the
+// language of the moment it is reported.
+void TestTranslations::noMidiInterfaceTranslatedWhenReported()
+{
+    RtMidiPort port{std::vector<RtMidi::Api>()};
+    QString error;
+    QVERIFY(!port.openInput(0, QStringLiteral("in"), &error));
+    QCOMPARE(error, QStringLiteral("No MIDI interface available"));
+    Translator::Instance()->setTranslation("ru_RU");
+    error.clear();
+    QVERIFY(!port.openOutput(0, QStringLiteral("out"), &error));
+    QCOMPARE(error, QStringLiteral("Нет доступного MIDI-интерфейса"));
 }
 
 QTEST_GUILESS_MAIN(TestTranslations)

@@ -9,7 +9,7 @@
 
 namespace {
 const char *const kSource = "File \"%1\" not found, reinstall application";
-const char *const kRussian = "Файл \"%1\" не найден, переустановите приложение";
+const char *const kRussian = "Файл \"%1\" не найден, переустановите программу";
 
 QString translated()
 {
@@ -115,7 +115,8 @@ void TestTranslator::translationSources_data()
 }
 
 // Every text of a translation source is finished and keeps the placeholders of
-// its source text, so no .arg() loses a value in another language.
+// its source text, so no .arg() loses a value in another language, and its line
+// breaks and edge blanks, where the code joins texts ("File name: " + name).
 void TestTranslator::translationSources()
 {
     QFETCH(QString, file);
@@ -134,6 +135,11 @@ void TestTranslator::translationSources()
         found.removeDuplicates();
         return found;
     };
+    auto edges = [](const QString &text) {
+        const QString trimmed = text.trimmed();
+        const int lead = trimmed.isEmpty() ? text.size() : text.indexOf(trimmed);
+        return qMakePair(text.left(lead), text.mid(lead + trimmed.size()));
+    };
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -149,6 +155,10 @@ void TestTranslator::translationSources()
                 faults << context + ": unfinished: " + source;
             else if (placeholders(text) != placeholders(source))
                 faults << context + ": placeholders differ: " + source;
+            else if (text.count('\n') != source.count('\n'))
+                faults << context + ": line breaks differ: " + source;
+            else if (edges(text) != edges(source))
+                faults << context + ": leading or trailing blanks differ: " + source;
         }
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));

@@ -7,6 +7,7 @@
 #include "emulatedpedal.h"
 #include "midi.h"
 #include "specialfiles.h"
+#include "translator.h"
 #include "virtualmidibus.h"
 
 #include <QSignalSpy>
@@ -74,6 +75,7 @@ private slots:
     void fsUsage();
     void fsUsageRemainders_data();
     void fsUsageRemainders();
+    void shortReplyLanguage();
     void download();
     void downloadNeverThroughPlantedFile_data();
     void downloadNeverThroughPlantedFile();
@@ -430,6 +432,26 @@ void TestMidiFileSystem::fsUsageRemainders()
         notes += note + remainder;
     // The notes close the exchange log, after the reply's dump.
     QVERIFY2(message.endsWith(notes), qPrintable(message));
+}
+
+// The developer frame shows the result maps as the pedal exchange gave them;
+// every other result is in the language the user chose.
+void TestMidiFileSystem::shortReplyLanguage()
+{
+    m_pedal->setFile("INFO.ZD2", content(9000));
+    Translator::Instance()->setTranslation("ru_RU");
+    m_pedal->injectFault(Fault::ShortReply, Kind::FsUsage, 1, 20);
+    const QString usage = m_midi->getFsPageSize()["result"].toString();
+    m_pedal->injectFault(Fault::ShortReply, Kind::FileInfo, 1, 34);
+    const QString info = m_midi->getFileInfoExperimental("INFO.ZD2")["result"].toString();
+    m_pedal->injectFault(Fault::ShortReply, Kind::FileInfo, 1, 34);
+    int bytes = 0;
+    int pages = 0;
+    const QString size = m_midi->getFileSize("INFO.ZD2", bytes, pages);
+    Translator::Instance()->setTranslation("en_EN");
+    QCOMPARE(usage, tooShort);
+    QCOMPARE(info, tooShort);
+    QCOMPARE(size, QStringLiteral("Ответ педали слишком короткий"));
 }
 
 void TestMidiFileSystem::download()

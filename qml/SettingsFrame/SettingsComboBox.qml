@@ -11,7 +11,20 @@ ComboBoxColored {
     property var itemTexts: []
     property int settingIndex: 0
 
+    // The widest item text in the combo box's font.
+    readonly property real widestTextWidth: {
+        var widest = 0
+        for (var i = 0; i < itemTexts.length; ++i)
+            widest = Math.max(widest, textMetrics.advanceWidth(itemTexts[i]))
+        return widest
+    }
+
     property bool _built: false
+
+    FontMetrics {
+        id: textMetrics
+        font: combo.font
+    }
 
     onItemTextsChanged: {
         if (!_built)

@@ -107,7 +107,9 @@ Item {
             columnSpacing: 24
             rowSpacing: 2
 
-            readonly property real interfaceComboWidth: Math.ceil(interfaceComboText.advanceWidth) + 45
+            // As wide as "Светлая" plus the arrow's room, or wider where an item needs it.
+            readonly property real interfaceComboWidth: Math.ceil(Math.max(interfaceComboText.advanceWidth,
+                themeCombo.widestTextWidth, contrastCombo.widestTextWidth, languageCombo.widestTextWidth)) + 45
 
             // Interface
             BlankRow {}
@@ -132,6 +134,7 @@ Item {
                 text: qsTr("Effect icons contrast:") + Translator.emptyString
             }
             SettingsComboBox {
+                id: contrastCombo
                 objectName: "settingsContrastCombo"
                 Layout.preferredWidth: grid.interfaceComboWidth
                 itemTexts: [qsTr("Low") + Translator.emptyString, qsTr("Medium") + Translator.emptyString,
@@ -144,6 +147,7 @@ Item {
                 text: qsTr("Language:") + Translator.emptyString
             }
             SettingsComboBox {
+                id: languageCombo
                 objectName: "settingsLanguageCombo"
                 Layout.preferredWidth: grid.interfaceComboWidth
                 // The Russian item keeps its own name in every language.
@@ -172,6 +176,7 @@ Item {
             }
 
             Label {
+                objectName: "settingsCheckNewerLabel"
                 // Its first letter is the Cyrillic Es: the translation is looked up by this text.
                 text: qsTr("Сheck for a newer version of effects:") + Translator.emptyString
             }
@@ -247,7 +252,7 @@ Item {
             SettingsComboBox {
                 id: listChangesCombo
                 objectName: "settingsListChangesCombo"
-                Layout.preferredWidth: Math.ceil(listChangesComboText.advanceWidth) + 45
+                Layout.preferredWidth: Math.ceil(Math.max(listChangesComboText.advanceWidth, widestTextWidth)) + 45
                 itemTexts: [qsTr("Autosave") + Translator.emptyString, qsTr("Ask save") + Translator.emptyString,
                     qsTr("Don't save") + Translator.emptyString]
                 settingIndex: AppSettings.saveEffectListFileAtExitProgram

@@ -22,9 +22,11 @@ class MarkingTranslator : public QTranslator
 public:
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
-        return QByteArray(context) == "SettingsFrame" ? QString::fromUtf8(sourceText) + QLatin1Char('*') : QString();
+        return QByteArray(context) == "SettingsFrame" ? QString::fromUtf8(sourceText) + suffix : QString();
     }
     bool isEmpty() const override { return false; }
+
+    QString suffix = QStringLiteral("*");
 };
 
 // A native text of the Russian translation: shows whether Russian is installed.
@@ -235,6 +237,9 @@ void UiSettings::controlsInTheirOrderShowTheirSettings()
     QCOMPARE(UiTest::item("settingsFolderHeading")->property("text").toString(),
              QStringLiteral("Read effects from folder:"));
     QCOMPARE(UiTest::item("settingsMiscHeading")->property("font").value<QFont>().pixelSize(), 24);
+    // Its first letter is the Cyrillic Es, as the translations know it.
+    QCOMPARE(UiTest::item("settingsCheckNewerLabel")->property("text").toString(),
+             QString(QChar(0x0421)) + QStringLiteral("heck for a newer version of effects:"));
 
     const QList<QPair<QString, QStringList>> combos{
         {"settingsThemeCombo", {"Light", "Dark"}},
@@ -258,15 +263,36 @@ void UiSettings::controlsInTheirOrderShowTheirSettings()
 void UiSettings::comboWidthsAreMeasuredFromRussianTexts()
 {
     startDefault();
-    QQuickItem *theme = UiTest::item("settingsThemeCombo");
-    const QFont font = theme->property("font").value<QFont>();
-    const qreal interfaceWidth = std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Светлая"))) + 45;
-    const qreal listWidth =
-        std::ceil(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Сохранять автоматически"))) + 45;
-    for (const char *name : {"settingsThemeCombo", "settingsContrastCombo", "settingsLanguageCombo"})
+    const QFont font = UiTest::item("settingsThemeCombo")->property("font").value<QFont>();
+    const QFontMetricsF metrics(font);
+    const auto widest = [&metrics](const QStringList &names, const QString &measure) {
+        qreal width = metrics.horizontalAdvance(measure);
+        for (const QString &name : names)
+            for (const QString &text : UiTest::item(name)->property("model").toStringList())
+                width = qMax(width, metrics.horizontalAdvance(text));
+        return std::ceil(width) + 45;
+    };
+    const QStringList interfaceCombos{"settingsThemeCombo", "settingsContrastCombo", "settingsLanguageCombo"};
+    const qreal interfaceWidth = widest(interfaceCombos, QStringLiteral("Светлая"));
+    const qreal listWidth = widest({"settingsListChangesCombo"}, QStringLiteral("Сохранять автоматически"));
+    QVERIFY(interfaceWidth >= std::ceil(metrics.horizontalAdvance(QStringLiteral("Светлая"))) + 45);
+    for (const QString &name : interfaceCombos)
         QCOMPARE(UiTest::item(name)->width(), interfaceWidth);
     QCOMPARE(UiTest::item("settingsListChangesCombo")->width(), listWidth);
     QVERIFY(listWidth > interfaceWidth + 50);
+
+    // A longer item widens the box: nothing is cut off in any language.
+    MarkingTranslator marking;
+    marking.suffix = QStringLiteral(" and a long tail");
+    QCoreApplication::installTranslator(&marking);
+    QVERIFY(UiTest::chooseComboBoxItem("settingsLanguageCombo", 0));
+    UiTest::waitForFrame();
+    QCOMPARE(UiTest::item("settingsThemeCombo")->width(), widest(interfaceCombos, QStringLiteral("Светлая")));
+    QVERIFY(UiTest::item("settingsThemeCombo")->width() > interfaceWidth);
+    QCoreApplication::removeTranslator(&marking);
+    QVERIFY(UiTest::chooseComboBoxItem("settingsLanguageCombo", 0));
+    UiTest::waitForFrame();
+    QCOMPARE(UiTest::item("settingsThemeCombo")->width(), interfaceWidth);
 }
 
 void UiSettings::creatingTheFrameChangesNoSetting()

@@ -351,13 +351,15 @@ bool chooseComboBoxItem(const QString &objectName, int index)
         return false;
     auto *list = popup->property("contentItem").value<QQuickItem *>();
     QQuickItem *row = nullptr;
-    // A long list may hold the row out of view; its delegate is made when the list has moved.
-    if (list != nullptr
-        && QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 2 /* Contain */))) {
-        for (int frame = 0; frame < 10 && row == nullptr; ++frame) {
-            waitForFrame();
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
-        }
+    // The list makes its rows when it is first laid out, which may follow the opening.
+    QElapsedTimer clock;
+    clock.start();
+    while (list != nullptr && row == nullptr && clock.elapsed() < 2000) {
+        if (!QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 2 /* Contain */))
+            || !QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index)))
+            break;
+        if (row == nullptr)
+            waitForFrame(100);
     }
     if (row == nullptr) {
         qWarning("UiTest: combo box \"%s\" has no row %d", qPrintable(objectName), index);

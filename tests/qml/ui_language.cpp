@@ -1,0 +1,405 @@
+#include "uitest.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QMap>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+namespace {
+
+// The Russian translation source, as patterns: a text with placeholders
+// matches whatever the code filled in.
+class TranslationFile
+{
+public:
+    using Arguments = QMap<int, QString>;
+
+    explicit TranslationFile(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QXmlStreamReader xml(&file);
+        QString context;
+        QString source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString translation = xml.readElementText();
+                // A text that reads the same in both languages tells nothing.
+                if (translation != source)
+                    m_entries.append({context, Pattern(source), Pattern(translation)});
+            }
+        }
+    }
+
+    bool isEmpty() const { return m_entries.isEmpty(); }
+
+    // A text (or a line of it) that the file gives as a translation.
+    bool isTranslation(const QString &text) const
+    {
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            for (const Entry &entry : m_entries) {
+                Arguments arguments;
+                if (entry.translation.match(line, arguments))
+                    return true;
+            }
+        return false;
+    }
+
+    // Empty when the English and the Russian text of one place agree with
+    // the file (or the file knows neither); otherwise what is wrong.
+    QString judge(const QString &english, const QString &russian, bool *known) const
+    {
+        *known = false;
+        bool sourceKnown = false;
+        for (const Entry &entry : m_entries) {
+            Arguments englishArguments;
+            if (!entry.source.match(english, englishArguments))
+                continue;
+            sourceKnown = true;
+            Arguments russianArguments;
+            if (entry.translation.match(russian, russianArguments)
+                && argumentsAgree(englishArguments, russianArguments)) {
+                *known = true;
+                return QString();
+            }
+        }
+        if (sourceKnown) {
+            *known = true;
+            return QStringLiteral("shows \"%1\" in Russian instead of its translation").arg(russian);
+        }
+        for (const Entry &entry : m_entries) {
+            Arguments arguments;
+            if (entry.translation.match(russian, arguments)) {
+                *known = true;
+                return QStringLiteral("shows \"%1\" in English where its source reads \"%2\" (%3)")
+                    .arg(english, entry.source.text, entry.context);
+            }
+        }
+        // Texts joined line by line ("File name: " + name + "\n" + ...).
+        const QStringList englishLines = english.split(QLatin1Char('\n'));
+        const QStringList russianLines = russian.split(QLatin1Char('\n'));
+        if (englishLines.size() < 2 || englishLines.size() != russianLines.size())
+            return QString();
+        QStringList faults;
+        for (int i = 0; i < englishLines.size(); ++i) {
+            bool lineKnown = false;
+            const QString fault = judge(englishLines.at(i), russianLines.at(i), &lineKnown);
+            *known = *known || lineKnown;
+            if (!fault.isEmpty())
+                faults << QStringLiteral("line %1 ").arg(i + 1) + fault;
+        }
+        return faults.join(QStringLiteral("; "));
+    }
+
+private:
+    struct Pattern
+    {
+        explicit Pattern(const QString &source)
+            : text(source)
+        {
+            static const QRegularExpression placeholder(QStringLiteral("%L?(\\d+)"));
+            QString expression = QStringLiteral("^");
+            int from = 0;
+            for (auto it = placeholder.globalMatch(source); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                expression += QRegularExpression::escape(source.mid(from, match.capturedStart() - from));
+                expression += QStringLiteral("(.*)");
+                numbers.append(match.captured(1).toInt());
+                from = match.capturedEnd();
+            }
+            expression += QRegularExpression::escape(source.mid(from)) + QStringLiteral("$");
+            regex.setPattern(expression);
+            regex.setPatternOptions(QRegularExpression::DotMatchesEverythingOption);
+        }
+
+        bool match(const QString &shown, Arguments &arguments) const
+        {
+            const QRegularExpressionMatch found = regex.match(shown);
+            if (!found.hasMatch())
+                return false;
+            for (int i = 0; i < numbers.size(); ++i) {
+                const QString value = found.captured(i + 1);
+                if (arguments.contains(numbers.at(i)) && arguments.value(numbers.at(i)) != value)
+                    return false;
+                arguments.insert(numbers.at(i), value);
+            }
+            return true;
+        }
+
+        QString text;
+        QRegularExpression regex;
+        QVector<int> numbers;
+    };
+
+    struct Entry
+    {
+        QString context;
+        Pattern source;
+        Pattern translation;
+    };
+
+    // The values filled in are the same, or themselves translations.
+    bool argumentsAgree(const Arguments &english, const Arguments &russian) const
+    {
+        if (english.keys() != russian.keys())
+            return false;
+        for (auto it = english.cbegin(); it != english.cend(); ++it) {
+            bool known = false;
+            if (it.value() != russian.value(it.key())
+                && (!judge(it.value(), russian.value(it.key()), &known).isEmpty() || !known))
+                return false;
+        }
+        return true;
+    }
+
+    QVector<Entry> m_entries;
+};
+
+// One shown text: where it stands and what it reads.
+struct ShownText
+{
+    QPointer<QObject> object;
+    QByteArray property;
+    QString text;
+};
+using Snapshot = QMap<QString, ShownText>; // by view and place in the item tree
+
+QString readText(QObject *object, const QByteArray &property)
+{
+    return object ? object->property(property.constData()).toString() : QString();
+}
+
+// Every text of the shown items below root: text, title, placeholder, combo
+// box rows, tool tips. A place is the path of child indexes from root, so the
+// same place is found again after delegates were made anew.
+void collect(QQuickItem *item, const QString &path, Snapshot &texts)
+{
+    if (!item->isVisible())
+        return;
+    static const QList<QByteArray> properties{"text", "title", "placeholderText", "displayText"};
+    const QMetaObject *meta = item->metaObject();
+    for (const QByteArray &property : properties) {
+        const int index = meta->indexOfProperty(property.constData());
+        if (index >= 0 && meta->property(index).userType() == QMetaType::QString) {
+            const QString text = readText(item, property);
+            if (!text.trimmed().isEmpty())
+                texts.insert(path + QLatin1Char('.') + QString::fromLatin1(property), {item, property, text});
+        }
+    }
+    // The rows of a combo box exist only while its list is open.
+    if (item->inherits("QQuickComboBox")) {
+        const QVariant model = item->property("model");
+        if (model.userType() == QMetaType::QVariantList || model.canConvert<QStringList>()) {
+            const QStringList rows = model.toStringList();
+            for (int i = 0; i < rows.size(); ++i)
+                texts.insert(path + QStringLiteral(".row%1").arg(i), {item, "model", rows.at(i)});
+        }
+    }
+    for (QObject *child : item->children())
+        if (child->inherits("QQuickToolTipAttached") && !readText(child, "text").isEmpty())
+            texts.insert(path + QStringLiteral(".toolTip"), {child, "text", readText(child, "text")});
+    const QList<QQuickItem *> children = item->childItems();
+    for (int i = 0; i < children.size(); ++i)
+        collect(children.at(i), path + QLatin1Char('/') + QString::number(i), texts);
+}
+
+QString rowText(const QVariant &model, int row)
+{
+    return model.toStringList().value(row);
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+} // namespace
+
+// The whole interface in both languages: every shown text of every frame and
+// shared popup is Russian on a Russian system, turns English when English is
+// picked and Russian again when Russian is picked, as the translation file says.
+class UiLanguage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyShownTextFollowsTheLanguage();
+
+private:
+    // A frame or popup as the user gets to see it, and closing it again.
+    struct View
+    {
+        QString name;
+        std::function<bool()> show;
+        std::function<void()> hide;
+    };
+    static QVector<View> views();
+    static bool showFrame(const QString &button, int index);
+    static bool openPopup(const QString &singleton, const QVariantMap &properties);
+    static bool snapshot(const QVector<View> &views, Snapshot &texts);
+    static bool pickLanguage(int row);
+    static QQuickItem *root() { return UiTest::window()->contentItem(); }
+};
+
+bool UiLanguage::showFrame(const QString &button, int index)
+{
+    if (!UiTest::click(button)
+        || !waitUntil([index] { return UiTest::item("frames")->property("currentIndex").toInt() == index; }, 5000))
+        return false;
+    UiTest::waitForFrame();
+    return true;
+}
+
+bool UiLanguage::openPopup(const QString &singleton, const QVariantMap &properties)
+{
+    QObject *popup = UiTest::singleton(singleton);
+    if (popup == nullptr)
+        return false;
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        UiTest::setProperty(popup, it.key().toLatin1().constData(), it.value());
+    QMetaObject::invokeMethod(popup, "open");
+    const bool opened = UiTest::waitOpened(popup);
+    UiTest::waitForFrame();
+    return opened;
+}
+
+QVector<UiLanguage::View> UiLanguage::views()
+{
+    QVector<View> list;
+    const auto noHide = [] {};
+    const QList<QPair<QString, int>> frames{{"sideButtonEffects", 0}, {"sideButtonFirmware", 1},
+                                            {"sideButtonSettings", 4}, {"sideButtonAbout", 5}};
+    for (const auto &frame : frames)
+        list.append({frame.first, [frame] { return showFrame(frame.first, frame.second); }, noHide});
+    // The about frame checks for updates when it is entered: its texts settle once the check has ended.
+    list.last().show = [] {
+        return showFrame("sideButtonAbout", 5)
+            && waitUntil([] { return UiTest::find("aboutFrame")->property("updateState").toInt() != 1; }, 20000);
+    };
+
+    const auto closePopups = [] { UiTest::closeAllPopups(); };
+    // Each title and each button, in the combinations the program asks for.
+    const QList<QPair<int, int>> dialogs{{0, 1}, {1, 1}, {2, 2 | 4 | 32}, {2, 8 | 16 | 32}};
+    for (const auto &dialog : dialogs)
+        list.append({QStringLiteral("AppDialog %1 %2").arg(dialog.first).arg(dialog.second),
+                     [dialog] {
+                         return openPopup("AppDialog",
+                                          {{"icon", dialog.first}, {"buttons", dialog.second}, {"message", "-"}});
+                     },
+                     closePopups});
+    for (bool update : {true, false})
+        list.append({QStringLiteral("DeviceModeDialog %1").arg(update),
+                     [update] { return openPopup("DeviceModeDialog", {{"isFWUpdateMode", update}}); }, closePopups});
+    list.append({"UpdateMessageDialog", [] { return openPopup("UpdateMessageDialog", {{"message", "-"}}); },
+                 closePopups});
+    list.append({"EffectProperty",
+                 [] {
+                     return openPopup("EffectProperty",
+                                      {{"name", "Comp"}, {"type", "Dynamics"}, {"from", "Other"}, {"description", "-"}});
+                 },
+                 closePopups});
+    for (const char *window : {"WriteProgressWindow", "WriteDoubleProgressWindow", "ReadProgressWindow",
+                               "ReadAllPatchesProgressWindow"})
+        list.append({window, [window] { return openPopup(window, {}); }, closePopups});
+    return list;
+}
+
+bool UiLanguage::snapshot(const QVector<View> &views, Snapshot &texts)
+{
+    for (const View &view : views) {
+        if (!view.show()) {
+            qWarning("UiLanguage: %s did not show", qPrintable(view.name));
+            return false;
+        }
+        collect(root(), view.name + QLatin1Char(':'), texts);
+        view.hide();
+    }
+    return true;
+}
+
+bool UiLanguage::pickLanguage(int row)
+{
+    return showFrame("sideButtonSettings", 4) && UiTest::chooseComboBoxItem("settingsLanguageCombo", row)
+        && UiTest::waitStored("main/translatorIndex", row);
+}
+
+// Its own process, with LANG=ru_RU.UTF-8 and an empty store.
+void UiLanguage::everyShownTextFollowsTheLanguage()
+{
+    QCOMPARE(QLocale::system().name(), QStringLiteral("ru_RU"));
+    const TranslationFile translations(QStringLiteral(PV_SOURCE_DIR "/resources/translations/ru_RU.ts"));
+    QVERIFY(!translations.isEmpty());
+    QVERIFY(UiTest::start());
+    QVERIFY(UiTest::checkScreen());
+    const QVector<View> list = views();
+
+    Snapshot russian;
+    QVERIFY(snapshot(list, russian));
+    QVERIFY(pickLanguage(0));
+    // At once: no text read where it stood, without showing its frame or popup
+    // again, is still a Russian one.
+    QMap<QString, QString> atOnce;
+    for (auto it = russian.cbegin(); it != russian.cend(); ++it)
+        if (it->object)
+            atOnce.insert(it.key(), it->property == "model" ? rowText(it->object->property("model"),
+                                                                      it.key().section(".row", 1).toInt())
+                                                            : readText(it->object, it->property));
+    Snapshot english;
+    QVERIFY(snapshot(list, english));
+    QVERIFY(pickLanguage(1));
+    Snapshot again;
+    QVERIFY(snapshot(list, again));
+
+    QStringList faults;
+    QStringList unknown; // the same in both languages and unknown to the file: data, names, numbers
+    int known = 0;
+    for (auto it = russian.cbegin(); it != russian.cend(); ++it) {
+        const QString place = it.key();
+        if (!english.contains(place) || !again.contains(place)) {
+            faults << place + QStringLiteral(": \"%1\" is not shown in both languages").arg(it->text);
+            continue;
+        }
+        const QString englishText = english.value(place).text;
+        if (again.value(place).text != it->text)
+            faults << place + QStringLiteral(": \"%1\" reads \"%2\" after Russian was picked again")
+                                  .arg(it->text, again.value(place).text);
+        if (atOnce.contains(place) && translations.isTranslation(atOnce.value(place)))
+            faults << place + QStringLiteral(": \"%1\" turned English only when shown again").arg(englishText);
+        bool judged = false;
+        const QString fault = translations.judge(englishText, it->text, &judged);
+        known += judged ? 1 : 0;
+        if (!judged && englishText == it->text && englishText.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
+            unknown << englishText;
+        if (!fault.isEmpty())
+            faults << place + QStringLiteral(": \"%1\" ").arg(englishText) + fault;
+    }
+    unknown.removeDuplicates();
+    qInfo("UiLanguage: %d shown texts, %d of them known to the translation file; the same in both languages:\n%s",
+          int(russian.size()), known, qPrintable(unknown.join(QLatin1Char('\n'))));
+    QVERIFY(known > 0);
+    for (const QString &fault : faults)
+        qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(), "shown texts that do not follow the language (above)");
+}
+
+PV_UI_TEST_MAIN(UiLanguage)
+#include "ui_language.moc"

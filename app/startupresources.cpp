@@ -13,6 +13,10 @@
 
 #include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#endif
+
 QStringList StartupResources::fontFiles()
 {
     return {QStringLiteral(":/fonts/OpenSans-Regular.ttf"),  QStringLiteral(":/fonts/OpenSans-Semibold.ttf"),
@@ -90,6 +94,16 @@ struct BundleBytes
         }
         return true;
     }
+
+    // The check read the whole mapping; its pages need not stay in memory
+    // until a file of the bundle is opened (they are read again from the file).
+    void releasePages()
+    {
+#ifdef Q_OS_UNIX
+        if (copy.isEmpty() && data != nullptr && size > 0)
+            madvise(const_cast<uchar *>(data), size_t(size), MADV_DONTNEED);
+#endif
+    }
 };
 
 } // namespace
@@ -156,8 +170,10 @@ QStringList StartupResources::registerDataBundles(AppGlobalVaribles *globals, co
         // program's life (bundles are never unregistered).
         auto *bytes = new BundleBytes;
         if (bytes->load(folder + name) && isWellFormedBundle(bytes->data, bytes->size)
-            && QResource::registerResource(bytes->data))
+            && QResource::registerResource(bytes->data)) {
+            bytes->releasePages();
             continue;
+        }
         delete bytes;
         failed.append(name);
         globals->setIsFatalError(true);

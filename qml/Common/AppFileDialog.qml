@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtQuick.Dialogs 1.3
 
 // The platform's file or folder dialog (the QML one where the platform has
 // none), made when first opened. Callers read `fileUrl` in onAccepted; for a
@@ -20,7 +19,7 @@ Item {
     signal accepted()
     signal rejected()
 
-    // Set by the answer, so that a dialog closed by the test is not reported twice.
+    // Set by the answer, so that a dialog closed by a test is not reported twice.
     property bool _answered: false
 
     function open() {
@@ -47,32 +46,36 @@ Item {
         rejected()
     }
 
+    function _dialogAccepted() {
+        if (_answered)
+            return
+        _answered = true
+        fileUrl = loader.item.fileUrl
+        accepted()
+    }
+
+    function _dialogRejected() {
+        if (_answered)
+            return
+        _answered = true
+        rejected()
+    }
+
     visible: false
 
     Loader {
         id: loader
         active: false
-        sourceComponent: FileDialog {
-            title: wrapper.title
-            folder: wrapper.folder
-            nameFilters: wrapper.nameFilters
-            defaultSuffix: wrapper.defaultSuffix
-            selectExisting: wrapper.selectExisting
-            selectFolder: wrapper.selectFolder
-            selectMultiple: false
-            onAccepted: {
-                if (wrapper._answered)
-                    return
-                wrapper._answered = true
-                wrapper.fileUrl = fileUrl
-                wrapper.accepted()
-            }
-            onRejected: {
-                if (wrapper._answered)
-                    return
-                wrapper._answered = true
-                wrapper.rejected()
-            }
+        source: "PlatformFileDialog.qml"
+        onLoaded: {
+            item.title = Qt.binding(function () { return wrapper.title })
+            item.folder = Qt.binding(function () { return wrapper.folder })
+            item.nameFilters = Qt.binding(function () { return wrapper.nameFilters })
+            item.defaultSuffix = Qt.binding(function () { return wrapper.defaultSuffix })
+            item.selectExisting = Qt.binding(function () { return wrapper.selectExisting })
+            item.selectFolder = Qt.binding(function () { return wrapper.selectFolder })
+            item.accepted.connect(wrapper._dialogAccepted)
+            item.rejected.connect(wrapper._dialogRejected)
         }
     }
 }

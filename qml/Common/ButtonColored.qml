@@ -8,7 +8,8 @@ Button {
 
     property color color: AppColors.primary
 
-    implicitWidth: 90
+    // 90 x 30, wider where the text needs it (as in Russian).
+    implicitWidth: Math.max(90, contentItem.implicitWidth + leftPadding + rightPadding)
     implicitHeight: 30
     opacity: enabled ? 1 : 0.3
 

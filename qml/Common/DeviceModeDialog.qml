@@ -36,21 +36,27 @@ DialogFrame {
     width: imageArea.width + 360
     height: 360
 
+    // The picture fits the height above the button row, 25 pixels around it.
     Item {
         id: imageArea
-        width: deviceImage.implicitWidth + 50
+        readonly property real imageHeight: Math.max(0, Math.min(deviceImage.implicitHeight, height - 50))
+        width: (deviceImage.implicitHeight > 0 ? deviceImage.implicitWidth * imageHeight / deviceImage.implicitHeight : 0) + 50
         height: parent.height - 44
 
         ColorImage {
             id: deviceImage
             objectName: "deviceModeDialogImage"
             anchors.centerIn: parent
+            width: parent.width - 50
+            height: parent.imageHeight
+            fillMode: Image.PreserveAspectFit
             source: DeviceManager.currentDeviceIcon !== "" ? "qrc:/" + DeviceManager.currentDeviceIcon : ""
             color: AppColors.onSurface
         }
         ColorImage {
             objectName: "deviceModeDialogFirmwareImage"
             anchors.fill: deviceImage
+            fillMode: Image.PreserveAspectFit
             visible: dialog.isFWUpdateMode
             source: DeviceManager.currentDeviceIconFirmwareChange !== ""
                     ? "qrc:/" + DeviceManager.currentDeviceIconFirmwareChange : ""

@@ -83,7 +83,7 @@ Rectangle {
 
         Label {
             objectName: "connectionLabel"
-            Layout.maximumWidth: 120
+            Layout.maximumWidth: 150
             text: comboBoxDevices.isDeviceConnected ? qsTr("Connected") + Translator.emptyString
                                                     : qsTr("Not connected") + Translator.emptyString
             font.pixelSize: 16

@@ -6,9 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkProxy>
 #include <QQuickItem>
-#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
 
@@ -67,17 +65,9 @@ void UiAbout::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS back end");
-    QSslCertificate certificate;
-    QSslKey key;
     QString error;
-    QVERIFY2(HttpsTestServer::makeCertificate(m_dir.path(), &certificate, &key, &error), qPrintable(error));
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificate(certificate);
-    QSslConfiguration::setDefaultConfiguration(tls);
-    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-
-    m_server = new HttpsTestServer(certificate, key, this);
-    QVERIFY(m_server->listenOn(QHostAddress(QStringLiteral("127.0.0.1"))));
+    m_server = HttpsTestServer::startTrusted(m_dir.path(), this, &error);
+    QVERIFY2(m_server, qPrintable(error));
     m_server->setExpectedAuthorization("Basic " + credential.toLocal8Bit().toBase64());
     HttpsTestServer::Route notes = HttpsTestServer::ok("Notes of 2.3.4");
     notes.needsAuthorization = true;

@@ -27,6 +27,8 @@ private slots:
     void deviceModeDialogTellsTheFamilysWay();
     void jobResultRule_data();
     void jobResultRule();
+    void pedalJobOrder_data();
+    void pedalJobOrder();
     void updateMessageDialogShowsNotesWhenThereAreSome();
     void updateMessageDialogAnswers_data();
     void updateMessageDialogAnswers();
@@ -293,6 +295,51 @@ void UiDialogs::jobResultRule()
     QCOMPARE(text("appDialogMessage"), shown);
     QCOMPARE(text("appDialogTitle"), QStringLiteral("Error"));
     QVERIFY(UiTest::item("appDialogButtonOk")->isVisible());
+}
+
+void UiDialogs::pedalJobOrder_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::newRow("ok") << "ok";
+    QTest::newRow("failure") << "Timeout expired";
+}
+
+// The job runs with its listener enabled and its window open; afterwards the
+// listener is off again and the result handled by the one rule.
+void UiDialogs::pedalJobOrder()
+{
+    QFETCH(QString, result);
+    std::unique_ptr<QObject> caller(UiTest::createQml(
+        "import QtQuick 2.15\n"
+        "import WriteProgressWindow 1.0\n"
+        "import \"Common/jobFunctions.js\" as JobFunctions\n"
+        "QtObject {\n"
+        "  property QtObject listener: QtObject { property bool enabled: false }\n"
+        "  property bool listenedDuringJob: false\n"
+        "  property bool windowOpenDuringJob: false\n"
+        "  function run(result) {\n"
+        "    return JobFunctions.runPedalJob(listener,\n"
+        "      function () { WriteProgressWindow.value = 0; WriteProgressWindow.open() },\n"
+        "      function () { listenedDuringJob = listener.enabled; windowOpenDuringJob = WriteProgressWindow.visible;\n"
+        "                    return result },\n"
+        "      [WriteProgressWindow])\n"
+        "  }\n"
+        "}"));
+    QVERIFY(caller);
+    QVariant ok;
+    QVERIFY(QMetaObject::invokeMethod(caller.get(), "run", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, result)));
+    QCOMPARE(ok.toBool(), result == "ok");
+    QVERIFY(caller->property("listenedDuringJob").toBool());
+    QVERIFY(caller->property("windowOpenDuringJob").toBool());
+    QVERIFY(!caller->property("listener").value<QObject *>()->property("enabled").toBool());
+    QObject *progress = UiTest::singleton("WriteProgressWindow");
+    if (result == "ok") {
+        QVERIFY(UiTest::waitOpened(progress));
+        return;
+    }
+    QVERIFY(UiTest::waitClosed(progress));
+    QVERIFY(UiTest::waitOpened("AppDialog"));
+    QCOMPARE(text("appDialogMessage"), result);
 }
 
 void UiDialogs::updateMessageDialogShowsNotesWhenThereAreSome()

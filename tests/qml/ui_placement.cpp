@@ -1,4 +1,4 @@
-#include "uitest.h"
+#include "windowcase.h"
 
 #include <QQuickWindow>
 #include <QScreen>
@@ -8,6 +8,8 @@
 // one start on the screen its case gives (see CMakeLists.txt). The plain
 // window leaves maximising to the window manager, which these servers lack,
 // so for it a maximised start is seen in its state, not in its size.
+using namespace WindowCase;
+
 class UiPlacement : public QObject
 {
     Q_OBJECT
@@ -35,25 +37,7 @@ private:
         QTest::newRow("frameless") << true;
         QTest::newRow("plain") << false;
     }
-    static bool start(bool frameless, const QVariantMap &stored = QVariantMap())
-    {
-        UiTest::StartOptions options;
-        options.settings = stored;
-        options.windowVariant = frameless ? AppStartup::WindowVariant::Frameless : AppStartup::WindowVariant::Plain;
-        if (!UiTest::start(options) || !UiTest::checkScreen())
-            return false;
-        UiTest::waitGeometrySettled();
-        return true;
-    }
-    static QRect geometry() { return UiTest::window()->geometry(); }
-    static int state() { return UiTest::singleton("AppSettings")->property("windowState").toInt(); }
-    static QRect stored()
-    {
-        QObject *s = UiTest::singleton("AppSettings");
-        return QRect(s->property("windowX").toInt(), s->property("windowY").toInt(), s->property("windowWidth").toInt(),
-                     s->property("windowHeight").toInt());
-    }
-    static void restore() { QMetaObject::invokeMethod(UiTest::window(), "changeStateToNormal"); UiTest::waitGeometrySettled(); }
+    static void restore() { WindowCase::call("changeStateToNormal"); }
 };
 
 void UiPlacement::firstStartOnALargeScreen()

@@ -21,6 +21,7 @@ private slots:
     void sideBarShowsEachFrame();
     void sideBarHidesDeveloperFrames();
     void storedChoicesAtStart();
+    void storedModelWithoutARowFallsBackToTheFirst();
 
 private:
     static void startDefault()
@@ -187,6 +188,19 @@ void UiStart::storedChoicesAtStart()
     QTest::qWait(700);
     QCOMPARE(globals->settingInt("main/lastActiveDevice"), 15);
     QCOMPARE(globals->settingBool("main/writeDrums", true), false);
+}
+
+// A reserved model number (kept by the settings' range) has no row in the
+// chooser: the first model is chosen, so a catalog of a real model is loaded.
+void UiStart::storedModelWithoutARowFallsBackToTheFirst()
+{
+    QVERIFY2(!UiTest::isStarted(), "needs a process of its own");
+    QVERIFY(UiTest::start({QVariantMap{{"main/lastActiveDevice", 20}}}));
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QCOMPARE(globals->currentDeviceIndex(), DeviceManager::MS_50G);
+    QCOMPARE(int(globals->currentEffectGeneration()), 1);
+    QCOMPARE(UiTest::item("comboBoxDevices")->property("currentIndex").toInt(), 0);
+    QVERIFY(UiTest::waitStored("main/lastActiveDevice", 0));
 }
 
 PV_UI_TEST_MAIN(UiStart)

@@ -1,6 +1,8 @@
 #include "https_testserver.h"
 
 #include <QFile>
+#include <QNetworkProxy>
+#include <QSslConfiguration>
 #include <QProcess>
 #include <QSslSocket>
 #include <QTimer>
@@ -161,6 +163,25 @@ void HttpsTestServer::serve(QTcpSocket *socket, const QByteArray &head)
     // socket under the frames that are still reading from it.
     const QByteArray path = request.path;
     QMetaObject::invokeMethod(this, [this, path]() { emit answered(path); }, Qt::QueuedConnection);
+}
+
+HttpsTestServer *HttpsTestServer::startTrusted(const QString &folder, QObject *parent, QString *error)
+{
+    QSslCertificate certificate;
+    QSslKey key;
+    if (!makeCertificate(folder, &certificate, &key, error))
+        return nullptr;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(tls);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    auto *server = new HttpsTestServer(certificate, key, parent);
+    if (!server->listenOn(QHostAddress(QStringLiteral("127.0.0.1")))) {
+        *error = QStringLiteral("cannot listen on 127.0.0.1");
+        delete server;
+        return nullptr;
+    }
+    return server;
 }
 
 bool HttpsTestServer::makeCertificate(const QString &folder, QSslCertificate *certificate, QSslKey *key,

@@ -67,6 +67,10 @@ public:
     // with the openssl tool, in folder.
     static bool makeCertificate(const QString &folder, QSslCertificate *certificate, QSslKey *key,
                                 QString *error);
+    // A TLS server on 127.0.0.1 with a new certificate (made in folder) that
+    // the process's default TLS configuration trusts, reached without a
+    // proxy. Null, with the reason in error, when it cannot be set up.
+    static HttpsTestServer *startTrusted(const QString &folder, QObject *parent, QString *error);
 
 signals:
     void requestReceived(QByteArray path);

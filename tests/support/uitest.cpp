@@ -9,6 +9,7 @@
 #include "virtualmidibus.h"
 #endif
 
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMutex>
@@ -111,6 +112,22 @@ QList<QObject *> singletons()
     return list;
 }
 
+// Takes the addresses the program opens, so no browser starts in a test.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+UrlRecorder &urlRecorder()
+{
+    static UrlRecorder *recorder = new UrlRecorder;
+    return *recorder;
+}
+
 bool isShown(QQuickItem *item)
 {
     return item != nullptr && item->isVisible() && item->window() != nullptr && item->width() > 0
@@ -142,6 +159,8 @@ bool start(const StartOptions &options)
             return false;
         }
     }
+    for (const char *scheme : {"http", "https", "file", "mailto"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &urlRecorder(), "open");
     // After QtTest's own handler, which it installs when the test runs.
     previousHandler = qInstallMessageHandler(recordMessages);
     if (!options.keepStore)
@@ -247,7 +266,13 @@ bool checkScreen()
     const QByteArray wanted = qgetenv("PV_UI_SCREEN");
     if (wanted.isEmpty())
         return true;
-    const QList<QByteArray> size = wanted.split('x');
+    // "1920x1080+1280x1024": two screens, the first the primary one.
+    const QList<QByteArray> screens = wanted.split('+');
+    if (QGuiApplication::screens().size() != screens.size()) {
+        qWarning("UiTest: %d screens, the case asked for %s", QGuiApplication::screens().size(), wanted.constData());
+        return false;
+    }
+    const QList<QByteArray> size = screens.first().split('x');
     const QSize expected(size.value(0).toInt(), size.value(1).toInt());
     if (screen->size() != expected) {
         qWarning("UiTest: screen %dx%d, the case asked for %s", screen->size().width(), screen->size().height(),
@@ -665,6 +690,16 @@ QString temporaryFolder()
     return folder.path();
 }
 
+QList<QUrl> openedUrls()
+{
+    return urlRecorder().urls;
+}
+
+void clearOpenedUrls()
+{
+    urlRecorder().urls.clear();
+}
+
 QImage grabWindow()
 {
     QQuickWindow *w = window();
@@ -682,3 +717,5 @@ QStringList qmlWarnings()
 }
 
 } // namespace UiTest
+
+#include "uitest.moc"

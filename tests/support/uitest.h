@@ -69,7 +69,8 @@ QQuickWindow *window();
 // A QML singleton of the program by its name ("AppDialog", "AppSettings", ...).
 QObject *singleton(const QString &name);
 
-// The screen the case asked for (PV_UI_SCREEN, "1280x720"), and a scale of 1.
+// The screens the case asked for (PV_UI_SCREEN, "1280x720" or two side by
+// side, "1920x1080+1280x1024"), and a scale of 1.
 bool checkScreen();
 
 // Finds an object by objectName in the window (popups included) and in the
@@ -152,6 +153,11 @@ bool chooseModel(DeviceManager::DeviceNumber model);
 
 // A folder in the test's temporary folder that lives until the process ends.
 QString temporaryFolder();
+
+// Addresses the program asked the system to open (links, the download and
+// donation pages); the harness takes them instead of a browser.
+QList<QUrl> openedUrls();
+void clearOpenedUrls();
 
 // The window as it is drawn now, after the scene has settled.
 QImage grabWindow();

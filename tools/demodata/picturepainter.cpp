@@ -98,8 +98,8 @@ void drawGlyph(QPainter &p, int glyph, const QRectF &r)
     p.drawPath(path);
 }
 
-// Line art: the program tints the picture in one colour, so only its
-// transparency draws (outlines, filled knobs).
+// Line art on a transparent ground: the interface tints the pictures with a
+// colour role, so only the alpha of each pixel counts.
 void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColor &line)
 {
     qreal bodyW = area.width(), bodyH = bodyW / s.aspect;
@@ -110,7 +110,7 @@ void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColo
     const QRectF r(area.center().x() - bodyW / 2, area.center().y() - bodyH / 2, bodyW, bodyH);
     const qreal pedalW = s.expression ? bodyW * 0.22 : 0;
     const QRectF main(r.left(), r.top(), bodyW - pedalW, bodyH);
-    p.setPen(QPen(line, qMax(2.0, bodyW / 120)));
+    p.setPen(QPen(line, qMax(2.0, bodyW / 80)));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(main, bodyW * 0.03, bodyW * 0.03);
     if (s.expression) {
@@ -121,20 +121,19 @@ void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColo
                        QPointF(exp.right() - exp.width() * 0.15, exp.top() + exp.height() * i / 6.0));
     }
     // displays in the upper band
-    p.setBrush(Qt::NoBrush);
     for (int i = 0; i < s.displays; ++i) {
         const qreal cw = main.width() / s.displays;
         p.drawRect(QRectF(main.left() + cw * i + cw * 0.15, main.top() + main.height() * 0.1,
                           cw * 0.7, main.height() * 0.16));
     }
-    // knobs
+    // knobs, solid
     p.setBrush(line);
     for (int i = 0; i < s.knobs; ++i) {
         const qreal cw = main.width() / s.knobs;
         p.drawEllipse(QPointF(main.left() + cw * (i + 0.5), main.top() + main.height() * 0.4),
                       qMin(cw, main.height()) * 0.16, qMin(cw, main.height()) * 0.16);
     }
-    // foot switches
+    // foot switches, open
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < s.switches; ++i) {
         const qreal cw = main.width() / s.switches;
@@ -171,6 +170,8 @@ int PicturePainter::typeGlyph(const QString &type)
     return i < 0 ? 8 : i;
 }
 
+// Line art on a transparent ground, tinted by the interface: the outline,
+// the knobs, the type's glyph and the foot switch.
 QImage PicturePainter::effectIcon(const QString &type, quint64 seed)
 {
     DemoRandom rnd(seed);
@@ -178,19 +179,17 @@ QImage PicturePainter::effectIcon(const QString &type, quint64 seed)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor body = QColor::fromHsv((typeGlyph(type) * 40 + rnd.range(0, 25)) % 360, 150 + rnd.range(0, 80), 200);
-    p.setPen(QPen(Qt::black, 2));
-    p.setBrush(body);
+    const QColor line(20, 20, 20);
+    p.setPen(QPen(line, 2.5));
+    p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(4, 4, 64, 88), 6, 6);
     const int knobs = rnd.range(1, 3);
-    p.setBrush(QColor(30, 30, 30));
+    p.setBrush(line);
     for (int i = 0; i < knobs; ++i)
-        p.drawEllipse(QPointF(4 + 64.0 * (i + 0.5) / knobs, 20), 6, 6);
+        p.drawEllipse(QPointF(4 + 64.0 * (i + 0.5) / knobs, 20), 5, 5);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::white, 2.5));
+    p.setPen(QPen(line, 2.5));
     drawGlyph(p, typeGlyph(type), QRectF(16, 34, 40, 24));
-    p.setPen(QPen(Qt::black, 2));
-    p.setBrush(QColor(210, 210, 210));
     p.drawEllipse(QPointF(36, 76), 8, 8);
     return image;
 }
@@ -215,6 +214,8 @@ QImage PicturePainter::monoIcon(int width, int height, const QString &type, quin
     return image.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
 }
 
+// The model's picture, or an overlay of the same size with only the marks
+// of the controls to use (the interface lays it over the picture).
 QImage PicturePainter::modelPicture(const QString &stem, Overlay overlay)
 {
     const PedalShape shape = shapeForStem(stem);
@@ -223,7 +224,6 @@ QImage PicturePainter::modelPicture(const QString &stem, Overlay overlay)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF area(20, 20, 440, 280);
-    // An overlay holds only its marks; it is drawn over the model's picture.
     if (overlay == NoOverlay) {
         drawPedal(p, area, shape, QColor(15, 15, 15));
     } else if (overlay == FirmwareChangeOverlay) {

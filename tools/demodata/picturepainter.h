@@ -4,7 +4,8 @@
 #include <QImage>
 #include <QString>
 
-// Our own simple drawings: effect icons (colour and one-bit) and model pictures.
+// Our own simple drawings: effect icons (line art and one-bit) and model
+// pictures with their overlays (line art the interface tints).
 class PicturePainter
 {
 public:

@@ -1,0 +1,139 @@
+#include "appglobalvaribles.h"
+#include "https_testserver.h"
+#include "uitest.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+// The update check at start against an update server of the test's own
+// (HTTPS on 127.0.0.1), the offer it makes and what the answers do. With a
+// web site named, the links and buttons made from it show and open its pages.
+class UiUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void newerVersionIsOfferedAtStart();
+    void skipStoresTheBuild();
+    void updateButtonOpensTheDownloadPage();
+    void donateOpensTheDonationPage();
+    void updateAnswerOpensTheDownloadPage();
+
+private:
+    QByteArray feed() const;
+    static QString credential() { return QStringLiteral("shell-test:s3cret-Word"); }
+
+    QTemporaryDir m_dir;
+    HttpsTestServer *m_server = nullptr;
+};
+
+QByteArray UiUpdate::feed() const
+{
+    const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    const QByteArray setup("#!/bin/sh\n");
+    const QVariantMap feed{{"url", m_server->origin() + "/setup.bin"},
+                           {"versionFull", "2.3.4"},
+                           {"os", globals->os()},
+                           {"architecture", globals->appArchitecture()},
+                           {"versionLabel", globals->appVersionLabel()},
+                           {"versionBuild", globals->appVersionBuild() + 1},
+                           {"hashSha256", QString(QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex())},
+                           {"releaseNotesUrlRu", m_server->origin() + "/notes"},
+                           {"releaseNotesUrlCn", m_server->origin() + "/notes"},
+                           {"releaseNotesUrlEn", m_server->origin() + "/notes"}};
+    return QJsonDocument(QJsonObject::fromVariantMap(feed)).toJson();
+}
+
+void UiUpdate::initTestCase()
+{
+    QString error;
+    m_server = HttpsTestServer::startTrusted(m_dir.path(), this, &error);
+    QVERIFY2(m_server, qPrintable(error));
+    m_server->setExpectedAuthorization("Basic " + credential().toUtf8().toBase64());
+
+    auto guarded = [](const QByteArray &body) {
+        HttpsTestServer::Route route = HttpsTestServer::ok(body);
+        route.needsAuthorization = true;
+        return route;
+    };
+    // The store first: the state object reads the site when it is created.
+    UiTest::clearStore();
+    UiTest::writeStore({{"main/webSiteUrl", m_server->origin()}, {"main/updateCredential", credential()}});
+    // The server is ready before the check at start asks it.
+    const QByteArray feedPath = QUrl(AppGlobalVaribles::Instance()->urlDistInfo()).path(QUrl::FullyEncoded).toUtf8();
+    m_server->setRoute(feedPath, guarded(feed()));
+    m_server->setRoute("/notes", guarded("- faster writes\n- a new pedal"));
+    UiTest::StartOptions options;
+    options.keepStore = true;
+    QVERIFY(UiTest::start(options));
+}
+
+void UiUpdate::cleanup()
+{
+    UiTest::closeAllPopups();
+    UiTest::clearOpenedUrls();
+}
+
+void UiUpdate::newerVersionIsOfferedAtStart()
+{
+    QObject *dialog = UiTest::singleton("UpdateMessageDialog");
+    QVERIFY(UiTest::waitOpened(dialog, 15000));
+    QCOMPARE(UiTest::find("updateMessageDialogMessage")->property("text").toString(),
+             QStringLiteral("New version 2.3.4 available"));
+    QCOMPARE(UiTest::find("updateMessageDialogNotes")->property("text").toString(),
+             QStringLiteral("- faster writes\n- a new pedal"));
+    QCOMPARE(UiTest::find("updateMessageDialogLink")->property("url").toString(), m_server->origin() + "/en/download/");
+    QVERIFY(UiTest::item("updateMessageDialogLink")->isVisible());
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QVERIFY(globals->appUpdateAvailable());
+    QCOMPARE(globals->appUpdateUrl(), m_server->origin() + "/setup.bin");
+    QVERIFY(UiTest::item("sideButtonUpdate")->isVisible());
+    QVERIFY(UiTest::item("donateButton")->isVisible());
+}
+
+void UiUpdate::skipStoresTheBuild()
+{
+    // The offer of the start is still open from the case before.
+    QObject *dialog = UiTest::singleton("UpdateMessageDialog");
+    if (!dialog->property("visible").toBool())
+        QSKIP("needs the start's offer (run with newerVersionIsOfferedAtStart)");
+    QVERIFY(UiTest::click("updateMessageDialogSkip"));
+    QVERIFY(UiTest::waitStored("main/skipUpdateBuildNumber", AppGlobalVaribles::Instance()->appVersionBuild() + 1));
+}
+
+void UiUpdate::updateButtonOpensTheDownloadPage()
+{
+    QVERIFY(UiTest::click("sideButtonUpdate"));
+    QTRY_COMPARE(UiTest::openedUrls(), QList<QUrl>{QUrl(m_server->origin() + "/en/download/")});
+}
+
+void UiUpdate::donateOpensTheDonationPage()
+{
+    QVERIFY(UiTest::click("donateButton"));
+    QTRY_COMPARE(UiTest::openedUrls(), QList<QUrl>{QUrl(m_server->origin() + "/en/donate")});
+}
+
+// "Update" goes through the unsaved-list check; its action is the download page.
+void UiUpdate::updateAnswerOpensTheDownloadPage()
+{
+    AppGlobalVaribles::Instance()->setEffectListEditedGen1(true);
+    QObject *dialog = UiTest::singleton("UpdateMessageDialog");
+    QMetaObject::invokeMethod(dialog, "open");
+    QVERIFY(UiTest::waitOpened(dialog));
+    QVERIFY(UiTest::click("updateMessageDialogUpdate"));
+    QObject *question = UiTest::singleton("AppDialog");
+    QVERIFY(UiTest::waitOpened(question));
+    QVERIFY(UiTest::find("appDialogMessage")->property("text").toString().startsWith(
+        "Save effect list before update program?\n"));
+    QVERIFY(UiTest::click("appDialogButtonDontSave"));
+    QTRY_COMPARE(UiTest::openedUrls(), QList<QUrl>{QUrl(m_server->origin() + "/en/download/")});
+    QVERIFY(!AppGlobalVaribles::Instance()->effectListEditedGen1());
+}
+
+PV_UI_TEST_MAIN(UiUpdate)
+#include "ui_update.moc"

@@ -1,0 +1,102 @@
+// Start-up of the program's window: the time from the process start to the
+// first frame of the main window, and the resident memory once it stands,
+// beside the same figures for an empty Qt Quick window started the same way
+// (--empty). Prints one line: "<ms to first frame> <resident MiB> <processor
+// ms up to the first frame>".
+// run_startup_bench.sh starts it under an X server, with GL and with the
+// software renderer.
+#include "appscreeninfo.h"
+#include "appstartup.h"
+#include "threadmanager.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+#include <memory>
+
+namespace {
+
+// Milliseconds since the launcher's clock reading in PV_BENCH_START_NS (real
+// time, taken just before the program was started).
+double millisecondsSinceStart()
+{
+    const qint64 start = qgetenv("PV_BENCH_START_NS").toLongLong();
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 nowNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return start > 0 ? (nowNs - start) / 1e6 : -1;
+}
+
+// Processor time of the whole process so far (all threads), in milliseconds:
+// less affected than the wall time by other work on the machine.
+double processorMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    bool empty = false;
+    for (int i = 1; i < argc; ++i)
+        empty = empty || QByteArray(argv[i]) == "--empty";
+
+    AppStartup::prepareApplication();
+    QGuiApplication app(argc, argv);
+    QQmlApplicationEngine engine;
+    AppStartup::setApplicationNames();
+
+    std::unique_ptr<AppScreenInfo> screenInfo;
+    if (empty)
+        engine.loadData("import QtQuick 2.15\nimport QtQuick.Window 2.15\n"
+                        "Window { visible: true; width: 1280; height: 720; color: \"#111111\" }");
+    else
+        screenInfo = AppStartup::start(&app, &engine);
+
+    QQuickWindow *window = engine.rootObjects().isEmpty() ? nullptr
+                                                          : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (window == nullptr) {
+        std::fprintf(stderr, "bench_startup: no window\n");
+        return 1;
+    }
+    double firstFrame = -1;
+    double firstFrameProcessor = -1;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (firstFrame >= 0)
+            return;
+        firstFrame = millisecondsSinceStart();
+        firstFrameProcessor = processorMilliseconds();
+        // Memory once the window stands and the first second's work is done.
+        QTimer::singleShot(1000, &app, [&] {
+            std::printf("%.0f %.1f %.0f\n", firstFrame, residentMiB(), firstFrameProcessor);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    });
+    QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(2); });
+    const int result = app.exec();
+    if (screenInfo)
+        AppStartup::finish(screenInfo);
+    return result;
+}

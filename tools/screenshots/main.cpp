@@ -1,0 +1,152 @@
+#include "appglobalvaribles.h"
+#include "https_testserver.h"
+#include "shots.h"
+#include "uitest.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+// Starts the program as the user-interface tests do and writes one picture
+// per entry of shots.cpp, in both themes, into a folder, with manifest.json
+// naming each picture, the window's size and the tinted icon it shows.
+// Run it on a display (tests/qml/run_ui_test.sh 1600x900 pedalvault-screenshots --out DIR).
+
+void Shots::showFrame(const QString &sideButton, int frameIndex)
+{
+    QQuickItem *button = UiTest::item(sideButton);
+    if (button && button->isVisible())
+        UiTest::click(button);
+    else
+        UiTest::window()->setProperty("layoutMainFrameCurrentIndex", frameIndex);
+    // Away from the button, so the picture shows it without the hover shade.
+    QTest::mouseMove(UiTest::window(), QPoint(UiTest::window()->width() / 2, UiTest::window()->height() / 2));
+}
+
+void Shots::openPopup(const QString &singleton, const QVariantMap &fields)
+{
+    QObject *popup = UiTest::singleton(singleton);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        popup->setProperty(it.key().toLatin1().constData(), it.value());
+    QMetaObject::invokeMethod(popup, "open");
+    UiTest::waitOpened(popup);
+}
+
+void Shots::setGlobal(const char *name, const QVariant &value)
+{
+    AppGlobalVaribles::Instance()->setProperty(name, value);
+}
+
+void Shots::connectPedal(int model)
+{
+    static bool plugged = false;
+    if (!plugged)
+        plugged = UiTest::plugPedal(DeviceManager::DeviceNumber(model)) != nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    while (!AppGlobalVaribles::Instance()->isDeviceConnected() && clock.elapsed() < 10000)
+        QTest::qWait(50);
+}
+
+namespace {
+
+// The update window downloads as it opens: a server that never answers keeps it at 0 %.
+bool startSilentUpdateServer(const QString &folder, QObject *parent)
+{
+    QString error;
+    HttpsTestServer *server = HttpsTestServer::startTrusted(folder, parent, &error);
+    if (server == nullptr)
+        return false;
+    HttpsTestServer::Route hold;
+    hold.hold = true;
+    server->setRoute("/setup.bin", hold);
+    AppGlobalVaribles::Instance()->setAppUpdateUrl(server->origin() + "/setup.bin");
+    return true;
+}
+
+QJsonObject probeOf(const Shot &shot)
+{
+    QQuickItem *item = shot.probeItem.isEmpty() ? nullptr : UiTest::item(shot.probeItem);
+    if (item == nullptr)
+        return QJsonObject();
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QColor color = UiTest::singleton("AppColors")->property(shot.probeRole.toLatin1().constData()).value<QColor>();
+    return QJsonObject{{"item", shot.probeItem}, {"role", shot.probeRole}, {"color", color.name()},
+                       {"x", int(rect.x())}, {"y", int(rect.y())},
+                       {"width", int(rect.width())}, {"height", int(rect.height())}};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    UiTest::prepareApplication();
+    QGuiApplication app(argc, argv);
+    AppStartup::setApplicationNames();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Pictures of every frame and shared popup, in both themes.");
+    parser.addHelpOption();
+    parser.addOption({"out", "Folder for the pictures.", "folder"});
+    parser.addOption({"only", "Only the pictures whose name contains this text.", "text"});
+    parser.addOption({"frameless", "The frameless window (as on Windows)."});
+    parser.process(app);
+    const QString out = parser.value("out");
+    if (out.isEmpty() || !QDir().mkpath(out)) {
+        std::fprintf(stderr, "screenshots: --out names no usable folder\n");
+        return 2;
+    }
+
+    QTemporaryDir scratch;
+    UiTest::StartOptions options;
+    // As an installation: a web site named, so its links and buttons show.
+    options.settings = {{"main/checkUpdatesOnStartup", false}, {"main/webSiteUrl", "https://pedalvault.example.org"}};
+    if (parser.isSet("frameless"))
+        options.windowVariant = AppStartup::WindowVariant::Frameless;
+    if (!UiTest::start(options)) {
+        std::fprintf(stderr, "screenshots: the window did not show\n");
+        return 1;
+    }
+    startSilentUpdateServer(scratch.path(), &app);
+
+    QObject *settings = UiTest::singleton("AppSettings");
+    QJsonArray pictures;
+    int failed = 0;
+    for (const char *theme : {"light", "dark"}) {
+        settings->setProperty("themeIndex", QString(theme) == "light" ? 0 : 1);
+        for (const Shot &shot : Shots::all()) {
+            if (parser.isSet("only") && !shot.name.contains(parser.value("only")))
+                continue;
+            shot.show();
+            const QImage picture = UiTest::grabWindow();
+            const QString file = QStringLiteral("%1-%2.png").arg(shot.name, theme);
+            if (picture.isNull() || !picture.save(out + "/" + file)) {
+                std::fprintf(stderr, "screenshots: %s not written\n", qPrintable(file));
+                ++failed;
+            }
+            pictures.append(QJsonObject{{"file", file}, {"name", shot.name}, {"theme", theme}, {"probe", probeOf(shot)}});
+            UiTest::closeAllPopups();
+            Shots::showFrame("sideButtonEffects", 0);
+            std::printf("%s\n", qPrintable(file));
+        }
+    }
+    const QSize size = UiTest::window()->size();
+    QFile manifest(out + "/manifest.json");
+    if (!manifest.open(QIODevice::WriteOnly))
+        return 1;
+    manifest.write(QJsonDocument(QJsonObject{{"windowWidth", size.width()}, {"windowHeight", size.height()},
+                                             {"pictures", pictures}})
+                       .toJson());
+    manifest.close();
+    UiTest::finish();
+    return failed == 0 ? 0 : 1;
+}

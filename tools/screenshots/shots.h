@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+
+#include <functional>
+
+// One picture of the screenshot tool: what to bring on screen and, where the
+// picture shows a tinted icon, the item that shows it and its colour role
+// (a property of AppColors). The tool takes each picture in both themes.
+struct Shot {
+    QString name;
+    std::function<void()> show;
+    QString probeItem;
+    QString probeRole;
+};
+
+// Helpers for the entries.
+namespace Shots {
+// Shows a frame by the side-bar button that leads to it (or, for the frames
+// whose button is hidden in this build, by its index).
+void showFrame(const QString &sideButton, int frameIndex);
+// Sets the fields of a shared popup and opens it.
+void openPopup(const QString &singleton, const QVariantMap &fields);
+// Sets a property of AppGlobalVaribles (the model chosen, release notes, ...).
+void setGlobal(const char *name, const QVariant &value);
+// Plugs an emulated pedal in (once) and waits until the window shows it connected.
+void connectPedal(int model);
+
+// The table of pictures (shots.cpp).
+QVector<Shot> all();
+} // namespace Shots

@@ -27,7 +27,8 @@ RowLayout {
         objectName: row.objectName + "Label"
         Layout.maximumWidth: Math.max(0, row.maximumRowWidth - row.spacing - chooseButton.width)
         text: row.localPath !== "" ? row.localPath : qsTr("Folder not selected") + Translator.emptyString
-        clip: true
+        // Cut in the middle: the start of the path and the folder's own name stay.
+        elide: Text.ElideMiddle
 
         ToolTip.visible: pathMouse.containsMouse && row.localPath !== ""
         ToolTip.text: row.localPath

@@ -552,7 +552,7 @@ void UiSettings::folderRowShowsAndChoosesTheFolder()
     const qreal most = UiTest::item("settingsListChangesCombo")->width() - 8 - button->width();
     QVERIFY(label->width() <= most + 0.5);
     QVERIFY(label->property("implicitWidth").toReal() > most);
-    QVERIFY(label->property("clip").toBool());
+    QVERIFY(label->property("truncated").toBool());
 
     // A folder that has gone: the dialog starts in the documents folder.
     QVERIFY(press("settingsZdlFolderButton"));

@@ -76,6 +76,22 @@ void Shots::connectPedal(int model)
         QTest::qWait(50);
 }
 
+void Shots::setProperties(const QString &singletonOrObjectName, const QVariantMap &values)
+{
+    QObject *object = UiTest::singleton(singletonOrObjectName);
+    if (object == nullptr)
+        object = UiTest::find(singletonOrObjectName);
+    if (object == nullptr)
+        return;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        object->setProperty(it.key().toLatin1().constData(), it.value());
+}
+
+void Shots::scrollTo(const QString &objectName)
+{
+    UiTest::scrollIntoView(UiTest::item(objectName));
+}
+
 namespace {
 
 // The update window downloads as it opens: a server that never answers keeps it at 0 %.

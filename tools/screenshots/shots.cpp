@@ -10,9 +10,11 @@ QVector<Shot> Shots::all()
     using Shots::click;
     using Shots::connectPedal;
     using Shots::openPopup;
-    using Shots::type;
+    using Shots::scrollTo;
     using Shots::setGlobal;
+    using Shots::setProperties;
     using Shots::showFrame;
+    using Shots::type;
     return {
         // The window with a pedal connected (the picture of the README).
         {"main-window-connected", [] { connectPedal(DeviceManager::G1_Four); }, "sideButtonEffects", "onSurface"},
@@ -67,8 +69,56 @@ QVector<Shot> Shots::all()
              showFrame("sideButtonCustomEffects", 3);
          },
          "customEffectCardIcon0", "onSurface", true},
-        {"frame-settings", [] { showFrame("sideButtonSettings", 4); }, "sideButtonSettings", "onSurface"},
-        {"frame-about", [] { showFrame("sideButtonAbout", 5); }, "sideButtonAbout", "onSurface"},
+        {"frame-settings",
+         [] {
+             setProperties("AppSettings", {{"readEffectsZdlFromFolder", false}, {"effectsZdlFolderPath", ""},
+                                           {"readEffectsZd2FromFolder", false}, {"effectsZd2FolderPath", ""},
+                                           {"replaceTypeNumberZd2", false}});
+             showFrame("sideButtonSettings", 4);
+             scrollTo("settingsInterfaceHeading");
+         },
+         "sideButtonSettings", "onSurface"},
+        {"frame-about",
+         [] {
+             showFrame("sideButtonAbout", 5);
+             scrollTo("aboutAppName");
+         },
+         "sideButtonAbout", "onSurface"},
+
+        // The settings frame's folder group in use, and the about frame's
+        // update states and library list.
+        {"frame-settings-folders",
+         [] {
+             setProperties("AppSettings", {{"readEffectsZdlFromFolder", true},
+                                           {"effectsZdlFolderPath", "file:///home/user/Pedal effects/ZDL"},
+                                           {"readEffectsZd2FromFolder", true},
+                                           {"effectsZd2FolderPath",
+                                            "file:///home/user/Documents/Pedalvault/effects of the forum/second generation"},
+                                           {"replaceTypeNumberZd2", true}});
+             showFrame("sideButtonSettings", 4);
+             scrollTo("settingsReplace0xCIndexSwitch");
+         },
+         "sideButtonSettings", "onSurface"},
+        {"frame-about-checking",
+         [] {
+             showFrame("sideButtonAbout", 5);
+             scrollTo("aboutAppName");
+             setProperties("aboutFrame", {{"isUpdateHasChecked", true}, {"updateState", 1}});
+         },
+         "sideButtonAbout", "onSurface"},
+        {"frame-about-update-found",
+         [] {
+             showFrame("sideButtonAbout", 5);
+             scrollTo("aboutAppName");
+             setProperties("aboutFrame", {{"isUpdateHasChecked", true}, {"updateState", 3}, {"newVersionText", "2.3.4"}});
+         },
+         "sideButtonAbout", "onSurface"},
+        {"frame-about-libraries",
+         [] {
+             showFrame("sideButtonAbout", 5);
+             scrollTo("aboutLibraryLink3");
+         },
+         "sideButtonAbout", "onSurface"},
 
         // Shared popups.
         {"popup-appdialog-information",

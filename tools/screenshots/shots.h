@@ -35,6 +35,10 @@ void chooseModel(int model);
 void click(const QStringList &objectNames);
 // Types a text over a text field's own.
 void type(const QString &objectName, const QString &text);
+// Sets properties of a QML singleton ("AppSettings", ...) or of a named object of the window.
+void setProperties(const QString &singletonOrObjectName, const QVariantMap &values);
+// Scrolls the frame that holds the named item until the item is in view.
+void scrollTo(const QString &objectName);
 
 // The table of pictures (shots.cpp).
 QVector<Shot> all();

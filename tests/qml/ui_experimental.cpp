@@ -1,4 +1,5 @@
 #include "appglobalvaribles.h"
+#include "device.h"
 #include "effectmanager.h"
 #include "emulatedpedal.h"
 #include "threadmanager.h"
@@ -286,14 +287,21 @@ void UiExperimental::firmwareImageAtTheFamilyOffset_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("setting");
     QTest::addColumn<int>("model");
     QTest::addColumn<uint>("offset");
-    QTest::newRow("G3n firmware") << "experimentalWriteFwButton" << "writeFwFileDialog" << "Open FW binary file"
+    const QString fw = QStringLiteral("Experimental/lastUsedFwBinFolder");
+    QTest::newRow("G3n firmware") << "experimentalWriteFwButton" << "writeFwFileDialog" << "Open FW binary file" << fw
                                   << int(DeviceManager::G3n) << 0x23000u;
     QTest::newRow("B1 Four firmware") << "experimentalWriteFwButton" << "writeFwFileDialog" << "Open FW binary file"
-                                      << int(DeviceManager::B1_Four) << 0x28000u;
+                                      << fw << int(DeviceManager::B1_Four) << 0x28000u;
     QTest::newRow("G3n with boot") << "experimentalWriteFwBootButton" << "writeFwBootFileDialog"
-                                   << "Open FW with Boot binary file" << int(DeviceManager::G3n) << 0u;
+                                   << "Open FW with Boot binary file" << fw << int(DeviceManager::G3n) << 0u;
+    // The file-system image goes where the model keeps its file system.
+    const Device *g3n = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G3n);
+    QTest::newRow("G3n file system") << "experimentalWriteFsButton" << "writeFsFileDialog" << "Open FS binary file"
+                                     << "Experimental/lastUsedFsBinFolder" << int(DeviceManager::G3n)
+                                     << uint(g3n->fwFsOffset());
 }
 
 void UiExperimental::firmwareImageAtTheFamilyOffset()
@@ -301,6 +309,7 @@ void UiExperimental::firmwareImageAtTheFamilyOffset()
     QFETCH(QString, button);
     QFETCH(QString, dialog);
     QFETCH(QString, title);
+    QFETCH(QString, setting);
     QFETCH(int, model);
     QFETCH(uint, offset);
     plug(DeviceManager::DeviceNumber(model), false);
@@ -316,8 +325,8 @@ void UiExperimental::firmwareImageAtTheFamilyOffset()
     QVERIFY(UiTest::click(button));
     QObject *fileDialog = UiTest::find(dialog);
     QCOMPARE(fileDialog->property("title").toString(), title);
-    // It starts in the folder of the last firmware image.
-    const QString stored = UiTest::storedValue("Experimental/lastUsedFwBinFolder").toString();
+    // It starts in the folder of the last image of its kind.
+    const QString stored = UiTest::storedValue(setting).toString();
     QCOMPARE(fileDialog->property("folder").toUrl(),
              QUrl(EffectManager::Instance()->checkFolderExist(QUrl(stored).toLocalFile())));
     QObject *window = UiTest::singleton("WriteProgressWindow");
@@ -328,7 +337,7 @@ void UiExperimental::firmwareImageAtTheFamilyOffset()
     QVERIFY(UiTest::item("writeProgressWindowOk")->isEnabled());
     QVERIFY(!UiTest::singleton("AppDialog")->property("visible").toBool());
     QCOMPARE(m_pedal->flash(offset, unsigned(bytes.size())), bytes);
-    QVERIFY(UiTest::waitStored("Experimental/lastUsedFwBinFolder", QUrl::fromLocalFile(subfolder).toString()));
+    QVERIFY(UiTest::waitStored(setting, QUrl::fromLocalFile(subfolder).toString()));
     QVERIFY(UiTest::click("writeProgressWindowOk"));
     QVERIFY(UiTest::waitClosed(window));
     unplug();

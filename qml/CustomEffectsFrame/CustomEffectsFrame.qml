@@ -11,6 +11,9 @@ import EffectManager 1.0
 // its texts stay English.
 Item {
     id: customEffectsFrame
+    // The editor is sized for the largest icon: in a smaller window it stays
+    // inside the frame instead of drawing over the window's border.
+    clip: true
 
     // Row of the current generation's effect list chosen in the list below.
     property int currentEffectIndex: 0

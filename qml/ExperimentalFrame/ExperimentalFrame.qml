@@ -162,7 +162,10 @@ Item {
             }
         }
 
-        RowLayout {
+        // One row where the window is wide enough; a narrow one wraps it
+        // rather than cutting off the file-name field.
+        Flow {
+            Layout.fillWidth: true
             spacing: 20
             Button {
                 objectName: "experimentalFsSizeButton"
@@ -197,7 +200,7 @@ Item {
             TextField {
                 id: fileNameField
                 objectName: "experimentalFileNameField"
-                Layout.preferredWidth: 200
+                width: 200
                 selectByMouse: true
             }
         }

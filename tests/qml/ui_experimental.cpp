@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 // The developer frame in the real window against an emulated second-
@@ -24,6 +25,7 @@ private slots:
     void openWithoutPedalOnlyLogs();
     void developerSession();
     void eraseClearsTheLog();
+    void narrowWindowKeepsTheFileNameField();
     void firmwareImageForModelWithoutOffset();
     void firmwareImageIntoPedalInNormalMode();
     void firmwareImageAtTheFamilyOffset_data();
@@ -238,6 +240,40 @@ void UiExperimental::eraseClearsTheLog()
     QVERIFY(UiTest::click("experimentalOpenPortButton"));
     QCOMPARE(log(), QStringLiteral("Midi port is not open: device not connected"));
     QVERIFY(UiTest::click("experimentalEraseButton"));
+}
+
+// At the window's smallest width the row of file functions wraps: every
+// button keeps its whole caption and the field its width, inside the frame.
+void UiExperimental::narrowWindowKeepsTheFileNameField()
+{
+    QQuickWindow *window = UiTest::window();
+    const int width = window->width();
+    QQuickItem *frame = UiTest::item("experimentalFrame");
+    QQuickItem *field = UiTest::item("experimentalFileNameField");
+    const auto right = [](QQuickItem *item) { return item->mapToScene(QPointF(item->width(), 0)).x(); };
+    const auto faults = [&] {
+        QStringList found;
+        if (right(field) > right(frame) - 20 || field->width() != 200)
+            found << "field";
+        for (const char *name : {"experimentalFsSizeButton", "experimentalFileListButton", "experimentalFileInfoButton",
+                                 "experimentalDownloadButton", "experimentalUploadButton", "experimentalDeleteButton"}) {
+            QQuickItem *button = UiTest::item(name);
+            if (button->width() < button->implicitWidth() || right(button) > right(frame) - 20)
+                found << name;
+        }
+        if (UiTest::item("experimentalLog")->mapToScene(QPointF(0, 0)).y()
+            <= field->mapToScene(QPointF(0, field->height())).y())
+            found << "log";
+        return found;
+    };
+    window->setWidth(window->minimumWidth());
+    QTRY_COMPARE(right(frame), qreal(window->minimumWidth()));
+    // The layouts settle within a few frames.
+    QTest::qWaitFor([&] { return faults().isEmpty(); }, 2000);
+    const QStringList found = faults();
+    window->setWidth(width);
+    QTRY_COMPARE(right(frame), qreal(width));
+    QVERIFY2(found.isEmpty(), qPrintable("cut off: " + found.join(", ")));
 }
 
 void UiExperimental::firmwareImageForModelWithoutOffset()

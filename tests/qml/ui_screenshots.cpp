@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 // Runs the screenshot tool and looks at what it wrote: every frame and
-// shared popup in both themes, each picture as large as the window, not
+// shared popup in both themes and once in Russian, each picture as large as the window, not
 // blank, and its tinted icon in its colour role (an icon left in the black of
 // its drawing, or none at all, fails).
 class UiScreenshots : public QObject
@@ -19,7 +19,7 @@ class UiScreenshots : public QObject
 
 private slots:
     void initTestCase();
-    void everyFrameAndPopupInBothThemes();
+    void everyFrameAndPopupInBothThemesAndRussian();
     void pictures_data();
     void pictures();
 
@@ -77,14 +77,18 @@ void UiScreenshots::initTestCase()
     QCOMPARE(m_manifest.value("windowHeight").toInt(), 720);
 }
 
-void UiScreenshots::everyFrameAndPopupInBothThemes()
+void UiScreenshots::everyFrameAndPopupInBothThemesAndRussian()
 {
-    QStringList light, dark;
+    QStringList light, dark, russian;
     for (const QJsonValue &value : m_manifest.value("pictures").toArray()) {
         const QJsonObject picture = value.toObject();
-        (picture.value("theme").toString() == "light" ? light : dark) << picture.value("name").toString();
+        if (picture.value("language").toString() == "ru")
+            russian << picture.value("name").toString();
+        else
+            (picture.value("theme").toString() == "light" ? light : dark) << picture.value("name").toString();
     }
     QCOMPARE(light, dark);
+    QCOMPARE(russian, light);
     for (const char *name : {"frame-effects", "frame-firmware", "frame-experimental", "frame-custom-effects",
                              "frame-settings", "frame-about", "popup-appdialog-question", "popup-devicemode-update",
                              "popup-write-progress", "popup-write-double-progress", "popup-read-progress",

@@ -18,8 +18,9 @@
 #include <cstdio>
 
 // Starts the program as the user-interface tests do and writes one picture
-// per entry of shots.cpp, in both themes, into a folder, with manifest.json
-// naming each picture, the window's size and the tinted icon it shows.
+// per entry of shots.cpp, in both themes and once in Russian, into a folder,
+// with manifest.json naming each picture, the window's size and the tinted
+// icon it shows.
 // Run it on a display (tests/qml/run_ui_test.sh 1600x900 pedalvault-screenshots --out DIR).
 // The pictures of a debug build (the developer frames) come from a second
 // run of the tool, started by the first with --debug-build.
@@ -108,6 +109,12 @@ bool startSilentUpdateServer(const QString &folder, QObject *parent)
     return true;
 }
 
+// As the user picks a language in the settings frame: 0 English, 1 Russian.
+void chooseLanguage(int row)
+{
+    QMetaObject::invokeMethod(UiTest::find("settingsFrame"), "chooseLanguage", Q_ARG(QVariant, row));
+}
+
 QJsonObject probeOf(const Shot &shot)
 {
     QQuickItem *item = shot.probeItem.isEmpty() ? nullptr : UiTest::item(shot.probeItem);
@@ -155,7 +162,7 @@ int main(int argc, char *argv[])
     AppStartup::setApplicationNames();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Pictures of every frame and shared popup, in both themes.");
+    parser.setApplicationDescription("Pictures of every frame and shared popup, in both themes and once in Russian.");
     parser.addHelpOption();
     parser.addOption({"out", "Folder for the pictures.", "folder"});
     parser.addOption({"only", "Only the pictures whose name contains this text.", "text"});
@@ -185,24 +192,33 @@ int main(int argc, char *argv[])
     QObject *settings = UiTest::singleton("AppSettings");
     QJsonArray pictures;
     int failed = 0;
-    for (const char *theme : {"light", "dark"}) {
-        settings->setProperty("themeIndex", QString(theme) == "light" ? 0 : 1);
+    // English in both themes, then Russian once (in the light theme), where its
+    // longer texts would show any layout they break.
+    const QList<QPair<QString, QString>> passes{{"en", "light"}, {"en", "dark"}, {"ru", "light"}};
+    for (const auto &pass : passes) {
+        const QString language = pass.first;
+        const QString theme = pass.second;
+        settings->setProperty("themeIndex", theme == "light" ? 0 : 1);
+        chooseLanguage(language == "ru" ? 1 : 0);
         for (const Shot &shot : Shots::all()) {
             if (shot.debugBuild != debugBuild || (parser.isSet("only") && !shot.name.contains(parser.value("only"))))
                 continue;
             shot.show();
             const QImage picture = UiTest::grabWindow();
-            const QString file = QStringLiteral("%1-%2.png").arg(shot.name, theme);
+            const QString file = language == "en" ? QStringLiteral("%1-%2.png").arg(shot.name, theme)
+                                                  : QStringLiteral("%1-%2-%3.png").arg(shot.name, language, theme);
             if (picture.isNull() || !picture.save(out + "/" + file)) {
                 std::fprintf(stderr, "screenshots: %s not written\n", qPrintable(file));
                 ++failed;
             }
-            pictures.append(QJsonObject{{"file", file}, {"name", shot.name}, {"theme", theme}, {"probe", probeOf(shot)}});
+            pictures.append(QJsonObject{{"file", file}, {"name", shot.name}, {"theme", theme},
+                                        {"language", language}, {"probe", probeOf(shot)}});
             UiTest::closeAllPopups();
             Shots::showFrame("sideButtonEffects", 0);
             std::printf("%s\n", qPrintable(file));
         }
     }
+    chooseLanguage(0);
     const QSize size = UiTest::window()->size();
     UiTest::finish();
     if (!debugBuild && !takeDebugBuildPictures(app, parser, out, pictures))

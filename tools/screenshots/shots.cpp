@@ -1,9 +1,72 @@
 #include "shots.h"
 
+#include "appglobalvaribles.h"
 #include "devicemanager.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "uitest.h"
+
+namespace {
+
+// The effects frame as it starts: nothing chosen, every filter on, the grouped view.
+void resetEffects()
+{
+    for (uchar generation : {1, 2}) {
+        EffectManager::ModelSet &set = EffectManager::Instance()->modelSet(generation);
+        set.deviceFilters.setAllFilters(true);
+        set.typeFilters.setAllFilters(true);
+        set.checkedTypeProxy.updateAllFilters();
+        EffectManager::Instance()->clearEffectList(generation, EffectManager::NoneAction);
+    }
+    Shots::setProperties("AppSettings", {{"effectsView", 0}});
+}
+
+// One view of the effects of a G1 Four in normal mode after its effects were
+// read: some chosen, one locked, older versions in the pedal (updates, one
+// skipped), an effect to upload and one to delete.
+void showEffects(int view)
+{
+    resetEffects();
+    Shots::connectPedal(DeviceManager::G1_Four);
+    Shots::setGlobal("currentDeviceIndex", int(DeviceManager::G1_Four));
+    Shots::setGlobal("isNormalMode", true);
+    EffectManager *manager = EffectManager::Instance();
+    EffectModel *model = manager->effectModel();
+    manager->clearEffectList(2, EffectManager::UndefinedAction);
+    for (int row = 0; row < model->rowCount(); row += 3) {
+        const QModelIndex index = model->index(row);
+        model->setData(index, true, EffectModel::CheckedRole);
+        model->setData(index, QStringLiteral("0.50"), EffectModel::VersionInDeviceRole);
+        model->setData(index, model->data(index, EffectModel::CurrentEffectFilePageSizeRole),
+                       EffectModel::PageSizeInDeviceRole);
+    }
+    for (int row = 0; row < model->rowCount(); ++row)
+        model->setData(model->index(row), int(EffectManager::NoneAction), EffectModel::ActionRole);
+    manager->recountCheckedEffectsPageSize();
+    model->setData(model->index(1), true, EffectModel::CheckedRole);
+    model->setData(model->index(3), false, EffectModel::CheckedRole);
+    model->setData(model->index(4), true, EffectModel::LockedRole);
+    model->setData(model->index(6), true, EffectModel::SkipVersionUpdateRole);
+    Shots::setProperties("AppSettings", {{"effectsView", view}});
+    Shots::showFrame("sideButtonEffects", 0);
+}
+
+} // namespace
+
+#include <QCoreApplication>
+
+namespace {
+// A text of the program in the language shown (the Russian pictures show the Russian one).
+QString text(const char *context, const char *source)
+{
+    return QCoreApplication::translate(context, source);
+}
+} // namespace
 
 // One entry per frame, view or popup; the name is the picture's file name
-// (followed by "-light" or "-dark"). Add yours here.
+// (followed by "-light" or "-dark", "-ru-light" for the Russian one). Sample
+// messages are the program's own texts through text(), so that they follow
+// the language. Add yours here.
 QVector<Shot> Shots::all()
 {
     using Shots::chooseModel;
@@ -17,10 +80,32 @@ QVector<Shot> Shots::all()
     using Shots::type;
     return {
         // The window with a pedal connected (the picture of the README).
-        {"main-window-connected", [] { connectPedal(DeviceManager::G1_Four); }, "sideButtonEffects", "onSurface"},
+        {"main-window-connected",
+         [] {
+             resetEffects();
+             connectPedal(DeviceManager::G1_Four);
+         },
+         "sideButtonEffects", "onSurface"},
 
         // Frames, each with the side-bar button that leads to it.
-        {"frame-effects", [] { showFrame("sideButtonEffects", 0); }, "sideButtonEffects", "onSurface"},
+        {"frame-effects",
+         [] {
+             resetEffects();
+             showFrame("sideButtonEffects", 0);
+         },
+         "sideButtonEffects", "onSurface"},
+        // The effects frame: its three views with effects chosen and changes
+        // planned, and the grouped view with every type filter off. The last
+        // one leaves the grouped view chosen, as the frame starts.
+        {"effects-type-filters-none",
+         [] {
+             showFrame("sideButtonEffects", 0);
+             UiTest::click("typeFiltersNone");
+         },
+         "viewButtonGroupByType", "primary"},
+        {"effects-table", [] { showEffects(2); }, "viewButtonTable", "primary"},
+        {"effects-flow", [] { showEffects(1); }, "viewButtonFlow", "primary"},
+        {"effects-grouped", [] { showEffects(0); }, "viewButtonGroupByType", "primary"},
         // The model's picture in the text colour, the controls to hold in the accent colour.
         {"frame-firmware",
          [] {
@@ -122,12 +207,16 @@ QVector<Shot> Shots::all()
 
         // Shared popups.
         {"popup-appdialog-information",
-         [] { openPopup("AppDialog", {{"icon", 0}, {"buttons", 1}, {"message", "The effect list was saved"}}); },
+         [] {
+             openPopup("AppDialog", {{"icon", 0}, {"buttons", 1},
+                                     {"message", text("SettingsFrame", "The changes will take effect after restarting the program")}});
+         },
          "appDialogIcon", "primary"},
         {"popup-appdialog-error",
          [] {
-             openPopup("AppDialog", {{"icon", 1}, {"buttons", 1}, {"titleText", "Error"},
-                                     {"message", "Error loading effects list file: my list.kvx\nFile json format error"}});
+             openPopup("AppDialog", {{"icon", 1}, {"buttons", 1}, {"titleText", text("saveFunctions", "Error")},
+                                     {"message", text("saveFunctions", "Error loading effects list file: %1").arg("my list.kvx")
+                                                     + "\n" + text("EffectManager", "File json format error")}});
          },
          "appDialogIcon", "error"},
         {"popup-appdialog-question",
@@ -135,7 +224,9 @@ QVector<Shot> Shots::all()
              openPopup("AppDialog",
                        {{"icon", 2},
                         {"buttons", 8 | 16 | 32},
-                        {"message", "Save effect list before exiting program?\nFile name: untitled.kvx\nEffects generation: 2"}});
+                        {"message", text("main", "Save effect list before exiting program?") + "\n"
+                                        + text("CheckerSave", "File name: ") + text("CheckerSave", "untitled") + ".kvx\n"
+                                        + text("CheckerSave", "Effects generation: ") + "2"}});
          },
          "appDialogIcon", "primary"},
         {"popup-devicemode-update",
@@ -151,30 +242,37 @@ QVector<Shot> Shots::all()
          },
          "deviceModeDialogImage", "onSurface"},
         {"popup-write-progress",
-         [] { openPopup("WriteProgressWindow", {{"message", "Writing effect 3 of 8"}, {"value", 0.4}, {"closeEnabled", false}}); },
+         [] {
+             openPopup("WriteProgressWindow",
+                       {{"message", text("Midi", "Data transmit")}, {"value", 0.4}, {"closeEnabled", false}});
+         },
          "", ""},
         {"popup-write-double-progress",
          [] {
-             openPopup("WriteDoubleProgressWindow", {{"messageTop", "Total progress: 2 of 5"}, {"valueTop", 0.4},
-                                                     {"messageBottom", "Uploading BIGMUFF.ZD2"}, {"valueBottom", 0.7},
-                                                     {"closeEnabled", false}});
+             openPopup("WriteDoubleProgressWindow",
+                       {{"messageTop", text("EffectsWriter", "Total progress: %1 of %2").arg(2).arg(5)}, {"valueTop", 0.4},
+                        {"messageBottom", text("EffectsWriter", "Writing file: %1").arg("BIGMUFF.ZD2")},
+                        {"valueBottom", 0.7}, {"closeEnabled", false}});
          },
          "", ""},
         {"popup-read-progress",
-         [] { openPopup("ReadProgressWindow", {{"message", "Reading the effect list"}, {"value", 0.6}, {"closeEnabled", true}}); },
+         [] {
+             openPopup("ReadProgressWindow",
+                       {{"message", text("Midi", "Import installed effects")}, {"value", 0.6}, {"closeEnabled", true}});
+         },
          "", ""},
         {"popup-read-all-patches-progress",
          [] { openPopup("ReadAllPatchesProgressWindow", {{"message", "Reading patch 12"}, {"value", 0.2}}); }, "", ""},
         {"popup-update-message",
          [] {
              setGlobal("releaseNotes", "- writes of second-generation pedals are faster\n- the G3n firmware change");
-             openPopup("UpdateMessageDialog", {{"message", "New version 2.3.4 available"}});
+             openPopup("UpdateMessageDialog", {{"message", text("SideToolBar", "New version %1 available").arg("2.3.4")}});
          },
          "", ""},
         {"popup-update-message-short",
          [] {
              setGlobal("releaseNotes", QString());
-             openPopup("UpdateMessageDialog", {{"message", "New version 2.3.4 available"}});
+             openPopup("UpdateMessageDialog", {{"message", text("SideToolBar", "New version %1 available").arg("2.3.4")}});
          },
          "", ""},
         {"popup-update-program", [] { openPopup("UpdateProgramWindow", {}); }, "", ""},

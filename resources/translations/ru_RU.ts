@@ -614,6 +614,44 @@ Previous file: %4</source>
     </message>
 </context>
 <context>
+    <name>FilterSwitch</name>
+    <message>
+        <source>Other</source>
+        <translation>Другие</translation>
+    </message>
+</context>
+<context>
+    <name>Filters</name>
+    <message>
+        <source>Effect types:</source>
+        <translation>Типы эффектов:</translation>
+    </message>
+    <message>
+        <source>Effects from devices:</source>
+        <translation>Эффекты устройств:</translation>
+    </message>
+    <message>
+        <source>Effects:</source>
+        <translation>Эффекты:</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Select all visible effects (%1)</source>
+        <translation>Выбрать все видимые эффекты (%1)</translation>
+    </message>
+    <message>
+        <source>Unselect All</source>
+        <translation>Снять выбор</translation>
+    </message>
+    <message>
+        <source>Unselect all visible effects (%1)</source>
+        <translation>Снять выбор со всех видимых эффектов (%1)</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareFrame</name>
     <message>
         <source>- while holding &quot;Parameter 1&quot; button, turn on device</source>
@@ -708,44 +746,6 @@ If an error occurs, it is recommended to update the firmware with the original f
     <message>
         <source>- turn off device</source>
         <translation>- выключите педаль</translation>
-    </message>
-</context>
-<context>
-    <name>FilterSwitch</name>
-    <message>
-        <source>Other</source>
-        <translation>Другие</translation>
-    </message>
-</context>
-<context>
-    <name>Filters</name>
-    <message>
-        <source>Effect types:</source>
-        <translation>Типы эффектов:</translation>
-    </message>
-    <message>
-        <source>Effects from devices:</source>
-        <translation>Эффекты устройств:</translation>
-    </message>
-    <message>
-        <source>Effects:</source>
-        <translation>Эффекты:</translation>
-    </message>
-    <message>
-        <source>Select All</source>
-        <translation>Выбрать все</translation>
-    </message>
-    <message>
-        <source>Select all visible effects (%1)</source>
-        <translation>Выбрать все видимые эффекты (%1)</translation>
-    </message>
-    <message>
-        <source>Unselect All</source>
-        <translation>Снять выбор</translation>
-    </message>
-    <message>
-        <source>Unselect all visible effects (%1)</source>
-        <translation>Снять выбор со всех видимых эффектов (%1)</translation>
     </message>
 </context>
 <context>

@@ -217,10 +217,10 @@ QVector<Shot> Shots::effectsActions()
              UiTest::waitOpened("AppDialog");
          },
          "appDialogIcon", "error"},
-        {"effects-import-question", askBeforeImport, "appDialogIcon", "primary",
+        {"effects-import-question", askBeforeImport, "appDialogIcon", "primary", false,
          [] { UiTest::click("appDialogButtonCancel"); }},
-        {"effects-toolbar-over-limits", [] { overLimits(false); }, "memoryGauge", "error", restoreLimits},
-        {"effects-toolbar-no-room", [] { overLimits(true); }, "memoryGauge", "error", restoreLimits},
-        {"effects-write-update-mode-done", writeInUpdateMode, "", "", backFromUpdateMode},
+        {"effects-toolbar-over-limits", [] { overLimits(false); }, "memoryGauge", "error", false, restoreLimits},
+        {"effects-toolbar-no-room", [] { overLimits(true); }, "memoryGauge", "error", false, restoreLimits},
+        {"effects-write-update-mode-done", writeInUpdateMode, "", "", false, backFromUpdateMode},
     };
 }

@@ -15,6 +15,8 @@ struct Shot {
     std::function<void()> show;
     QString probeItem;
     QString probeRole;
+    // Taken in a debug build, where the side bar offers the developer frames.
+    bool debugBuild = false;
     // Run after the picture, to undo what `show` set up (optional).
     std::function<void()> after = nullptr;
 };
@@ -31,6 +33,12 @@ void setGlobal(const char *name, const QVariant &value);
 // Plugs an emulated pedal in (once) and waits until the window shows it
 // connected and its effects have been imported.
 void connectPedal(int model);
+// Chooses a model in the top tool bar.
+void chooseModel(int model);
+// Clicks the named controls one after another.
+void click(const QStringList &objectNames);
+// Types a text over a text field's own.
+void type(const QString &objectName, const QString &text);
 // The bus handle of that pedal (-1 before it is plugged).
 int connectedPedalHandle();
 // For a picture that only exists in the middle of what `show` runs to its

@@ -53,6 +53,8 @@ void UiExperimental::initTestCase()
     UiTest::StartOptions options;
     options.isTest = true;
     QVERIFY(UiTest::start(options));
+    // The imports of the pedals plugged here ask nothing (the list they leave is edited).
+    UiTest::singleton("AppSettings")->setProperty("saveEffectListFileAtExitProgram", 2);
     QVERIFY(UiTest::click("sideButtonExperimental"));
     QTRY_COMPARE(UiTest::item("frames")->property("currentIndex").toInt(), 2);
     QTRY_COMPARE(UiTest::item("toolBars")->property("currentIndex").toInt(), 2);
@@ -96,6 +98,8 @@ void UiExperimental::plug(DeviceManager::DeviceNumber model, bool normalMode)
     QVERIFY(m_pedal);
     QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isDeviceConnected(), 8000);
     QCOMPARE(AppGlobalVaribles::Instance()->currentDeviceIndex(), model);
+    // A pedal in normal mode is imported first; its window would take the clicks.
+    QVERIFY(UiTest::waitImportEnded());
 }
 
 void UiExperimental::unplug()

@@ -690,6 +690,24 @@ std::shared_ptr<EmulatedPedal> plugPedal(DeviceManager::DeviceNumber model, bool
 #endif
 }
 
+bool waitImportEnded(int timeoutMs)
+{
+    QObject *readWindow = singleton("ReadProgressWindow");
+    QObject *threads = singleton("ThreadManager");
+    if (readWindow == nullptr || threads == nullptr)
+        return false;
+    // The import starts a turn of the event loop after the connection.
+    QTest::qWait(100);
+    QElapsedTimer clock;
+    clock.start();
+    while (readWindow->property("visible").toBool() || threads->property("pedalBusy").toBool()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
 void unplugPedal(int handle)
 {
 #ifdef PV_HAVE_EMULATOR

@@ -148,6 +148,9 @@ QObject *createQml(const QByteArray &qml);
 std::shared_ptr<VirtualMidiBus> bus();
 std::shared_ptr<EmulatedPedal> plugPedal(DeviceManager::DeviceNumber model, bool normalMode = true,
                                          int *handle = nullptr);
+// Waits until the import that the effects tool bar starts for a pedal
+// connecting in normal mode (if any) has ended; false after timeoutMs.
+bool waitImportEnded(int timeoutMs = 20000);
 void unplugPedal(int handle);
 // Chooses a model in the top tool bar's model chooser with the mouse, as the
 // user does; true once it is the chosen one.

@@ -80,12 +80,7 @@ void Shots::connectPedal(int model)
     while (!AppGlobalVaribles::Instance()->isDeviceConnected() && clock.elapsed() < 10000)
         QTest::qWait(50);
     // Its import follows the connection.
-    QObject *readWindow = UiTest::singleton("ReadProgressWindow");
-    QObject *threads = UiTest::singleton("ThreadManager");
-    QTest::qWait(100);
-    while ((readWindow->property("visible").toBool() || threads->property("pedalBusy").toBool())
-           && clock.elapsed() < 20000)
-        QTest::qWait(50);
+    UiTest::waitImportEnded();
 }
 
 int Shots::connectedPedalHandle()

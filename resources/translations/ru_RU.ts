@@ -533,7 +533,7 @@ Previous file: %4</source>
     </message>
     <message>
         <source>Error open file %1</source>
-        <translation>Не удаётся открыть файл %1</translation>
+        <translation>Не удаётся открыть файл: %1</translation>
     </message>
     <message>
         <source>Erase Flash: response time from the device has expired</source>

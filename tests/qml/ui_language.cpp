@@ -167,12 +167,14 @@ private:
     QVector<Entry> m_entries;
 };
 
-// One shown text: where it stands and what it reads.
+// One shown text: where it stands, what it reads, and why the user cannot read
+// all of it (empty when nothing is cut off).
 struct ShownText
 {
     QPointer<QObject> object;
     QByteArray property;
     QString text;
+    QString cut;
 };
 using Snapshot = QMap<QString, ShownText>; // by view and place in the item tree
 
@@ -181,13 +183,44 @@ QString readText(QObject *object, const QByteArray &property)
     return object ? object->property(property.constData()).toString() : QString();
 }
 
+// Why a drawn text cannot be read whole: shortened with an ellipsis, wider or
+// taller than its own item, or running over the edge of the area that clips it
+// (a text wholly outside is scrolled away, not cut).
+QString cutOf(QQuickItem *text, const QRectF &clipArea)
+{
+    if (text->property("truncated").toBool())
+        return QStringLiteral("shortened");
+    const qreal contentWidth = text->property("contentWidth").toReal();
+    const qreal contentHeight = text->property("contentHeight").toReal();
+    if (text->width() > 0 && contentWidth > text->width() + 1)
+        return QStringLiteral("wider than its item (%1 > %2)").arg(contentWidth).arg(text->width());
+    if (text->height() > 0 && text->property("wrapMode").toInt() != 0 && contentHeight > text->height() + 1)
+        return QStringLiteral("taller than its item (%1 > %2)").arg(contentHeight).arg(text->height());
+    // Where the letters are drawn, by the text's alignment.
+    const int alignment = text->property("effectiveHorizontalAlignment").toInt();
+    const qreal width = qMin(contentWidth, text->width() > 0 ? text->width() : contentWidth);
+    qreal left = 0;
+    if (alignment == Qt::AlignRight)
+        left = text->width() - width;
+    else if (alignment == Qt::AlignHCenter)
+        left = (text->width() - width) / 2;
+    const QRectF drawn = text->mapRectToScene(QRectF(left, 0, width, text->height()));
+    const bool inside = drawn.left() < clipArea.right() && drawn.right() > clipArea.left();
+    if (inside && (drawn.right() > clipArea.right() + 1 || drawn.left() < clipArea.left() - 1))
+        return QStringLiteral("runs over the edge of its area (%1..%2 drawn, %3..%4 shown)")
+            .arg(drawn.left()).arg(drawn.right()).arg(clipArea.left()).arg(clipArea.right());
+    return QString();
+}
+
 // Every text of the shown items below root: text, title, placeholder, combo
 // box rows, tool tips. A place is the path of child indexes from root, so the
 // same place is found again after delegates were made anew.
-void collect(QQuickItem *item, const QString &path, Snapshot &texts)
+void collect(QQuickItem *item, const QString &path, Snapshot &texts, QRectF clipArea)
 {
     if (!item->isVisible())
         return;
+    if (item->clip())
+        clipArea &= item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     static const QList<QByteArray> properties{"text", "title", "placeholderText", "displayText"};
     const QMetaObject *meta = item->metaObject();
     for (const QByteArray &property : properties) {
@@ -195,7 +228,9 @@ void collect(QQuickItem *item, const QString &path, Snapshot &texts)
         if (index >= 0 && meta->property(index).userType() == QMetaType::QString) {
             const QString text = readText(item, property);
             if (!text.trimmed().isEmpty())
-                texts.insert(path + QLatin1Char('.') + QString::fromLatin1(property), {item, property, text});
+                texts.insert(path + QLatin1Char('.') + QString::fromLatin1(property),
+                             {item, property, text,
+                              property == "text" && item->inherits("QQuickText") ? cutOf(item, clipArea) : QString()});
         }
     }
     // The rows of a combo box exist only while its list is open.
@@ -204,15 +239,15 @@ void collect(QQuickItem *item, const QString &path, Snapshot &texts)
         if (model.userType() == QMetaType::QVariantList || model.canConvert<QStringList>()) {
             const QStringList rows = model.toStringList();
             for (int i = 0; i < rows.size(); ++i)
-                texts.insert(path + QStringLiteral(".row%1").arg(i), {item, "model", rows.at(i)});
+                texts.insert(path + QStringLiteral(".row%1").arg(i), {item, "model", rows.at(i), QString()});
         }
     }
     for (QObject *child : item->children())
         if (child->inherits("QQuickToolTipAttached") && !readText(child, "text").isEmpty())
-            texts.insert(path + QStringLiteral(".toolTip"), {child, "text", readText(child, "text")});
+            texts.insert(path + QStringLiteral(".toolTip"), {child, "text", readText(child, "text"), QString()});
     const QList<QQuickItem *> children = item->childItems();
     for (int i = 0; i < children.size(); ++i)
-        collect(children.at(i), path + QLatin1Char('/') + QString::number(i), texts);
+        collect(children.at(i), path + QLatin1Char('/') + QString::number(i), texts, clipArea);
 }
 
 QString rowText(const QVariant &model, int row)
@@ -236,7 +271,8 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 
 // The whole interface in both languages: every shown text of every frame and
 // shared popup is Russian on a Russian system, turns English when English is
-// picked and Russian again when Russian is picked, as the translation file says.
+// picked and Russian again when Russian is picked, as the translation file says;
+// no Russian text is cut off where its English one is whole.
 class UiLanguage : public QObject
 {
     Q_OBJECT
@@ -330,7 +366,7 @@ bool UiLanguage::snapshot(const QVector<View> &views, Snapshot &texts)
             qWarning("UiLanguage: %s did not show", qPrintable(view.name));
             return false;
         }
-        collect(root(), view.name + QLatin1Char(':'), texts);
+        collect(root(), view.name + QLatin1Char(':'), texts, QRectF(QPointF(), root()->size()));
         view.hide();
     }
     return true;
@@ -391,6 +427,9 @@ void UiLanguage::everyShownTextFollowsTheLanguage()
             unknown << englishText;
         if (!fault.isEmpty())
             faults << place + QStringLiteral(": \"%1\" ").arg(englishText) + fault;
+        // The longer Russian texts must fit where the English ones do.
+        if (!it->cut.isEmpty() && english.value(place).cut.isEmpty())
+            faults << place + QStringLiteral(": \"%1\" is cut off in Russian: %2").arg(it->text, it->cut);
     }
     unknown.removeDuplicates();
     qInfo("UiLanguage: %d shown texts, %d of them known to the translation file; the same in both languages:\n%s",

@@ -66,7 +66,7 @@ Item {
           url: "https://www.music.mcgill.ca/~gary/rtmidi/" },
         { name: "QML RadialBar",
           licence: qsTr("Licensed under the MIT License") + Translator.emptyString,
-          url: "https://github.com/arunpkqt/RadialBarDemo" }
+          url: "https://opensource.org/license/mit" }
     ]
 
     // The web site row follows the installation; the other contacts are fixed.
@@ -255,6 +255,9 @@ Item {
             }
             aboutFrame.newVersionText = checkingResult
             aboutFrame.updateState = aboutFrame.updateFoundState
+            // The side bar's start-up listener may have asked already.
+            if (UpdateMessageDialog.visible)
+                return
             UpdateMessageDialog.message = qsTr("New version %1 available").arg(checkingResult) + Translator.emptyString
             answerListener.enabled = true
             UpdateMessageDialog.open()

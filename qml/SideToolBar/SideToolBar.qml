@@ -125,6 +125,10 @@ Rectangle {
             }
             AppGlobalVaribles.appUpdateAvailable = true
             AppGlobalVaribles.appUpdateUrl = url
+            // A check from the about frame may hand the same result to its own
+            // listener: one question, one answer listener.
+            if (UpdateMessageDialog.visible)
+                return
             UpdateMessageDialog.message = qsTr("New version %1 available").arg(checkingResult) + Translator.emptyString
             updateAnswerListener.enabled = true
             UpdateMessageDialog.open()

@@ -44,6 +44,7 @@ private slots:
 
     // Each in a process of its own.
     void updateOfferedAtStartIsCheckedAgain();
+    void manualCheckDuringTheStartUpCheckAsksOnce();
     void withoutAWebSiteTheRowIsHidden();
 
 private:
@@ -343,6 +344,26 @@ void UiAbout::updateOfferedAtStartIsCheckedAgain()
     QVERIFY(!UiTest::singleton("AppDialog")->property("visible").toBool());
     answerUpdateQuestion("updateMessageDialogCancel");
     globals->setEffectListEditedGen1(false);
+}
+
+// Its own process: the start-up check never answers, so the side bar still
+// listens when the user checks from the about frame. The one result asks
+// once, and "Update" opens the download page once.
+void UiAbout::manualCheckDuringTheStartUpCheckAsksOnce()
+{
+    setFeed({}, 200, true);
+    startProgram(true);
+    QTRY_COMPARE(feedRequests(), 1);
+    setFeed({});
+    enterAbout();
+    UiTest::clearOpenedUrls();
+    QVERIFY(UiTest::click(updateButton()));
+    QVERIFY(UiTest::waitOpened("UpdateMessageDialog"));
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Install new version: 2.3.4"));
+    answerUpdateQuestion("updateMessageDialogUpdate");
+    QTest::qWait(300);
+    QCOMPARE(UiTest::openedUrls().size(), 1);
+    QVERIFY(!UiTest::singleton("UpdateMessageDialog")->property("visible").toBool());
 }
 
 // Its own process: an installation without a web site.

@@ -10,6 +10,7 @@
 #include "radialbar.h"
 #include "startupresources.h"
 #include "threadmanager.h"
+#include "tintedimageprovider.h"
 #include "translator.h"
 #include "updater.h"
 
@@ -110,6 +111,7 @@ std::unique_ptr<AppScreenInfo> AppStartup::start(QGuiApplication *application, Q
     auto screenInfo = std::make_unique<AppScreenInfo>(application);
     qmlRegisterSingletonInstance("AppScreenInfo", 1, 0, "AppScreenInfo", screenInfo.get());
     qmlRegisterType<RadialBar>("RadialBar", 1, 0, "RadialBar");
+    engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
 
     registerNativeSingletons();
 

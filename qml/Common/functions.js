@@ -15,6 +15,28 @@ function getTableFontSize(scale) {
     return Math.round((15 + (scale - 1) * k / 2) * 10) / 10
 }
 
+// An image drawn in one colour (by its alpha). Items showing the same image in
+// the same colour share one picture and texture; a colour change only looks
+// up another one.
+function tintedSource(source, color) {
+    return tintedSourceByKey(String(source), String(color).slice(1))
+}
+
+// The same with the colour as its hex digits ("e0e0e0"). Each address is made
+// once: views with hundreds of icons ask for the same few again and again.
+var _tintedSources = {}
+function tintedSourceByKey(url, colorKey) {
+    if (url === "")
+        return ""
+    var byColor = _tintedSources[colorKey]
+    if (byColor === undefined)
+        byColor = _tintedSources[colorKey] = {}
+    var address = byColor[url]
+    if (address === undefined)
+        address = byColor[url] = "image://tinted/" + colorKey + "/" + encodeURIComponent(url)
+    return address
+}
+
 function listToString(list) {
     var items = []
     for (var i = 0; i < list.length; ++i)

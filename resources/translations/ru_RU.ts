@@ -126,6 +126,64 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     </message>
 </context>
 <context>
+    <name>BottomToolBar</name>
+    <message>
+        <source>Effects/Size to:  upload %1/%2   delete %3/%4   update %5/%6 free</source>
+        <translation>Эффекты/Размер:  загрузка %1/%2   удаление %3/%4   обновление %5/%6 освободится</translation>
+    </message>
+    <message>
+        <source>Effects/FS: %1/%2 pages</source>
+        <translation>Эффекты/ФС: %1/%2 страниц</translation>
+    </message>
+    <message>
+        <source>File:  *</source>
+        <translation>Файл:  *</translation>
+    </message>
+    <message>
+        <source>File:  </source>
+        <translation>Файл:  </translation>
+    </message>
+    <message>
+        <source>untitled</source>
+        <translation>без имени</translation>
+    </message>
+    <message>
+        <source>Icons group (%1)</source>
+        <translation>Группы значков (%1)</translation>
+    </message>
+    <message>
+        <source>Icons (%1)</source>
+        <translation>Значки (%1)</translation>
+    </message>
+    <message>
+        <source>Table (%1)</source>
+        <translation>Таблица (%1)</translation>
+    </message>
+    <message>
+        <source>Scale (%1, %2 , Ctrl + mouse whel)</source>
+        <translation>Масштаб (%1, %2 , Ctrl + колесо мыши)</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonsAllNone</name>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Select all filters</source>
+        <translation>Включить все фильтры</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ни одного</translation>
+    </message>
+    <message>
+        <source>Unselect all filters</source>
+        <translation>Выключить все фильтры</translation>
+    </message>
+</context>
+<context>
     <name>CheckerSave</name>
     <message>
         <source>untitled</source>
@@ -185,6 +243,33 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     <message>
         <source>Ok</source>
         <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>EffectCard</name>
+    <message>
+        <source>Lock/Unlock</source>
+        <translation>Закрепить/Открепить</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
+    <message>
+        <source>Version: %1, available version: %2</source>
+        <translation>Версия: %1, доступная версия: %2</translation>
+    </message>
+    <message>
+        <source>Version: %1</source>
+        <translation>Версия: %1</translation>
+    </message>
+    <message>
+        <source>Page size: %1, available: %2</source>
+        <translation>Размер в страницах: %1, доступно: %2</translation>
+    </message>
+    <message>
+        <source>Page size: %1</source>
+        <translation>Размер в страницах: %1</translation>
     </message>
 </context>
 <context>
@@ -305,10 +390,47 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     </message>
 </context>
 <context>
+    <name>EffectsGroupByTypeView</name>
+    <message>
+        <source>Select all effects in group</source>
+        <translation>Выбрать все эффекты группы</translation>
+    </message>
+    <message>
+        <source>Unselect all effects in group</source>
+        <translation>Снять выбор со всех эффектов группы</translation>
+    </message>
+    <message>
+        <source>Lock all effects in group</source>
+        <translation>Закрепить все эффекты группы</translation>
+    </message>
+    <message>
+        <source>Unlock all effects in group</source>
+        <translation>Открепить все эффекты группы</translation>
+    </message>
+    <message>
+        <source>No data to display, check filters</source>
+        <translation>Нет данных для отображения, проверьте фильтры</translation>
+    </message>
+</context>
+<context>
     <name>EffectsReader</name>
     <message>
         <source>Preparation</source>
         <translation>Подготовка</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsTableView</name>
+    <message>
+        <source>No data to display, check filters</source>
+        <translation>Нет данных для отображения, проверьте фильтры</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsView</name>
+    <message>
+        <source>No data to display, check filters</source>
+        <translation>Нет данных для отображения, проверьте фильтры</translation>
     </message>
 </context>
 <context>
@@ -423,6 +545,44 @@ Previous file: %4</source>
     <message>
         <source>Cannot open file: %1</source>
         <translation>Не удаётся открыть файл: %1</translation>
+    </message>
+</context>
+<context>
+    <name>FilterSwitch</name>
+    <message>
+        <source>Other</source>
+        <translation>Другие</translation>
+    </message>
+</context>
+<context>
+    <name>Filters</name>
+    <message>
+        <source>Effect types:</source>
+        <translation>Типы эффектов:</translation>
+    </message>
+    <message>
+        <source>Effects from devices:</source>
+        <translation>Эффекты устройств:</translation>
+    </message>
+    <message>
+        <source>Effects:</source>
+        <translation>Эффекты:</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Select all visible effects (%1)</source>
+        <translation>Выбрать все видимые эффекты (%1)</translation>
+    </message>
+    <message>
+        <source>Unselect All</source>
+        <translation>Снять выбор</translation>
+    </message>
+    <message>
+        <source>Unselect all visible effects (%1)</source>
+        <translation>Снять выбор со всех видимых эффектов (%1)</translation>
     </message>
 </context>
 <context>

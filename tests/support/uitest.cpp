@@ -429,6 +429,10 @@ void wheel(const QPoint &windowPoint, int angleDeltaY, Qt::KeyboardModifiers mod
     QQuickWindow *w = window();
     QWheelEvent event(QPointF(windowPoint), QPointF(w->mapToGlobal(windowPoint)), QPoint(), QPoint(0, angleDeltaY),
                       Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    // On the clock of QTest's mouse events, a little after the last one: a
+    // Flickable drops wheel events whose time is not after the last press.
+    QTest::lastMouseTimestamp += 20;
+    event.setTimestamp(ulong(QTest::lastMouseTimestamp));
     QGuiApplication::sendEvent(w, &event);
 }
 

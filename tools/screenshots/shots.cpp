@@ -1,6 +1,57 @@
 #include "shots.h"
 
+#include "appglobalvaribles.h"
 #include "devicemanager.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "uitest.h"
+
+namespace {
+
+// The effects frame as it starts: nothing chosen, every filter on, the grouped view.
+void resetEffects()
+{
+    for (uchar generation : {1, 2}) {
+        EffectManager::ModelSet &set = EffectManager::Instance()->modelSet(generation);
+        set.deviceFilters.setAllFilters(true);
+        set.typeFilters.setAllFilters(true);
+        set.checkedTypeProxy.updateAllFilters();
+        EffectManager::Instance()->clearEffectList(generation, EffectManager::NoneAction);
+    }
+    Shots::setProperties("AppSettings", {{"effectsView", 0}});
+}
+
+// One view of the effects of a G1 Four in normal mode after its effects were
+// read: some chosen, one locked, older versions in the pedal (updates, one
+// skipped), an effect to upload and one to delete.
+void showEffects(int view)
+{
+    resetEffects();
+    Shots::connectPedal(DeviceManager::G1_Four);
+    Shots::setGlobal("currentDeviceIndex", int(DeviceManager::G1_Four));
+    Shots::setGlobal("isNormalMode", true);
+    EffectManager *manager = EffectManager::Instance();
+    EffectModel *model = manager->effectModel();
+    manager->clearEffectList(2, EffectManager::UndefinedAction);
+    for (int row = 0; row < model->rowCount(); row += 3) {
+        const QModelIndex index = model->index(row);
+        model->setData(index, true, EffectModel::CheckedRole);
+        model->setData(index, QStringLiteral("0.50"), EffectModel::VersionInDeviceRole);
+        model->setData(index, model->data(index, EffectModel::CurrentEffectFilePageSizeRole),
+                       EffectModel::PageSizeInDeviceRole);
+    }
+    for (int row = 0; row < model->rowCount(); ++row)
+        model->setData(model->index(row), int(EffectManager::NoneAction), EffectModel::ActionRole);
+    manager->recountCheckedEffectsPageSize();
+    model->setData(model->index(1), true, EffectModel::CheckedRole);
+    model->setData(model->index(3), false, EffectModel::CheckedRole);
+    model->setData(model->index(4), true, EffectModel::LockedRole);
+    model->setData(model->index(6), true, EffectModel::SkipVersionUpdateRole);
+    Shots::setProperties("AppSettings", {{"effectsView", view}});
+    Shots::showFrame("sideButtonEffects", 0);
+}
+
+} // namespace
 
 #include <QCoreApplication>
 
@@ -26,10 +77,32 @@ QVector<Shot> Shots::all()
     using Shots::showFrame;
     return {
         // The window with a pedal connected (the picture of the README).
-        {"main-window-connected", [] { connectPedal(DeviceManager::G1_Four); }, "sideButtonEffects", "onSurface"},
+        {"main-window-connected",
+         [] {
+             resetEffects();
+             connectPedal(DeviceManager::G1_Four);
+         },
+         "sideButtonEffects", "onSurface"},
 
         // Frames, each with the side-bar button that leads to it.
-        {"frame-effects", [] { showFrame("sideButtonEffects", 0); }, "sideButtonEffects", "onSurface"},
+        {"frame-effects",
+         [] {
+             resetEffects();
+             showFrame("sideButtonEffects", 0);
+         },
+         "sideButtonEffects", "onSurface"},
+        // The effects frame: its three views with effects chosen and changes
+        // planned, and the grouped view with every type filter off. The last
+        // one leaves the grouped view chosen, as the frame starts.
+        {"effects-type-filters-none",
+         [] {
+             showFrame("sideButtonEffects", 0);
+             UiTest::click("typeFiltersNone");
+         },
+         "viewButtonGroupByType", "primary"},
+        {"effects-table", [] { showEffects(2); }, "viewButtonTable", "primary"},
+        {"effects-flow", [] { showEffects(1); }, "viewButtonFlow", "primary"},
+        {"effects-grouped", [] { showEffects(0); }, "viewButtonGroupByType", "primary"},
         {"frame-firmware", [] { showFrame("sideButtonFirmware", 1); }, "sideButtonFirmware", "onSurface"},
         {"frame-experimental", [] { showFrame("sideButtonExperimental", 2); }, "sideButtonSettings", "onSurface"},
         {"frame-custom-effects", [] { showFrame("sideButtonCustomEffects", 3); }, "sideButtonSettings", "onSurface"},

@@ -1,0 +1,243 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Controls.Universal 2.15
+import QtQuick.Layouts 1.15
+import AppColors 1.0
+import AppGlobalVaribles 1.0
+import AppSettings 1.0
+import DeviceManager 1.0
+import EffectManager 1.0
+import Translator 1.0
+import "../Common"
+import "../Common/functions.js" as Functions
+
+// Under the effects: the list file, the planned changes and page totals,
+// the view buttons and the scale of the current view.
+Rectangle {
+    id: bar
+
+    // A scale step asked for by the zoom keys (0.1 or -0.1).
+    signal scaleStep(real step)
+
+    property string plannedChangesText: ""
+    property string pagesText: ""
+
+    // The figures are re-read, not bound: the model's bookkeeping changes them
+    // without change signals. Many row changes in one event-loop turn (a whole
+    // group chosen) read them once; the frame passes on the model's changes.
+    function refresh() {
+        var model = EffectManager.effectModel
+        if (AppGlobalVaribles.isNormalMode) {
+            plannedChangesText = qsTr("Effects/Size to:  upload %1/%2   delete %3/%4   update %5/%6 free")
+                    .arg(model.forUploadEffectsCountOnline).arg(model.forUploadEffectsPageSizeOnline)
+                    .arg(model.forDeleteEffectsCountOnline).arg(model.forDeleteEffectsPageSizeOnline)
+                    .arg(model.forUpdateEffectsCountOnline).arg(model.forUpdateEffectsPageSizeDeltaOnline)
+            pagesText = qsTr("Effects/FS: %1/%2 pages").arg(model.checkedEffectsPageSizeOnline)
+                    .arg(DeviceManager.currentFsPageSizeOnline)
+        } else {
+            plannedChangesText = ""
+            pagesText = qsTr("Effects/FS: %1/%2 pages").arg(model.checkedEffectsPageSize)
+                    .arg(DeviceManager.currentFsPageSize)
+        }
+    }
+
+    // Also called by the frame on every data change of the effect model.
+    function refreshLater() {
+        Qt.callLater(bar.refresh)
+    }
+
+    color: AppColors.background
+    implicitHeight: 32
+
+    Component.onCompleted: {
+        AppGlobalVaribles.currentEffectListFile = AppGlobalVaribles.currentEffectGeneration === 1
+                ? AppGlobalVaribles.effectListFileGen1 : AppGlobalVaribles.effectListFileGen2
+        refresh()
+    }
+
+    Connections {
+        target: EffectManager
+        function onEffectModelChanged() {
+            bar.refreshLater()
+        }
+    }
+    Connections {
+        target: AppGlobalVaribles
+        function onIsDeviceConnectedChanged() {
+            bar.refreshLater()
+        }
+        function onCurrentDeviceIndexChanged() {
+            bar.refreshLater()
+        }
+        function onIsNormalModeChanged() {
+            bar.refreshLater()
+        }
+    }
+    Connections {
+        target: DeviceManager
+        function onCurrentFsPageSizeChanged() {
+            bar.refreshLater()
+        }
+        function onCurrentFsPageSizeOnlineChanged() {
+            bar.refreshLater()
+        }
+    }
+    Connections {
+        target: Translator
+        function onTranslatorChanged() {
+            bar.refreshLater()
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 0
+
+        Label {
+            id: fileBox
+            objectName: "bottomFileBox"
+
+            readonly property string file: AppGlobalVaribles.currentEffectListFile
+
+            text: (AppGlobalVaribles.currentEffectListEdited ? qsTr("File:  *") : qsTr("File:  ")) + Translator.emptyString
+                  + (file !== "" ? EffectManager.getFileNameFromFullPath(file) : qsTr("untitled") + Translator.emptyString)
+            font.pixelSize: 13
+            color: AppColors.onBackground
+
+            MouseArea {
+                id: fileBoxArea
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.NoButton
+            }
+            ToolTip.visible: fileBoxArea.containsMouse && fileBox.file !== ""
+            ToolTip.text: fileBox.file !== "" ? EffectManager.getFullFileNameFromUrl(fileBox.file) : ""
+            ToolTip.delay: AppGlobalVaribles.toolTipDelay
+            ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
+        }
+
+        Label {
+            objectName: "bottomPlannedChanges"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.minimumWidth: 0
+            visible: AppGlobalVaribles.isNormalMode
+            clip: true
+            horizontalAlignment: Text.AlignRight
+            text: bar.plannedChangesText
+            font.pixelSize: 13
+            color: AppColors.onBackground
+        }
+        Item {
+            visible: !AppGlobalVaribles.isNormalMode
+            Layout.fillWidth: true
+        }
+
+        Label {
+            objectName: "bottomPages"
+            text: bar.pagesText
+            font.pixelSize: 13
+            color: AppColors.onBackground
+        }
+
+        ToolBarSeparator {
+            Layout.preferredWidth: 24
+            verticalLineVisible: false
+        }
+
+        Repeater {
+            model: [
+                { view: AppSettings.GroupByType, name: "GroupByType", icon: "qrc:/icons/effects_group_by_type_view_16.png",
+                  shortcut: "Ctrl+1", tip: QT_TR_NOOP("Icons group (%1)") },
+                { view: AppSettings.Flow, name: "Flow", icon: "qrc:/icons/effects_view_16.png",
+                  shortcut: "Ctrl+2", tip: QT_TR_NOOP("Icons (%1)") },
+                { view: AppSettings.Table, name: "Table", icon: "qrc:/icons/effects_table_view_16.png",
+                  shortcut: "Ctrl+3", tip: QT_TR_NOOP("Table (%1)") }
+            ]
+
+            ToolButton {
+                id: viewButton
+                objectName: "viewButton" + modelData.name
+
+                readonly property bool chosen: AppSettings.effectsView === modelData.view
+
+                Layout.preferredWidth: bar.height
+                Layout.preferredHeight: bar.height
+                display: AbstractButton.IconOnly
+                icon.source: modelData.icon
+                icon.width: 16
+                icon.height: 16
+                icon.color: chosen ? AppColors.primary : hovered ? AppColors.onBackground : AppColors.onBackgroundInactive
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr(modelData.tip).arg(viewShortcut.nativeText) + Translator.emptyString
+                ToolTip.delay: AppGlobalVaribles.toolTipDelay
+                ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
+                background: Rectangle {
+                    color: viewButton.pressed ? viewButton.Universal.listMediumColor
+                           : viewButton.hovered ? viewButton.Universal.listLowColor : AppColors.background
+                }
+                onClicked: AppSettings.effectsView = modelData.view
+
+                Shortcut {
+                    id: viewShortcut
+                    sequence: modelData.shortcut
+                    enabled: bar.visible
+                    onActivated: AppSettings.effectsView = modelData.view
+                }
+            }
+        }
+
+        Slider {
+            id: scaleSlider
+            objectName: "scaleSlider"
+            Layout.preferredWidth: 110
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            from: 0.5
+            to: 1.5
+            stepSize: 0.1
+            snapMode: Slider.SnapAlways
+            value: Functions.getEffectScale()
+            onMoved: Functions.saveEffectScale(Math.round(value * 10) / 10)
+            ToolTip.visible: hovered || pressed
+            ToolTip.text: qsTr("Scale (%1, %2 , Ctrl + mouse whel)").arg(zoomInShortcut.nativeText)
+                          .arg(zoomOutShortcut.nativeText) + Translator.emptyString
+            ToolTip.delay: AppGlobalVaribles.toolTipDelay
+            ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
+            handle: Rectangle {
+                x: scaleSlider.leftPadding + scaleSlider.visualPosition * (scaleSlider.availableWidth - width)
+                y: scaleSlider.topPadding + (scaleSlider.availableHeight - height) / 2
+                implicitWidth: 4
+                implicitHeight: 14
+                color: AppColors.primary
+            }
+        }
+
+        Label {
+            objectName: "bottomScaleText"
+            Layout.preferredWidth: 30
+            horizontalAlignment: Text.AlignRight
+            text: (scaleSlider.value * 100).toFixed(0) + "%"
+            font.pixelSize: 13
+            color: AppColors.onBackground
+        }
+    }
+
+    Shortcut {
+        id: zoomInShortcut
+        sequence: StandardKey.ZoomIn
+        autoRepeat: true
+        enabled: bar.visible
+        onActivated: bar.scaleStep(0.1)
+    }
+    Shortcut {
+        id: zoomOutShortcut
+        sequence: StandardKey.ZoomOut
+        autoRepeat: true
+        enabled: bar.visible
+        onActivated: bar.scaleStep(-0.1)
+    }
+}

@@ -1,0 +1,298 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Controls.Universal 2.15
+import AppColors 1.0
+import AppGlobalVaribles 1.0
+import AppSettings 1.0
+import EffectManager 1.0
+import EffectProperty 1.0
+import Translator 1.0
+import "../Common/functions.js" as Functions
+import "effectState.js" as EffectState
+
+// One effect as a card: its icon, name and planned change, with buttons to
+// lock it, show its properties and skip an update. A click elsewhere on the
+// card chooses the effect. `row` is the delegate's model object.
+//
+// A view holds hundreds of cards and choosing every effect changes each of
+// them, so a card is a few plain items with few bindings: its four buttons
+// are drawn as SmallButton draws (a tinted image or a bold text in 24 x 24 on
+// the card's surface), one mouse area serves the card and its buttons, and the
+// hover shade and the tool tip are made only while the mouse is over a button.
+Rectangle {
+    id: card
+
+    property var row
+    property real effectScale: 1
+    // Colours shared by the cards of a view.
+    property EffectCardColors colors
+
+    readonly property bool _chosen: row.checked && row.available
+    readonly property string _color: _chosen ? colors.chosen : colors.other
+    readonly property string _colorKey: _chosen ? colors.chosenKey : colors.otherKey
+    readonly property string _iconChosen: Functions.tintedSourceByKey(_iconSource(), colors.chosenKey)
+    readonly property string _iconOther: Functions.tintedSourceByKey(_iconSource(), colors.otherKey)
+    readonly property bool hovered: cardArea.containsMouse
+    // The button under the mouse, or null.
+    property Item _hoveredButton: null
+
+    function _iconSource() {
+        var file = row.iconFile
+        if (row.isFromResource)
+            return "qrc:/" + file
+        if (row.iconFileUrl !== "")
+            return row.iconFileUrl
+        if (file === "effects_zdl/icons/default.png" || file === "effects_zd2/icons/default.png")
+            return "qrc:/" + file
+        return "file:" + file
+    }
+
+    function _showProperties(mouse) {
+        var point = cardArea.mapToItem(EffectProperty.parent, mouse.x, mouse.y)
+        EffectProperty.name = row.name
+        EffectProperty.type = row.type
+        EffectProperty.from = Functions.listToString(row.devicesContain)
+        EffectProperty.description = row.description
+        EffectProperty.descriptionVisible = true
+        EffectProperty.placeAt(point.x, point.y)
+        EffectProperty.open()
+    }
+
+    function _buttonAt(x, y) {
+        var buttons = [lockButton, propertiesButton, versionButton, sizeButton]
+        for (var i = 0; i < buttons.length; ++i) {
+            var b = buttons[i]
+            if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height)
+                return b
+        }
+        return null
+    }
+
+    // What each button does on a release; elsewhere the card toggles the choice.
+    function _release(button, mouse) {
+        if (button === lockButton) {
+            if (row.available)
+                row.locked = !row.locked
+        } else if (button === propertiesButton) {
+            _showProperties(mouse)
+        } else if (button === versionButton) {
+            EffectState.releaseOnUpdateText(row, row.versionUpdateAvailable, "skipVersionUpdate")
+        } else if (button === sizeButton) {
+            EffectState.releaseOnUpdateText(row, row.smallSizeUpdateAvailable, "skipSmallSizeUpdate")
+        } else {
+            EffectState.toggleChecked(row)
+        }
+    }
+
+    function _versionUpdate() {
+        return row.versionUpdateAvailable && AppSettings.checkForNewerVersionOfEffects
+    }
+
+    function _sizeUpdate() {
+        return row.smallSizeUpdateAvailable && AppSettings.checkForSmallerSizeEffects
+    }
+
+    // Whether a button shades under the mouse: the lock (when usable) and the
+    // properties always, the version and size only with an update to offer.
+    function _shades(button) {
+        if (button === lockButton)
+            return row.available
+        if (button === versionButton)
+            return _versionUpdate()
+        if (button === sizeButton)
+            return _sizeUpdate()
+        return button === propertiesButton
+    }
+
+    function _toolTip(button) {
+        if (button === lockButton)
+            return row.available ? qsTr("Lock/Unlock") + Translator.emptyString : ""
+        if (button === propertiesButton)
+            return qsTr("Properties") + Translator.emptyString
+        if (!AppGlobalVaribles.isNormalMode)
+            return ""
+        if (button === versionButton)
+            return _versionUpdate() ? qsTr("Version: %1, available version: %2").arg(row.versionInDevice)
+                                      .arg(row.currentEffectFileVersion) + Translator.emptyString
+                                    : qsTr("Version: %1").arg(row.currentEffectFileVersion) + Translator.emptyString
+        if (button === sizeButton)
+            return _sizeUpdate() ? qsTr("Page size: %1, available: %2").arg(row.pageSizeInDevice)
+                                   .arg(row.currentEffectFilePageSize) + Translator.emptyString
+                                 : qsTr("Page size: %1").arg(row.currentEffectFilePageSize) + Translator.emptyString
+        return ""
+    }
+
+    objectName: "effectCard_" + row.name
+    color: AppColors.surface
+    border.width: 1
+    border.color: hovered ? AppColors.primary : AppColors.surface
+
+    MouseArea {
+        id: cardArea
+        anchors.fill: parent
+        hoverEnabled: true
+        // Entering gives no position change: the button under the mouse is looked up then too.
+        onEntered: card._hoveredButton = card._buttonAt(mouseX, mouseY)
+        onPositionChanged: card._hoveredButton = card._buttonAt(mouse.x, mouse.y)
+        onExited: card._hoveredButton = null
+        onClicked: card._release(card._buttonAt(mouse.x, mouse.y), mouse)
+    }
+
+    // The shade under the hovered button.
+    Loader {
+        objectName: "effectCardShade"
+        active: card._hoveredButton !== null && card._shades(card._hoveredButton)
+        sourceComponent: Rectangle {
+            x: card._hoveredButton ? card._hoveredButton.x : 0
+            y: card._hoveredButton ? card._hoveredButton.y : 0
+            width: card._hoveredButton ? card._hoveredButton.width : 0
+            height: card._hoveredButton ? card._hoveredButton.height : 0
+            color: cardArea.pressed ? card.Universal.listMediumColor : card.Universal.listLowColor
+        }
+    }
+
+    Image {
+        id: icon
+        objectName: "effectCardIcon"
+        x: (card.width - width) / 2
+        y: 10
+        width: implicitWidth * card.effectScale
+        height: implicitHeight * card.effectScale
+        source: card._chosen ? card._iconChosen : card._iconOther
+        smooth: true
+    }
+
+    Loader {
+        active: !card.row.available
+        sourceComponent: Image {
+            objectName: "effectCardUnavailable"
+            x: icon.x + (icon.width - width) / 2
+            y: icon.y + (icon.height - height) / 2
+            width: 96 * card.effectScale
+            height: 96 * card.effectScale
+            source: Functions.tintedSourceByKey("qrc:/icons/unavailable_96.png", card.colors.otherKey)
+            smooth: true
+        }
+    }
+
+    Text {
+        objectName: "effectCardName"
+        x: 6
+        y: card.height - height - (fileNameLoader.active ? fileNameLoader.height : 10)
+        width: card.width - 12
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        text: card.row.name
+        font.bold: true
+        font.pixelSize: Math.max(Math.min(20, 12 * card.effectScale), 13)
+        color: card._color
+    }
+
+    Loader {
+        id: fileNameLoader
+        active: AppGlobalVaribles.isDebug || !card.row.isFromResource
+        y: card.height - height
+        width: card.width
+        sourceComponent: Text {
+            objectName: "effectCardFileName"
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideMiddle
+            text: card.row.currentEffectFileName
+            font.bold: true
+            font.pixelSize: 10
+            color: card._color
+        }
+    }
+
+    Image {
+        objectName: "effectCardState"
+
+        readonly property string stateIcon: EffectState.stateIcon(card.row.action, card.row.checked,
+                                                                    card.row.available, AppGlobalVaribles.isNormalMode)
+
+        x: 6
+        y: card.height - 26
+        source: Functions.tintedSourceByKey(stateIcon, card._colorKey)
+    }
+
+    // The buttons, 24 x 24: lock at the top left; properties, version and size down the right.
+    Image {
+        id: lockButton
+        objectName: "effectCardLock"
+        x: 1
+        y: 1
+        width: 24
+        height: 24
+        fillMode: Image.Pad
+        enabled: card.row.available
+        opacity: enabled ? 1 : 0.5
+        source: Functions.tintedSourceByKey(card.row.locked ? "qrc:/icons/pad_lock_20.png" : "qrc:/icons/pad_unlock_20.png",
+                                            card._colorKey)
+    }
+
+    Image {
+        id: propertiesButton
+        objectName: "effectCardProperties"
+        x: card.width - 25
+        y: 1
+        width: 24
+        height: 24
+        fillMode: Image.Pad
+        source: Functions.tintedSourceByKey("qrc:/icons/3_point_20.png", card._colorKey)
+    }
+
+    Text {
+        id: versionButton
+        objectName: "effectCardVersion"
+
+        x: card.width - 1 - width
+        y: 25
+        width: Math.max(24, implicitWidth + 6)
+        height: 24
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: EffectState.versionText(card.row, AppGlobalVaribles.isNormalMode, AppSettings.checkForNewerVersionOfEffects,
+                                      AppSettings.checkForSmallerSizeEffects)
+        color: !card._chosen ? card.colors.other : card._versionUpdate() ? AppColors.primary : card.colors.chosen
+        font.pixelSize: 11
+        font.bold: true
+        font.strikeout: card.row.skipVersionUpdate && card._versionUpdate()
+    }
+
+    Text {
+        id: sizeButton
+        objectName: "effectCardSize"
+
+        x: card.width - 1 - width
+        y: 49
+        width: Math.max(24, implicitWidth + 6)
+        height: 24
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: EffectState.sizeText(card.row, AppGlobalVaribles.isNormalMode, AppSettings.checkForNewerVersionOfEffects,
+                                   AppSettings.checkForSmallerSizeEffects)
+        color: !card._chosen ? card.colors.other : card._sizeUpdate() ? AppColors.primary : card.colors.chosen
+        font.pixelSize: 11
+        font.bold: true
+        font.strikeout: card.row.skipSmallSizeUpdate && card._sizeUpdate()
+    }
+
+    // The window's shared tool tip over the hovered button.
+    Loader {
+        active: card._hoveredButton !== null && card._toolTip(card._hoveredButton) !== ""
+        sourceComponent: Item {
+            objectName: "effectCardToolTip"
+
+            readonly property string text: card._hoveredButton ? card._toolTip(card._hoveredButton) : ""
+
+            x: card._hoveredButton ? card._hoveredButton.x : 0
+            y: card._hoveredButton ? card._hoveredButton.y : 0
+            width: card._hoveredButton ? card._hoveredButton.width : 0
+            height: card._hoveredButton ? card._hoveredButton.height : 0
+            ToolTip.visible: parent !== null
+            ToolTip.text: text
+            ToolTip.delay: AppGlobalVaribles.toolTipDelay
+            ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
+        }
+    }
+}

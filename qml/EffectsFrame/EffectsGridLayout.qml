@@ -1,0 +1,50 @@
+import QtQuick 2.15
+import "effectState.js" as EffectState
+
+// The cards of one type group in rows of equal cells: as many columns as
+// cells of the minimum width fit, each card widened to share the row.
+//
+// While the group is far from the part of the list on screen (`live` false)
+// its cards rest on a copy of their effect's roles taken when they went
+// away, so that changes of every effect at once (choosing all) do not redraw
+// cards nobody sees. They follow their effects again before they come into view.
+Item {
+    id: layout
+
+    property alias model: repeater.model
+    property real effectScale: 1
+    property EffectCardColors colors
+    property bool live: true
+    readonly property alias count: repeater.count
+
+    readonly property int spacing: 12
+    readonly property int minimumCellWidth: Math.floor(90 + 128 * effectScale)
+    readonly property int cellHeight: Math.floor(40 + 96 * effectScale)
+    readonly property int columns: Math.max(1, Math.floor((width + spacing) / (minimumCellWidth + spacing)))
+    readonly property real cellWidth: Math.max(minimumCellWidth, Math.min((width - (columns - 1) * spacing) / columns,
+                                               Math.floor((width - (columns - 1) * spacing) / columns) + 1))
+    readonly property int rows: Math.ceil(count / columns)
+
+    implicitHeight: rows > 0 ? rows * cellHeight + (rows - 1) * spacing : 0
+
+    Repeater {
+        id: repeater
+        EffectCard {
+            readonly property bool live: layout.live
+            property var restingRow: null
+
+            x: (index % layout.columns) * (layout.cellWidth + layout.spacing)
+            y: Math.floor(index / layout.columns) * (layout.cellHeight + layout.spacing)
+            width: layout.cellWidth
+            height: layout.cellHeight
+            row: live || restingRow === null ? model : restingRow
+            effectScale: layout.effectScale
+            colors: layout.colors
+            onLiveChanged: restingRow = live ? null : EffectState.restingCopy(model)
+            Component.onCompleted: {
+                if (!live)
+                    restingRow = EffectState.restingCopy(model)
+            }
+        }
+    }
+}

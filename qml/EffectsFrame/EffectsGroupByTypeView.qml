@@ -1,0 +1,156 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQml.Models 2.15
+import AppColors 1.0
+import AppSettings 1.0
+import EffectManager 1.0
+import Translator 1.0
+
+// The effects that pass the filters, one block of cards per chosen effect
+// type, each with buttons to choose or lock its whole group.
+Item {
+    id: view
+
+    readonly property real effectScale: AppSettings.effectGroupScale
+    readonly property alias list: list
+
+    EffectCardColors {
+        id: cardColors
+    }
+
+    // A button of a group's title bar.
+    component GroupButton: SmallButton {
+        id: groupButton
+
+        property string toolTipText: ""
+        signal clicked()
+
+        hovered: buttonArea.containsMouse
+        pressed: buttonArea.pressed
+
+        MouseArea {
+            id: buttonArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: groupButton.clicked()
+        }
+        ToolTipArea {
+            anchors.fill: parent
+            shown: buttonArea.containsMouse
+            text: groupButton.toolTipText
+        }
+    }
+
+    // Counts the effects that pass both filters without making a delegate for any.
+    DelegateModel {
+        id: visibleEffects
+        model: EffectManager.effectFiltredByDeviceAndTypeProxyModel
+        delegate: Item {}
+    }
+
+    ListView {
+        id: list
+        objectName: "effectsGroupList"
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: 12
+        clip: true
+        cacheBuffer: 10000
+        boundsBehavior: Flickable.StopAtBounds
+        model: EffectManager.filterFiltredByTypeModel
+
+        delegate: Item {
+            id: group
+            objectName: "effectsGroup_" + model.name
+
+            readonly property int number: model.number
+            readonly property bool hasEffects: cards.count > 0
+            // Within one list height of the part on screen.
+            readonly property bool nearView: y + height >= list.contentY - list.height
+                                             && y <= list.contentY + 2 * list.height
+
+            width: list.width - 22
+            height: hasEffects ? title.height + cards.height + 36 : 0
+            visible: hasEffects
+
+            Rectangle {
+                id: title
+                width: parent.width
+                height: groupName.implicitHeight + 12
+                color: AppColors.surface
+
+                Row {
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 0
+
+                    GroupButton {
+                        objectName: "groupSelectAll"
+                        image: "qrc:/icons/check_all_20.png"
+                        imageColor: AppColors.onSurface
+                        toolTipText: qsTr("Select all effects in group") + Translator.emptyString
+                        onClicked: EffectManager.selectAllVisibleEffectsInGroup(group.number)
+                    }
+                    GroupButton {
+                        objectName: "groupUnselectAll"
+                        image: "qrc:/icons/check_all_20.png"
+                        imageColor: AppColors.onSurfaceInactive
+                        toolTipText: qsTr("Unselect all effects in group") + Translator.emptyString
+                        onClicked: EffectManager.unselectAllVisibleEffectsInGroup(group.number)
+                    }
+                    Item { width: 12; height: 1 }
+                    GroupButton {
+                        objectName: "groupLockAll"
+                        image: "qrc:/icons/pad_lock_20.png"
+                        toolTipText: qsTr("Lock all effects in group") + Translator.emptyString
+                        onClicked: EffectManager.lockAllVisibleEffectsInGroup(group.number)
+                    }
+                    GroupButton {
+                        objectName: "groupUnlockAll"
+                        image: "qrc:/icons/pad_unlock_20.png"
+                        toolTipText: qsTr("Unlock all effects in group") + Translator.emptyString
+                        onClicked: EffectManager.unlockAllVisibleEffectsInGroup(group.number)
+                    }
+                    Item { width: 24; height: 1 }
+                    Text {
+                        id: groupName
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: model.name
+                        font.bold: true
+                        font.pixelSize: Math.max(Math.min(21, 13 * view.effectScale), 14)
+                        color: AppColors.onSurface
+                    }
+                }
+            }
+
+            EffectsGridLayout {
+                id: cards
+                y: title.height + 12
+                width: parent.width
+                height: implicitHeight
+                effectScale: view.effectScale
+                colors: cardColors
+                live: group.nearView
+                model: EffectManager.effectFiltredByTypeModels[group.number]
+            }
+        }
+
+        ScrollBar.vertical: ScrollBar {
+            parent: view
+            anchors.top: list.top
+            anchors.bottom: list.bottom
+            anchors.right: list.right
+            width: 10
+            policy: ScrollBar.AlwaysOn
+        }
+    }
+
+    Label {
+        objectName: "effectsGroupEmpty"
+        anchors.centerIn: parent
+        visible: list.count === 0 || visibleEffects.count === 0
+        text: qsTr("No data to display, check filters") + Translator.emptyString
+        font.pixelSize: 24
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import AppSettings 1.0
+import EffectManager 1.0
+import Translator 1.0
+
+// Every effect that passes the filters as one grid of cards.
+Item {
+    id: view
+
+    readonly property real effectScale: AppSettings.effectFlowScale
+    readonly property alias grid: grid
+
+    EffectCardColors {
+        id: cardColors
+    }
+
+    GridView {
+        id: grid
+        objectName: "effectsFlowGrid"
+
+        readonly property int minimumCellWidth: Math.floor(106 + 128 * view.effectScale)
+        readonly property int minimumCellHeight: Math.floor(52 + 96 * view.effectScale)
+        property int columns: 1
+
+        // Whole cells across the width, widened to fill it.
+        function layoutCells() {
+            columns = Math.max(1, Math.floor(width / minimumCellWidth))
+            cellWidth = Math.floor(width / columns)
+        }
+
+        anchors.fill: parent
+        anchors.leftMargin: 6
+        anchors.topMargin: 6
+        anchors.rightMargin: 12
+        clip: true
+        cacheBuffer: 500
+        boundsBehavior: Flickable.StopAtBounds
+        model: EffectManager.effectFiltredByDeviceAndTypeProxyModel
+        cellHeight: minimumCellHeight
+        onWidthChanged: layoutCells()
+        onMinimumCellWidthChanged: layoutCells()
+        Component.onCompleted: layoutCells()
+
+        delegate: Item {
+            width: grid.cellWidth
+            height: grid.cellHeight
+
+            EffectCard {
+                anchors.fill: parent
+                anchors.margins: 6
+                row: model
+                effectScale: view.effectScale
+                colors: cardColors
+            }
+        }
+
+        ScrollBar.vertical: ScrollBar {
+            parent: view
+            anchors.top: grid.top
+            anchors.bottom: grid.bottom
+            anchors.left: grid.right
+            anchors.leftMargin: 1
+            width: 10
+            policy: ScrollBar.AlwaysOn
+        }
+    }
+
+    Label {
+        objectName: "effectsFlowEmpty"
+        anchors.centerIn: parent
+        visible: grid.count === 0
+        text: qsTr("No data to display, check filters") + Translator.emptyString
+        font.pixelSize: 24
+    }
+}

@@ -1,0 +1,18 @@
+import QtQuick 2.15
+import "../../Common/functions.js" as Functions
+
+// The lock column: a lock that opens or closes on a click, for available effects.
+TableCell {
+    id: lockCell
+
+    onLeftReleased: {
+        if (cell.available)
+            cell.locked = !cell.locked
+    }
+
+    Image {
+        anchors.centerIn: parent
+        source: Functions.tintedSource(lockCell.cell.locked ? "qrc:/icons/pad_lock_20.png" : "qrc:/icons/pad_unlock_20.png",
+                                       lockCell.textColor)
+    }
+}

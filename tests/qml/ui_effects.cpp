@@ -1,0 +1,711 @@
+#include "appglobalvaribles.h"
+#include "devicemanager.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "uitest.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSortFilterProxyModel>
+
+// The effects frame in the real window: filters, the three views with their
+// cards and cells, Ctrl + wheel scaling, the bottom tool bar, and the edited
+// marks and file names of the two generations.
+class UiEffects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void startsWithTheGroupedView();
+    void typeFiltersNoneEmptiesTheGroupedView();
+    void clickOnAnUnavailableCardDoesNothing();
+    void clickingACardChoosesTheEffect_data();
+    void clickingACardChoosesTheEffect();
+    void cardPropertiesShowTheDescription();
+    void versionButtonTogglesTheSkip();
+    void selectAllAndUnselectAll();
+    void farGroupsFollowTheirEffectsWhenScrolledTo();
+    void groupButtonsChooseAndLockTheGroup();
+    void ctrlWheelKeepsTheScaleInBounds();
+    void viewButtonsKeysAndZoom();
+    void flowViewFillsItsWidthWithWholeCells();
+    void tableColumnWidthsFollowTheScale();
+    void tableCellsChooseEffects();
+    void switchingGenerationShowsItsFileAndMark();
+
+private:
+    static EffectModel *model() { return EffectManager::Instance()->effectModel(); }
+    static QObject *settings() { return UiTest::singleton("AppSettings"); }
+    static void chooseModel(DeviceManager::DeviceNumber number);
+    static void chooseView(int view);
+    static int rowOf(const QString &name);
+    static QVariant role(const QString &name, int role);
+    static void setRole(const QString &name, const QVariant &value, int role);
+    // The name of the first effect of the current set that passes the
+    // filters, is visible in the grouped view and is (not) available.
+    static QString visibleEffect(bool available, int skip = 0);
+    static QQuickItem *card(const QString &name);
+    static QString bottomText(const char *objectName);
+    static QString pagesText();
+    static QQuickItem *tableCell(int row, int column);
+    // Whether each of the first rows is as high as its description needs.
+    static bool rowsFitTheirDescriptions();
+
+    QSize m_windowSize;
+};
+
+void UiEffects::initTestCase()
+{
+    QVERIFY(UiTest::start());
+    // Room for the whole filter column.
+    UiTest::window()->resize(1500, 860);
+    UiTest::waitGeometrySettled();
+    m_windowSize = UiTest::window()->size();
+}
+
+// Each case starts from the grouped view of an MS-50G with empty, unedited lists.
+void UiEffects::init()
+{
+    UiTest::closeAllPopups();
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setIsNormalMode(false);
+    chooseModel(DeviceManager::MS_50G);
+    UiTest::setProperty(settings(), "effectGroupScale", 0.8);
+    UiTest::setProperty(settings(), "effectFlowScale", 0.8);
+    UiTest::setProperty(settings(), "tableScale", 1.0);
+    chooseView(0);
+    for (uchar generation : {1, 2}) {
+        EffectManager::ModelSet &set = EffectManager::Instance()->modelSet(generation);
+        set.deviceFilters.setAllFilters(true);
+        set.typeFilters.setAllFilters(true);
+        set.checkedTypeProxy.updateAllFilters();
+        EffectManager::Instance()->clearEffectList(generation, EffectManager::NoneAction);
+    }
+    globals->setEffectListFileGen1(QString());
+    globals->setEffectListFileGen2(QString());
+    globals->setEffectListEditedGen1(false);
+    globals->setEffectListEditedGen2(false);
+    globals->setCurrentEffectListFile(QString());
+    globals->setCurrentEffectListEdited(false);
+    if (UiTest::window()->size() != m_windowSize) {
+        UiTest::window()->resize(m_windowSize);
+        UiTest::waitGeometrySettled();
+    }
+    UiTest::waitForFrame();
+}
+
+void UiEffects::chooseModel(DeviceManager::DeviceNumber number)
+{
+    UiTest::setProperty(UiTest::item("comboBoxDevices"), "currentIndex", int(number));
+    QTRY_COMPARE(AppGlobalVaribles::Instance()->currentDeviceIndex(), number);
+}
+
+void UiEffects::chooseView(int view)
+{
+    UiTest::setProperty(settings(), "effectsView", view);
+    static const char *names[] = {"effectsGroupList", "effectsFlowGrid", "effectsTable"};
+    QVERIFY(UiTest::waitForItem(names[view]));
+}
+
+int UiEffects::rowOf(const QString &name)
+{
+    for (int row = 0; row < model()->rowCount(); ++row)
+        if (model()->data(model()->index(row), EffectModel::NameRole).toString() == name)
+            return row;
+    return -1;
+}
+
+QVariant UiEffects::role(const QString &name, int role)
+{
+    return model()->data(model()->index(rowOf(name)), role);
+}
+
+void UiEffects::setRole(const QString &name, const QVariant &value, int role)
+{
+    model()->setData(model()->index(rowOf(name)), value, role);
+}
+
+QString UiEffects::visibleEffect(bool available, int skip)
+{
+    QQuickItem *list = UiTest::item("effectsGroupList");
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QAbstractItemModel *proxy = EffectManager::Instance()->effectFiltredByDeviceAndTypeProxyModel();
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex index = proxy->index(row, 0);
+        const QString name = index.data(EffectModel::NameRole).toString();
+        if (index.data(EffectModel::AvailableRole).toBool() != available)
+            continue;
+        QQuickItem *item = card(name);
+        if (item && item->isVisible() && shown.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())))
+            && skip-- == 0)
+            return name;
+    }
+    return QString();
+}
+
+QQuickItem *UiEffects::card(const QString &name)
+{
+    return UiTest::item("effectCard_" + name);
+}
+
+QString UiEffects::bottomText(const char *objectName)
+{
+    return UiTest::item(objectName)->property("text").toString();
+}
+
+QString UiEffects::pagesText()
+{
+    const bool normal = AppGlobalVaribles::Instance()->isNormalMode();
+    DeviceManager *devices = DeviceManager::Instance();
+    return QStringLiteral("Effects/FS: %1/%2 pages")
+        .arg(normal ? model()->checkedEffectsPageSizeOnline() : model()->checkedEffectsPageSize())
+        .arg(normal ? devices->currentFsPageSizeOnline() : devices->currentFsPageSize());
+}
+
+QQuickItem *UiEffects::tableCell(int row, int column)
+{
+    return UiTest::item(QStringLiteral("tableCell_%1_%2").arg(row).arg(column));
+}
+
+bool UiEffects::rowsFitTheirDescriptions()
+{
+    for (int row = 0; row < 5; ++row) {
+        QQuickItem *select = tableCell(row, 0);
+        QQuickItem *description = tableCell(row, 6);
+        if (!select || !description || description->height() != description->implicitHeight()
+            || select->height() != description->height())
+            return false;
+    }
+    return true;
+}
+
+void UiEffects::startsWithTheGroupedView()
+{
+    const QStringList warnings = UiTest::qmlWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    QQuickItem *list = UiTest::item("effectsGroupList");
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(list->property("count").toInt(), EffectManager::Instance()->filterTypeModel()->rowCount());
+    QVERIFY(!UiTest::item("effectsGroupEmpty")->isVisible());
+    QCOMPARE(bottomText("bottomFileBox"), QStringLiteral("File:  untitled"));
+    QCOMPARE(bottomText("bottomPages"), pagesText());
+    QCOMPARE(bottomText("bottomScaleText"), QStringLiteral("80%"));
+
+    // The icon is drawn in the colour of an effect not chosen: its lines
+    // are that colour, wherever they lie in the picture.
+    QQuickItem *icon = card(visibleEffect(true))->findChild<QQuickItem *>("effectCardIcon");
+    QCOMPARE(icon->property("status").toInt(), 1); // Image.Ready
+    QCOMPARE(icon->width(), 72 * 0.8);
+    const QRect area = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height())).toRect();
+    const QImage window = UiTest::grabWindow();
+    const QColor expected = UiTest::property(UiTest::singleton("AppColors"), "onSurfaceInactive").value<QColor>();
+    int lines = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor drawn = window.pixelColor(x, y);
+            lines += qAbs(drawn.red() - expected.red()) <= 3 && qAbs(drawn.green() - expected.green()) <= 3
+                     && qAbs(drawn.blue() - expected.blue()) <= 3;
+        }
+    QVERIFY2(lines > 200, qPrintable(QString::number(lines)));
+
+    // Outside normal mode there are no planned changes to show.
+    QVERIFY(!UiTest::item("bottomPlannedChanges")->isVisible());
+}
+
+void UiEffects::typeFiltersNoneEmptiesTheGroupedView()
+{
+    QQuickItem *list = UiTest::item("effectsGroupList");
+    QVERIFY(UiTest::click("typeFiltersNone"));
+    QTRY_COMPARE(list->property("count").toInt(), 0);
+    QVERIFY(UiTest::item("effectsGroupEmpty")->isVisible());
+    QCOMPARE(UiTest::item("effectsGroupEmpty")->property("text").toString(),
+             QStringLiteral("No data to display, check filters"));
+    FilterModel *types = EffectManager::Instance()->filterTypeModel();
+    for (int row = 0; row < types->rowCount(); ++row) {
+        QVERIFY(!types->data(types->index(row), FilterModel::CheckedRole).toBool());
+        const QString name = types->data(types->index(row), FilterModel::NameRole).toString();
+        QVERIFY(!UiTest::item("filterSwitch_" + name)->property("checked").toBool());
+    }
+    // A filter change edits the list of the current (first) generation.
+    QVERIFY(AppGlobalVaribles::Instance()->effectListEditedGen1());
+    QVERIFY(!AppGlobalVaribles::Instance()->effectListEditedGen2());
+    QCOMPARE(bottomText("bottomFileBox"), QStringLiteral("File:  *untitled"));
+
+    QVERIFY(UiTest::click("typeFiltersAll"));
+    QTRY_COMPARE(list->property("count").toInt(), types->rowCount());
+    QVERIFY(!UiTest::item("effectsGroupEmpty")->isVisible());
+
+    // One switch off hides its group; the others stay.
+    const QString first = types->data(types->index(0), FilterModel::NameRole).toString();
+    QVERIFY(UiTest::click("filterSwitch_" + first));
+    QTRY_COMPARE(list->property("count").toInt(), types->rowCount() - 1);
+    QVERIFY(!types->data(types->index(0), FilterModel::CheckedRole).toBool());
+
+    // A filter changed elsewhere (a list file applied) shows on its switch.
+    types->setData(types->index(1), false, FilterModel::CheckedRole);
+    const QString second = types->data(types->index(1), FilterModel::NameRole).toString();
+    QTRY_VERIFY(!UiTest::item("filterSwitch_" + second)->property("checked").toBool());
+    types->setData(types->index(1), true, FilterModel::CheckedRole);
+    QTRY_VERIFY(UiTest::item("filterSwitch_" + second)->property("checked").toBool());
+
+    // All device switches off: the groups stay, but nothing passes the filters.
+    QVERIFY(UiTest::click("deviceFiltersNone"));
+    QTRY_VERIFY(UiTest::item("effectsGroupEmpty")->isVisible());
+    QVERIFY(UiTest::click("deviceFiltersAll"));
+    QTRY_VERIFY(!UiTest::item("effectsGroupEmpty")->isVisible());
+}
+
+void UiEffects::clickOnAnUnavailableCardDoesNothing()
+{
+    const QString name = visibleEffect(false);
+    QVERIFY2(!name.isEmpty(), "no unavailable effect in sight");
+    QVERIFY(card(name)->findChild<QQuickItem *>("effectCardUnavailable"));
+    QVERIFY(UiTest::click(card(name)));
+    UiTest::waitForFrame();
+    QVERIFY(!role(name, EffectModel::CheckedRole).toBool());
+    QVERIFY(!AppGlobalVaribles::Instance()->currentEffectListEdited());
+    QVERIFY(!AppGlobalVaribles::Instance()->effectListEditedGen1());
+    // Its lock cannot be used either.
+    QVERIFY(!card(name)->findChild<QQuickItem *>("effectCardLock")->isEnabled());
+    QCOMPARE(bottomText("bottomFileBox"), QStringLiteral("File:  untitled"));
+}
+
+void UiEffects::clickingACardChoosesTheEffect_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("generation");
+    QTest::newRow("first generation") << int(DeviceManager::MS_50G) << 1;
+    QTest::newRow("second generation") << int(DeviceManager::G1_Four) << 2;
+}
+
+void UiEffects::clickingACardChoosesTheEffect()
+{
+    QFETCH(int, model);
+    QFETCH(int, generation);
+    chooseModel(DeviceManager::DeviceNumber(model));
+    UiTest::waitForFrame();
+    const QString name = visibleEffect(true);
+    QVERIFY(!name.isEmpty());
+    QQuickItem *state = card(name)->findChild<QQuickItem *>("effectCardState");
+    QCOMPARE(state->property("stateIcon").toString(), QString());
+
+    QVERIFY(UiTest::click(card(name)));
+    QTRY_VERIFY(role(name, EffectModel::CheckedRole).toBool());
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QVERIFY(globals->currentEffectListEdited());
+    QCOMPARE(globals->effectListEditedGen1(), generation == 1);
+    QCOMPARE(globals->effectListEditedGen2(), generation == 2);
+    QVERIFY(UiEffects::model()->checkedEffectsPageSize() > 0);
+    QTRY_COMPARE(bottomText("bottomPages"), pagesText());
+    QCOMPARE(bottomText("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    QTRY_COMPARE(state->property("stateIcon").toString(), QStringLiteral("qrc:/icons/check_20.png"));
+
+    // A locked effect keeps its choice; the lock opens again.
+    QVERIFY(UiTest::click(card(name)->findChild<QQuickItem *>("effectCardLock")));
+    QTRY_VERIFY(role(name, EffectModel::LockedRole).toBool());
+    QVERIFY(UiTest::click(card(name)));
+    UiTest::waitForFrame();
+    QVERIFY(role(name, EffectModel::CheckedRole).toBool());
+    QVERIFY(UiTest::click(card(name)->findChild<QQuickItem *>("effectCardLock")));
+    QTRY_VERIFY(!role(name, EffectModel::LockedRole).toBool());
+
+    QVERIFY(UiTest::click(card(name)));
+    QTRY_VERIFY(!role(name, EffectModel::CheckedRole).toBool());
+    QTRY_COMPARE(bottomText("bottomPages"), pagesText());
+    QTRY_COMPARE(state->property("stateIcon").toString(), QString());
+}
+
+void UiEffects::cardPropertiesShowTheDescription()
+{
+    const QString name = visibleEffect(true);
+    QVERIFY(UiTest::click(card(name)->findChild<QQuickItem *>("effectCardProperties")));
+    QObject *popup = UiTest::singleton("EffectProperty");
+    QVERIFY(UiTest::waitOpened(popup));
+    QCOMPARE(popup->property("name").toString(), name);
+    QCOMPARE(popup->property("type").toString(), role(name, EffectModel::TypeRole).toString());
+    QCOMPARE(popup->property("from").toString(), role(name, EffectModel::DevicesContainRole).toStringList().join(", "));
+    QVERIFY(popup->property("descriptionVisible").toBool());
+    QCOMPARE(popup->property("description").toString(), role(name, EffectModel::DescriptionRole).toString());
+    QVERIFY(UiTest::item("effectPropertyDescription")->isVisible());
+    // The popup opens inside the window.
+    QQuickItem *popupItem = qobject_cast<QQuickItem *>(popup->property("contentItem").value<QObject *>());
+    const QRectF area = popupItem->mapRectToScene(QRectF(0, 0, popupItem->width(), popupItem->height()));
+    QVERIFY(QRectF(QPointF(0, 0), UiTest::window()->size()).contains(area));
+    // Choosing the properties does not choose the effect.
+    QVERIFY(!role(name, EffectModel::CheckedRole).toBool());
+}
+
+// A second-generation pedal in normal mode holds an older version of an
+// effect, as the read of its effects leaves it.
+void UiEffects::versionButtonTogglesTheSkip()
+{
+    AppGlobalVaribles::Instance()->setIsNormalMode(true);
+    chooseModel(DeviceManager::G1_Four);
+    UiTest::waitForFrame();
+    const QString name = visibleEffect(true);
+    QVERIFY(!name.isEmpty());
+    const QString fileVersion = role(name, EffectModel::CurrentEffectFileVersionRole).toString();
+    const uint pages = role(name, EffectModel::CurrentEffectFilePageSizeRole).toUInt();
+    EffectManager::Instance()->clearEffectList(2, EffectManager::UndefinedAction);
+    setRole(name, true, EffectModel::CheckedRole);
+    setRole(name, QStringLiteral("0.50"), EffectModel::VersionInDeviceRole);
+    setRole(name, pages, EffectModel::PageSizeInDeviceRole);
+    for (int row = 0; row < model()->rowCount(); ++row)
+        model()->setData(model()->index(row), int(EffectManager::NoneAction), EffectModel::ActionRole);
+    EffectManager::Instance()->recountCheckedEffectsPageSize();
+    QCOMPARE(role(name, EffectModel::ActionRole).toInt(), int(EffectManager::UpdateAction));
+
+    QQuickItem *version = card(name)->findChild<QQuickItem *>("effectCardVersion");
+    QQuickItem *state = card(name)->findChild<QQuickItem *>("effectCardState");
+    QTRY_COMPARE(version->property("text").toString(), fileVersion);
+    QVERIFY(!version->property("font").value<QFont>().strikeOut());
+    QCOMPARE(version->property("color").value<QColor>(), QColor("#ff9100"));
+    QCOMPARE(state->property("stateIcon").toString(), QStringLiteral("qrc:/icons/update_20.png"));
+    QTRY_VERIFY(UiTest::item("bottomPlannedChanges")->isVisible());
+    QTRY_COMPARE(bottomText("bottomPlannedChanges"),
+                 QStringLiteral("Effects/Size to:  upload 0/0   delete 0/0   update 1/0 free"));
+
+    // Over the version button: its shade and its tool tip with both versions.
+    QTest::mouseMove(UiTest::window(), UiTest::sceneCentre(version));
+    QTRY_VERIFY(card(name)->findChild<QQuickItem *>("effectCardShade")->property("active").toBool());
+    QQuickItem *toolTip = nullptr;
+    QTRY_VERIFY((toolTip = card(name)->findChild<QQuickItem *>("effectCardToolTip")));
+    QCOMPARE(toolTip->property("text").toString(),
+             QStringLiteral("Version: 0.50, available version: %1").arg(fileVersion));
+    QVERIFY(card(name)->property("hovered").toBool());
+
+    QVERIFY(UiTest::click(version));
+    QTRY_VERIFY(role(name, EffectModel::SkipVersionUpdateRole).toBool());
+    QVERIFY(role(name, EffectModel::CheckedRole).toBool());
+    QTRY_COMPARE(version->property("text").toString(), QStringLiteral("0.50"));
+    QVERIFY(version->property("font").value<QFont>().strikeOut());
+    QCOMPARE(state->property("stateIcon").toString(), QStringLiteral("qrc:/icons/check_20.png"));
+    QTRY_COMPARE(bottomText("bottomPlannedChanges"),
+                 QStringLiteral("Effects/Size to:  upload 0/0   delete 0/0   update 0/0 free"));
+    QCOMPARE(bottomText("bottomPages"), pagesText());
+
+    QVERIFY(UiTest::click(version));
+    QTRY_VERIFY(!role(name, EffectModel::SkipVersionUpdateRole).toBool());
+    QTRY_COMPARE(version->property("text").toString(), fileVersion);
+    QVERIFY(!version->property("font").value<QFont>().strikeOut());
+
+    // Without an update the version button chooses the effect like the card.
+    const QString other = visibleEffect(true, 1);
+    QVERIFY(UiTest::click(card(other)->findChild<QQuickItem *>("effectCardVersion")));
+    QTRY_VERIFY(role(other, EffectModel::CheckedRole).toBool());
+    QCOMPARE(role(other, EffectModel::ActionRole).toInt(), int(EffectManager::UploadAction));
+    QTRY_COMPARE(card(other)->findChild<QQuickItem *>("effectCardState")->property("stateIcon").toString(),
+                 QStringLiteral("qrc:/icons/upload_20.png"));
+}
+
+void UiEffects::selectAllAndUnselectAll()
+{
+    const QString locked = visibleEffect(true);
+    setRole(locked, true, EffectModel::LockedRole);
+    UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
+    QAbstractItemModel *proxy = EffectManager::Instance()->effectFiltredByDeviceAndTypeProxyModel();
+    int available = 0;
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex index = proxy->index(row, 0);
+        const bool shouldBe = index.data(EffectModel::AvailableRole).toBool()
+                              && index.data(EffectModel::NameRole).toString() != locked;
+        available += shouldBe ? 1 : 0;
+        QCOMPARE(index.data(EffectModel::CheckedRole).toBool(), shouldBe);
+    }
+    QCOMPARE(model()->checkedEffectsCount(), available);
+    QTRY_COMPARE(bottomText("bottomPages"), pagesText());
+    QVERIFY(AppGlobalVaribles::Instance()->effectListEditedGen1());
+
+    QVERIFY(UiTest::click("unselectAllButton"));
+    QTRY_COMPARE(model()->checkedEffectsCount(), 0);
+    QTRY_COMPARE(bottomText("bottomPages"), pagesText());
+    QCOMPARE(model()->checkedEffectsPageSize(), 0);
+}
+
+// Groups far from the part on screen rest; scrolled to, their cards show
+// what happened to their effects meanwhile.
+void UiEffects::farGroupsFollowTheirEffectsWhenScrolledTo()
+{
+    UiTest::setProperty(settings(), "effectGroupScale", 1.5);
+    QQuickItem *list = UiTest::item("effectsGroupList");
+    QQuickItem *last = nullptr;
+    const auto findLast = [&] {
+        last = nullptr;
+        for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems())
+            if (child->objectName().startsWith("effectsGroup_") && child->isVisible() && (!last || child->y() > last->y()))
+                last = child;
+        return last && last->property("number").toInt() == EffectManager::Instance()->filterTypeModel()->rowCount() - 1;
+    };
+    QTRY_VERIFY(findLast());
+    QVERIFY(!last->property("nearView").toBool());
+
+    UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(model()->checkedEffectsCount() > 0);
+    const QPoint centre = UiTest::sceneCentre(list);
+    for (int notch = 0; notch < 200 && !list->property("atYEnd").toBool(); ++notch) {
+        UiTest::wheel(centre, -120);
+        UiTest::waitForFrame(100);
+    }
+    QTRY_VERIFY(list->property("atYEnd").toBool());
+    QTRY_VERIFY(last->property("nearView").toBool());
+    const QString name = visibleEffect(true);
+    QVERIFY(!name.isEmpty());
+    QVERIFY(role(name, EffectModel::CheckedRole).toBool());
+    QTRY_COMPARE(card(name)->findChild<QQuickItem *>("effectCardName")->property("text").toString(), name);
+    QCOMPARE(card(name)->findChild<QQuickItem *>("effectCardState")->property("stateIcon").toString(),
+             QStringLiteral("qrc:/icons/check_20.png"));
+}
+
+void UiEffects::groupButtonsChooseAndLockTheGroup()
+{
+    QQuickItem *list = UiTest::item("effectsGroupList");
+    QQuickItem *group = nullptr;
+    for (QQuickItem *child : list->property("contentItem").value<QQuickItem *>()->childItems())
+        if (child->objectName().startsWith("effectsGroup_") && child->isVisible()
+            && (!group || child->y() < group->y()))
+            group = child;
+    QVERIFY(group);
+    const int number = group->property("number").toInt();
+    QSortFilterProxyModel *proxy = EffectManager::Instance()->effectFiltredByTypeModels().at(number);
+    const auto count = [proxy](int role) {
+        int n = 0;
+        for (int row = 0; row < proxy->rowCount(); ++row)
+            n += proxy->index(row, 0).data(role).toBool() ? 1 : 0;
+        return n;
+    };
+    int available = 0;
+    for (int row = 0; row < proxy->rowCount(); ++row)
+        available += proxy->index(row, 0).data(EffectModel::AvailableRole).toBool() ? 1 : 0;
+    QVERIFY(available > 0);
+
+    QVERIFY(UiTest::click(group->findChild<QQuickItem *>("groupSelectAll")));
+    QTRY_COMPARE(count(EffectModel::CheckedRole), available);
+    QCOMPARE(model()->checkedEffectsCount(), available);
+    QVERIFY(UiTest::click(group->findChild<QQuickItem *>("groupLockAll")));
+    QTRY_COMPARE(count(EffectModel::LockedRole), proxy->rowCount());
+    // Locked effects keep their choice.
+    QVERIFY(UiTest::click(group->findChild<QQuickItem *>("groupUnselectAll")));
+    UiTest::waitForFrame();
+    QCOMPARE(count(EffectModel::CheckedRole), available);
+    QVERIFY(UiTest::click(group->findChild<QQuickItem *>("groupUnlockAll")));
+    QTRY_COMPARE(count(EffectModel::LockedRole), 0);
+    QVERIFY(UiTest::click(group->findChild<QQuickItem *>("groupUnselectAll")));
+    QTRY_COMPARE(count(EffectModel::CheckedRole), 0);
+    QTRY_COMPARE(bottomText("bottomPages"), pagesText());
+}
+
+void UiEffects::ctrlWheelKeepsTheScaleInBounds()
+{
+    QQuickItem *effects = UiTest::item("effects");
+    const QPoint centre = UiTest::sceneCentre(effects);
+    const auto scale = [] { return UiTest::property(settings(), "effectGroupScale").toDouble(); };
+
+    UiTest::wheel(centre, 120, Qt::ControlModifier);
+    QTRY_COMPARE(scale(), 0.9);
+    UiTest::setProperty(settings(), "effectGroupScale", 1.5);
+    UiTest::wheel(centre, 120, Qt::ControlModifier);
+    UiTest::waitForFrame();
+    QCOMPARE(scale(), 1.5);
+
+    // Without Ctrl, or over the scroll bar at the right, the wheel scrolls instead.
+    QQuickItem *list = UiTest::item("effectsGroupList");
+    UiTest::wheel(centre, -120);
+    QTRY_VERIFY(list->property("contentY").toDouble() > 0);
+    const QPoint right = effects->mapToScene(QPointF(effects->width() - 20, effects->height() / 2)).toPoint();
+    UiTest::wheel(right, -120, Qt::ControlModifier);
+    UiTest::waitForFrame();
+    QCOMPARE(scale(), 1.5);
+
+    UiTest::setProperty(settings(), "effectGroupScale", 0.6);
+    UiTest::wheel(centre, -120, Qt::ControlModifier);
+    QTRY_COMPARE(scale(), 0.5);
+    UiTest::wheel(centre, -120, Qt::ControlModifier);
+    UiTest::waitForFrame();
+    QCOMPARE(scale(), 0.5);
+    QVERIFY(UiTest::waitStored("EffectsFrame/effectGroupScale", 0.5));
+    QCOMPARE(bottomText("bottomScaleText"), QStringLiteral("50%"));
+}
+
+void UiEffects::viewButtonsKeysAndZoom()
+{
+    QObject *loader = UiTest::item("effectsViewLoader");
+    QVERIFY(UiTest::click("viewButtonFlow"));
+    QTRY_COMPARE(UiTest::property(settings(), "effectsView").toInt(), 1);
+    QVERIFY(UiTest::waitForItem("effectsFlowGrid"));
+    QVERIFY(loader->property("source").toUrl().toString().endsWith("EffectsView.qml"));
+    QVERIFY(UiTest::waitStored("EffectsFrame/effectsView", 1));
+
+    UiTest::keyClick(Qt::Key_3, Qt::ControlModifier);
+    QVERIFY(UiTest::waitForItem("effectsTable"));
+    QCOMPARE(UiTest::property(settings(), "effectsView").toInt(), 2);
+    QCOMPARE(UiTest::item("scaleSlider")->property("value").toDouble(), 1.0);
+    QCOMPARE(bottomText("bottomScaleText"), QStringLiteral("100%"));
+
+    // The zoom keys change the scale of the view shown.
+    UiTest::keyClick(Qt::Key_Minus, Qt::ControlModifier);
+    QTRY_COMPARE(UiTest::property(settings(), "tableScale").toDouble(), 0.9);
+    QCOMPARE(bottomText("bottomScaleText"), QStringLiteral("90%"));
+    QCOMPARE(UiTest::property(settings(), "effectFlowScale").toDouble(), 0.8);
+
+    UiTest::keyClick(Qt::Key_1, Qt::ControlModifier);
+    QVERIFY(UiTest::waitForItem("effectsGroupList"));
+    QCOMPARE(UiTest::item("scaleSlider")->property("value").toDouble(), 0.8);
+    UiTest::keyClick(Qt::Key_Plus, Qt::ControlModifier);
+    QTRY_COMPARE(UiTest::property(settings(), "effectGroupScale").toDouble(), 0.9);
+    QCOMPARE(UiTest::property(settings(), "tableScale").toDouble(), 0.9);
+
+    // Dragging the slider's handle stores whole steps.
+    QQuickItem *slider = UiTest::item("scaleSlider");
+    const QPoint from = UiTest::sceneCentre(slider->property("handle").value<QQuickItem *>());
+    const QPoint to = slider->mapToScene(QPointF(slider->width() - 1, slider->height() / 2)).toPoint();
+    UiTest::drag(UiTest::window()->mapToGlobal(from), {UiTest::window()->mapToGlobal(to)});
+    QTRY_COMPARE(UiTest::property(settings(), "effectGroupScale").toDouble(), 1.5);
+}
+
+void UiEffects::flowViewFillsItsWidthWithWholeCells()
+{
+    chooseView(1);
+    QQuickItem *grid = UiTest::item("effectsFlowGrid");
+    UiTest::window()->resize(UiTest::window()->width() + int(1000 - grid->width()), UiTest::window()->height());
+    UiTest::waitGeometrySettled();
+    QTRY_COMPARE(grid->width(), 1000.0);
+    QCOMPARE(grid->property("minimumCellWidth").toInt(), 208);
+    QCOMPARE(grid->property("columns").toInt(), 4);
+    QCOMPARE(grid->property("cellWidth").toDouble(), 250.0);
+    const QString name = EffectManager::Instance()->effectFiltredByDeviceAndTypeProxyModel()
+                             ->index(0, 0).data(EffectModel::NameRole).toString();
+    QTRY_VERIFY(card(name));
+    QCOMPARE(card(name)->width(), 238.0);
+
+    // Cards of the flow view choose effects as well.
+    QVERIFY(UiTest::click(card(name)));
+    QTRY_COMPARE(role(name, EffectModel::CheckedRole).toBool(), role(name, EffectModel::AvailableRole).toBool());
+}
+
+void UiEffects::tableColumnWidthsFollowTheScale()
+{
+    UiTest::keyClick(Qt::Key_3, Qt::ControlModifier);
+    QVERIFY(UiTest::waitForItem("effectsTable"));
+    // The first row too, which the table sizes before its texts have wrapped.
+    QTRY_VERIFY(rowsFitTheirDescriptions());
+    const QPoint centre = UiTest::sceneCentre(UiTest::item("effectsTable"));
+    for (int step = 0; step < 5; ++step)
+        UiTest::wheel(centre, -120, Qt::ControlModifier);
+    QTRY_COMPARE(UiTest::property(settings(), "tableScale").toDouble(), 0.5);
+    QTRY_COMPARE(tableCell(0, 2)->width(), 89.0);
+    QCOMPARE(tableCell(0, 0)->width(), 60.0);
+    QCOMPARE(tableCell(0, 1)->width(), 60.0);
+    QCOMPARE(tableCell(0, 2)->property("fontSize").toDouble(), 12.5);
+    // Fonts have whole pixel sizes.
+    QCOMPARE(tableCell(0, 2)->findChild<QQuickItem *>("tableCellText")->property("font").value<QFont>().pixelSize(),
+             13);
+    QTRY_VERIFY(rowsFitTheirDescriptions());
+
+    for (int step = 0; step < 11; ++step)
+        UiTest::wheel(centre, 120, Qt::ControlModifier);
+    QTRY_COMPARE(UiTest::property(settings(), "tableScale").toDouble(), 1.5);
+    QTRY_COMPARE(tableCell(0, 2)->width(), 184.0);
+    QCOMPARE(tableCell(0, 0)->width(), 75.0);
+    QCOMPARE(tableCell(0, 3)->width(), 200.0);
+    QCOMPARE(tableCell(0, 2)->property("fontSize").toDouble(), 20.0);
+    QCOMPARE(tableCell(0, 2)->findChild<QQuickItem *>("tableCellText")->property("font").value<QFont>().pixelSize(),
+             20);
+    // The description takes what is left of the width.
+    QQuickItem *table = UiTest::item("effectsTable");
+    QCOMPARE(tableCell(0, 6)->width(), table->width() - 30 - (75 + 75 + 184 + 200 + 130 + 110));
+    QTRY_VERIFY(rowsFitTheirDescriptions());
+}
+
+void UiEffects::tableCellsChooseEffects()
+{
+    chooseView(2);
+    UiTest::waitForFrame();
+    QAbstractItemModel *table = EffectManager::Instance()->effectFilteredByDeviceAndTypeTableProxyModel();
+    int availableRow = -1;
+    int unavailableRow = -1;
+    for (int row = 0; row < 12 && row < table->rowCount(); ++row) {
+        const bool available = table->index(row, 0).data(EffectModel::AvailableRole).toBool();
+        if (available && availableRow < 0)
+            availableRow = row;
+        if (!available && unavailableRow < 0)
+            unavailableRow = row;
+    }
+    QVERIFY(availableRow >= 0);
+    const QString name = table->index(availableRow, 0).data(EffectModel::NameRole).toString();
+    QTRY_VERIFY(tableCell(availableRow, 2));
+    const QColor before = tableCell(availableRow, 3)->property("color").value<QColor>();
+
+    QVERIFY(UiTest::click(tableCell(availableRow, 2)));
+    QTRY_VERIFY(role(name, EffectModel::CheckedRole).toBool());
+    QVERIFY(AppGlobalVaribles::Instance()->effectListEditedGen1());
+    // The whole row follows: its colour, the state icon, the bottom tool bar.
+    QTRY_VERIFY(tableCell(availableRow, 3)->property("color").value<QColor>() != before);
+    QQuickItem *stateIcon = tableCell(availableRow, 0)->findChild<QQuickItem *>("tableStateIcon");
+    QTRY_COMPARE(stateIcon->property("stateIcon").toString(), QStringLiteral("qrc:/icons/check_20.png"));
+    QTRY_COMPARE(bottomText("bottomPages"), pagesText());
+
+    // The lock column locks; a locked row keeps its choice.
+    QVERIFY(UiTest::click(tableCell(availableRow, 1)));
+    QTRY_VERIFY(role(name, EffectModel::LockedRole).toBool());
+    QVERIFY(UiTest::click(tableCell(availableRow, 6)));
+    UiTest::waitForFrame();
+    QVERIFY(role(name, EffectModel::CheckedRole).toBool());
+    QVERIFY(UiTest::click(tableCell(availableRow, 1)));
+    QTRY_VERIFY(!role(name, EffectModel::LockedRole).toBool());
+    QVERIFY(UiTest::click(tableCell(availableRow, 0)));
+    QTRY_VERIFY(!role(name, EffectModel::CheckedRole).toBool());
+    QTRY_COMPARE(tableCell(availableRow, 3)->property("color").value<QColor>(), before);
+
+    // A right click shows the properties without the description.
+    QVERIFY(UiTest::click(tableCell(availableRow, 3), Qt::RightButton));
+    QObject *popup = UiTest::singleton("EffectProperty");
+    QVERIFY(UiTest::waitOpened(popup));
+    QCOMPARE(popup->property("name").toString(), name);
+    QVERIFY(!popup->property("descriptionVisible").toBool());
+    QVERIFY(!UiTest::item("effectPropertyDescription")->isVisible());
+    QVERIFY(!role(name, EffectModel::CheckedRole).toBool());
+    UiTest::closeAllPopups();
+
+    // An unavailable row is asked to toggle; the model keeps it unchosen.
+    if (unavailableRow >= 0) {
+        const QString other = table->index(unavailableRow, 0).data(EffectModel::NameRole).toString();
+        QVERIFY(UiTest::click(tableCell(unavailableRow, 2)));
+        UiTest::waitForFrame();
+        QVERIFY(!role(other, EffectModel::CheckedRole).toBool());
+    }
+}
+
+void UiEffects::switchingGenerationShowsItsFileAndMark()
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    const QString first = QUrl::fromLocalFile(UiTest::temporaryFolder() + "/first list.kvx").toString();
+    const QString second = QUrl::fromLocalFile(UiTest::temporaryFolder() + "/second.kvx").toString();
+    globals->setEffectListFileGen1(first);
+    globals->setEffectListFileGen2(second);
+    globals->setCurrentEffectListFile(first);
+    globals->setEffectListEditedGen2(true);
+
+    // A choice edits the first generation's list only.
+    const QString name = visibleEffect(true);
+    QVERIFY(UiTest::click(card(name)));
+    QTRY_COMPARE(bottomText("bottomFileBox"), QStringLiteral("File:  *first list"));
+    globals->setEffectListEditedGen2(false);
+
+    chooseModel(DeviceManager::G1_Four);
+    QTRY_COMPARE(bottomText("bottomFileBox"), QStringLiteral("File:  second"));
+    QCOMPARE(globals->currentEffectListFile(), second);
+    QVERIFY(!globals->currentEffectListEdited());
+    QTRY_COMPARE(bottomText("bottomPages"), pagesText());
+    QVERIFY(UiTest::waitForItem("effectCard_" + visibleEffect(true)));
+
+    chooseModel(DeviceManager::MS_50G);
+    QTRY_COMPARE(bottomText("bottomFileBox"), QStringLiteral("File:  *first list"));
+    QCOMPARE(globals->currentEffectListFile(), first);
+    QVERIFY(globals->currentEffectListEdited());
+    QVERIFY(role(name, EffectModel::CheckedRole).toBool());
+}
+
+PV_UI_TEST_MAIN(UiEffects)
+#include "ui_effects.moc"

@@ -1,5 +1,7 @@
 #include "uitest.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
@@ -212,6 +214,22 @@ QString cutOf(QQuickItem *text, const QRectF &clipArea)
     return QString();
 }
 
+// The children of an item in an order that does not depend on when they were
+// made: a view or a positioner makes and reuses its delegates in any order, so
+// theirs is the order in which they are laid out (rows, then columns).
+QList<QQuickItem *> inLayoutOrder(QQuickItem *item)
+{
+    QList<QQuickItem *> children = item->childItems();
+    QQuickItem *parent = item->parentItem();
+    const bool viewContent = parent && parent->inherits("QQuickFlickable")
+        && parent->property("contentItem").value<QQuickItem *>() == item;
+    if (viewContent || item->inherits("QQuickBasePositioner"))
+        std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+    return children;
+}
+
 // Every text of the shown items below root: text, title, placeholder, combo
 // box rows, tool tips. A place is the path of child indexes from root, so the
 // same place is found again after delegates were made anew.
@@ -245,9 +263,21 @@ void collect(QQuickItem *item, const QString &path, Snapshot &texts, QRectF clip
     for (QObject *child : item->children())
         if (child->inherits("QQuickToolTipAttached") && !readText(child, "text").isEmpty())
             texts.insert(path + QStringLiteral(".toolTip"), {child, "text", readText(child, "text"), QString()});
-    const QList<QQuickItem *> children = item->childItems();
+    const QList<QQuickItem *> children = inLayoutOrder(item);
     for (int i = 0; i < children.size(); ++i)
         collect(children.at(i), path + QLatin1Char('/') + QString::number(i), texts, clipArea);
+}
+
+bool sameReading(const Snapshot &a, const Snapshot &b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        const ShownText &other = b.value(it.key());
+        if (other.text != it->text || other.cut != it->cut)
+            return false;
+    }
+    return true;
 }
 
 QString rowText(const QVariant &model, int row)
@@ -290,6 +320,7 @@ private:
     };
     static QVector<View> views();
     static bool showFrame(const QString &button, int index);
+    static bool showEffectsView(const char *viewButton);
     static bool openPopup(const QString &singleton, const QVariantMap &properties);
     static bool snapshot(const QVector<View> &views, Snapshot &texts);
     static bool pickLanguage(int row);
@@ -300,6 +331,14 @@ bool UiLanguage::showFrame(const QString &button, int index)
 {
     if (!UiTest::click(button)
         || !waitUntil([index] { return UiTest::item("frames")->property("currentIndex").toInt() == index; }, 5000))
+        return false;
+    UiTest::waitForFrame();
+    return true;
+}
+
+bool UiLanguage::showEffectsView(const char *viewButton)
+{
+    if (!showFrame("sideButtonEffects", 0) || !UiTest::click(viewButton))
         return false;
     UiTest::waitForFrame();
     return true;
@@ -322,8 +361,11 @@ QVector<UiLanguage::View> UiLanguage::views()
 {
     QVector<View> list;
     const auto noHide = [] {};
-    const QList<QPair<QString, int>> frames{{"sideButtonEffects", 0}, {"sideButtonFirmware", 1},
-                                            {"sideButtonSettings", 4}, {"sideButtonAbout", 5}};
+    // The effects frame in each of its views, by its view buttons.
+    for (const char *view : {"viewButtonGroupByType", "viewButtonTable", "viewButtonFlow"})
+        list.append({QStringLiteral("effects %1").arg(view), [view] { return showEffectsView(view); }, noHide});
+    const QList<QPair<QString, int>> frames{{"sideButtonFirmware", 1}, {"sideButtonSettings", 4},
+                                            {"sideButtonAbout", 5}};
     for (const auto &frame : frames)
         list.append({frame.first, [frame] { return showFrame(frame.first, frame.second); }, noHide});
     // The about frame checks for updates when it is entered: its texts settle once the check has ended.
@@ -366,7 +408,20 @@ bool UiLanguage::snapshot(const QVector<View> &views, Snapshot &texts)
             qWarning("UiLanguage: %s did not show", qPrintable(view.name));
             return false;
         }
-        collect(root(), view.name + QLatin1Char(':'), texts, QRectF(QPointF(), root()->size()));
+        // Views make delegates and lay out their texts over several frames:
+        // read once two readings agree.
+        Snapshot shown;
+        for (int reading = 0; reading < 50; ++reading) {
+            Snapshot next;
+            collect(root(), view.name + QLatin1Char(':'), next, QRectF(QPointF(), root()->size()));
+            const bool settled = reading > 0 && sameReading(shown, next);
+            shown = next;
+            if (settled)
+                break;
+            QTest::qWait(100);
+        }
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            texts.insert(it.key(), it.value());
         view.hide();
     }
     return true;

@@ -7,6 +7,8 @@
 #include <QSysInfo>
 #include <QVariant>
 
+#include <optional>
+
 namespace {
 
 // Stores a new value and emits the change signal only when it differs.
@@ -24,12 +26,44 @@ bool isStringLike(const QVariant &value)
     return value.userType() == QMetaType::QString || value.userType() == QMetaType::QByteArray;
 }
 
+// The build's label; "exp" marks a test build.
+const char versionLabel[] = "";
+
+// Fixed before the first Instance(), read once by it.
+std::optional<AppGlobalVaribles::BuildFlags> &presetFlags()
+{
+    static std::optional<AppGlobalVaribles::BuildFlags> flags;
+    return flags;
+}
+
+// Set by the constructor; the first Instance() runs on the GUI thread before
+// any other thread exists.
+bool instanceCreated = false;
+
 } // namespace
 
 AppGlobalVaribles *AppGlobalVaribles::Instance()
 {
-    static AppGlobalVaribles *instance = new AppGlobalVaribles();
+    static AppGlobalVaribles *instance = new AppGlobalVaribles(presetFlags().value_or(buildFlags()));
     return instance;
+}
+
+AppGlobalVaribles::BuildFlags AppGlobalVaribles::buildFlags()
+{
+    BuildFlags flags;
+#ifdef PV_DEBUG_BUILD
+    flags.isDebug = true;
+#endif
+    flags.isTest = QLatin1String(versionLabel) == QLatin1String("exp");
+    return flags;
+}
+
+bool AppGlobalVaribles::presetBuildFlags(const BuildFlags &flags)
+{
+    if (instanceCreated)
+        return false;
+    presetFlags() = flags;
+    return true;
 }
 
 QString AppGlobalVaribles::organizationName()
@@ -77,13 +111,16 @@ QString AppGlobalVaribles::distInfoPath()
 #endif
 }
 
-AppGlobalVaribles::AppGlobalVaribles()
+AppGlobalVaribles::AppGlobalVaribles(const BuildFlags &flags)
     : QObject(nullptr)
 {
+    instanceCreated = true;
+    m_isDebug = flags.isDebug;
+    m_isTest = flags.isTest;
     m_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope,
                                organizationName(), applicationName(), this);
 
-    m_isTest = m_appVersionLabel == QLatin1String("exp");
+    m_appVersionLabel = QString::fromLatin1(versionLabel);
     m_appName = QStringLiteral("Pedalvault");
 #if defined(Q_OS_WIN)
     m_os = QStringLiteral("Windows");

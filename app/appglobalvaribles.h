@@ -62,7 +62,20 @@ class AppGlobalVaribles : public QObject
     Q_PROPERTY(QSettings *settings READ settings CONSTANT)
 
 public:
+    // The two build constants: a debug build, a test build.
+    struct BuildFlags {
+        bool isDebug = false;
+        bool isTest = false;
+    };
+
     static AppGlobalVaribles *Instance();
+
+    // The flags of this build: isDebug in a Debug build, isTest with the label "exp".
+    static BuildFlags buildFlags();
+    // For the interface tests only: fixes the flags the one object is created
+    // with, in place of the build's own. Only before the first Instance():
+    // afterwards it changes nothing and returns false.
+    static bool presetBuildFlags(const BuildFlags &flags);
 
     // Names of the settings store; main gives the application the same names.
     static QString organizationName();
@@ -193,7 +206,7 @@ signals:
     void releaseNotesChanged();
 
 private:
-    AppGlobalVaribles();
+    explicit AppGlobalVaribles(const BuildFlags &flags);
 
     // Effect generation of a model's catalog record; 0 when it has none.
     static quint8 generationOfDevice(DeviceManager::DeviceNumber number);

@@ -548,6 +548,72 @@ Previous file: %4</source>
     </message>
 </context>
 <context>
+    <name>ExperimentalFrame</name>
+    <message>
+        <source>Open Midi port</source>
+        <translation>Открыть MIDI-порт</translation>
+    </message>
+    <message>
+        <source>Close Midi port</source>
+        <translation>Закрыть MIDI-порт</translation>
+    </message>
+    <message>
+        <source>Get FS size</source>
+        <translation>Размер ФС</translation>
+    </message>
+    <message>
+        <source>Get file list</source>
+        <translation>Список файлов</translation>
+    </message>
+    <message>
+        <source>Get file info</source>
+        <translation>Сведения о файле</translation>
+    </message>
+    <message>
+        <source>Download file</source>
+        <translation>Скачать файл</translation>
+    </message>
+    <message>
+        <source>Upload file</source>
+        <translation>Загрузить файл</translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation>Удалить файл</translation>
+    </message>
+    <message>
+        <source>Erase result</source>
+        <translation>Очистить результат</translation>
+    </message>
+</context>
+<context>
+    <name>ExperimentalTopToolBar</name>
+    <message>
+        <source>Write FS bin from file</source>
+        <translation>Записать образ ФС из файла</translation>
+    </message>
+    <message>
+        <source>Write FW bin from file</source>
+        <translation>Записать прошивку из файла</translation>
+    </message>
+    <message>
+        <source>Write FW with Boot bin from file</source>
+        <translation>Записать прошивку с загрузчиком из файла</translation>
+    </message>
+    <message>
+        <source>Open FS binary file</source>
+        <translation>Открыть файл образа ФС</translation>
+    </message>
+    <message>
+        <source>Open FW binary file</source>
+        <translation>Открыть файл прошивки</translation>
+    </message>
+    <message>
+        <source>Open FW with Boot binary file</source>
+        <translation>Открыть файл прошивки с загрузчиком</translation>
+    </message>
+</context>
+<context>
     <name>FilterSwitch</name>
     <message>
         <source>Other</source>
@@ -583,6 +649,103 @@ Previous file: %4</source>
     <message>
         <source>Unselect all visible effects (%1)</source>
         <translation>Снять выбор со всех видимых эффектов (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareFrame</name>
+    <message>
+        <source>- while holding &quot;Parameter 1&quot; button, turn on device</source>
+        <translation>- удерживая кнопку &quot;Parameter 1&quot;, включите педаль</translation>
+    </message>
+    <message>
+        <source>- when the display appears &quot;All INITIALIZE&quot;,
+ press the FOOTSWITCH to start initialization of the device</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ нажмите FOOTSWITCH, чтобы начать инициализацию педали</translation>
+    </message>
+    <message>
+        <source>- while holding &quot;Home&quot; button, turn on device</source>
+        <translation>- удерживая кнопку &quot;Home&quot;, включите педаль</translation>
+    </message>
+    <message>
+        <source>- when the display appears &quot;All INITIALIZE&quot;,
+ press the &quot;Enter&quot; button to start initialization of the device</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ нажмите кнопку &quot;Enter&quot;, чтобы начать инициализацию педали</translation>
+    </message>
+    <message>
+        <source>- while holding &quot;Mode switch&quot; button, turn on device</source>
+        <translation>- удерживая кнопку &quot;Mode switch&quot;, включите педаль</translation>
+    </message>
+    <message>
+        <source>- when the display appears &quot;All INITIALIZE&quot;,
+ select with &quot;Parameter knob 1&quot; YES, 
+ press any of the footswitches, to start initialization of the device</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ выберите ручкой &quot;Parameter knob 1&quot; YES, 
+ нажмите любой из футсвитчей, чтобы начать инициализацию педали</translation>
+    </message>
+    <message>
+        <source>- while holding &quot;Control knob&quot;, set the POWER switch to ON</source>
+        <translation>- удерживая &quot;Control knob&quot;, переведите выключатель POWER в положение ON</translation>
+    </message>
+    <message>
+        <source>- when the display appears &quot;All INITIALIZE&quot;,
+ turn &quot;Control knob&quot; to select YES&quot; 
+ - press &quot;Control knob&quot; to start initialization of the device</source>
+        <translation>- когда на дисплее появится &quot;All INITIALIZE&quot;,
+ поверните &quot;Control knob&quot;, чтобы выбрать YES 
+ - нажмите &quot;Control knob&quot;, чтобы начать инициализацию педали</translation>
+    </message>
+    <message>
+        <source>Unknown device model</source>
+        <translation>Неизвестная модель педали</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Device not connected</source>
+        <translation>Педаль не подключена</translation>
+    </message>
+    <message>
+        <source>Firmware change is not supported for this device model</source>
+        <translation>Смена прошивки для этой модели педали не поддерживается</translation>
+    </message>
+    <message>
+        <source>Change firmware to:</source>
+        <translation>Сменить прошивку на:</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Начать</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Внимание!</translation>
+    </message>
+    <message>
+        <source>When changing the firmware, overwriting only the Main and Preset sections,
+The Boot does not drop. Because of this, the risk of device failure is minimal.
+The list of effects does not appear, the work of presets is not guaranteed.
+
+Make sure you have working USB cables and ports for your computer and pedals.
+If an error occurs, it is recommended to update the firmware with the original firmware update utility.</source>
+        <translation>При смене прошивки перезаписываются только разделы Main и Preset,
+раздел Boot не затрагивается. Поэтому риск вывести педаль из строя минимален.
+Список эффектов не появляется, работа пресетов не гарантируется.
+
+Убедитесь, что USB-кабели и порты компьютера и педали исправны.
+Если произойдёт ошибка, рекомендуется обновить прошивку оригинальной утилитой обновления прошивки.</translation>
+    </message>
+    <message>
+        <source>After changing the firmware for correct operation, it is recommended to reset the settings to the factory:</source>
+        <translation>После смены прошивки для правильной работы рекомендуется сбросить настройки до заводских:</translation>
+    </message>
+    <message>
+        <source>- turn off device</source>
+        <translation>- выключите педаль</translation>
     </message>
 </context>
 <context>

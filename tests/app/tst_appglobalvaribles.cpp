@@ -23,6 +23,7 @@ private slots:
     void initTestCase();
     void wrongTypedStoreReadsDefaults();
     void constants();
+    void buildFlagsFixedOnlyBeforeCreation();
     void libraryVersionsAreTheRunningOnes();
     void architectureText_data();
     void architectureText();
@@ -67,8 +68,10 @@ void TestAppGlobalVaribles::constants()
     QCOMPARE(g->appVersionShort(), QStringLiteral("2.3.3"));
     QCOMPARE(g->appVersionLong(), QStringLiteral("2.3.3 (%1 %2)").arg(g->os(), g->appArchitecture()));
     QCOMPARE(g->appVersionBuild(), 25);
-    QCOMPARE(g->isDebug(), false);
+    // A Debug build is a debug build; this build has no test label.
+    QCOMPARE(g->isDebug(), QByteArray(PV_BUILD_TYPE) == "Debug");
     QCOMPARE(g->isTest(), false);
+    QCOMPARE(AppGlobalVaribles::buildFlags().isDebug, g->isDebug());
 #ifdef Q_OS_LINUX
     QCOMPARE(g->os(), QStringLiteral("Linux"));
 #endif
@@ -82,6 +85,14 @@ void TestAppGlobalVaribles::constants()
 #endif
     QCOMPARE(g->settings()->organizationName(), QStringLiteral("Pedalvault"));
     QCOMPARE(g->settings()->applicationName(), QStringLiteral("Pedalvault 2"));
+}
+
+void TestAppGlobalVaribles::buildFlagsFixedOnlyBeforeCreation()
+{
+    const bool debug = g->isDebug();
+    QVERIFY(!AppGlobalVaribles::presetBuildFlags({!debug, true}));
+    QCOMPARE(g->isDebug(), debug);
+    QCOMPARE(g->isTest(), false);
 }
 
 // What the about frame lists: the libraries as loaded now, readable from QML.

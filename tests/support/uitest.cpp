@@ -139,6 +139,9 @@ bool isShown(QQuickItem *item)
 void prepareApplication()
 {
     AppStartup::prepareApplication();
+    // Before anything creates the program's state: a test that uses the
+    // native code before its start sees a release build in every build type.
+    AppGlobalVaribles::presetBuildFlags({false, false});
 }
 
 bool start(const StartOptions &options)
@@ -149,6 +152,13 @@ bool start(const StartOptions &options)
         return false;
     }
     p.started = true;
+    if (!AppGlobalVaribles::presetBuildFlags({options.isDebug, options.isTest})) {
+        AppGlobalVaribles *state = AppGlobalVaribles::Instance();
+        if (state->isDebug() != options.isDebug || state->isTest() != options.isTest) {
+            qWarning("UiTest::start: the program's state was made before the start: its build flags stay");
+            return false;
+        }
+    }
     for (const char *scheme : {"http", "https", "file", "mailto"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &urlRecorder(), "open");
     // After QtTest's own handler, which it installs when the test runs.
@@ -378,10 +388,22 @@ bool chooseComboBoxItem(const QString &objectName, int index)
     }
     if (row == nullptr) {
         qWarning("UiTest: combo box \"%s\" has no row %d", qPrintable(objectName), index);
+        QMetaObject::invokeMethod(popup, "close");
         return false;
     }
     waitForFrame();
     return click(row) && waitClosed(popup);
+}
+
+bool replaceText(const QString &objectName, const QString &text)
+{
+    QQuickItem *field = waitForItem(objectName);
+    if (!click(field))
+        return false;
+    keyClick(Qt::Key_A, Qt::ControlModifier);
+    keyClick(Qt::Key_Delete);
+    keyClicks(text);
+    return field->property("text").toString() == text;
 }
 
 QPoint fromScreen(const QPoint &screenPoint)
@@ -653,6 +675,17 @@ void unplugPedal(int handle)
 #else
     Q_UNUSED(handle)
 #endif
+}
+
+bool chooseModel(DeviceManager::DeviceNumber model)
+{
+    QQuickItem *combo = item(QStringLiteral("comboBoxDevices"));
+    if (combo == nullptr)
+        return false;
+    if (combo->property("currentIndex").toInt() != int(model)
+        && !chooseComboBoxItem(QStringLiteral("comboBoxDevices"), int(model)))
+        return false;
+    return combo->property("currentIndex").toInt() == int(model);
 }
 
 QString temporaryFolder()

@@ -37,6 +37,12 @@ struct StartOptions {
     QString dataFolder;
     // Leave the store as the previous run left it instead of emptying it.
     bool keepStore = false;
+    // The build's debug and test flags as the program sees them (they decide
+    // which developer frames the side bar offers). Fixed here, so that the
+    // tests behave alike in every build type; a test that sets them must not
+    // use the native singletons before the start.
+    bool isDebug = false;
+    bool isTest = false;
 };
 
 // Before the application object: what main sets up, plus the test's platform checks.
@@ -80,6 +86,8 @@ bool scrollIntoView(QQuickItem *item);
 
 // A combo box: opens it with a click and clicks the row of the index in its list.
 bool chooseComboBoxItem(const QString &objectName, int index);
+// A text field: clicks it, selects all and types the text over it.
+bool replaceText(const QString &objectName, const QString &text);
 
 // Real mouse events at an item's centre (or at a point in its coordinates).
 bool click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton);
@@ -139,6 +147,9 @@ std::shared_ptr<VirtualMidiBus> bus();
 std::shared_ptr<EmulatedPedal> plugPedal(DeviceManager::DeviceNumber model, bool normalMode = true,
                                          int *handle = nullptr);
 void unplugPedal(int handle);
+// Chooses a model in the top tool bar's model chooser with the mouse, as the
+// user does; true once it is the chosen one.
+bool chooseModel(DeviceManager::DeviceNumber model);
 
 // A folder in the test's temporary folder that lives until the process ends.
 QString temporaryFolder();

@@ -147,7 +147,8 @@ private slots:
         QTest::addColumn<QStringList>("folders");
         QTest::newRow("effects_zdl") << "effects_zdl"
                                      << QStringList{"effects_zdl/original_effects", "effects_zdl/shrinked_effects"};
-        QTest::newRow("icons_zdl") << "icons_zdl" << QStringList{"effects_zdl/icons"};
+        // The custom-effects frame shows icons_zdl/icons/_no-icon.png for an effect without icon.
+        QTest::newRow("icons_zdl") << "icons_zdl" << QStringList{"effects_zdl/icons", "icons_zdl/icons"};
         QTest::newRow("dependencies_zdl") << "dependencies_zdl" << QStringList{"effects_zdl/dependencies"};
         QTest::newRow("common_zd2") << "common_zd2" << QStringList{"effects_zd2/common"};
         QTest::newRow("effects_zd2") << "effects_zd2"
@@ -165,9 +166,14 @@ private slots:
         const QString root = "/probe_" + bundle;
         QVERIFY(QResource::registerResource(QString(PV_DATA_DIR "/%1.dat").arg(bundle), root));
         QStringList top = QDir(":" + root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        for (const QString &folder : folders)
+        QStringList expectedTop;
+        for (const QString &folder : folders) {
             QVERIFY2(QDir(":" + root + "/" + folder).exists(), qPrintable(folder));
-        QCOMPARE(top, QStringList{folders.first().section('/', 0, 0)});
+            if (!expectedTop.contains(folder.section('/', 0, 0)))
+                expectedTop << folder.section('/', 0, 0);
+        }
+        expectedTop.sort();
+        QCOMPARE(top, expectedTop);
         QVERIFY(QResource::unregisterResource(QString(PV_DATA_DIR "/%1.dat").arg(bundle), root));
     }
 
@@ -256,6 +262,11 @@ private slots:
         QVERIFY(32 + (h + 7) / 8 * w <= zic.size());
         QVERIFY(!QImage(":/effects_zdl/icons/default.png").isNull());
         QVERIFY(!QImage(":/effects_zd2/icons/default.png").isNull());
+        const QImage noIcon(":/icons_zdl/icons/_no-icon.png");
+        QVERIFY(!noIcon.isNull());
+        // Drawn to be tinted: transparent around the drawing.
+        QVERIFY(noIcon.hasAlphaChannel());
+        QCOMPARE(qAlpha(noIcon.pixel(0, 0)), 0);
     }
 
     void deviceFiles()

@@ -17,7 +17,8 @@ QString BundleWriter::bundleOf(const QString &path)
 {
     static const QVector<QPair<QString, QString>> prefixes = {
         {"effects_zdl/original_effects/", "effects_zdl"}, {"effects_zdl/shrinked_effects/", "effects_zdl"},
-        {"effects_zdl/icons/", "icons_zdl"},              {"effects_zdl/dependencies/", "dependencies_zdl"},
+        {"effects_zdl/icons/", "icons_zdl"},              {"icons_zdl/icons/", "icons_zdl"},
+        {"effects_zdl/dependencies/", "dependencies_zdl"},
         {"effects_zd2/common/", "common_zd2"},            {"effects_zd2/original_effects/", "effects_zd2"},
         {"effects_zd2/shrinked_effects/", "effects_zd2"}, {"effects_zd2/icons/", "icons_zd2"},
         {"effects_zd2/zic/", "zic"},                      {"drums/samples/", "drums"},

@@ -157,7 +157,8 @@ QString DemoGenerator::makeCommonFiles(QJsonArray &dependencies, QJsonArray &com
     if (!m_bundles.add("effects_zd2/zic/default.ZIC",
                        EffectFileWriter::zic(zicWidth, 96, PicturePainter::pageBytes(mono), zicSize))
         || !m_bundles.add("effects_zdl/icons/default.png", PicturePainter::png(PicturePainter::effectIcon(QString(), 1)))
-        || !m_bundles.add("effects_zd2/icons/default.png", PicturePainter::png(PicturePainter::effectIcon(QString(), 2))))
+        || !m_bundles.add("effects_zd2/icons/default.png", PicturePainter::png(PicturePainter::effectIcon(QString(), 2)))
+        || !m_bundles.add("icons_zdl/icons/_no-icon.png", PicturePainter::png(PicturePainter::noIcon())))
         return m_bundles.error();
     return "ok";
 }

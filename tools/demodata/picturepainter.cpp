@@ -252,6 +252,21 @@ QImage PicturePainter::modelPicture(const QString &stem, Overlay overlay)
     return image;
 }
 
+QImage PicturePainter::noIcon()
+{
+    QImage image(72, 96, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 3, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(4, 4, 64, 88), 6, 6);
+    p.setPen(QPen(Qt::black, 3));
+    p.drawLine(QPointF(20, 32), QPointF(52, 64));
+    p.drawLine(QPointF(52, 32), QPointF(20, 64));
+    return image;
+}
+
 QImage PicturePainter::emptyPicture()
 {
     QImage image(16, 16, QImage::Format_ARGB32);

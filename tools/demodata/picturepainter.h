@@ -16,6 +16,8 @@ public:
     static QImage monoIcon(int width, int height, const QString &type, quint64 seed);
     static QImage modelPicture(const QString &stem, Overlay overlay);
     static QImage emptyPicture();
+    // The picture of an effect that has no icon of its own: an empty card, crossed.
+    static QImage noIcon();
 
     static QByteArray png(const QImage &image);
     static QByteArray bmp(const QImage &mono);

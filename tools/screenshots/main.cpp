@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -21,6 +22,8 @@
 // with manifest.json naming each picture, the window's size and the tinted
 // icon it shows.
 // Run it on a display (tests/qml/run_ui_test.sh 1600x900 pedalvault-screenshots --out DIR).
+// The pictures of a debug build (the developer frames) come from a second
+// run of the tool, started by the first with --debug-build.
 
 void Shots::showFrame(const QString &sideButton, int frameIndex)
 {
@@ -45,6 +48,22 @@ void Shots::openPopup(const QString &singleton, const QVariantMap &fields)
 void Shots::setGlobal(const char *name, const QVariant &value)
 {
     AppGlobalVaribles::Instance()->setProperty(name, value);
+}
+
+void Shots::chooseModel(int model)
+{
+    UiTest::chooseModel(DeviceManager::DeviceNumber(model));
+}
+
+void Shots::click(const QStringList &objectNames)
+{
+    for (const QString &name : objectNames)
+        UiTest::click(name);
+}
+
+void Shots::type(const QString &objectName, const QString &text)
+{
+    UiTest::replaceText(objectName, text);
 }
 
 void Shots::connectPedal(int model)
@@ -108,6 +127,32 @@ QJsonObject probeOf(const Shot &shot)
                        {"width", int(rect.width())}, {"height", int(rect.height())}};
 }
 
+// The debug build's pictures: the tool once more, started as such a build,
+// into the same folder; its pictures join the list.
+bool takeDebugBuildPictures(const QCoreApplication &app, const QCommandLineParser &parser, const QString &out,
+                            QJsonArray &pictures)
+{
+    QStringList arguments{"--out", out, "--debug-build"};
+    if (parser.isSet("only"))
+        arguments << "--only" << parser.value("only");
+    if (parser.isSet("frameless"))
+        arguments << "--frameless";
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedChannels);
+    tool.start(app.applicationFilePath(), arguments);
+    if (!tool.waitForFinished(240000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        std::fprintf(stderr, "screenshots: the debug build's pictures failed\n");
+        return false;
+    }
+    QFile manifest(out + "/manifest-debug-build.json");
+    if (!manifest.open(QIODevice::ReadOnly))
+        return false;
+    for (const QJsonValue &picture : QJsonDocument::fromJson(manifest.readAll()).object().value("pictures").toArray())
+        pictures.append(picture);
+    manifest.remove();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -122,6 +167,7 @@ int main(int argc, char *argv[])
     parser.addOption({"out", "Folder for the pictures.", "folder"});
     parser.addOption({"only", "Only the pictures whose name contains this text.", "text"});
     parser.addOption({"frameless", "The frameless window (as on Windows)."});
+    parser.addOption({"debug-build", "Only the pictures of a debug build (the tool runs itself so for them)."});
     parser.process(app);
     const QString out = parser.value("out");
     if (out.isEmpty() || !QDir().mkpath(out)) {
@@ -135,6 +181,8 @@ int main(int argc, char *argv[])
     options.settings = {{"main/checkUpdatesOnStartup", false}, {"main/webSiteUrl", "https://pedalvault.example.org"}};
     if (parser.isSet("frameless"))
         options.windowVariant = AppStartup::WindowVariant::Frameless;
+    const bool debugBuild = parser.isSet("debug-build");
+    options.isDebug = debugBuild;
     if (!UiTest::start(options)) {
         std::fprintf(stderr, "screenshots: the window did not show\n");
         return 1;
@@ -153,7 +201,7 @@ int main(int argc, char *argv[])
         settings->setProperty("themeIndex", theme == "light" ? 0 : 1);
         chooseLanguage(language == "ru" ? 1 : 0);
         for (const Shot &shot : Shots::all()) {
-            if (parser.isSet("only") && !shot.name.contains(parser.value("only")))
+            if (shot.debugBuild != debugBuild || (parser.isSet("only") && !shot.name.contains(parser.value("only"))))
                 continue;
             shot.show();
             const QImage picture = UiTest::grabWindow();
@@ -172,13 +220,15 @@ int main(int argc, char *argv[])
     }
     chooseLanguage(0);
     const QSize size = UiTest::window()->size();
-    QFile manifest(out + "/manifest.json");
+    UiTest::finish();
+    if (!debugBuild && !takeDebugBuildPictures(app, parser, out, pictures))
+        ++failed;
+    QFile manifest(out + (debugBuild ? "/manifest-debug-build.json" : "/manifest.json"));
     if (!manifest.open(QIODevice::WriteOnly))
         return 1;
     manifest.write(QJsonDocument(QJsonObject{{"windowWidth", size.width()}, {"windowHeight", size.height()},
                                              {"pictures", pictures}})
                        .toJson());
     manifest.close();
-    UiTest::finish();
     return failed == 0 ? 0 : 1;
 }

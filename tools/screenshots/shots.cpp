@@ -69,12 +69,15 @@ QString text(const char *context, const char *source)
 // the language. Add yours here.
 QVector<Shot> Shots::all()
 {
+    using Shots::chooseModel;
+    using Shots::click;
     using Shots::connectPedal;
     using Shots::openPopup;
     using Shots::scrollTo;
     using Shots::setGlobal;
     using Shots::setProperties;
     using Shots::showFrame;
+    using Shots::type;
     return {
         // The window with a pedal connected (the picture of the README).
         {"main-window-connected",
@@ -103,9 +106,54 @@ QVector<Shot> Shots::all()
         {"effects-table", [] { showEffects(2); }, "viewButtonTable", "primary"},
         {"effects-flow", [] { showEffects(1); }, "viewButtonFlow", "primary"},
         {"effects-grouped", [] { showEffects(0); }, "viewButtonGroupByType", "primary"},
-        {"frame-firmware", [] { showFrame("sideButtonFirmware", 1); }, "sideButtonFirmware", "onSurface"},
-        {"frame-experimental", [] { showFrame("sideButtonExperimental", 2); }, "sideButtonSettings", "onSurface"},
-        {"frame-custom-effects", [] { showFrame("sideButtonCustomEffects", 3); }, "sideButtonSettings", "onSurface"},
+        // The model's picture in the text colour, the controls to hold in the accent colour.
+        {"frame-firmware",
+         [] {
+             chooseModel(DeviceManager::G3n);
+             showFrame("sideButtonFirmware", 1);
+         },
+         "firmwareFactoryResetImage", "primary"},
+        {"frame-firmware-four",
+         [] {
+             chooseModel(DeviceManager::B1_Four);
+             showFrame("sideButtonFirmware", 1);
+         },
+         "firmwareDeviceImage", "onSurface"},
+        {"frame-firmware-unsupported",
+         [] {
+             chooseModel(DeviceManager::G5n);
+             showFrame("sideButtonFirmware", 1);
+         },
+         "sideButtonFirmware", "onSurface"},
+        // The developer frames, reached as a debug build offers them.
+        {"frame-experimental",
+         [] {
+             connectPedal(DeviceManager::G1_Four);
+             chooseModel(DeviceManager::G1_Four);
+             showFrame("sideButtonExperimental", 2);
+             click({"experimentalEraseButton", "experimentalOpenPortButton", "experimentalFsSizeButton",
+                    "experimentalFileListButton", "experimentalClosePortButton"});
+             showFrame("sideButtonExperimental", 2);
+         },
+         "experimentalWriteFwButton", "onSecondary", true},
+        {"frame-custom-effects",
+         [] {
+             chooseModel(DeviceManager::G1on);
+             showFrame("sideButtonCustomEffects", 3);
+             click({"customEffectCard0", "customStartButton"});
+             type("customOffsetInput", "0x90");
+             click({"customSetButton"});
+             showFrame("sideButtonCustomEffects", 3);
+         },
+         "customEffectCardIcon0", "onSurface", true},
+        {"frame-custom-effects-second-generation",
+         [] {
+             chooseModel(DeviceManager::G1_Four);
+             showFrame("sideButtonCustomEffects", 3);
+             click({"customEffectCard0", "customFind23x32Button"});
+             showFrame("sideButtonCustomEffects", 3);
+         },
+         "customEffectCardIcon0", "onSurface", true},
         {"frame-settings",
          [] {
              setProperties("AppSettings", {{"readEffectsZdlFromFolder", false}, {"effectsZdlFolderPath", ""},

@@ -14,6 +14,8 @@ struct Shot {
     std::function<void()> show;
     QString probeItem;
     QString probeRole;
+    // Taken in a debug build, where the side bar offers the developer frames.
+    bool debugBuild = false;
 };
 
 // Helpers for the entries.
@@ -27,6 +29,12 @@ void openPopup(const QString &singleton, const QVariantMap &fields);
 void setGlobal(const char *name, const QVariant &value);
 // Plugs an emulated pedal in (once) and waits until the window shows it connected.
 void connectPedal(int model);
+// Chooses a model in the top tool bar.
+void chooseModel(int model);
+// Clicks the named controls one after another.
+void click(const QStringList &objectNames);
+// Types a text over a text field's own.
+void type(const QString &objectName, const QString &text);
 // Sets properties of a QML singleton ("AppSettings", ...) or of a named object of the window.
 void setProperties(const QString &singletonOrObjectName, const QVariantMap &values);
 // Scrolls the frame that holds the named item until the item is in view.

@@ -235,6 +235,17 @@ QList<QQuickItem *> inLayoutOrder(QQuickItem *item)
 // same place is found again after delegates were made anew.
 void collect(QQuickItem *item, const QString &path, Snapshot &texts, QRectF clipArea)
 {
+    // A file dialog of a shown frame is a hidden item until it opens a window
+    // of its own, with the title and the file type names it has now.
+    if (item->metaObject()->indexOfProperty("selectFolder") >= 0 && item->parentItem()
+        && item->parentItem()->isVisible()) {
+        if (!readText(item, "title").isEmpty())
+            texts.insert(path + QStringLiteral(".title"), {item, "title", readText(item, "title"), QString()});
+        const QStringList filters = item->property("nameFilters").toStringList();
+        for (int i = 0; i < filters.size(); ++i)
+            texts.insert(path + QStringLiteral(".filter%1").arg(i), {item, "nameFilters", filters.at(i), QString()});
+        return;
+    }
     if (!item->isVisible())
         return;
     if (item->clip())
@@ -453,7 +464,9 @@ void UiLanguage::everyShownTextFollowsTheLanguage()
         if (it->object)
             atOnce.insert(it.key(), it->property == "model" ? rowText(it->object->property("model"),
                                                                       it.key().section(".row", 1).toInt())
-                                                            : readText(it->object, it->property));
+                                    : it->property == "nameFilters" ? rowText(it->object->property("nameFilters"),
+                                                                              it.key().section(".filter", 1).toInt())
+                                                                    : readText(it->object, it->property));
     Snapshot english;
     QVERIFY(snapshot(list, english));
     QVERIFY(pickLanguage(1));

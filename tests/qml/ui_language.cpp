@@ -1,12 +1,16 @@
+#include "appglobalvaribles.h"
+#include "devicemanager.h"
 #include "uitest.h"
 
 #include <algorithm>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMap>
 #include <QPointer>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -46,6 +50,17 @@ public:
     }
 
     bool isEmpty() const { return m_entries.isEmpty(); }
+
+    // The file gives this text a translation in this context.
+    bool translates(const QString &context, const QString &text) const
+    {
+        for (const Entry &entry : m_entries) {
+            Arguments arguments;
+            if (entry.context == context && entry.source.match(text, arguments))
+                return true;
+        }
+        return false;
+    }
 
     // A text (or a line of it) that the file gives as a translation.
     bool isTranslation(const QString &text) const
@@ -177,6 +192,7 @@ struct ShownText
     QByteArray property;
     QString text;
     QString cut;
+    QString englishFrame; // the frame whose own texts stay English, when it lies in one
 };
 using Snapshot = QMap<QString, ShownText>; // by view and place in the item tree
 
@@ -233,17 +249,32 @@ QList<QQuickItem *> inLayoutOrder(QQuickItem *item)
 // Every text of the shown items below root: text, title, placeholder, combo
 // box rows, tool tips. A place is the path of child indexes from root, so the
 // same place is found again after delegates were made anew.
-void collect(QQuickItem *item, const QString &path, Snapshot &texts, QRectF clipArea)
+// The developer frames: their own texts stay English, but for those that
+// their file gives a translation (button captions, tool tips, dialog titles).
+const QStringList englishFrames{QStringLiteral("ExperimentalFrame"), QStringLiteral("CustomEffectsFrame")};
+
+QString qmlFileOf(QQuickItem *item)
 {
+    const QQmlContext *context = qmlContext(item);
+    const QUrl url = context ? context->baseUrl() : QUrl();
+    return url.scheme() == QLatin1String("qrc") && url.path().startsWith(QLatin1String("/qml/"))
+        ? QFileInfo(url.path()).baseName()
+        : QString();
+}
+
+void collect(QQuickItem *item, const QString &path, Snapshot &texts, QRectF clipArea, QString englishFrame = QString())
+{
+    if (englishFrame.isEmpty() && englishFrames.contains(qmlFileOf(item)))
+        englishFrame = qmlFileOf(item);
     // A file dialog of a shown frame is a hidden item until it opens a window
     // of its own, with the title and the file type names it has now.
     if (item->metaObject()->indexOfProperty("selectFolder") >= 0 && item->parentItem()
         && item->parentItem()->isVisible()) {
         if (!readText(item, "title").isEmpty())
-            texts.insert(path + QStringLiteral(".title"), {item, "title", readText(item, "title"), QString()});
+            texts.insert(path + QStringLiteral(".title"), {item, "title", readText(item, "title"), QString(), englishFrame});
         const QStringList filters = item->property("nameFilters").toStringList();
         for (int i = 0; i < filters.size(); ++i)
-            texts.insert(path + QStringLiteral(".filter%1").arg(i), {item, "nameFilters", filters.at(i), QString()});
+            texts.insert(path + QStringLiteral(".filter%1").arg(i), {item, "nameFilters", filters.at(i), QString(), englishFrame});
         return;
     }
     if (!item->isVisible())
@@ -259,7 +290,8 @@ void collect(QQuickItem *item, const QString &path, Snapshot &texts, QRectF clip
             if (!text.trimmed().isEmpty())
                 texts.insert(path + QLatin1Char('.') + QString::fromLatin1(property),
                              {item, property, text,
-                              property == "text" && item->inherits("QQuickText") ? cutOf(item, clipArea) : QString()});
+                              property == "text" && item->inherits("QQuickText") ? cutOf(item, clipArea) : QString(),
+                              englishFrame});
         }
     }
     // The rows of a combo box exist only while its list is open.
@@ -268,15 +300,15 @@ void collect(QQuickItem *item, const QString &path, Snapshot &texts, QRectF clip
         if (model.userType() == QMetaType::QVariantList || model.canConvert<QStringList>()) {
             const QStringList rows = model.toStringList();
             for (int i = 0; i < rows.size(); ++i)
-                texts.insert(path + QStringLiteral(".row%1").arg(i), {item, "model", rows.at(i), QString()});
+                texts.insert(path + QStringLiteral(".row%1").arg(i), {item, "model", rows.at(i), QString(), englishFrame});
         }
     }
     for (QObject *child : item->children())
         if (child->inherits("QQuickToolTipAttached") && !readText(child, "text").isEmpty())
-            texts.insert(path + QStringLiteral(".toolTip"), {child, "text", readText(child, "text"), QString()});
+            texts.insert(path + QStringLiteral(".toolTip"), {child, "text", readText(child, "text"), QString(), englishFrame});
     const QList<QQuickItem *> children = inLayoutOrder(item);
     for (int i = 0; i < children.size(); ++i)
-        collect(children.at(i), path + QLatin1Char('/') + QString::number(i), texts, clipArea);
+        collect(children.at(i), path + QLatin1Char('/') + QString::number(i), texts, clipArea, englishFrame);
 }
 
 bool sameReading(const Snapshot &a, const Snapshot &b)
@@ -375,8 +407,23 @@ QVector<UiLanguage::View> UiLanguage::views()
     // The effects frame in each of its views, by its view buttons.
     for (const char *view : {"viewButtonGroupByType", "viewButtonTable", "viewButtonFlow"})
         list.append({QStringLiteral("effects %1").arg(view), [view] { return showEffectsView(view); }, noHide});
-    const QList<QPair<QString, int>> frames{{"sideButtonFirmware", 1}, {"sideButtonSettings", 4},
-                                            {"sideButtonAbout", 5}};
+    // The firmware frame for a model of each family (and one it does not
+    // serve), ending with the model chosen at the start so that every reading
+    // finds the other frames alike.
+    const auto started = DeviceManager::DeviceNumber(AppGlobalVaribles::Instance()->currentDeviceIndex());
+    for (DeviceManager::DeviceNumber model : {DeviceManager::MS_50G, DeviceManager::G1on, DeviceManager::G3n,
+                                              DeviceManager::G5n, started})
+        list.append({QStringLiteral("firmware %1").arg(int(model)),
+                     [model] { return UiTest::chooseModel(model) && showFrame("sideButtonFirmware", 1); }, noHide});
+    // Its answer to a start without a pedal.
+    list.append({"firmware without a pedal",
+                 [] {
+                     return showFrame("sideButtonFirmware", 1) && UiTest::click("firmwareStartButton")
+                         && UiTest::waitOpened(UiTest::singleton("AppDialog"));
+                 },
+                 [] { UiTest::closeAllPopups(); }});
+    const QList<QPair<QString, int>> frames{{"sideButtonExperimental", 2}, {"sideButtonCustomEffects", 3},
+                                            {"sideButtonSettings", 4}, {"sideButtonAbout", 5}};
     for (const auto &frame : frames)
         list.append({frame.first, [frame] { return showFrame(frame.first, frame.second); }, noHide});
     // The about frame checks for updates when it is entered: its texts settle once the check has ended.
@@ -450,7 +497,9 @@ void UiLanguage::everyShownTextFollowsTheLanguage()
     QCOMPARE(QLocale::system().name(), QStringLiteral("ru_RU"));
     const TranslationFile translations(QStringLiteral(PV_SOURCE_DIR "/resources/translations/ru_RU.ts"));
     QVERIFY(!translations.isEmpty());
-    QVERIFY(UiTest::start());
+    UiTest::StartOptions options;
+    options.isDebug = true; // the developer frames too
+    QVERIFY(UiTest::start(options));
     QVERIFY(UiTest::checkScreen());
     const QVector<View> list = views();
 
@@ -476,6 +525,7 @@ void UiLanguage::everyShownTextFollowsTheLanguage()
     QStringList faults;
     QStringList unknown; // the same in both languages and unknown to the file: data, names, numbers
     int known = 0;
+    int kept = 0; // the developer frames' English texts
     for (auto it = russian.cbegin(); it != russian.cend(); ++it) {
         const QString place = it.key();
         if (!english.contains(place) || !again.contains(place)) {
@@ -488,6 +538,11 @@ void UiLanguage::everyShownTextFollowsTheLanguage()
                                   .arg(it->text, again.value(place).text);
         if (atOnce.contains(place) && translations.isTranslation(atOnce.value(place)))
             faults << place + QStringLiteral(": \"%1\" turned English only when shown again").arg(englishText);
+        if (!it->englishFrame.isEmpty() && englishText == it->text
+            && !translations.translates(it->englishFrame, englishText)) {
+            ++kept;
+            continue;
+        }
         bool judged = false;
         const QString fault = translations.judge(englishText, it->text, &judged);
         known += judged ? 1 : 0;
@@ -500,8 +555,9 @@ void UiLanguage::everyShownTextFollowsTheLanguage()
             faults << place + QStringLiteral(": \"%1\" is cut off in Russian: %2").arg(it->text, it->cut);
     }
     unknown.removeDuplicates();
-    qInfo("UiLanguage: %d shown texts, %d of them known to the translation file; the same in both languages:\n%s",
-          int(russian.size()), known, qPrintable(unknown.join(QLatin1Char('\n'))));
+    qInfo("UiLanguage: %d shown texts, %d of them known to the translation file, %d kept English in the developer "
+          "frames; unknown and the same in both languages:\n%s",
+          int(russian.size()), known, kept, qPrintable(unknown.join(QLatin1Char('\n'))));
     QVERIFY(known > 0);
     for (const QString &fault : faults)
         qWarning("%s", qPrintable(fault));

@@ -343,7 +343,7 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     </message>
     <message>
         <source>Lock</source>
-        <translation>Закрепить</translation>
+        <translation>Замок</translation>
     </message>
     <message>
         <source>Name</source>
@@ -359,7 +359,7 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     </message>
     <message>
         <source>Size</source>
-        <translation>Размер</translation>
+        <translation>Стр.</translation>
     </message>
     <message>
         <source>Description</source>
@@ -935,7 +935,7 @@ If an error occurs, it is recommended to update the firmware with the original f
     </message>
     <message>
         <source>Error open file %1</source>
-        <translation>Не удаётся открыть файл %1</translation>
+        <translation>Не удаётся открыть файл: %1</translation>
     </message>
     <message>
         <source>Erase Flash: response time from the device has expired</source>

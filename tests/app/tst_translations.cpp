@@ -15,6 +15,8 @@ private slots:
     void cleanup() { Translator::Instance()->setTranslation("en_EN"); }
     void nativeTexts_data();
     void nativeTexts();
+    void oneWordingInRussian_data();
+    void oneWordingInRussian();
     void imageBuilderInWriterContext();
     void noMidiInterfaceTranslatedWhenReported();
 };
@@ -49,6 +51,33 @@ void TestTranslations::nativeTexts()
     QCOMPARE(QCoreApplication::translate(ctx, src), russian);
     Translator::Instance()->setTranslation("en_EN");
     QCOMPARE(QCoreApplication::translate(ctx, src), source);
+}
+
+// English texts that say the same thing in two spellings read alike in Russian.
+void TestTranslations::oneWordingInRussian_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("otherContext");
+    QTest::addColumn<QString>("otherSource");
+
+    QTest::newRow("open file, pedal download") << "Midi" << "Error open file %1" << "RegularFile" << "Cannot open file: %1";
+    QTest::newRow("open file, writer") << "Midi" << "Error open file %1" << "EffectsWriter" << "Cannot open file: %1";
+    QTest::newRow("open file, upload") << "Midi" << "Error open file %1" << "Experimental" << "Cannot open file: %1";
+    QTest::newRow("restart, reboot") << "Midi" << "Completed, restart your device" << "Midi" << "Completed, reboot your device";
+}
+
+void TestTranslations::oneWordingInRussian()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, otherContext);
+    QFETCH(QString, otherSource);
+
+    Translator::Instance()->setTranslation("ru_RU");
+    const QString russian = QCoreApplication::translate(context.toLatin1(), source.toUtf8());
+    QVERIFY(russian != source);
+    QCOMPARE(QCoreApplication::translate(otherContext.toLatin1(), otherSource.toUtf8()), russian);
 }
 
 // The image builder's refusals reach the user as the writer's result and are

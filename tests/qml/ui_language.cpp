@@ -1,10 +1,16 @@
+#include "appglobalvaribles.h"
+#include "devicemanager.h"
 #include "uitest.h"
+
+#include <algorithm>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMap>
 #include <QPointer>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -44,6 +50,17 @@ public:
     }
 
     bool isEmpty() const { return m_entries.isEmpty(); }
+
+    // The file gives this text a translation in this context.
+    bool translates(const QString &context, const QString &text) const
+    {
+        for (const Entry &entry : m_entries) {
+            Arguments arguments;
+            if (entry.context == context && entry.source.match(text, arguments))
+                return true;
+        }
+        return false;
+    }
 
     // A text (or a line of it) that the file gives as a translation.
     bool isTranslation(const QString &text) const
@@ -167,12 +184,15 @@ private:
     QVector<Entry> m_entries;
 };
 
-// One shown text: where it stands and what it reads.
+// One shown text: where it stands, what it reads, and why the user cannot read
+// all of it (empty when nothing is cut off).
 struct ShownText
 {
     QPointer<QObject> object;
     QByteArray property;
     QString text;
+    QString cut;
+    QString englishFrame; // the frame whose own texts stay English, when it lies in one
 };
 using Snapshot = QMap<QString, ShownText>; // by view and place in the item tree
 
@@ -181,13 +201,86 @@ QString readText(QObject *object, const QByteArray &property)
     return object ? object->property(property.constData()).toString() : QString();
 }
 
+// Why a drawn text cannot be read whole: shortened with an ellipsis, wider or
+// taller than its own item, or running over the edge of the area that clips it
+// (a text wholly outside is scrolled away, not cut).
+QString cutOf(QQuickItem *text, const QRectF &clipArea)
+{
+    if (text->property("truncated").toBool())
+        return QStringLiteral("shortened");
+    const qreal contentWidth = text->property("contentWidth").toReal();
+    const qreal contentHeight = text->property("contentHeight").toReal();
+    if (text->width() > 0 && contentWidth > text->width() + 1)
+        return QStringLiteral("wider than its item (%1 > %2)").arg(contentWidth).arg(text->width());
+    if (text->height() > 0 && text->property("wrapMode").toInt() != 0 && contentHeight > text->height() + 1)
+        return QStringLiteral("taller than its item (%1 > %2)").arg(contentHeight).arg(text->height());
+    // Where the letters are drawn, by the text's alignment.
+    const int alignment = text->property("effectiveHorizontalAlignment").toInt();
+    const qreal width = qMin(contentWidth, text->width() > 0 ? text->width() : contentWidth);
+    qreal left = 0;
+    if (alignment == Qt::AlignRight)
+        left = text->width() - width;
+    else if (alignment == Qt::AlignHCenter)
+        left = (text->width() - width) / 2;
+    const QRectF drawn = text->mapRectToScene(QRectF(left, 0, width, text->height()));
+    const bool inside = drawn.left() < clipArea.right() && drawn.right() > clipArea.left();
+    if (inside && (drawn.right() > clipArea.right() + 1 || drawn.left() < clipArea.left() - 1))
+        return QStringLiteral("runs over the edge of its area (%1..%2 drawn, %3..%4 shown)")
+            .arg(drawn.left()).arg(drawn.right()).arg(clipArea.left()).arg(clipArea.right());
+    return QString();
+}
+
+// The children of an item in an order that does not depend on when they were
+// made: a view or a positioner makes and reuses its delegates in any order, so
+// theirs is the order in which they are laid out (rows, then columns).
+QList<QQuickItem *> inLayoutOrder(QQuickItem *item)
+{
+    QList<QQuickItem *> children = item->childItems();
+    QQuickItem *parent = item->parentItem();
+    const bool viewContent = parent && parent->inherits("QQuickFlickable")
+        && parent->property("contentItem").value<QQuickItem *>() == item;
+    if (viewContent || item->inherits("QQuickBasePositioner"))
+        std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+    return children;
+}
+
 // Every text of the shown items below root: text, title, placeholder, combo
 // box rows, tool tips. A place is the path of child indexes from root, so the
 // same place is found again after delegates were made anew.
-void collect(QQuickItem *item, const QString &path, Snapshot &texts)
+// The developer frames: their own texts stay English, but for those that
+// their file gives a translation (button captions, tool tips, dialog titles).
+const QStringList englishFrames{QStringLiteral("ExperimentalFrame"), QStringLiteral("CustomEffectsFrame")};
+
+QString qmlFileOf(QQuickItem *item)
 {
+    const QQmlContext *context = qmlContext(item);
+    const QUrl url = context ? context->baseUrl() : QUrl();
+    return url.scheme() == QLatin1String("qrc") && url.path().startsWith(QLatin1String("/qml/"))
+        ? QFileInfo(url.path()).baseName()
+        : QString();
+}
+
+void collect(QQuickItem *item, const QString &path, Snapshot &texts, QRectF clipArea, QString englishFrame = QString())
+{
+    if (englishFrame.isEmpty() && englishFrames.contains(qmlFileOf(item)))
+        englishFrame = qmlFileOf(item);
+    // A file dialog of a shown frame is a hidden item until it opens a window
+    // of its own, with the title and the file type names it has now.
+    if (item->metaObject()->indexOfProperty("selectFolder") >= 0 && item->parentItem()
+        && item->parentItem()->isVisible()) {
+        if (!readText(item, "title").isEmpty())
+            texts.insert(path + QStringLiteral(".title"), {item, "title", readText(item, "title"), QString(), englishFrame});
+        const QStringList filters = item->property("nameFilters").toStringList();
+        for (int i = 0; i < filters.size(); ++i)
+            texts.insert(path + QStringLiteral(".filter%1").arg(i), {item, "nameFilters", filters.at(i), QString(), englishFrame});
+        return;
+    }
     if (!item->isVisible())
         return;
+    if (item->clip())
+        clipArea &= item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     static const QList<QByteArray> properties{"text", "title", "placeholderText", "displayText"};
     const QMetaObject *meta = item->metaObject();
     for (const QByteArray &property : properties) {
@@ -195,7 +288,10 @@ void collect(QQuickItem *item, const QString &path, Snapshot &texts)
         if (index >= 0 && meta->property(index).userType() == QMetaType::QString) {
             const QString text = readText(item, property);
             if (!text.trimmed().isEmpty())
-                texts.insert(path + QLatin1Char('.') + QString::fromLatin1(property), {item, property, text});
+                texts.insert(path + QLatin1Char('.') + QString::fromLatin1(property),
+                             {item, property, text,
+                              property == "text" && item->inherits("QQuickText") ? cutOf(item, clipArea) : QString(),
+                              englishFrame});
         }
     }
     // The rows of a combo box exist only while its list is open.
@@ -204,15 +300,27 @@ void collect(QQuickItem *item, const QString &path, Snapshot &texts)
         if (model.userType() == QMetaType::QVariantList || model.canConvert<QStringList>()) {
             const QStringList rows = model.toStringList();
             for (int i = 0; i < rows.size(); ++i)
-                texts.insert(path + QStringLiteral(".row%1").arg(i), {item, "model", rows.at(i)});
+                texts.insert(path + QStringLiteral(".row%1").arg(i), {item, "model", rows.at(i), QString(), englishFrame});
         }
     }
     for (QObject *child : item->children())
         if (child->inherits("QQuickToolTipAttached") && !readText(child, "text").isEmpty())
-            texts.insert(path + QStringLiteral(".toolTip"), {child, "text", readText(child, "text")});
-    const QList<QQuickItem *> children = item->childItems();
+            texts.insert(path + QStringLiteral(".toolTip"), {child, "text", readText(child, "text"), QString(), englishFrame});
+    const QList<QQuickItem *> children = inLayoutOrder(item);
     for (int i = 0; i < children.size(); ++i)
-        collect(children.at(i), path + QLatin1Char('/') + QString::number(i), texts);
+        collect(children.at(i), path + QLatin1Char('/') + QString::number(i), texts, clipArea, englishFrame);
+}
+
+bool sameReading(const Snapshot &a, const Snapshot &b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        const ShownText &other = b.value(it.key());
+        if (other.text != it->text || other.cut != it->cut)
+            return false;
+    }
+    return true;
 }
 
 QString rowText(const QVariant &model, int row)
@@ -236,7 +344,8 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 
 // The whole interface in both languages: every shown text of every frame and
 // shared popup is Russian on a Russian system, turns English when English is
-// picked and Russian again when Russian is picked, as the translation file says.
+// picked and Russian again when Russian is picked, as the translation file says;
+// no Russian text is cut off where its English one is whole.
 class UiLanguage : public QObject
 {
     Q_OBJECT
@@ -254,6 +363,7 @@ private:
     };
     static QVector<View> views();
     static bool showFrame(const QString &button, int index);
+    static bool showEffectsView(const char *viewButton);
     static bool openPopup(const QString &singleton, const QVariantMap &properties);
     static bool snapshot(const QVector<View> &views, Snapshot &texts);
     static bool pickLanguage(int row);
@@ -264,6 +374,14 @@ bool UiLanguage::showFrame(const QString &button, int index)
 {
     if (!UiTest::click(button)
         || !waitUntil([index] { return UiTest::item("frames")->property("currentIndex").toInt() == index; }, 5000))
+        return false;
+    UiTest::waitForFrame();
+    return true;
+}
+
+bool UiLanguage::showEffectsView(const char *viewButton)
+{
+    if (!showFrame("sideButtonEffects", 0) || !UiTest::click(viewButton))
         return false;
     UiTest::waitForFrame();
     return true;
@@ -286,7 +404,25 @@ QVector<UiLanguage::View> UiLanguage::views()
 {
     QVector<View> list;
     const auto noHide = [] {};
-    const QList<QPair<QString, int>> frames{{"sideButtonEffects", 0}, {"sideButtonFirmware", 1},
+    // The effects frame in each of its views, by its view buttons.
+    for (const char *view : {"viewButtonGroupByType", "viewButtonTable", "viewButtonFlow"})
+        list.append({QStringLiteral("effects %1").arg(view), [view] { return showEffectsView(view); }, noHide});
+    // The firmware frame for a model of each family (and one it does not
+    // serve), ending with the model chosen at the start so that every reading
+    // finds the other frames alike.
+    const auto started = DeviceManager::DeviceNumber(AppGlobalVaribles::Instance()->currentDeviceIndex());
+    for (DeviceManager::DeviceNumber model : {DeviceManager::MS_50G, DeviceManager::G1on, DeviceManager::G3n,
+                                              DeviceManager::G5n, started})
+        list.append({QStringLiteral("firmware %1").arg(int(model)),
+                     [model] { return UiTest::chooseModel(model) && showFrame("sideButtonFirmware", 1); }, noHide});
+    // Its answer to a start without a pedal.
+    list.append({"firmware without a pedal",
+                 [] {
+                     return showFrame("sideButtonFirmware", 1) && UiTest::click("firmwareStartButton")
+                         && UiTest::waitOpened(UiTest::singleton("AppDialog"));
+                 },
+                 [] { UiTest::closeAllPopups(); }});
+    const QList<QPair<QString, int>> frames{{"sideButtonExperimental", 2}, {"sideButtonCustomEffects", 3},
                                             {"sideButtonSettings", 4}, {"sideButtonAbout", 5}};
     for (const auto &frame : frames)
         list.append({frame.first, [frame] { return showFrame(frame.first, frame.second); }, noHide});
@@ -330,7 +466,20 @@ bool UiLanguage::snapshot(const QVector<View> &views, Snapshot &texts)
             qWarning("UiLanguage: %s did not show", qPrintable(view.name));
             return false;
         }
-        collect(root(), view.name + QLatin1Char(':'), texts);
+        // Views make delegates and lay out their texts over several frames:
+        // read once two readings agree.
+        Snapshot shown;
+        for (int reading = 0; reading < 50; ++reading) {
+            Snapshot next;
+            collect(root(), view.name + QLatin1Char(':'), next, QRectF(QPointF(), root()->size()));
+            const bool settled = reading > 0 && sameReading(shown, next);
+            shown = next;
+            if (settled)
+                break;
+            QTest::qWait(100);
+        }
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            texts.insert(it.key(), it.value());
         view.hide();
     }
     return true;
@@ -348,7 +497,9 @@ void UiLanguage::everyShownTextFollowsTheLanguage()
     QCOMPARE(QLocale::system().name(), QStringLiteral("ru_RU"));
     const TranslationFile translations(QStringLiteral(PV_SOURCE_DIR "/resources/translations/ru_RU.ts"));
     QVERIFY(!translations.isEmpty());
-    QVERIFY(UiTest::start());
+    UiTest::StartOptions options;
+    options.isDebug = true; // the developer frames too
+    QVERIFY(UiTest::start(options));
     QVERIFY(UiTest::checkScreen());
     const QVector<View> list = views();
 
@@ -362,7 +513,9 @@ void UiLanguage::everyShownTextFollowsTheLanguage()
         if (it->object)
             atOnce.insert(it.key(), it->property == "model" ? rowText(it->object->property("model"),
                                                                       it.key().section(".row", 1).toInt())
-                                                            : readText(it->object, it->property));
+                                    : it->property == "nameFilters" ? rowText(it->object->property("nameFilters"),
+                                                                              it.key().section(".filter", 1).toInt())
+                                                                    : readText(it->object, it->property));
     Snapshot english;
     QVERIFY(snapshot(list, english));
     QVERIFY(pickLanguage(1));
@@ -372,6 +525,7 @@ void UiLanguage::everyShownTextFollowsTheLanguage()
     QStringList faults;
     QStringList unknown; // the same in both languages and unknown to the file: data, names, numbers
     int known = 0;
+    int kept = 0; // the developer frames' English texts
     for (auto it = russian.cbegin(); it != russian.cend(); ++it) {
         const QString place = it.key();
         if (!english.contains(place) || !again.contains(place)) {
@@ -384,6 +538,11 @@ void UiLanguage::everyShownTextFollowsTheLanguage()
                                   .arg(it->text, again.value(place).text);
         if (atOnce.contains(place) && translations.isTranslation(atOnce.value(place)))
             faults << place + QStringLiteral(": \"%1\" turned English only when shown again").arg(englishText);
+        if (!it->englishFrame.isEmpty() && englishText == it->text
+            && !translations.translates(it->englishFrame, englishText)) {
+            ++kept;
+            continue;
+        }
         bool judged = false;
         const QString fault = translations.judge(englishText, it->text, &judged);
         known += judged ? 1 : 0;
@@ -391,10 +550,14 @@ void UiLanguage::everyShownTextFollowsTheLanguage()
             unknown << englishText;
         if (!fault.isEmpty())
             faults << place + QStringLiteral(": \"%1\" ").arg(englishText) + fault;
+        // The longer Russian texts must fit where the English ones do.
+        if (!it->cut.isEmpty() && english.value(place).cut.isEmpty())
+            faults << place + QStringLiteral(": \"%1\" is cut off in Russian: %2").arg(it->text, it->cut);
     }
     unknown.removeDuplicates();
-    qInfo("UiLanguage: %d shown texts, %d of them known to the translation file; the same in both languages:\n%s",
-          int(russian.size()), known, qPrintable(unknown.join(QLatin1Char('\n'))));
+    qInfo("UiLanguage: %d shown texts, %d of them known to the translation file, %d kept English in the developer "
+          "frames; unknown and the same in both languages:\n%s",
+          int(russian.size()), known, kept, qPrintable(unknown.join(QLatin1Char('\n'))));
     QVERIFY(known > 0);
     for (const QString &fault : faults)
         qWarning("%s", qPrintable(fault));

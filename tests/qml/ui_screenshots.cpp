@@ -66,7 +66,9 @@ void UiScreenshots::initTestCase()
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.start(QStringLiteral(PV_SCREENSHOT_TOOL), {"--out", m_out.path()});
-    QVERIFY(tool.waitForFinished(240000));
+    // Every picture in both themes, in Russian and as a debug build: minutes
+    // on a busy machine (the case's own limits are set to match).
+    QVERIFY(tool.waitForFinished(840000));
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.exitCode(), 0);
     QFile manifest(m_out.filePath("manifest.json"));

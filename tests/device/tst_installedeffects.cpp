@@ -16,6 +16,7 @@
 #include "virtualmidibus.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QThread>
@@ -210,6 +211,7 @@ class TestInstalledEffects : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
 
     void compareEffectVersion_data();
@@ -257,6 +259,13 @@ void TestInstalledEffects::initTestCase()
 {
     EffectManager::Instance();
     DeviceManager::Instance();
+}
+
+// A pedal state kept by an earlier run or case that could not put its pedal
+// back would be restored first and change what a case counts.
+void TestInstalledEffects::init()
+{
+    QDir(PedalPatchBackup::folder()).removeRecursively();
 }
 
 void TestInstalledEffects::startPedal(DeviceManager::DeviceNumber number)

@@ -407,6 +407,13 @@ QVector<UiLanguage::View> UiLanguage::views()
     // The effects frame in each of its views, by its view buttons.
     for (const char *view : {"viewButtonGroupByType", "viewButtonTable", "viewButtonFlow"})
         list.append({QStringLiteral("effects %1").arg(view), [view] { return showEffectsView(view); }, noHide});
+    // The effects tool bar's answer to a write without a pedal.
+    list.append({"effects write without a pedal",
+                 [] {
+                     return showEffectsView("viewButtonGroupByType") && UiTest::click("effectsWriteButton")
+                         && UiTest::waitOpened(UiTest::singleton("AppDialog"));
+                 },
+                 [] { UiTest::closeAllPopups(); }});
     // The firmware frame for a model of each family (and one it does not
     // serve), ending with the model chosen at the start so that every reading
     // finds the other frames alike.

@@ -129,7 +129,7 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     <name>BottomToolBar</name>
     <message>
         <source>Effects/Size to:  upload %1/%2   delete %3/%4   update %5/%6 free</source>
-        <translation>Эффекты/Размер:  загрузка %1/%2   удаление %3/%4   обновление %5/%6 освободится</translation>
+        <translation>Эффекты/Размер:  загр. %1/%2   удал. %3/%4   обн. %5/%6 освоб.</translation>
     </message>
     <message>
         <source>Effects/FS: %1/%2 pages</source>

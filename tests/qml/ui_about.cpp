@@ -166,7 +166,8 @@ void UiAbout::showsTheProgramContactsAndLibraries()
                             "\n"
                             "You can record any effect from these pedals to any of them. In this case, only the effects are recorded,\n"
                             "the firmware is not changed, which makes the recording safe (the device will work if the recording is interrupted)."));
-    QCOMPARE(UiTest::item("aboutDescription")->width(), UiTest::item("aboutFrame")->width() - 100);
+    // The frame lays out after it is entered; a loaded machine may show it first.
+    QTRY_COMPARE(UiTest::item("aboutDescription")->width(), UiTest::item("aboutFrame")->width() - 100);
 
     // The web site is the installation's; the further contacts are fixed.
     QVERIFY(UiTest::item("aboutWebSiteLabel")->isVisible());

@@ -76,13 +76,7 @@ void UiEffects::init()
     UiTest::setProperty(settings(), "effectFlowScale", 0.8);
     UiTest::setProperty(settings(), "tableScale", 1.0);
     chooseView(0);
-    for (uchar generation : {1, 2}) {
-        EffectManager::ModelSet &set = EffectManager::Instance()->modelSet(generation);
-        set.deviceFilters.setAllFilters(true);
-        set.typeFilters.setAllFilters(true);
-        set.checkedTypeProxy.updateAllFilters();
-        EffectManager::Instance()->clearEffectList(generation, EffectManager::NoneAction);
-    }
+    UiTest::resetEffectLists();
     globals->setEffectListFileGen1(QString());
     globals->setEffectListFileGen2(QString());
     globals->setEffectListEditedGen1(false);

@@ -2,6 +2,7 @@
 
 #include "appglobalvaribles.h"
 #include "appscreeninfo.h"
+#include "effectmanager.h"
 
 #ifdef PV_HAVE_EMULATOR
 #include "emulatedpedal.h"
@@ -555,6 +556,17 @@ bool waitOpened(const QString &singletonOrObjectName, int timeoutMs)
 bool waitClosed(const QString &singletonOrObjectName, int timeoutMs)
 {
     return waitClosed(popupByName(singletonOrObjectName), timeoutMs);
+}
+
+void resetEffectLists()
+{
+    for (uchar generation : {1, 2}) {
+        EffectManager::ModelSet &set = EffectManager::Instance()->modelSet(generation);
+        set.deviceFilters.setAllFilters(true);
+        set.typeFilters.setAllFilters(true);
+        set.checkedTypeProxy.updateAllFilters();
+        EffectManager::Instance()->clearEffectList(generation, EffectManager::NoneAction);
+    }
 }
 
 void closeAllPopups()

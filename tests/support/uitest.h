@@ -120,6 +120,8 @@ bool waitClosed(const QString &singletonOrObjectName, int timeoutMs = 5000);
 void waitForFrame(int timeoutMs = 1000);
 // Closes every shared popup that is open (between test functions).
 void closeAllPopups();
+// Every filter on and nothing chosen, in both generations.
+void resetEffectLists();
 
 // The file-dialog wrapper (qml/Common/AppFileDialog.qml): waits until the named
 // one is open, then answers it with the URL as the user would, or cancels it.

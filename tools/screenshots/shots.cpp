@@ -11,13 +11,7 @@ namespace {
 // The effects frame as it starts: nothing chosen, every filter on, the grouped view.
 void resetEffects()
 {
-    for (uchar generation : {1, 2}) {
-        EffectManager::ModelSet &set = EffectManager::Instance()->modelSet(generation);
-        set.deviceFilters.setAllFilters(true);
-        set.typeFilters.setAllFilters(true);
-        set.checkedTypeProxy.updateAllFilters();
-        EffectManager::Instance()->clearEffectList(generation, EffectManager::NoneAction);
-    }
+    UiTest::resetEffectLists();
     Shots::setProperties("AppSettings", {{"effectsView", 0}});
 }
 

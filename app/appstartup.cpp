@@ -7,6 +7,8 @@
 #include "drummanager.h"
 #include "effectmanager.h"
 #include "logger.h"
+#include "quitguard.h"
+#include "quitonsignal.h"
 #include "radialbar.h"
 #include "startupresources.h"
 #include "threadmanager.h"
@@ -97,6 +99,16 @@ void AppStartup::registerNativeSingletons()
     registerSingleton("DrumManager", DrumManager::Instance());
     registerSingleton("CustomEffectManager", CustomEffectManager::Instance());
     registerSingleton("ThreadManager", ThreadManager::Instance());
+    registerSingleton("QuitGuard", QuitGuard::Instance());
+}
+
+void AppStartup::routeQuitRequests(QQmlApplicationEngine *engine)
+{
+    QObject::disconnect(engine, &QQmlEngine::quit, QCoreApplication::instance(), nullptr);
+    QObject::disconnect(engine, &QQmlEngine::exit, QCoreApplication::instance(), nullptr);
+    QuitGuard *guard = QuitGuard::Instance();
+    QObject::connect(engine, &QQmlEngine::quit, guard, [guard]() { guard->requestQuit(0); });
+    QObject::connect(engine, &QQmlEngine::exit, guard, [guard](int exitCode) { guard->requestQuit(exitCode); });
 }
 
 std::unique_ptr<AppScreenInfo> AppStartup::start(QGuiApplication *application, QQmlApplicationEngine *engine,
@@ -114,6 +126,7 @@ std::unique_ptr<AppScreenInfo> AppStartup::start(QGuiApplication *application, Q
     engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
 
     registerNativeSingletons();
+    routeQuitRequests(engine);
 
     // Before any other thread exists, so every thread finds it ready.
     Logger *logger = Logger::Instance();
@@ -133,6 +146,13 @@ std::unique_ptr<AppScreenInfo> AppStartup::start(QGuiApplication *application, Q
 std::unique_ptr<AppScreenInfo> AppStartup::start(QGuiApplication *application, QQmlApplicationEngine *engine)
 {
     return start(application, engine, Options());
+}
+
+int AppStartup::exec(QGuiApplication *application)
+{
+    // Only while the loop runs: a local loop during shutdown must not be ended.
+    QuitOnSignal quitOnSignal;
+    return application->exec();
 }
 
 void AppStartup::finish(std::unique_ptr<AppScreenInfo> &screenInfo)

@@ -45,6 +45,9 @@ public:
     static std::unique_ptr<AppScreenInfo> start(QGuiApplication *application, QQmlApplicationEngine *engine,
                                                 const Options &options);
     static std::unique_ptr<AppScreenInfo> start(QGuiApplication *application, QQmlApplicationEngine *engine);
+    // The event loop, with SIGTERM and SIGINT turned into requests to quit
+    // while it runs; returns its exit code.
+    static int exec(QGuiApplication *application);
     // After the event loop: stops the pedal search and waits for its thread,
     // then releases the screen information.
     static void finish(std::unique_ptr<AppScreenInfo> &screenInfo);
@@ -55,4 +58,7 @@ public:
 
 private:
     static void registerNativeSingletons();
+    // Qt.quit and Qt.exit of the QML go through QuitGuard, which keeps them
+    // until a pedal operation under way has ended.
+    static void routeQuitRequests(QQmlApplicationEngine *engine);
 };

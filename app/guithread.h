@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -31,4 +32,14 @@ public:
 
     // True when the caller runs on the thread of the application object.
     static bool isGuiThread();
+
+    // The waiting side of the hand-over: the GUI thread serves its events until
+    // done() holds. Unlike a local QEventLoop it is not ended by a request to
+    // quit (which ends every running loop, and makes every later one return at
+    // once, until the application's loop is over), so a worker waiting in a
+    // hand-over is always served and the wait never returns early. Whatever
+    // makes done() true runs on the GUI thread and calls wakeServing().
+    static void serveUntil(const std::function<bool()> &done);
+    // Lets a serveUntil() that is about to wait for more events look at done() again.
+    static void wakeServing();
 };

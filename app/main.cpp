@@ -1,6 +1,5 @@
 #include "appscreeninfo.h"
 #include "appstartup.h"
-#include "quitonsignal.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -15,12 +14,7 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<AppScreenInfo> screenInfo = AppStartup::start(&app, &engine);
 
-    int result = 0;
-    {
-        // Only while the loop runs: a local loop during shutdown must not be ended.
-        QuitOnSignal quitOnSignal;
-        result = app.exec();
-    }
+    const int result = AppStartup::exec(&app);
 
     AppStartup::finish(screenInfo);
     return result;

@@ -1,6 +1,7 @@
 #include "quitonsignal.h"
 
-#include <QCoreApplication>
+#include "quitguard.h"
+
 #include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
@@ -54,5 +55,6 @@ void QuitOnSignal::onSignal()
     char byte = 0;
     [[maybe_unused]] const ssize_t count = ::read(g_sockets[1], &byte, 1);
 #endif
-    QCoreApplication::quit();
+    // During a pedal operation the program ends when it has ended.
+    QuitGuard::Instance()->requestQuit(0);
 }

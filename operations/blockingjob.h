@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QEventLoop>
+#include "guithread.h"
+#include "quitguard.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -10,12 +12,14 @@
 #include <functional>
 
 // The GUI thread's side of one job on a worker thread: it sends the request,
-// runs a nested event loop (so the progress windows and the worker's hand-overs
-// are served) until the worker reports its result or the watchdog fires, and
-// cuts the worker off afterwards. The loop and the watchdog are the contexts of
-// every handler, so a report that arrives after the job has returned reaches
-// nothing. Lives on the GUI thread's stack for the length of one call. The
-// pedal jobs and the developer operations both wait through it.
+// serves the GUI thread's events (so the progress windows and the worker's
+// hand-overs are served) until the worker reports its result or the watchdog
+// fires, and cuts the worker off afterwards. Only those two end the wait: a
+// request to quit made meanwhile waits for it (QuitGuard). The context object
+// and the watchdog are the contexts of every handler, so a report that arrives
+// after the job has returned reaches nothing. Lives on the GUI thread's stack
+// for the length of one call. The pedal jobs and the developer operations both
+// wait through it.
 template <typename Result>
 class BlockingJob
 {
@@ -35,7 +39,7 @@ public:
     template <typename Sender, typename Signal>
     void endOn(const Sender *worker, Signal resultSignal)
     {
-        m_connections << QObject::connect(worker, resultSignal, &m_loop,
+        m_connections << QObject::connect(worker, resultSignal, &m_context,
                                           [this](const Result &result) { finish(result); });
     }
 
@@ -45,7 +49,7 @@ public:
     template <typename Sender, typename Tag, typename Filter>
     void endOn(const Sender *worker, void (Sender::*resultSignal)(Result, Tag), Filter accepts)
     {
-        m_connections << QObject::connect(worker, resultSignal, &m_loop,
+        m_connections << QObject::connect(worker, resultSignal, &m_context,
                                           [this, accepts](const Result &result, const Tag &tag) {
                                               if (accepts(tag))
                                                   finish(result);
@@ -72,19 +76,19 @@ public:
 
     // Starts the thread, sends the request and waits until the worker's result
     // or the watchdog's timeoutResult ends the job; then nothing of the worker
-    // reaches us any more. intervalMs <= 0: no watchdog.
+    // reaches us any more. intervalMs <= 0: no watchdog. The result starts as
+    // the initial value given to the constructor, which is never a success.
     Result run(QThread *thread, int intervalMs, const std::function<void()> &request, const Result &timeoutResult)
     {
+        const QuitGuard::Hold hold;
         m_intervalMs = intervalMs;
-        QObject::connect(&m_watchdog, &QTimer::timeout, &m_loop, [this, timeoutResult]() { finish(timeoutResult); });
+        QObject::connect(&m_watchdog, &QTimer::timeout, &m_context, [this, timeoutResult]() { finish(timeoutResult); });
         if (thread != nullptr)
             thread->start(QThread::InheritPriority);
         request();
-        if (!m_done) {
-            if (m_intervalMs > 0)
-                m_watchdog.start(m_intervalMs);
-            m_loop.exec(QEventLoop::AllEvents);
-        }
+        if (!m_done && m_intervalMs > 0)
+            m_watchdog.start(m_intervalMs);
+        GuiThread::serveUntil([this]() { return m_done; });
         disconnectWorker();
         return m_result;
     }
@@ -97,7 +101,7 @@ private:
         m_done = true;
         m_result = result;
         m_watchdog.stop();
-        m_loop.quit();
+        GuiThread::wakeServing();
     }
 
     void disconnectWorker()
@@ -110,7 +114,7 @@ private:
     Result m_result;
     bool m_done = false;
     int m_intervalMs = 0;
-    QEventLoop m_loop;
+    QObject m_context;
     QTimer m_watchdog;
     QVector<QMetaObject::Connection> m_connections;
 };

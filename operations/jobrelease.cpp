@@ -1,17 +1,26 @@
 #include "jobrelease.h"
 
-#include <QEventLoop>
+#include "guithread.h"
+#include "quitguard.h"
 
 void JobRelease::waitForThread(QThread *thread)
 {
     if (thread == nullptr)
         return;
-    QEventLoop loop;
+    const QuitGuard::Hold hold;
+    QObject context;
+    bool ended = false;
     // Queued: finished comes from the ending thread. Connected before the
-    // check, so an end between the check and exec still quits the loop.
-    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // quit, so an end between the quit and the wait still wakes the wait.
+    QObject::connect(
+        thread, &QThread::finished, &context,
+        [&ended]() {
+            ended = true;
+            GuiThread::wakeServing();
+        },
+        Qt::QueuedConnection);
     thread->quit();
-    if (thread->isRunning())
-        loop.exec(QEventLoop::AllEvents);
+    GuiThread::serveUntil([thread, &ended]() { return ended || !thread->isRunning(); });
+    // What is left after finished is the thread's own tidying up.
     thread->wait();
 }

@@ -10,9 +10,10 @@
 #include "fswriter.h"
 #include "fwchanger.h"
 #include "fwwriter.h"
+#include "guithread.h"
 #include "jobrelease.h"
+#include "quitguard.h"
 
-#include <QEventLoop>
 #include <QThread>
 
 ThreadManager *ThreadManager::m_instance = nullptr;
@@ -62,17 +63,28 @@ void ThreadManager::stopDeviceSearch()
 {
     if (m_deviceSearchThread == nullptr || !m_deviceSearchThread->isRunning())
         return;
+    const QuitGuard::Hold hold;
     ++m_searchStopsWaiting;
     updatePedalBusy();
     emit stopDeviceSearchThreadSignal();
     // A marker queued behind the stop: when the search thread reaches it, the stop
     // (and any scan before it) has run. Meanwhile the GUI thread serves the
-    // scan's hand-overs in the local loop.
-    QEventLoop loop;
+    // scan's hand-overs.
+    QObject context;
+    bool stopped = false;
     QMetaObject::invokeMethod(
-        m_deviceSearch, [&loop]() { QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection); },
+        m_deviceSearch,
+        [&context, &stopped]() {
+            QMetaObject::invokeMethod(
+                &context,
+                [&stopped]() {
+                    stopped = true;
+                    GuiThread::wakeServing();
+                },
+                Qt::QueuedConnection);
+        },
         Qt::QueuedConnection);
-    loop.exec();
+    GuiThread::serveUntil([&stopped]() { return stopped; });
     --m_searchStopsWaiting;
     updatePedalBusy();
 }
@@ -80,14 +92,7 @@ void ThreadManager::stopDeviceSearch()
 void ThreadManager::endDeviceSearch()
 {
     stopDeviceSearch();
-    if (m_deviceSearchThread == nullptr)
-        return;
-    QEventLoop loop;
-    connect(m_deviceSearchThread, &QThread::finished, &loop, &QEventLoop::quit);
-    m_deviceSearchThread->quit();
-    if (!m_deviceSearchThread->isFinished())
-        loop.exec();
-    m_deviceSearchThread->wait();
+    JobRelease::waitForThread(m_deviceSearchThread);
 }
 
 // ---------------------------------------------------------------------------
@@ -135,10 +140,15 @@ QString ThreadManager::runPedalJob(QThread *&thread, Worker *&worker, int interv
 {
     if (isPedalBusy())
         return tr("Another operation with the pedal is still running. Try again when it has ended.");
+    if (QuitGuard::Instance()->isPending())
+        return tr("The program is closing: no new operation with the pedal is started.");
+    // From the request to the release: a request to quit waits for all of it.
+    const QuitGuard::Hold hold;
     thread = new QThread;
     worker = new Worker;
     updatePedalBusy();
-    BlockingJob<QString> job(resultOk);
+    // Only the worker's own result or the watchdog replace it.
+    BlockingJob<QString> job(tr("The operation with the pedal was interrupted before it ended."));
     const std::function<void()> request = wire(job, worker);
     worker->moveToThread(thread);
     const int interval = m_watchdogIntervalForTest > 0 ? m_watchdogIntervalForTest : intervalMs;

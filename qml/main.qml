@@ -10,6 +10,7 @@ import AppSettings 1.0
 import DeviceModeDialog 1.0
 import EffectProperty 1.0
 import ReadAllPatchesProgressWindow 1.0
+import QuitGuard 1.0
 import ReadProgressWindow 1.0
 import Translator 1.0
 import UpdateMessageDialog 1.0
@@ -54,9 +55,20 @@ AppMainWindow {
     Universal.background: AppColors.background
     Universal.foreground: AppColors.onBackground
 
+    // While a pedal operation runs the window stays: it closes when the
+    // operation has ended, so that the pedal is never left half written.
     onClosing: {
         close.accepted = false
+        if (QuitGuard.deferClose())
+            return
         exitChecker.checkSaveAndRun()
+    }
+
+    Connections {
+        target: QuitGuard
+        function onCloseDue() {
+            exitChecker.checkSaveAndRun()
+        }
     }
 
     Item {
@@ -123,6 +135,11 @@ AppMainWindow {
                 objectName: "aboutFrame"
             }
         }
+    }
+
+    ClosingNote {
+        objectName: "closingNote"
+        visible: QuitGuard.pending
     }
 
     CheckerSave {

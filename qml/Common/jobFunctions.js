@@ -2,6 +2,7 @@
 .import AppDialog 1.0 as AppDialogModule
 .import DeviceModeDialog 1.0 as DeviceModeDialogModule
 .import ThreadManager 1.0 as ThreadManagerModule
+.import QuitGuard 1.0 as QuitGuardModule
 
 // The one way every caller handles a pedal job's result.
 // "ok" is left to the caller (the progress window stays as the job left it);
@@ -36,10 +37,11 @@ function handleJobResult(result, progressWindows) {
 // served while it was being stopped may have changed the chosen model, and
 // false calls the job off. Nothing starts while another job runs or the
 // search is being stopped (a pedal report served in such a wait must not
-// start a job of its own). Returns true for "ok".
+// start a job of its own), nor once the program is to close after the
+// operation under way. Returns true for "ok".
 function runPedalJob(progressListener, openWindow, job, progressWindows, stillWanted) {
     var threads = ThreadManagerModule.ThreadManager
-    if (threads.pedalBusy)
+    if (threads.pedalBusy || QuitGuardModule.QuitGuard.pending)
         return false
     threads.stopDeviceSearch()
     try {

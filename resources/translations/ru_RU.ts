@@ -207,6 +207,13 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     </message>
 </context>
 <context>
+    <name>ClosingNote</name>
+    <message>
+        <source>The program will close when the operation with the pedal has ended. Do not disconnect the pedal until then.</source>
+        <translation>Программа закроется, когда завершится операция с педалью. До тех пор не отключайте педаль.</translation>
+    </message>
+</context>
+<context>
     <name>DeviceModeDialog</name>
     <message>
         <source>- while holding down the up and down buttons, connect the device to the computer using the USB cable</source>
@@ -1347,6 +1354,14 @@ If an error occurs, it is recommended to update the firmware with the original f
     <message>
         <source>Timeout expired</source>
         <translation>Время ожидания истекло</translation>
+    </message>
+    <message>
+        <source>The program is closing: no new operation with the pedal is started.</source>
+        <translation>Программа закрывается: новая операция с педалью не запускается.</translation>
+    </message>
+    <message>
+        <source>The operation with the pedal was interrupted before it ended.</source>
+        <translation>Операция с педалью была прервана до её завершения.</translation>
     </message>
 </context>
 <context>

@@ -87,6 +87,8 @@ private slots:
     void blockingJob();
     void completionFilter_data();
     void completionFilter();
+    void quitDuringAJob_data();
+    void quitDuringAJob();
     void releaseOfNeverStartedThread();
     void secondJobRefusedWhileOneRuns();
     void freshThreadPerJob();
@@ -208,6 +210,71 @@ void TestJobRunner::completionFilter()
         timeoutText);
     QCOMPARE(got, result);
     JobRelease::releasePair(thread, worker);
+}
+
+namespace {
+
+// A request to quit ends every running local loop of the GUI thread, and each
+// later one returns at once, until the application's own loop has run.
+void endQuitRequest()
+{
+    QTimer::singleShot(0, qApp, []() { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+} // namespace
+
+// A request to quit, from anywhere, neither ends the wait for a job nor the
+// release of its thread: the worker's result is the job's, and a worker that
+// hands a change over while the GUI thread waits for it is served.
+void TestJobRunner::quitDuringAJob_data()
+{
+    QTest::addColumn<int>("intervalMs");
+    QTest::addColumn<int>("silentMs");
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<bool>("quitAtFirstReport"); // else as the release begins
+    QTest::addColumn<QString>("result");
+    QTest::newRow("while the worker reports") << 2000 << 0 << 5 << true << "done";
+    QTest::newRow("while the release waits for a hand-over") << 200 << 600 << 0 << false << timeoutText;
+}
+
+void TestJobRunner::quitDuringAJob()
+{
+    QFETCH(int, intervalMs);
+    QFETCH(int, silentMs);
+    QFETCH(int, reports);
+    QFETCH(bool, quitAtFirstReport);
+    QFETCH(QString, result);
+
+    QObject gui;
+    Relay relay;
+    int seenOnGui = 0;
+    connect(&relay, &Relay::forwarded, &gui, [&]() {
+        if (seenOnGui++ == 0 && quitAtFirstReport)
+            QCoreApplication::exit(0);
+    });
+    QThread *thread = new QThread;
+    ScriptedWorker *worker = new ScriptedWorker;
+    int handed = 0;
+    worker->guiObject = &gui;
+    worker->handedOver = &handed;
+    QPointer<ScriptedWorker> watch(worker);
+    BlockingJob<QString> job(QStringLiteral("not ended"));
+    connect(&relay, &Relay::request, worker, &ScriptedWorker::work);
+    job.forward(worker, &ScriptedWorker::progress, &relay, &Relay::forwarded);
+    job.endOn(worker, &ScriptedWorker::ended);
+    worker->moveToThread(thread);
+
+    const QString got =
+        job.run(thread, intervalMs, [&]() { emit relay.request(silentMs, reports, 100, true); }, timeoutText);
+    QCOMPARE(got, result);
+    QCOMPARE(seenOnGui, reports);
+    if (!quitAtFirstReport)
+        QTimer::singleShot(0, qApp, []() { QCoreApplication::exit(0); });
+    JobRelease::releasePair(thread, worker);
+    QVERIFY(watch.isNull());
+    QCOMPARE(handed, 1);
+    endQuitRequest();
 }
 
 void TestJobRunner::releaseOfNeverStartedThread()

@@ -7,6 +7,7 @@
 #include "drummanager.h"
 #include "effectmanager.h"
 #include "radialbar.h"
+#include "quitguard.h"
 #include "threadmanager.h"
 #include "translator.h"
 
@@ -35,6 +36,7 @@ inline void registerNativeSingletonsForManyEngines()
     registerShared("DrumManager", DrumManager::Instance());
     registerShared("CustomEffectManager", CustomEffectManager::Instance());
     registerShared("ThreadManager", ThreadManager::Instance());
+    registerShared("QuitGuard", QuitGuard::Instance());
     registerShared("Translator", Translator::Instance());
 }
 

@@ -3,6 +3,7 @@
 #include "appglobalvaribles.h"
 #include "appscreeninfo.h"
 #include "effectmanager.h"
+#include "quitguard.h"
 
 #ifdef PV_HAVE_EMULATOR
 #include "emulatedpedal.h"
@@ -38,6 +39,10 @@ struct Program {
     bool started = false;
     bool finished = false;
     int quitRequests = 0;
+    // Ends of the event loop that QuitGuard carried out, and whether
+    // runEventLoop() is running to obey them.
+    QList<int> exits;
+    bool obeyExits = false;
 #ifdef PV_HAVE_EMULATOR
     std::shared_ptr<VirtualMidiBus> bus;
 #endif
@@ -179,9 +184,14 @@ bool start(const StartOptions &options)
     startOptions.dataFolder = options.dataFolder.isEmpty() ? dataFolderOfBuild() : options.dataFolder;
     p.screenInfo = AppStartup::start(qApp, p.engine.get(), startOptions);
 
-    // The program's requests to end are counted; runEventLoop() obeys them.
-    QObject::disconnect(p.engine.get(), &QQmlEngine::quit, qApp, nullptr);
+    // The program's requests to end are counted; they reach QuitGuard as in
+    // the program, whose end of the event loop only runEventLoop() obeys.
     QObject::connect(p.engine.get(), &QQmlEngine::quit, p.engine.get(), [] { ++program().quitRequests; });
+    QuitGuard::Instance()->setExitFunction([](int exitCode) {
+        program().exits << exitCode;
+        if (program().obeyExits)
+            QCoreApplication::exit(exitCode);
+    });
 
     const QList<QObject *> roots = p.engine->rootObjects();
     p.window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
@@ -222,17 +232,22 @@ int quitRequests()
     return program().quitRequests;
 }
 
+QList<int> exits()
+{
+    return program().exits;
+}
+
 int runEventLoop(int timeoutMs)
 {
-    QQmlApplicationEngine *e = engine();
-    const QMetaObject::Connection quit =
-        QObject::connect(e, &QQmlEngine::quit, qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    Program &p = program();
+    p.obeyExits = true;
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-99); });
     watchdog.start(timeoutMs);
-    const int result = QCoreApplication::exec();
-    QObject::disconnect(quit);
+    // As main runs it, signals included.
+    const int result = AppStartup::exec(qApp);
+    p.obeyExits = false;
     return result;
 }
 

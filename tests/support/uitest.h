@@ -60,9 +60,13 @@ void finish();
 // The program's requests to end (Qt.quit from the QML). They are counted,
 // not obeyed, so a test goes on after the program asked to end.
 int quitRequests();
-// Runs the event loop as main does, obeying the program's request to end;
-// returns the loop's exit code, or -99 when nothing ended it in time.
+// Runs the event loop as main does (SIGTERM and SIGINT ask the program to
+// end), obeying the program's end of it; returns the loop's exit code, or -99
+// when nothing ended it in time.
 int runEventLoop(int timeoutMs);
+// The exit codes of the ends of the event loop that the program carried out
+// (QuitGuard), obeyed or not.
+QList<int> exits();
 
 QQmlApplicationEngine *engine();
 QQuickWindow *window();

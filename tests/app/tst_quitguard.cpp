@@ -1,0 +1,141 @@
+// Requests to end the program while the GUI thread waits for a pedal job:
+// kept until the last wait is over, then carried out once, from the event
+// loop; a job is never cut by them and none starts after them.
+#include "quitguard.h"
+#include "threadmanager.h"
+#include "virtualmidibus.h"
+
+#include <QtTest>
+
+class TestQuitGuard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void idleRequestIsCarriedOutAtOnce();
+    void requestDuringAWaitIsKept_data();
+    void requestDuringAWaitIsKept();
+    void pedalJobRunsToItsEnd();
+
+private:
+    QuitGuard *guard() { return QuitGuard::Instance(); }
+    QList<int> m_exits;
+    std::shared_ptr<VirtualMidiBus> m_bus;
+};
+
+void TestQuitGuard::initTestCase()
+{
+    // No pedal on the ports: a pedal job ends at its connection.
+    m_bus = VirtualMidiBus::create();
+    m_bus->install();
+    guard()->setExitFunction([this](int exitCode) { m_exits << exitCode; });
+}
+
+void TestQuitGuard::cleanupTestCase()
+{
+    VirtualMidiBus::uninstall();
+}
+
+void TestQuitGuard::init()
+{
+    QCoreApplication::processEvents();
+    m_exits.clear();
+    QVERIFY(!guard()->isBusy());
+    QVERIFY(!guard()->isPending());
+}
+
+void TestQuitGuard::idleRequestIsCarriedOutAtOnce()
+{
+    QSignalSpy closeDue(guard(), &QuitGuard::closeDue);
+    guard()->requestQuit(3);
+    QCOMPARE(m_exits, QList<int>{3});
+    // A close request is not held back: the window asks its questions itself.
+    QVERIFY(!guard()->deferClose());
+    QCoreApplication::processEvents();
+    QCOMPARE(closeDue.count(), 0);
+    QVERIFY(!guard()->isPending());
+}
+
+void TestQuitGuard::requestDuringAWaitIsKept_data()
+{
+    QTest::addColumn<QString>("requests"); // q: quit, c: close, in order
+    QTest::addColumn<int>("exits");
+    QTest::addColumn<int>("closes");
+    QTest::newRow("quit") << "q" << 1 << 0;
+    QTest::newRow("second quit") << "qq" << 1 << 0;
+    QTest::newRow("close") << "c" << 0 << 1;
+    QTest::newRow("second close") << "cc" << 0 << 1;
+    QTest::newRow("close, then quit") << "cq" << 1 << 0;
+    QTest::newRow("quit, then close") << "qc" << 1 << 0;
+}
+
+void TestQuitGuard::requestDuringAWaitIsKept()
+{
+    QFETCH(QString, requests);
+    QFETCH(int, exits);
+    QFETCH(int, closes);
+    QSignalSpy closeDue(guard(), &QuitGuard::closeDue);
+    {
+        const QuitGuard::Hold outer;
+        {
+            const QuitGuard::Hold inner;
+            for (const QChar request : requests) {
+                if (request == 'q')
+                    guard()->requestQuit(0);
+                else
+                    QVERIFY(guard()->deferClose());
+            }
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(guard()->isPending());
+        QVERIFY(m_exits.isEmpty());
+    }
+    // Not from inside the code that ended the last wait: from the event loop.
+    QVERIFY(m_exits.isEmpty());
+    QCOMPARE(closeDue.count(), 0);
+    // A wait that starts before then keeps the request for its own end.
+    {
+        const QuitGuard::Hold next;
+        QCoreApplication::processEvents();
+        QVERIFY(m_exits.isEmpty());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(m_exits.size(), exits);
+    QCOMPARE(closeDue.count(), closes);
+    QVERIFY(!guard()->isPending());
+}
+
+void TestQuitGuard::pedalJobRunsToItsEnd()
+{
+    ThreadManager *threads = ThreadManager::Instance();
+    QObject context;
+    QList<int> exitsDuringJob;
+    bool busyDuringJob = false;
+    connect(threads, &ThreadManager::writeFsProgressSignal, &context, [&]() {
+        guard()->requestQuit(0);
+        guard()->requestQuit(0);
+        busyDuringJob = guard()->isBusy();
+        exitsDuringJob = m_exits;
+    });
+    // The worker's own result, not a success made up by the request to end.
+    QCOMPARE(threads->writeFs(QStringLiteral("file:///nothing.bin")), QStringLiteral("Device not found"));
+    QVERIFY(busyDuringJob);
+    QVERIFY(exitsDuringJob.isEmpty());
+    QVERIFY(m_exits.isEmpty());
+    QVERIFY(guard()->isPending());
+    // Until the program has ended, no other job starts.
+    disconnect(threads, nullptr, &context, nullptr);
+    {
+        const QuitGuard::Hold stillWaiting;
+        QCOMPARE(threads->readInstalledEffects(),
+                 QStringLiteral("The program is closing: no new operation with the pedal is started."));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(m_exits, QList<int>{0});
+}
+
+QTEST_GUILESS_MAIN(TestQuitGuard)
+#include "tst_quitguard.moc"

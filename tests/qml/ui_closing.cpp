@@ -1,0 +1,281 @@
+#include "appglobalvaribles.h"
+#include "device.h"
+#include "devicemanager.h"
+#include "effectfile.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "emulatedpedal.h"
+#include "flstrecords.h"
+#include "threadmanager.h"
+#include "uitest.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <csignal>
+#include <unistd.h>
+
+using Kind = EmulatedPedal::MessageKind;
+
+// Asking the program to end while a pedal job runs, as a user or the system
+// does: the window's close request (twice), SIGTERM (twice). The
+// job runs to its end while the window keeps drawing and says why it waits,
+// then the program ends by itself. Each row is a start of its own: the
+// program ends in it.
+class UiClosing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endDuringAJob_data();
+    void endDuringAJob();
+
+private:
+    enum class Job { Write, Import, Firmware };
+    enum class Ending { CloseRequest, Signal };
+
+    // Plugs the job's pedal and makes the job ready to start with one click.
+    void prepare(Job job);
+    // Called from the job's progress reports: true once it is half way.
+    bool halfWay(Job job) const;
+    void verifyEnded(Job job);
+    void end(Ending ending);
+
+    std::shared_ptr<EmulatedPedal> m_pedal;
+    QList<int> m_chosenRows;
+    int m_parts = 0;       // effect-file parts written so far
+    double m_progress = 0; // the job's last reported fraction
+};
+
+namespace {
+
+EffectModel *model()
+{
+    return EffectManager::Instance()->effectModel();
+}
+
+QObject *closingNote()
+{
+    return UiTest::find("closingNote");
+}
+
+} // namespace
+
+void UiClosing::endDuringAJob_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<bool>("asking"); // the save question comes once the job has ended
+    QTest::newRow("write-close") << int(Job::Write) << int(Ending::CloseRequest) << false;
+    QTest::newRow("write-close-asking") << int(Job::Write) << int(Ending::CloseRequest) << true;
+    QTest::newRow("write-sigterm") << int(Job::Write) << int(Ending::Signal) << false;
+    QTest::newRow("import-close") << int(Job::Import) << int(Ending::CloseRequest) << false;
+    QTest::newRow("import-sigterm") << int(Job::Import) << int(Ending::Signal) << false;
+    QTest::newRow("firmware-close") << int(Job::Firmware) << int(Ending::CloseRequest) << false;
+    QTest::newRow("firmware-sigterm") << int(Job::Firmware) << int(Ending::Signal) << false;
+}
+
+void UiClosing::prepare(Job job)
+{
+    int handle = 0;
+    if (job == Job::Firmware) {
+        m_pedal = UiTest::plugPedal(DeviceManager::G1Xon, false, &handle);
+        QVERIFY(m_pedal);
+        QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isDeviceConnected(), 8000);
+        QVERIFY(UiTest::click("sideButtonFirmware"));
+        QQuickItem *combo = UiTest::waitForItem("firmwareTargetComboBox");
+        QVERIFY(combo);
+        int target = -1;
+        for (int i = 0; i < combo->property("count").toInt() && target < 0; ++i) {
+            QString entry;
+            QMetaObject::invokeMethod(combo, "textAt", Q_RETURN_ARG(QString, entry), Q_ARG(int, i));
+            if (entry.startsWith(QLatin1String("B1Xon")))
+                target = i;
+        }
+        QVERIFY(target >= 0);
+        QVERIFY(UiTest::chooseComboBoxItem("firmwareTargetComboBox", target));
+        return;
+    }
+    m_pedal = UiTest::plugPedal(DeviceManager::G3n, true, &handle);
+    QVERIFY(m_pedal);
+    QTRY_COMPARE_WITH_TIMEOUT(int(AppGlobalVaribles::Instance()->currentDeviceIndex()), int(DeviceManager::G3n), 8000);
+    QVERIFY(UiTest::waitImportEnded());
+    // Effects for about a hundred file parts: enough for the request to end
+    // to come half way through.
+    int parts = 0;
+    for (int row = 0; row < model()->rowCount() && parts < 100; ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        const EffectFile *file = model()->currentEffectFile(row);
+        if (file == nullptr || !index.data(EffectModel::AvailableRole).toBool())
+            continue;
+        QVERIFY(model()->setData(index, true, EffectModel::CheckedRole));
+        m_chosenRows << row;
+        parts += int((file->byteSize() + 511) / 512);
+    }
+    QVERIFY(parts >= 100);
+    if (job == Job::Write)
+        return;
+    // The import reads back a pedal that holds the chosen effects; a slow
+    // pedal gives the request to end time to arrive while it runs.
+    QVERIFY(UiTest::click("effectsWriteButton"));
+    QVERIFY(UiTest::waitClosed("WriteDoubleProgressWindow", 60000));
+    QTRY_VERIFY(!ThreadManager::Instance()->isPedalBusy());
+    m_pedal->setReplyDelay(40);
+}
+
+bool UiClosing::halfWay(Job job) const
+{
+    if (job == Job::Write)
+        return m_parts >= 30;
+    return m_progress >= 0.3 && m_progress < 1;
+}
+
+void UiClosing::end(Ending ending)
+{
+    switch (ending) {
+    case Ending::CloseRequest:
+        // What the window system sends for Alt+F4 or its close button.
+        UiTest::window()->close();
+        break;
+    case Ending::Signal:
+        ::kill(::getpid(), SIGTERM);
+        break;
+    }
+}
+
+void UiClosing::endDuringAJob()
+{
+    QFETCH(int, job);
+    QFETCH(int, ending);
+    QFETCH(bool, asking);
+    const Job kind = Job(job);
+    UiTest::StartOptions options;
+    // Without the save question the program ends by itself; with it, once the
+    // user has answered it.
+    options.settings = {{"effectFileSaveSettings/saveEffectListFileAtExitProgram", asking ? 1 : 2}};
+    QVERIFY(UiTest::start(options));
+    prepare(kind);
+    QVERIFY(!QTest::currentTestFailed());
+
+    ThreadManager *threads = ThreadManager::Instance();
+    QObject context;
+    QImage pictureAtEnding;
+    QImage pictureLater;
+    bool noteShown = false;
+    int endings = 0;
+    // Reports reach the GUI thread queued, inside the job's wait: the
+    // request to end arrives as it does from the user, mid-job.
+    auto onProgress = [&]() {
+        if (endings == 0 && halfWay(kind)) {
+            ++endings;
+            end(Ending(ending));
+            pictureAtEnding = UiTest::window()->grabWindow();
+        } else if (endings == 1 && m_progress >= 0.7 && (kind != Job::Write || m_parts >= 60)) {
+            ++endings;
+            noteShown = closingNote()->property("visible").toBool();
+            pictureLater = UiTest::window()->grabWindow();
+            // A second signal, or a second close request, changes nothing.
+            end(Ending(ending) == Ending::Signal ? Ending::Signal : Ending::CloseRequest);
+        }
+    };
+    connect(threads, &ThreadManager::writeDoubleProgressSignal, &context,
+            [&](QString, float, QString messageBottom, float bottom) {
+                Q_UNUSED(messageBottom)
+                m_parts = m_pedal->messageCount(Kind::WritePart);
+                m_progress = bottom;
+                onProgress();
+            });
+    connect(threads, &ThreadManager::readProgressSignal, &context, [&](QString, float value) {
+        m_progress = value >= 100 ? 1 : value;
+        onProgress();
+    });
+    connect(threads, &ThreadManager::fwChangeProgressSignal, &context, [&](QString, float value) {
+        m_progress = value;
+        onProgress();
+    });
+
+    QObject *dialog = UiTest::singleton("AppDialog");
+    QString question;
+    bool busyAtQuestion = true;
+    // The user answers the question when it is there.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &context, [&]() {
+        if (!dialog->property("opened").toBool())
+            return;
+        answer.stop();
+        question = UiTest::find("appDialogMessage")->property("text").toString();
+        busyAtQuestion = threads->isPedalBusy();
+        UiTest::click("appDialogButtonDontSave");
+    });
+    if (asking)
+        answer.start(50);
+
+    const char *button = kind == Job::Write      ? "effectsWriteButton"
+                         : kind == Job::Import   ? "effectsImportButton"
+                                                 : "firmwareStartButton";
+    // Clicked from the event loop that main runs, as the user does.
+    QTimer::singleShot(0, qApp, [button]() { UiTest::click(button); });
+    const int exitCode = UiTest::runEventLoop(240000);
+
+    QCOMPARE(endings, 2);
+    QCOMPARE(exitCode, 0);
+    if (asking) {
+        QVERIFY2(question.startsWith(QLatin1String("Save effect list before exiting program?")), qPrintable(question));
+        QVERIFY(!busyAtQuestion);
+    }
+    QCOMPARE(UiTest::exits(), QList<int>{0});
+    QVERIFY(noteShown);
+    QVERIFY(!pictureAtEnding.isNull() && !pictureLater.isNull());
+    // The window kept drawing: the progress moved between the two pictures.
+    QVERIFY(pictureAtEnding != pictureLater);
+    const QString shots = qEnvironmentVariable("PV_SHOT_DIR");
+    if (!shots.isEmpty())
+        pictureLater.save(shots + "/closing-" + QTest::currentDataTag() + ".png");
+    QCOMPARE(closingNote()->findChild<QObject *>("closingNoteMessage")->property("text").toString(),
+             QStringLiteral("The program will close when the operation with the pedal has ended. Do not disconnect "
+                            "the pedal until then."));
+    QVERIFY(!threads->isPedalBusy());
+    verifyEnded(kind);
+}
+
+void UiClosing::verifyEnded(Job job)
+{
+    if (job == Job::Firmware) {
+        // The target's parts are whole in the pedal's flash.
+        const Device *target = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::B1Xon);
+        for (const QString &part : {target->fwMainInfoFile(), target->fwPresetFile()}) {
+            QFile file(":/" + part);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(part));
+            const QByteArray bytes = file.readAll();
+            const unsigned offset =
+                part == target->fwPresetFile() ? target->fwPresetOffset() : target->fwMainInfoOffset();
+            QVERIFY2(m_pedal->flash(offset, unsigned(bytes.size())) == bytes, qPrintable(part));
+        }
+        return;
+    }
+    if (job == Job::Import)
+        QCOMPARE(m_progress, 1.0);
+    // Every chosen effect is on the pedal, whole, and the list names exactly them.
+    QStringList chosen;
+    for (int row : qAsConst(m_chosenRows)) {
+        const EffectFile *file = model()->currentEffectFile(row);
+        chosen << file->inDeviceFileName();
+        QCOMPARE(m_pedal->file(file->inDeviceFileName()).size(), int(file->byteSize()));
+    }
+    chosen.sort();
+    QStringList held;
+    for (const QString &name : m_pedal->fileNames())
+        if (name.endsWith(QLatin1String(".ZD2")) && name != QLatin1String("BYPASS.ZD2"))
+            held << name;
+    held.sort();
+    QCOMPARE(held, chosen);
+    QStringList listed;
+    for (const FlstRecords::Record &record : FlstRecords::enabledRecords(m_pedal->file("FLST_SEQ.ZT2")))
+        listed << record.name;
+    listed.sort();
+    QCOMPARE(listed, chosen);
+}
+
+PV_UI_TEST_MAIN(UiClosing)
+#include "ui_closing.moc"

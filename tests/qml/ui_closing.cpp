@@ -198,14 +198,16 @@ void UiClosing::endDuringAJob()
     QObject *dialog = UiTest::singleton("AppDialog");
     QString question;
     bool busyAtQuestion = true;
-    // The user answers the question when it is there.
     QTimer answer;
+    // The user answers the question once it is there and nothing covers it.
+    QObject *writeWindow = UiTest::singleton("WriteDoubleProgressWindow");
     connect(&answer, &QTimer::timeout, &context, [&]() {
-        if (!dialog->property("opened").toBool())
+        if (!dialog->property("opened").toBool() || writeWindow->property("visible").toBool())
             return;
-        answer.stop();
-        question = UiTest::find("appDialogMessage")->property("text").toString();
-        busyAtQuestion = threads->isPedalBusy();
+        if (question.isEmpty()) {
+            question = UiTest::find("appDialogMessage")->property("text").toString();
+            busyAtQuestion = threads->isPedalBusy();
+        }
         UiTest::click("appDialogButtonDontSave");
     });
     if (asking)

@@ -17,13 +17,6 @@ class DeviceSearch : public QObject
     Q_OBJECT
 
 public:
-    // A busy machine makes a pedal miss its identity reply in a single scan
-    // now and then (seen every 10 to 60 s at a load of 8 to 12), never in
-    // several scans in a row. A missed reply costs its scan about 3.3 s (the
-    // 1.5 s interval and the 1.8 s reply wait), so a pedal that stays silent
-    // on its ports is let go after about 10 s: it is not answering at all.
-    static constexpr int missedScansBeforeGone = 3;
-
     explicit DeviceSearch(QObject *parent = nullptr);
     ~DeviceSearch() override;
 
@@ -37,6 +30,13 @@ signals:
     void deviceDisconected(DeviceManager::DeviceNumber deviceNumber);
 
 private:
+    // A busy machine makes a pedal miss its identity reply in one scan now
+    // and then (seen every 10 to 60 s at a load of 8 to 12), so two misses in
+    // a row are still a busy machine. A missed reply costs its scan about
+    // 3.3 s (the 1.5 s interval and the 1.8 s reply wait): a pedal that stays
+    // silent on its ports for three scans, about 10 s, is not answering at all.
+    static constexpr int missedScansBeforeGone = 3;
+
     void log(const QString &message);
     // The ports of the model's pedals that this scan missed but that are still
     // there, only silent; takes them out of `silentPorts`.

@@ -344,8 +344,8 @@ void TstEffectLists::unreadableListFiles()
     QSignalSpy loaded(&manager, &EffectManager::filterLoadFromFile);
     QString answer;
     {
-        UnreadableFile::ReadsAsNobody reader;
-        QVERIFY(!UnreadableFile::ReadsAsNobody::canRead(path));
+        UnreadableFile::ObeyFileModes reader;
+        QVERIFY(!UnreadableFile::ObeyFileModes::canRead(path));
         answer = manager.readEffectListFromFile(url(path), 1);
     }
     QCOMPARE(answer, QString("Error: file not exist or permision denid"));

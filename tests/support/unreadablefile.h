@@ -1,26 +1,28 @@
 #pragma once
 
-// A file that the program cannot read, also where the tests run as root, whom
-// a mode of 000 does not stop: while a ReadsAsNobody lives, the file accesses
-// of the thread that made it are checked as the user "nobody" (Linux keeps a
-// file-system user per thread), so the mode counts again. Keep it around the
-// one call that reads, on the thread that reads.
+// A file that the program may not read, also where the tests run as root,
+// whom a mode of 000 does not stop: while an ObeyFileModes lives, the thread
+// that made it is without the capabilities that let root read and pass
+// anything (Linux keeps them per thread), so a file's mode counts for it as
+// for its owner. Keep it around the one call that reads, on the thread that
+// reads; everything else the thread does as root goes on as before.
 
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
-#ifdef Q_OS_LINUX
-#include <pwd.h>
-#include <sys/fsuid.h>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
 namespace UnreadableFile {
 
-// Writes content to path with mode 000 in a folder anybody may pass through,
-// so that only the file's own mode refuses the read.
+// Writes content to path and takes every permission from it.
 inline bool make(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -28,39 +30,36 @@ inline bool make(const QString &path, const QByteArray &content)
         return false;
     file.close();
 #ifdef Q_OS_UNIX
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    return ::chmod(folder.constData(), 0755) == 0 && ::chmod(QFile::encodeName(path).constData(), 0) == 0;
+    return ::chmod(QFile::encodeName(path).constData(), 0) == 0;
 #else
     return file.setPermissions(QFileDevice::Permissions());
 #endif
 }
 
-class ReadsAsNobody
+class ObeyFileModes
 {
 public:
-    ReadsAsNobody()
+    ObeyFileModes()
     {
 #ifdef Q_OS_LINUX
-        if (::geteuid() != 0)
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
             return;
-        const struct passwd *nobody = ::getpwnam("nobody");
-        if (nobody == nullptr)
-            return;
-        ::setfsuid(nobody->pw_uid);
-        m_active = int(::setfsuid(uid_t(-1))) == int(nobody->pw_uid);
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
 #endif
     }
-    ~ReadsAsNobody()
+    ~ObeyFileModes()
     {
 #ifdef Q_OS_LINUX
         if (m_active)
-            ::setfsuid(0);
+            ::syscall(SYS_capset, &m_header, m_saved);
 #endif
     }
-    ReadsAsNobody(const ReadsAsNobody &) = delete;
-    ReadsAsNobody &operator=(const ReadsAsNobody &) = delete;
+    ObeyFileModes(const ObeyFileModes &) = delete;
+    ObeyFileModes &operator=(const ObeyFileModes &) = delete;
 
-    // Whether the file can now be read by this thread at all (false is what a test wants).
+    // Whether this thread can open the file for reading now.
     static bool canRead(const QString &path)
     {
         QFile file(path);
@@ -68,6 +67,10 @@ public:
     }
 
 private:
+#ifdef Q_OS_LINUX
+    __user_cap_header_struct m_header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+#endif
     bool m_active = false;
 };
 

@@ -41,6 +41,15 @@ Step withMode(Step step, int device, bool normal)
     return step;
 }
 
+// Each report of the search as "+n" (connected) or "-n" (disconnected), in order.
+void recordReports(DeviceSearch &search, QStringList &order)
+{
+    QObject::connect(&search, &DeviceSearch::deviceConnected, &search,
+                     [&order](DeviceManager::DeviceNumber n) { order << "+" + QString::number(int(n)); });
+    QObject::connect(&search, &DeviceSearch::deviceDisconected, &search,
+                     [&order](DeviceManager::DeviceNumber n) { order << "-" + QString::number(int(n)); });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
@@ -137,10 +146,7 @@ void TestDeviceSearch::reports()
     QFETCH(Steps, steps);
     DeviceSearch search;
     QStringList order;
-    connect(&search, &DeviceSearch::deviceConnected, this,
-            [&order](DeviceManager::DeviceNumber n) { order << "+" + QString::number(int(n)); });
-    connect(&search, &DeviceSearch::deviceDisconected, this,
-            [&order](DeviceManager::DeviceNumber n) { order << "-" + QString::number(int(n)); });
+    recordReports(search, order);
 
     for (int i = 0; i < steps.size(); ++i) {
         const Step &step = steps.at(i);
@@ -167,10 +173,7 @@ void TestDeviceSearch::emulatedPedals()
     bus->install();
     DeviceSearch search; // its Midi takes a port of the bus
     QStringList order;
-    connect(&search, &DeviceSearch::deviceConnected, this,
-            [&order](DeviceManager::DeviceNumber n) { order << "+" + QString::number(int(n)); });
-    connect(&search, &DeviceSearch::deviceDisconected, this,
-            [&order](DeviceManager::DeviceNumber n) { order << "-" + QString::number(int(n)); });
+    recordReports(search, order);
     auto scanReports = [&]() {
         order.clear();
         search.searchDevice();
@@ -228,10 +231,7 @@ void TestDeviceSearch::emulatedPedalMissesReplies()
     bus->install();
     DeviceSearch search;
     QStringList order;
-    connect(&search, &DeviceSearch::deviceConnected, this,
-            [&order](DeviceManager::DeviceNumber n) { order << "+" + QString::number(int(n)); });
-    connect(&search, &DeviceSearch::deviceDisconected, this,
-            [&order](DeviceManager::DeviceNumber n) { order << "-" + QString::number(int(n)); });
+    recordReports(search, order);
     auto pedal = bus->addPedal(PedalProfile::fromCatalog(DeviceManager::G1_Four));
     search.searchDevice();
     QCOMPARE(order, QStringList{"+9"});

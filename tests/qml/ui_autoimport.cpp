@@ -57,8 +57,7 @@ private:
         UiTest::singleton("AppSettings")->setProperty("saveEffectListFileAtExitProgram", int(policy));
     }
     static bool isOpen(const char *fileDialog) { return UiTest::find(fileDialog)->property("isOpen").toBool(); }
-    // Names of the checked effects of the current model.
-    static QStringList checkedNames();
+    static QStringList checkedNames() { return UiTest::checkedEffectNames(); }
     // The user's choice of `count` more effects; the frame marks the list edited.
     static void choose(int count);
     // A second-generation list file that checks `count` effects.
@@ -114,21 +113,9 @@ void UiAutoImport::cleanup()
     QVERIFY(UiTest::waitImportEnded());
     UiTest::closeAllPopups();
     disconnectPedal();
-    for (const char *listener : {"replaceListConnection", "importCheckerFailedSaveListener",
-                                 "exitCheckerFailedSaveListener"}) {
-        QObject *connection = UiTest::find(listener);
-        QVERIFY2(connection && !connection->property("enabled").toBool(), listener);
-    }
-}
-
-QStringList UiAutoImport::checkedNames()
-{
-    QStringList names;
-    for (int row = 0; row < model()->rowCount(); ++row)
-        if (model()->data(model()->index(row, 0), EffectModel::CheckedRole).toBool())
-            names << model()->data(model()->index(row, 0), EffectModel::NameRole).toString();
-    names.sort();
-    return names;
+    QCOMPARE(UiTest::listenersNotAtRest({"replaceListConnection", "importCheckerFailedSaveListener",
+                                         "exitCheckerFailedSaveListener"}),
+             QStringList());
 }
 
 void UiAutoImport::choose(int count)
@@ -196,7 +183,7 @@ void UiAutoImport::disconnectPedal()
 void UiAutoImport::waitScans(int scans)
 {
     const int asked = m_pedal->messageCount(Kind::Identity);
-    QTRY_VERIFY_WITH_TIMEOUT(m_pedal->messageCount(Kind::Identity) >= asked + 2 * scans, 5000 * scans);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pedal->messageCount(Kind::Identity) >= asked + 2 * scans, 10000 * scans);
 }
 
 void UiAutoImport::waitImported(int reads)

@@ -62,8 +62,7 @@ private:
     {
         return QUrl::fromLocalFile(QFileInfo(QUrl(fileUrl).toLocalFile()).absolutePath()).toString();
     }
-    // Names of the checked effects of the current model.
-    static QStringList checkedNames();
+    static QStringList checkedNames() { return UiTest::checkedEffectNames(); }
     // The user's choice of one more effect, and the frame's edited mark.
     void edit();
     // Checked effect names in a saved list.
@@ -88,20 +87,8 @@ void UiEffectsFiles::cleanup()
             QVERIFY(UiTest::rejectFileDialog(name));
     }
     // Every answer has reached its own listener, which is off again.
-    for (const char *listener : {"openFileWithSaveRequestConnection", "clearEffectListWithSaveRequestConnection"}) {
-        QObject *connection = UiTest::find(listener);
-        QVERIFY2(connection && !connection->property("enabled").toBool(), listener);
-    }
-}
-
-QStringList UiEffectsFiles::checkedNames()
-{
-    QStringList names;
-    for (int row = 0; row < model()->rowCount(); ++row)
-        if (model()->data(model()->index(row, 0), EffectModel::CheckedRole).toBool())
-            names << model()->data(model()->index(row, 0), EffectModel::NameRole).toString();
-    names.sort();
-    return names;
+    QCOMPARE(UiTest::listenersNotAtRest({"openFileWithSaveRequestConnection", "clearEffectListWithSaveRequestConnection"}),
+             QStringList());
 }
 
 void UiEffectsFiles::edit()

@@ -9,6 +9,8 @@ DeviceSearch::DeviceSearch(QObject *parent)
     , m_midi(this) // a child, so that it moves to the search thread with us
     , m_previousCounts(DeviceManager::DeviceCount, 0)
     , m_currentCounts(DeviceManager::DeviceCount, 0)
+    , m_ports(DeviceManager::DeviceCount)
+    , m_missedScans(DeviceManager::DeviceCount, 0)
 {
 }
 
@@ -31,6 +33,8 @@ void DeviceSearch::start()
         connect(m_searchTimer, &QTimer::timeout, this, &DeviceSearch::searchDevice);
         m_previousCounts.fill(0);
         m_currentCounts.fill(0);
+        m_ports.fill(QStringList());
+        m_missedScans.fill(0);
     }
     m_searchTimer->start();
 }
@@ -42,15 +46,48 @@ void DeviceSearch::stop()
         m_searchTimer->stop();
 }
 
+QStringList DeviceSearch::takeSilentPorts(int device, const QStringList &foundPorts, QStringList &silentPorts) const
+{
+    QStringList missing = m_ports.at(device);
+    for (const QString &port : foundPorts)
+        missing.removeOne(port);
+    QStringList taken;
+    for (const QString &port : missing) {
+        if (silentPorts.removeOne(port))
+            taken << port;
+    }
+    return taken;
+}
+
 void DeviceSearch::searchDevice()
 {
     m_currentCounts.fill(0);
     log(QStringLiteral("\n ----- search for midi devices"));
-    m_midi.searchZoomDevices(m_currentCounts);
+    QVector<Midi::PairScan> pairs;
+    m_midi.searchZoomDevices(m_currentCounts, &pairs);
+    QVector<QStringList> foundPorts(DeviceManager::DeviceCount);
+    QStringList silentPorts;
+    for (const Midi::PairScan &pair : pairs) {
+        if (pair.device >= 0 && pair.device < DeviceManager::DeviceCount)
+            foundPorts[pair.device] << pair.inputName;
+        else if (pair.silent)
+            silentPorts << pair.inputName;
+    }
 
     for (int n = 0; n < DeviceManager::DeviceCount; ++n) {
-        const int current = m_currentCounts.at(n);
+        int current = m_currentCounts.at(n);
         const int previous = m_previousCounts.at(n);
+        QStringList ports = foundPorts.at(n);
+        // Pedals still on their ports that only gave no reply keep counting for a while.
+        const QStringList silent = current < previous ? takeSilentPorts(n, ports, silentPorts) : QStringList();
+        if (!silent.isEmpty() && ++m_missedScans[n] < missedScansBeforeGone) {
+            log(QStringLiteral("no identity reply from device number %1, scans missed: %2").arg(n).arg(m_missedScans.at(n)));
+            current = qMin(previous, current + int(silent.size()));
+            ports += silent;
+        } else {
+            m_missedScans[n] = 0;
+        }
+        m_ports[n] = ports;
         if (current == previous)
             continue;
         // A second pedal of a model counts as a new connection; losing one of two does not.

@@ -1136,7 +1136,7 @@ QString Midi::writeFwFromBinFile(QString url, unsigned int address)
 // ---------------------------------------------------------------------------
 // Pedal search
 
-void Midi::searchZoomDevices(QVector<int> &counts)
+void Midi::searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs)
 {
     QString error;
     const QStringList inputs = m_port->inputPortNames(&error);
@@ -1158,18 +1158,27 @@ void Midi::searchZoomDevices(QVector<int> &counts)
     for (const auto &pair : zoomPortPairs(inputs, outputs)) {
         log("ZOOM device found");
         log("inPortNumber: " + QString::number(pair.first) + ", outPortNumber: " + QString::number(pair.second));
-        const int number = checkZoomDevice(pair.first, pair.second);
-        if (number != DeviceManager::UnknownDevice && number >= 0 && number < counts.size())
+        bool silent = false;
+        const int number = checkZoomDevice(pair.first, pair.second, &silent);
+        const bool known = number != DeviceManager::UnknownDevice && number >= 0 && number < counts.size();
+        if (known)
             counts[number] += 1;
+        if (pairs)
+            pairs->append(PairScan{inputs.at(int(pair.first)), known ? number : int(DeviceManager::UnknownDevice),
+                                   silent});
     }
 }
 
-int Midi::checkZoomDevice(unsigned inPort, unsigned outPort)
+int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, bool *silent)
 {
+    if (silent)
+        *silent = false;
     log("cheking Zoom Device");
     if (!openDevicePort(inPort, outPort)) {
         cleanup();
         log("device port not open\n");
+        if (silent)
+            *silent = true;
         return DeviceManager::UnknownDevice;
     }
     outMessage = MidiCmd_identityRequest;
@@ -1178,6 +1187,9 @@ int Midi::checkZoomDevice(unsigned inPort, unsigned outPort)
     const bool answered = readMessage() && (sendMessage(&outMessage), readMessage());
     if (!answered) {
         cleanup();
+        log("no identity reply");
+        if (silent)
+            *silent = true;
         return DeviceManager::UnknownDevice;
     }
     log("outMessage: " + getQStringFromVectorUChar(outMessage));

@@ -168,8 +168,16 @@ public:
     static bool compareEffectVersion(QString a, QString b);
 
     // Pedal search
-    void searchZoomDevices(QVector<int> &counts);
-    int checkZoomDevice(unsigned inPort, unsigned outPort);
+    // What one scan found on a port pair: the model identified there
+    // (UnknownDevice when none), or that the pair gave no identity reply at all.
+    struct PairScan {
+        QString inputName;
+        int device = DeviceManager::UnknownDevice;
+        bool silent = false;
+    };
+    void searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs = nullptr);
+    // `silent` (optional) tells that the pair could not be asked or gave no identity reply.
+    int checkZoomDevice(unsigned inPort, unsigned outPort, bool *silent = nullptr);
 
     // The 2359-byte flash block message for 2048 data bytes at address.
     static Bytes flashBlockMessage(unsigned char deviceId, unsigned int address, const QByteArray &block);

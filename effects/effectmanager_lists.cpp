@@ -207,12 +207,15 @@ QString EffectManager::readEffectListFromKvxData(const QByteArray &data, uchar g
 QString EffectManager::readEffectListFromFileLst(QString &fileName)
 {
     // The settings class would open the file itself, whatever it is: it gets
-    // a copy of what was read. A missing or unreadable file reads as empty.
+    // a copy of what was read. A missing or unreadable file is refused as a
+    // .kvx file is: read as empty, it would clear the list as if it had opened.
     const QString path = QUrl(fileName).toLocalFile();
     QByteArray data;
     const RegularFile::Status status = RegularFile::read(path, maxListFileSize, data);
     if (status == RegularFile::NotRegular || status == RegularFile::TooLarge)
         return RegularFile::errorText(status, path, maxListFileSize);
+    if (status != RegularFile::Ok)
+        return tr("Error: file not exist or permision denid");
     QTemporaryFile copy;
     if (!copy.open() || copy.write(data) != data.size() || !copy.flush())
         return tr("Error: file not open or not created");

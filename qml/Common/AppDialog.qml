@@ -18,14 +18,15 @@ DialogFrame {
 
     property int icon: 0 // Information
     property int buttons: 1 // Ok
-    // The title of the next opening only; without one the icon's title shows.
+    // The title of this opening only; without one the icon's title shows. It
+    // is cleared when the dialog closes, so it never carries over to the next.
     property string titleText: ""
     property string message: ""
+    // File dialogs of the program that are open now (each counts itself in
+    // here), for whoever must not come in while the user answers one.
+    property int fileDialogsOpen: 0
 
     signal sendAnswer(int answer)
-
-    // The title fixed when the dialog opens; empty means the icon's title.
-    property string _openedTitle: ""
 
     readonly property var _iconTitles: [qsTr("Information") + Translator.emptyString,
         qsTr("Error") + Translator.emptyString, qsTr("Question") + Translator.emptyString]
@@ -39,15 +40,12 @@ DialogFrame {
         { flag: 16, text: qsTr("Don't Save") + Translator.emptyString, answer: 4, name: "DontSave" },
         { flag: 32, text: qsTr("Cancel") + Translator.emptyString, answer: 5, name: "Cancel" }]
 
-    title: _openedTitle !== "" ? _openedTitle : (_iconTitles[icon] !== undefined ? _iconTitles[icon] : _iconTitles[0])
+    title: titleText !== "" ? titleText : (_iconTitles[icon] !== undefined ? _iconTitles[icon] : _iconTitles[0])
     width: 420
     // The message area, the button row 8 pixels above the bottom and the frame.
     height: titleArea.height + Math.max(80, messageLabel.implicitHeight + 8) + 28 + 8 + 2
 
-    onAboutToShow: {
-        _openedTitle = titleText
-        titleText = ""
-    }
+    onClosed: titleText = ""
     // Escape rejects the dialog, which answers Cancel.
     onRejected: sendAnswer(5)
 

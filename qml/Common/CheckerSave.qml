@@ -8,7 +8,9 @@ import "saveFunctions.js" as SaveFunctions
 
 // Deals with unsaved effect lists of both generations before a guarded
 // action runs, as the "Effect list changes" setting says: save them, ask
-// about each (generation 1 first), or drop the changes.
+// about each (generation 1 first), or drop the changes. A list that cannot
+// be saved never lets the action run by itself: its error stays on screen
+// until the user answers it.
 Item {
     id: checker
 
@@ -19,13 +21,13 @@ Item {
     property string fileName: ""
 
     signal startCheckGen2_signal()
+    // The check is over: the action has run and returned, or it did not run.
+    signal ended(bool actionRan)
 
     function checkSaveAndRun() {
         switch (AppSettings.saveEffectListFileAtExitProgram) {
         case AppSettings.Autosave:
-            _autosave(1)
-            _autosave(2)
-            _clearEditedAndRun()
+            _autosaveFrom(1)
             break
         case AppSettings.Nothing:
             _clearEditedAndRun()
@@ -43,7 +45,11 @@ Item {
 
     function _clearEditedAndRun() {
         _clearEdited()
-        func()
+        try {
+            func()
+        } finally {
+            ended(true)
+        }
     }
 
     function _file(generation) {
@@ -54,15 +60,48 @@ Item {
         return generation === 1 ? AppGlobalVaribles.effectListEditedGen1 : AppGlobalVaribles.effectListEditedGen2
     }
 
-    // An edited list is saved under its own name, or as autosave_gen<N>.kvx in
-    // the documents folder; a failure is shown and the action runs all the same.
-    function _autosave(generation) {
-        if (!_edited(generation))
-            return
-        var name = _file(generation)
-        if (name === "")
-            name = EffectManager.checkFolderExist("") + "/autosave_gen" + generation + ".kvx"
-        SaveFunctions.saveFile(name, generation)
+    // The edited lists from `generation` on are saved without asking, each
+    // under its own name or as autosave_gen<N>.kvx in the documents folder;
+    // then the action runs. A list that cannot be saved stops the chain with
+    // its error and asks what to do instead.
+    function _autosaveFrom(generation) {
+        for (var g = generation; g <= 2; ++g) {
+            if (!_edited(g))
+                continue
+            var name = _file(g)
+            if (name === "")
+                name = EffectManager.checkFolderExist("") + "/autosave_gen" + g + ".kvx"
+            var answer = SaveFunctions.saveFileAnswer(name, g)
+            if (answer !== "Ok") {
+                _askAfterFailedAutosave(g, answer)
+                return
+            }
+        }
+        _clearEditedAndRun()
+    }
+
+    function _question(generation) {
+        var file = _file(generation)
+        fileName = file !== "" ? EffectManager.getFileNameFromFullPath(file) : qsTr("untitled") + Translator.emptyString
+        return message + "\n" + qsTr("File name: ") + fileName + ".kvx" + "\n"
+                + qsTr("Effects generation: ") + generation + Translator.emptyString
+    }
+
+    function _open(icon, title, text, listener) {
+        AppDialog.icon = icon
+        AppDialog.buttons = AppDialog.Button.Save | AppDialog.Button.DontSave | AppDialog.Button.Cancel
+        AppDialog.titleText = title
+        AppDialog.message = text
+        listener.enabled = true
+        AppDialog.open()
+    }
+
+    // The save's error and the question: Save chooses another file, Don't Save
+    // goes on without this list, Cancel keeps everything as it is.
+    function _askAfterFailedAutosave(generation, error) {
+        failedSaveListener.generation = generation
+        _open(AppDialog.Error, qsTr("Error") + Translator.emptyString, error + "\n" + _question(generation),
+              failedSaveListener)
     }
 
     function _checkGen1() {
@@ -83,48 +122,72 @@ Item {
     }
 
     function _ask(generation, listener) {
-        var file = _file(generation)
-        fileName = file !== "" ? EffectManager.getFileNameFromFullPath(file) : qsTr("untitled") + Translator.emptyString
-        AppDialog.icon = AppDialog.Question
-        AppDialog.buttons = AppDialog.Button.Save | AppDialog.Button.DontSave | AppDialog.Button.Cancel
-        AppDialog.message = message + "\n" + qsTr("File name: ") + fileName + ".kvx" + "\n"
-                + qsTr("Effects generation: ") + generation + Translator.emptyString
-        listener.enabled = true
-        AppDialog.open()
+        _open(AppDialog.Question, qsTr("Question") + Translator.emptyString, _question(generation), listener)
+    }
+
+    function _goOnAfter(generation) {
+        if (generation === 1)
+            startCheckGen2_signal()
+        else
+            _clearEditedAndRun()
     }
 
     // Saves the generation's list and goes on; a save that fails ends the
     // chain, so its error stays on screen and the list stays marked edited.
     function _saveAndGoOn(url, generation) {
-        if (!SaveFunctions.saveFile(url, generation))
-            return
-        if (generation === 1) {
-            startCheckGen2_signal()
+        if (!SaveFunctions.saveFile(url, generation)) {
+            ended(false)
             return
         }
-        _clearEditedAndRun()
+        _goOnAfter(generation)
+    }
+
+    // Saved under another name in place of the autosave that failed; a failure
+    // asks again.
+    function _saveAsAndAutosaveOn(url, generation) {
+        var answer = SaveFunctions.saveFileAnswer(url, generation)
+        if (answer !== "Ok")
+            _askAfterFailedAutosave(generation, answer)
+        else
+            _autosaveFrom(generation + 1)
+    }
+
+    function _openSaveAs(generation, afterAutosave) {
+        saveAsDialog.generation = generation
+        saveAsDialog.afterAutosave = afterAutosave
+        var lastUsed = generation === 1 ? AppSettings.lastUsedEffectListFileGen1
+                                        : AppSettings.lastUsedEffectListFileGen2
+        saveAsDialog.folder = EffectManager.checkFolderExist(lastUsed)
+        saveAsDialog.open()
     }
 
     function _answer(generation, answer) {
         switch (answer) {
         case AppDialog.Answer.Save:
-            if (_file(generation) !== "") {
+            if (_file(generation) !== "")
                 _saveAndGoOn(_file(generation), generation)
-            } else {
-                saveAsDialog.generation = generation
-                var lastUsed = generation === 1 ? AppSettings.lastUsedEffectListFileGen1
-                                                : AppSettings.lastUsedEffectListFileGen2
-                saveAsDialog.folder = EffectManager.checkFolderExist(lastUsed)
-                saveAsDialog.open()
-            }
+            else
+                _openSaveAs(generation, false)
             break
         case AppDialog.Answer.DontSave:
-            if (generation === 1)
-                startCheckGen2_signal()
-            else
-                _clearEditedAndRun()
+            _goOnAfter(generation)
             break
         default:
+            ended(false)
+            break
+        }
+    }
+
+    function _answerFailedAutosave(generation, answer) {
+        switch (answer) {
+        case AppDialog.Answer.Save:
+            _openSaveAs(generation, true)
+            break
+        case AppDialog.Answer.DontSave:
+            _autosaveFrom(generation + 1)
+            break
+        default:
+            ended(false)
             break
         }
     }
@@ -149,14 +212,33 @@ Item {
         }
     }
 
+    Connections {
+        id: failedSaveListener
+        objectName: checker.objectName + "FailedSaveListener"
+        property int generation: 1
+        target: AppDialog
+        enabled: false
+        function onSendAnswer(answer) {
+            failedSaveListener.enabled = false
+            checker._answerFailedAutosave(failedSaveListener.generation, answer)
+        }
+    }
+
     AppFileDialog {
         id: saveAsDialog
         objectName: checker.objectName + "SaveAsDialog"
         property int generation: 1
+        property bool afterAutosave: false
         title: qsTr("Save as") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
         defaultSuffix: "kvx"
         selectExisting: false
-        onAccepted: checker._saveAndGoOn(fileUrl, generation)
+        onAccepted: {
+            if (afterAutosave)
+                checker._saveAsAndAutosaveOn(fileUrl, generation)
+            else
+                checker._saveAndGoOn(fileUrl, generation)
+        }
+        onRejected: checker.ended(false)
     }
 }

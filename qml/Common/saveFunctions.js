@@ -43,18 +43,26 @@ function _recordFile(fileUrl, generation, settings, asCurrent) {
     }
 }
 
-// Saves the generation's list; a name without ".kvx" gets it. Returns true on success;
-// a failure is shown under "Error" and changes nothing.
-function saveFile(fileUrl, generation) {
+// Saves the generation's list as saveFile does, but shows nothing: returns
+// "Ok" or the error, for callers that tell the user themselves.
+function saveFileAnswer(fileUrl, generation) {
     var url = String(fileUrl)
     if (suffix(url) !== ".kvx")
         url += ".kvx"
     var answer = _effectManager().saveEffectListToFile(url, generation)
+    if (answer === "Ok")
+        _recordFile(url, generation, AppSettingsModule.AppSettings, true)
+    return answer
+}
+
+// Saves the generation's list; a name without ".kvx" gets it. Returns true on success;
+// a failure is shown under "Error" and changes nothing.
+function saveFile(fileUrl, generation) {
+    var answer = saveFileAnswer(fileUrl, generation)
     if (answer !== "Ok") {
         _showError(answer)
         return false
     }
-    _recordFile(url, generation, AppSettingsModule.AppSettings, true)
     return true
 }
 
@@ -93,8 +101,11 @@ function clearEffectList(generation) {
     AppSettingsModule.AppSettings["lastUsedEffectListFileGen" + generation] = ""
     globals["effectListFileGen" + generation] = ""
     globals["effectListEditedGen" + generation] = false
-    globals.currentEffectListFile = ""
-    globals.currentEffectListEdited = false
+    // The list shown keeps its own name when another generation's was cleared.
+    if (globals.currentEffectGeneration === generation) {
+        globals.currentEffectListFile = ""
+        globals.currentEffectListEdited = false
+    }
 }
 
 // Asks whether to save the current list before it is replaced. The caller's

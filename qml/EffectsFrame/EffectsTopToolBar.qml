@@ -10,9 +10,12 @@ import DeviceModeDialog 1.0
 import DrumManager 1.0
 import EffectManager 1.0
 import RadialBar 1.0
+import ReadAllPatchesProgressWindow 1.0
 import ReadProgressWindow 1.0
 import ThreadManager 1.0
 import Translator 1.0
+import UpdateMessageDialog 1.0
+import UpdateProgramWindow 1.0
 import WriteDoubleProgressWindow 1.0
 import WriteProgressWindow 1.0
 import "../Common"
@@ -39,9 +42,13 @@ Item {
     property bool _importRunning: false
     property bool _autoImportRunning: false
     property bool _writeRunning: false
-    // A pedal connected while a job ran or the search was being stopped; its
-    // import follows when that is over.
-    property bool _autoImportHeld: false
+    // A pedal connected while a job ran, the search was being stopped or the
+    // user was busy with a dialog: its import follows when that is over. Null,
+    // or what the lists were when it was held.
+    property var _heldImport: null
+    // The model whose automatic import is asking or running: a connection of
+    // that model meanwhile is the same one, and asks nothing more.
+    property int _autoImportModel: -1
 
     // Six buttons, two separators and the gauge's cell, with the labels on one
     // line each; where the bar is narrower the labels take two lines, and then
@@ -79,25 +86,38 @@ Item {
     // ---------------------------------------------------------------------
     // List files
 
-    function _openFileDialog(dialog) {
-        var lastUsed = _generation() === 1 ? AppSettings.lastUsedEffectListFileGen1
-                                           : AppSettings.lastUsedEffectListFileGen2
+    function _fileOf(generation) {
+        return generation === 1 ? AppGlobalVaribles.effectListFileGen1 : AppGlobalVaribles.effectListFileGen2
+    }
+
+    // A dialog acts on the list it was opened for, also when a pedal of the
+    // other generation has connected meanwhile and another list is shown.
+    function _openFileDialog(dialog, generation) {
+        if (generation === undefined)
+            generation = _generation()
+        var lastUsed = generation === 1 ? AppSettings.lastUsedEffectListFileGen1
+                                        : AppSettings.lastUsedEffectListFileGen2
+        dialog.generation = generation
         dialog.folder = EffectManager.checkFolderExist(lastUsed)
         dialog.open()
     }
 
     function newList() {
-        if (AppGlobalVaribles.currentEffectListEdited)
+        if (AppGlobalVaribles.currentEffectListEdited) {
+            clearEffectListWithSaveRequestConnection.generation = _generation()
             SaveFunctions.clearEffectListWithSaveRequest(clearEffectListWithSaveRequestConnection)
-        else
+        } else {
             SaveFunctions.clearEffectList(_generation())
+        }
     }
 
     function openList() {
-        if (AppGlobalVaribles.currentEffectListEdited)
+        if (AppGlobalVaribles.currentEffectListEdited) {
+            openFileWithSaveRequestConnection.generation = _generation()
             SaveFunctions.openFileWithSaveRequest(openFileWithSaveRequestConnection)
-        else
+        } else {
             _openFileDialog(openDialog)
+        }
     }
 
     function saveList() {
@@ -113,85 +133,93 @@ Item {
         _openFileDialog(saveAsDialog)
     }
 
-    // Save of the answer "Save": as the current file, or through `saveAsFirst`
-    // without one; `then` follows only a save that succeeded.
-    function _saveThen(saveAsFirst, then) {
-        if (AppGlobalVaribles.currentEffectListFile === "")
-            _openFileDialog(saveAsFirst)
-        else if (SaveFunctions.saveFile(AppGlobalVaribles.currentEffectListFile, _generation()))
+    // Save of the answer "Save" for the generation asked about: as its file,
+    // or through `saveAsFirst` without one; `then` follows only a save that succeeded.
+    function _saveThen(generation, saveAsFirst, then) {
+        if (_fileOf(generation) === "")
+            _openFileDialog(saveAsFirst, generation)
+        else if (SaveFunctions.saveFile(_fileOf(generation), generation))
             then()
     }
 
     Connections {
         id: clearEffectListWithSaveRequestConnection
         objectName: "clearEffectListWithSaveRequestConnection"
+        property int generation: 1
         target: AppDialog
         enabled: false
         function onSendAnswer(answer) {
             clearEffectListWithSaveRequestConnection.enabled = false
+            var generation = clearEffectListWithSaveRequestConnection.generation
             if (answer === AppDialog.Answer.Save)
-                toolBar._saveThen(saveAsThenClearDialog, function () { SaveFunctions.clearEffectList(toolBar._generation()) })
+                toolBar._saveThen(generation, saveAsThenClearDialog, function () { SaveFunctions.clearEffectList(generation) })
             else if (answer === AppDialog.Answer.DontSave)
-                SaveFunctions.clearEffectList(toolBar._generation())
+                SaveFunctions.clearEffectList(generation)
         }
     }
 
     Connections {
         id: openFileWithSaveRequestConnection
         objectName: "openFileWithSaveRequestConnection"
+        property int generation: 1
         target: AppDialog
         enabled: false
         function onSendAnswer(answer) {
             openFileWithSaveRequestConnection.enabled = false
+            var generation = openFileWithSaveRequestConnection.generation
             if (answer === AppDialog.Answer.Save)
-                toolBar._saveThen(saveAsThenOpenDialog, function () { toolBar._openFileDialog(openDialog) })
+                toolBar._saveThen(generation, saveAsThenOpenDialog, function () { toolBar._openFileDialog(openDialog, generation) })
             else if (answer === AppDialog.Answer.DontSave)
-                toolBar._openFileDialog(openDialog)
+                toolBar._openFileDialog(openDialog, generation)
         }
     }
 
     AppFileDialog {
         id: openDialog
         objectName: "effectsOpenDialog"
+        property int generation: 1
         title: qsTr("Open") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx *.lst)") + Translator.emptyString]
         defaultSuffix: "kvx"
-        onAccepted: SaveFunctions.readFile(fileUrl, toolBar._generation())
+        onAccepted: SaveFunctions.readFile(fileUrl, generation)
     }
 
     AppFileDialog {
         id: saveAsDialog
         objectName: "effectsSaveAsDialog"
+        property int generation: 1
         title: qsTr("Save as") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
         defaultSuffix: "kvx"
         selectExisting: false
-        onAccepted: SaveFunctions.saveFile(fileUrl, toolBar._generation())
+        onAccepted: SaveFunctions.saveFile(fileUrl, generation)
     }
 
     AppFileDialog {
         id: saveAsThenOpenDialog
         objectName: "effectsSaveAsThenOpenDialog"
+        property int generation: 1
         title: qsTr("Save as") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
         defaultSuffix: "kvx"
         selectExisting: false
         onAccepted: {
-            if (SaveFunctions.saveFile(fileUrl, toolBar._generation()))
-                toolBar._openFileDialog(openDialog)
+            if (SaveFunctions.saveFile(fileUrl, generation))
+                toolBar._openFileDialog(openDialog, generation)
         }
     }
 
     AppFileDialog {
         id: saveAsThenClearDialog
         objectName: "effectsSaveAsThenClearDialog"
+        property int generation: 1
         title: qsTr("Save as") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
         defaultSuffix: "kvx"
         selectExisting: false
         onAccepted: {
-            if (SaveFunctions.saveFile(fileUrl, toolBar._generation()))
-                SaveFunctions.clearEffectList(toolBar._generation())
+            if (SaveFunctions.saveFile(fileUrl, generation))
+                SaveFunctions.clearEffectList(generation)
         }
     }
 
@@ -236,7 +264,6 @@ Item {
             return
         _importRunning = true
         try {
-            AppDialog.close()
             if (!_connectedOrTold())
                 return
             var before = _deviceState()
@@ -413,30 +440,46 @@ Item {
                 && !DeviceManager.isMsPlusDevice(AppGlobalVaribles.currentDeviceIndex)
     }
 
-    // A question of the tool bar awaiting its answer, or a list file being
-    // chosen: an import now would ask its own question in its place, take the
-    // answer meant for it or replace the list in the middle of it.
-    readonly property bool _userIsAsked: (AppDialog.visible && AppDialog.buttons !== AppDialog.Button.Ok)
-                                         || openDialog.isOpen || saveAsDialog.isOpen || saveAsThenOpenDialog.isOpen
-                                         || saveAsThenClearDialog.isOpen
-    on_UserIsAskedChanged: {
-        if (!_userIsAsked)
+    // Something the user is reading or answering: any message, question,
+    // progress window or file dialog of the program. An import now would close
+    // it, take its answer or replace the list under it.
+    readonly property bool _userIsBusy: AppDialog.visible || AppDialog.fileDialogsOpen > 0 || DeviceModeDialog.visible
+                                        || UpdateMessageDialog.visible || UpdateProgramWindow.visible
+                                        || ReadProgressWindow.visible || WriteProgressWindow.visible
+                                        || WriteDoubleProgressWindow.visible || ReadAllPatchesProgressWindow.visible
+    on_UserIsBusyChanged: {
+        if (!_userIsBusy)
             _runHeldAutoImportLater()
     }
 
     function _mustWait() {
-        return _importRunning || _writeRunning || ThreadManager.pedalBusy || _userIsAsked
+        return _importRunning || _writeRunning || ThreadManager.pedalBusy || _userIsBusy
+    }
+
+    // A generation's list as the user left it: its file and its edited mark.
+    function _listState(generation) {
+        return generation === 1 ? [AppGlobalVaribles.effectListFileGen1, AppGlobalVaribles.effectListEditedGen1].join("|")
+                                : [AppGlobalVaribles.effectListFileGen2, AppGlobalVaribles.effectListEditedGen2].join("|")
     }
 
     function _autoImport() {
         if (!_autoImportWanted())
             return
+        var model = AppGlobalVaribles.currentDeviceIndex
+        if (model === _autoImportModel)
+            return
         // A connection reported inside another job's wait (a job of its own
-        // now would run inside that one), or while the user is being asked.
+        // now would run inside that one), or while the user is busy.
         if (_mustWait()) {
-            _autoImportHeld = true
+            if (_heldImport === null)
+                _heldImport = { lists: [_listState(1), _listState(2)] }
             return
         }
+        _beginAutoImport(model)
+    }
+
+    function _beginAutoImport(model) {
+        _autoImportModel = model
         _autoImportRunning = true
         try {
             importChecker.checkSaveAndRun()
@@ -446,15 +489,58 @@ Item {
     }
 
     function _runHeldAutoImportLater() {
-        if (_autoImportHeld)
+        if (_heldImport !== null)
             Qt.callLater(_runHeldAutoImport)
     }
 
     function _runHeldAutoImport() {
-        if (!_autoImportHeld || _mustWait())
+        if (_heldImport === null || _mustWait())
             return
-        _autoImportHeld = false
-        _autoImport()
+        var held = _heldImport
+        _heldImport = null
+        if (!_autoImportWanted())
+            return
+        var model = AppGlobalVaribles.currentDeviceIndex
+        if (model === _autoImportModel)
+            return
+        // A list opened, saved or changed while the import waited is never
+        // replaced without asking; a new empty one has nothing to lose, and
+        // the save question asks about an edited one anyway.
+        var generation = _generation()
+        var changed = held.lists[generation - 1] !== _listState(generation)
+        var edited = AppGlobalVaribles.currentEffectListEdited
+        var worthKeeping = AppGlobalVaribles.currentEffectListFile !== "" || edited
+        var asked = edited && AppSettings.saveEffectListFileAtExitProgram === AppSettings.AskSave
+        if (changed && worthKeeping && !asked)
+            _askBeforeReplacing(model)
+        else
+            _beginAutoImport(model)
+    }
+
+    function _askBeforeReplacing(model) {
+        _autoImportModel = model
+        var file = AppGlobalVaribles.currentEffectListFile
+        var name = (file !== "" ? EffectManager.getFileNameFromFullPath(file) : qsTr("untitled")) + ".kvx"
+        AppDialog.icon = AppDialog.Question
+        AppDialog.buttons = AppDialog.Button.Yes | AppDialog.Button.No
+        AppDialog.titleText = qsTr("Pedal connected") + Translator.emptyString
+        AppDialog.message = qsTr("%1 has connected. Replace the effect list \"%2\" with the effects installed in the pedal?")
+                .arg(DeviceManager.currentDeviceName).arg(name) + Translator.emptyString
+        replaceListConnection.enabled = true
+        AppDialog.open()
+    }
+
+    Connections {
+        id: replaceListConnection
+        objectName: "replaceListConnection"
+        target: AppDialog
+        enabled: false
+        function onSendAnswer(answer) {
+            replaceListConnection.enabled = false
+            toolBar._autoImportModel = -1
+            if (answer === AppDialog.Answer.Yes && toolBar._autoImportWanted())
+                toolBar._beginAutoImport(AppGlobalVaribles.currentDeviceIndex)
+        }
     }
 
     // The chosen model when it is connected, else -1: its import is due
@@ -492,7 +578,7 @@ Item {
     // Only while an import is held: the end of the job or stop it waits for.
     Connections {
         target: ThreadManager
-        enabled: toolBar._autoImportHeld
+        enabled: toolBar._heldImport !== null
         function onPedalBusyChanged() {
             toolBar._runHeldAutoImportLater()
         }
@@ -503,6 +589,7 @@ Item {
         objectName: "importChecker"
         message: qsTr("Save effect list before import installed effects?") + Translator.emptyString
         func: toolBar._read
+        onEnded: toolBar._autoImportModel = -1
     }
 
     // ---------------------------------------------------------------------

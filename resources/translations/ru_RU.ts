@@ -205,6 +205,14 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>Pedalvault, effects list (*.kvx)</source>
         <translation>Pedalvault, список эффектов (*.kvx)</translation>
     </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>Вопрос</translation>
+    </message>
 </context>
 <context>
     <name>ClosingNote</name>
@@ -510,6 +518,18 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     <message>
         <source>Selected: %1 of %2</source>
         <translation>Выбрано: %1 из %2</translation>
+    </message>
+    <message>
+        <source>untitled</source>
+        <translation>без имени</translation>
+    </message>
+    <message>
+        <source>Pedal connected</source>
+        <translation>Педаль подключена</translation>
+    </message>
+    <message>
+        <source>%1 has connected. Replace the effect list &quot;%2&quot; with the effects installed in the pedal?</source>
+        <translation>Подключена педаль %1. Заменить список эффектов &quot;%2&quot; эффектами, установленными в педали?</translation>
     </message>
 </context>
 <context>

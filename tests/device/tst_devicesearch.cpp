@@ -41,6 +41,15 @@ Step withMode(Step step, int device, bool normal)
     return step;
 }
 
+// Each report of the search as "+n" (connected) or "-n" (disconnected), in order.
+void recordReports(DeviceSearch &search, QStringList &order)
+{
+    QObject::connect(&search, &DeviceSearch::deviceConnected, &search,
+                     [&order](DeviceManager::DeviceNumber n) { order << "+" + QString::number(int(n)); });
+    QObject::connect(&search, &DeviceSearch::deviceDisconected, &search,
+                     [&order](DeviceManager::DeviceNumber n) { order << "-" + QString::number(int(n)); });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Steps)
@@ -54,6 +63,8 @@ private slots:
     void reports_data();
     void reports();
     void emulatedPedals();
+    void emulatedPedalMissesReplies_data();
+    void emulatedPedalMissesReplies();
 };
 
 void TestDeviceSearch::initTestCase()
@@ -108,6 +119,22 @@ void TestDeviceSearch::reports_data()
     otherFirst.otherPorts = QStringList{"Midi Through Port-0"};
     QTest::newRow("pedal behind another port") << Steps{otherFirst};
 
+    // On its ports but silent: kept for two scans in a row, gone at the third.
+    FakePedal silent = g1Four;
+    silent.identityAnswers = 0;
+    QTest::newRow("silent for two scans, twice")
+        << Steps{scan({g1Four}, "+9"), scan({silent}, ""), scan({silent}, ""), scan({g1Four}, ""),
+                 scan({silent}, ""), scan({silent}, ""), scan({g1Four}, "")};
+    QTest::newRow("silent for three scans, then back")
+        << Steps{scan({g1Four}, "+9"), scan({silent}, ""), scan({silent}, ""), scan({silent}, "-9"),
+                 scan({g1Four}, "+9")};
+    FakePedal elsewhere = silent;
+    elsewhere.portName = QStringLiteral("ZOOM other port");
+    QTest::newRow("its ports gone, a silent pedal on others")
+        << Steps{scan({g1Four}, "+9"), scan({elsewhere}, "-9")};
+    QTest::newRow("one of two silent, then the other gone")
+        << Steps{scan({g1Four, g1Four}, "+9"), scan({g1Four, silent}, ""), scan({silent}, ""), scan({silent}, "-9")};
+
     Step broken = scan({g1Four}, "-9");
     broken.listError = QStringLiteral("MIDI system lost");
     QTest::newRow("MIDI error ends the scan with what it found")
@@ -119,10 +146,7 @@ void TestDeviceSearch::reports()
     QFETCH(Steps, steps);
     DeviceSearch search;
     QStringList order;
-    connect(&search, &DeviceSearch::deviceConnected, this,
-            [&order](DeviceManager::DeviceNumber n) { order << "+" + QString::number(int(n)); });
-    connect(&search, &DeviceSearch::deviceDisconected, this,
-            [&order](DeviceManager::DeviceNumber n) { order << "-" + QString::number(int(n)); });
+    recordReports(search, order);
 
     for (int i = 0; i < steps.size(); ++i) {
         const Step &step = steps.at(i);
@@ -149,10 +173,7 @@ void TestDeviceSearch::emulatedPedals()
     bus->install();
     DeviceSearch search; // its Midi takes a port of the bus
     QStringList order;
-    connect(&search, &DeviceSearch::deviceConnected, this,
-            [&order](DeviceManager::DeviceNumber n) { order << "+" + QString::number(int(n)); });
-    connect(&search, &DeviceSearch::deviceDisconected, this,
-            [&order](DeviceManager::DeviceNumber n) { order << "-" + QString::number(int(n)); });
+    recordReports(search, order);
     auto scanReports = [&]() {
         order.clear();
         search.searchDevice();
@@ -182,6 +203,49 @@ void TestDeviceSearch::emulatedPedals()
     QCOMPARE(scanReports(), QStringLiteral("-0"));
     QCOMPARE(bus->openInputs(), 0); // every pair closed after its check
     QCOMPARE(bus->openOutputs(), 0);
+    VirtualMidiBus::uninstall();
+    FakeMidiPort::install();
+#else
+    QSKIP("no emulated pedal in this build");
+#endif
+}
+
+void TestDeviceSearch::emulatedPedalMissesReplies_data()
+{
+    QTest::addColumn<int>("misses");
+    QTest::addColumn<QStringList>("reports"); // of each scan from the first miss on
+    QTest::newRow("one missed reply") << 1 << QStringList{"", ""};
+    QTest::newRow("two in a row") << 2 << QStringList{"", "", ""};
+    QTest::newRow("three in a row") << 3 << QStringList{"", "", "-9", "+9"};
+    QTest::newRow("four in a row") << 4 << QStringList{"", "", "-9", "", "+9"};
+}
+
+// A pedal that does not answer the identity request in some scans while its
+// ports stay: a short silence is no disconnection, a longer one is.
+void TestDeviceSearch::emulatedPedalMissesReplies()
+{
+#ifdef PV_HAVE_EMULATOR
+    QFETCH(int, misses);
+    QFETCH(QStringList, reports);
+    auto bus = VirtualMidiBus::create();
+    bus->install();
+    DeviceSearch search;
+    QStringList order;
+    recordReports(search, order);
+    auto pedal = bus->addPedal(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    search.searchDevice();
+    QCOMPARE(order, QStringList{"+9"});
+    // The first identity request of each of the next scans gets no reply.
+    for (int nth = 1; nth <= misses; ++nth)
+        pedal->injectFault(EmulatedPedal::FaultKind::NoReply, EmulatedPedal::MessageKind::Identity, nth);
+    for (int i = 0; i < reports.size(); ++i) {
+        order.clear();
+        search.searchDevice();
+        QVERIFY2(order.join(' ') == reports.at(i),
+                 qPrintable(QStringLiteral("scan %1: got \"%2\", want \"%3\"").arg(i).arg(order.join(' '), reports.at(i))));
+    }
+    QCOMPARE(pedal->pendingFaults(), 0);
+    QCOMPARE(bus->openInputs(), 0);
     VirtualMidiBus::uninstall();
     FakeMidiPort::install();
 #else

@@ -19,6 +19,7 @@
 #include "effectfixture.h"
 #include "effectmanager.h"
 #include "specialfiles.h"
+#include "unreadablefile.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ private slots:
     void saveRefusesSpecialFile();
     void specialListFiles_data();
     void specialListFiles();
+    void unreadableListFiles_data();
+    void unreadableListFiles();
     void kvxFailures_data();
     void kvxFailures();
     void kvxVersion1();
@@ -312,6 +315,44 @@ void TstEffectLists::specialListFiles()
     QCOMPARE(states(model), before);
 }
 
+void TstEffectLists::unreadableListFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+    for (const char *name : {"list.kvx", "list.lst"}) {
+        QTest::addRow("%s missing", name) << name << false;
+        QTest::addRow("%s without read permission", name) << name << true;
+    }
+}
+
+// A list file that is not there or may not be read is refused with the same
+// message in both formats, and the list stays as it was.
+void TstEffectLists::unreadableListFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (exists)
+        QVERIFY(UnreadableFile::make(path, name.endsWith(".lst") ? QByteArray("[effects]\n2=true\n") : QByteArray(validGen1)));
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    EffectModel &model = manager.modelSet(1).effectModel;
+    model.setData(model.index(0), true, EffectModel::CheckedRole);
+    model.setData(model.index(3), true, EffectModel::CheckedRole);
+    const auto before = states(model);
+    QSignalSpy loaded(&manager, &EffectManager::filterLoadFromFile);
+    QString answer;
+    {
+        UnreadableFile::ObeyFileModes reader;
+        QVERIFY(!UnreadableFile::ObeyFileModes::canRead(path));
+        answer = manager.readEffectListFromFile(url(path), 1);
+    }
+    QCOMPARE(answer, QString("Error: file not exist or permision denid"));
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(states(model), before);
+}
+
 void TstEffectLists::kvxFailures_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -488,9 +529,6 @@ void TstEffectLists::lstReading()
         QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("Ok"));
         QVERIFY2(model.effect(1)->checked() == value.checked, value.text);
     }
-    // A missing file reads as empty.
-    QCOMPARE(manager.readEffectListFromFile(url(m_dir.filePath("none.lst")), 1), QString("Ok"));
-    QVERIFY(!model.effect(1)->checked());
 }
 
 void TstEffectLists::pathHelpers()

@@ -25,6 +25,8 @@ private slots:
     void askSaveDontSaveBothEnds();
     void askSaveFailedSaveKeepsTheListAndTheProgram();
     void autosaveUntitledListsIntoDocuments();
+    void autosaveThatFailsKeepsTheProgramOpen_data();
+    void autosaveThatFailsKeepsTheProgramOpen();
     void nothingDropsTheChangesAndEnds();
 
 private:
@@ -206,6 +208,65 @@ void UiCheckerSave::autosaveUntitledListsIntoDocuments()
     QVERIFY(QFile::exists(folder + "/autosave_gen2.kvx"));
     AppGlobalVaribles *g = AppGlobalVaribles::Instance();
     QVERIFY(!g->effectListEditedGen1() && !g->effectListEditedGen2() && !g->currentEffectListEdited());
+}
+
+void UiCheckerSave::autosaveThatFailsKeepsTheProgramOpen_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("saveAs"); // the file chosen after Save
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("Cancel") << "Cancel" << QString() << false;
+    QTest::newRow("Escape") << "Escape" << QString() << false;
+    QTest::newRow("Don't Save") << "DontSave" << QString() << true;
+    QTest::newRow("Save elsewhere") << "Save" << "elsewhere.kvx" << true;
+    QTest::newRow("Save elsewhere, dialog cancelled") << "Save" << QString() << false;
+}
+
+// The list's own file cannot be written at exit: the error stays with the
+// question what to do, and the program ends only by the user's choice.
+void UiCheckerSave::autosaveThatFailsKeepsTheProgramOpen()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, ends);
+    setPolicy(0);
+    const QString unwritable = QUrl::fromLocalFile(UiTest::temporaryFolder() + "/removed folder/list.kvx").toString();
+    editLists(false, true, QString(), unwritable);
+    requestClose();
+    QObject *dialog = UiTest::singleton("AppDialog");
+    QVERIFY(UiTest::waitOpened(dialog));
+    QCOMPARE(UiTest::find("appDialogTitle")->property("text").toString(), QStringLiteral("Error"));
+    QCOMPARE(dialogMessage(), QStringLiteral("Error: file not open or not created\n") + question(2, "list"));
+    QCOMPARE(UiTest::quitRequests(), m_quits);
+    AppGlobalVaribles *g = AppGlobalVaribles::Instance();
+    QVERIFY(g->effectListEditedGen2());
+
+    if (answer == "Escape")
+        UiTest::keyClick(Qt::Key_Escape);
+    else
+        QVERIFY(UiTest::click("appDialogButton" + answer));
+    QVERIFY(UiTest::waitClosed(dialog));
+    if (answer == "Save") {
+        if (saveAs.isEmpty())
+            QVERIFY(UiTest::rejectFileDialog("exitCheckerSaveAsDialog"));
+        else
+            QVERIFY(UiTest::acceptFileDialog("exitCheckerSaveAsDialog", QUrl(fileUrl(saveAs))));
+    }
+    if (ends) {
+        QTRY_COMPARE(UiTest::quitRequests(), m_quits + 1);
+        QVERIFY(!g->effectListEditedGen2());
+        if (!saveAs.isEmpty())
+            QVERIFY(QFile::exists(UiTest::temporaryFolder() + "/" + saveAs));
+        return;
+    }
+    // The exit's question chain is over: nothing is pending.
+    QVERIFY(!UiTest::find("exitCheckerFailedSaveListener")->property("enabled").toBool());
+    QVERIFY(!UiTest::find("exitCheckerSaveAsDialog")->property("isOpen").toBool());
+    QVERIFY(!dialog->property("visible").toBool());
+    QCOMPARE(UiTest::quitRequests(), m_quits);
+    QVERIFY(g->effectListEditedGen2());
+    QCOMPARE(g->effectListFileGen2(), unwritable);
+    QVERIFY(UiTest::window()->isVisible());
 }
 
 void UiCheckerSave::nothingDropsTheChangesAndEnds()

@@ -2,6 +2,7 @@
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "uitest.h"
+#include "unreadablefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <memory>
 
 // The effect list files of the effects tool bar: New, Open, Save and Save as
 // through their buttons, shortcuts and file dialogs, the save questions and
@@ -33,6 +36,7 @@ private slots:
     void openOnAnEditedList();
     void openOnAnEditedUntitledListSavesFirst();
     void lstListIsSavedUnderItsNameWithTheSuffix();
+    void listThatCannotBeReadChangesNothing_data();
     void listThatCannotBeReadChangesNothing();
     void listThatCannotBeWrittenChangesNothing();
     void shortcutsActOnlyInTheEffectsFrame();
@@ -58,8 +62,7 @@ private:
     {
         return QUrl::fromLocalFile(QFileInfo(QUrl(fileUrl).toLocalFile()).absolutePath()).toString();
     }
-    // Names of the checked effects of the current model.
-    static QStringList checkedNames();
+    static QStringList checkedNames() { return UiTest::checkedEffectNames(); }
     // The user's choice of one more effect, and the frame's edited mark.
     void edit();
     // Checked effect names in a saved list.
@@ -84,20 +87,8 @@ void UiEffectsFiles::cleanup()
             QVERIFY(UiTest::rejectFileDialog(name));
     }
     // Every answer has reached its own listener, which is off again.
-    for (const char *listener : {"openFileWithSaveRequestConnection", "clearEffectListWithSaveRequestConnection"}) {
-        QObject *connection = UiTest::find(listener);
-        QVERIFY2(connection && !connection->property("enabled").toBool(), listener);
-    }
-}
-
-QStringList UiEffectsFiles::checkedNames()
-{
-    QStringList names;
-    for (int row = 0; row < model()->rowCount(); ++row)
-        if (model()->data(model()->index(row, 0), EffectModel::CheckedRole).toBool())
-            names << model()->data(model()->index(row, 0), EffectModel::NameRole).toString();
-    names.sort();
-    return names;
+    QCOMPARE(UiTest::listenersNotAtRest({"openFileWithSaveRequestConnection", "clearEffectListWithSaveRequestConnection"}),
+             QStringList());
 }
 
 void UiEffectsFiles::edit()
@@ -386,12 +377,32 @@ void UiEffectsFiles::lstListIsSavedUnderItsNameWithTheSuffix()
     QCOMPARE(QString::fromLatin1(lst.readAll()), QStringLiteral("[effects]\n%1=true\n").arg(key));
 }
 
+void UiEffectsFiles::listThatCannotBeReadChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no json") << "broken.kvx" << QByteArray("{ not json") << true << "File json format error";
+    const QString denied = QStringLiteral("Error: file not exist or permision denid");
+    QTest::newRow("old format, may not be read") << "noread.lst" << QByteArray("[effects]\n2=true\n") << false << denied;
+    QTest::newRow("may not be read") << "noread.kvx" << QByteArray("{}") << false << denied;
+}
+
 void UiEffectsFiles::listThatCannotBeReadChangesNothing()
 {
-    QFile broken(path("broken.kvx"));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("{ not json");
-    broken.close();
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, readable);
+    QFETCH(QString, text);
+    if (readable) {
+        QFile broken(path(name));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(content);
+        broken.close();
+    } else {
+        QVERIFY(UnreadableFile::make(path(name), content));
+    }
     edit();
     const QStringList chosen = checkedNames();
     const QString file = globals()->currentEffectListFile();
@@ -399,10 +410,21 @@ void UiEffectsFiles::listThatCannotBeReadChangesNothing()
 
     QVERIFY(UiTest::click("effectsOpenButton"));
     answer("DontSave");
-    QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(url("broken.kvx"))));
+    QTRY_VERIFY(isOpen("effectsOpenDialog"));
+    {
+        // The file is read while the dialog is answered.
+        std::unique_ptr<UnreadableFile::ObeyFileModes> reader;
+        if (!readable) {
+            reader.reset(new UnreadableFile::ObeyFileModes);
+            QVERIFY(!UnreadableFile::ObeyFileModes::canRead(path(name)));
+        }
+        QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(url(name))));
+    }
     QVERIFY(UiTest::waitOpened(dialog()));
     QCOMPARE(title(), QStringLiteral("Error"));
-    QCOMPARE(message(), QStringLiteral("File json format error"));
+    QCOMPARE(message(), text);
+    QVERIFY(UiTest::click("appDialogButtonOk"));
+    QVERIFY(UiTest::waitClosed(dialog()));
     QCOMPARE(checkedNames(), chosen);
     QCOMPARE(globals()->currentEffectListFile(), file);
     QVERIFY(globals()->currentEffectListEdited());

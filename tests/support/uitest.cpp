@@ -790,4 +790,35 @@ QStringList qmlWarnings()
 
 } // namespace UiTest
 
+// ---------------------------------------------------------------------------
+// The effect list and the answer listeners of the effects frame
+
+#include "effectmodel.h"
+
+namespace UiTest {
+
+QStringList checkedEffectNames()
+{
+    const EffectModel *model = EffectManager::Instance()->effectModel();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->data(model->index(row, 0), EffectModel::CheckedRole).toBool())
+            names << model->data(model->index(row, 0), EffectModel::NameRole).toString();
+    names.sort();
+    return names;
+}
+
+QStringList listenersNotAtRest(const QStringList &objectNames)
+{
+    QStringList busy;
+    for (const QString &name : objectNames) {
+        QObject *connection = find(name);
+        if (connection == nullptr || connection->property("enabled").toBool())
+            busy << name;
+    }
+    return busy;
+}
+
+} // namespace UiTest
+
 #include "uitest.moc"

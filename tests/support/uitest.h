@@ -179,6 +179,17 @@ QStringList qmlWarnings();
 
 } // namespace UiTest
 
+// The effect list and the answer listeners of the effects frame.
+namespace UiTest {
+
+// Names of the checked effects of the current effect model, sorted.
+QStringList checkedEffectNames();
+// Those of the named answer listeners (Connections, disabled at rest) that
+// are missing or still enabled: empty when every answer reached its listener.
+QStringList listenersNotAtRest(const QStringList &objectNames);
+
+} // namespace UiTest
+
 // main() of a user-interface test: the program's application set-up, then QtTest.
 #define PV_UI_TEST_MAIN(TestObject)                                                                                    \
     int main(int argc, char *argv[])                                                                                   \

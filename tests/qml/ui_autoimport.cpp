@@ -1,0 +1,504 @@
+#include "appglobalvaribles.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "emulatedpedal.h"
+#include "threadmanager.h"
+#include "uitest.h"
+#include "virtualmidibus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+using Kind = EmulatedPedal::MessageKind;
+
+// The import that follows a pedal's connection, in a real window against an
+// emulated G1 Four: a pedal that misses a few identity replies stays
+// connected; an import held back while the user was busy waits for every
+// dialog and message, never replaces a list opened or saved meanwhile without
+// asking, asks once per connection; an autosave that fails before it keeps the
+// list. Each function connects the pedal itself and leaves it unplugged.
+class UiAutoImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void missedIdentityRepliesKeepThePedal_data();
+    void missedIdentityRepliesKeepThePedal();
+    void dialogActsOnTheListItWasOpenedFor();
+    void heldImportAsksBeforeReplacingAList_data();
+    void heldImportAsksBeforeReplacingAList();
+    void importWaitsForEveryMessage_data();
+    void importWaitsForEveryMessage();
+    void importWaitsForTheSaveAsOfAQuestion();
+    void oneConnectionOneQuestion();
+    void failedAutosaveKeepsTheList_data();
+    void failedAutosaveKeepsTheList();
+
+private:
+    enum Policy { Autosave = 0, AskSave = 1, Nothing = 2 };
+
+    static EffectModel *model() { return EffectManager::Instance()->effectModel(); }
+    static AppGlobalVaribles *globals() { return AppGlobalVaribles::Instance(); }
+    static QObject *dialog() { return UiTest::singleton("AppDialog"); }
+    static bool dialogShown() { return dialog()->property("visible").toBool(); }
+    static QString text(const char *name) { return UiTest::find(name)->property("text").toString(); }
+    static QString url(const QString &name) { return QUrl::fromLocalFile(UiTest::temporaryFolder() + "/" + name).toString(); }
+    static void setPolicy(Policy policy)
+    {
+        UiTest::singleton("AppSettings")->setProperty("saveEffectListFileAtExitProgram", int(policy));
+    }
+    static bool isOpen(const char *fileDialog) { return UiTest::find(fileDialog)->property("isOpen").toBool(); }
+    static QStringList checkedNames() { return UiTest::checkedEffectNames(); }
+    // The user's choice of `count` more effects; the frame marks the list edited.
+    static void choose(int count);
+    // A second-generation list file that checks `count` effects.
+    static QStringList writeList(const QString &name, int count);
+
+    // Plugs the G1 Four (again) and waits until the window shows it connected.
+    void connectPedal();
+    // The same, and its import with the list unedited: no question.
+    void connectImported();
+    void disconnectPedal();
+    // Waits until the search has asked the pedal who it is in `scans` more scans.
+    void waitScans(int scans);
+    void waitImported(int reads);
+    // Nothing was read from the pedal since `reads` imports and `usage` reads of its memory.
+    void verifyNoImport(int reads, int usage);
+    void answer(const char *button);
+
+    std::shared_ptr<EmulatedPedal> m_pedal;
+    int m_handle = 0;
+    bool m_plugged = false;
+    std::unique_ptr<QSignalSpy> m_readWindow;
+};
+
+void UiAutoImport::initTestCase()
+{
+    QVERIFY(UiTest::start());
+    m_readWindow.reset(new QSignalSpy(UiTest::singleton("ReadProgressWindow"), SIGNAL(opened())));
+}
+
+void UiAutoImport::init()
+{
+    setPolicy(AskSave);
+    if (globals()->currentDeviceIndex() != DeviceManager::G1_Four)
+        QVERIFY(UiTest::chooseModel(DeviceManager::G1_Four));
+    QTRY_COMPARE(int(globals()->currentEffectGeneration()), 2);
+    UiTest::resetEffectLists();
+    for (int generation : {1, 2}) {
+        globals()->setProperty(qPrintable(QStringLiteral("effectListFileGen%1").arg(generation)), QString());
+        globals()->setProperty(qPrintable(QStringLiteral("effectListEditedGen%1").arg(generation)), false);
+    }
+    globals()->setCurrentEffectListFile(QString());
+    globals()->setCurrentEffectListEdited(false);
+}
+
+void UiAutoImport::cleanup()
+{
+    UiTest::closeAllPopups();
+    for (const char *name : {"effectsOpenDialog", "effectsSaveAsDialog", "exitCheckerSaveAsDialog",
+                             "importCheckerSaveAsDialog"}) {
+        if (isOpen(name))
+            QVERIFY(UiTest::rejectFileDialog(name));
+    }
+    QVERIFY(UiTest::waitImportEnded());
+    UiTest::closeAllPopups();
+    disconnectPedal();
+    QCOMPARE(UiTest::listenersNotAtRest({"replaceListConnection", "importCheckerFailedSaveListener",
+                                         "exitCheckerFailedSaveListener"}),
+             QStringList());
+}
+
+void UiAutoImport::choose(int count)
+{
+    for (int row = 0; row < model()->rowCount() && count > 0; ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        if (model()->data(index, EffectModel::AvailableRole).toBool() && !model()->data(index, EffectModel::CheckedRole).toBool()) {
+            QVERIFY(model()->setData(index, true, EffectModel::CheckedRole));
+            --count;
+        }
+    }
+    QCOMPARE(count, 0);
+    QTRY_VERIFY(globals()->currentEffectListEdited());
+}
+
+QStringList UiAutoImport::writeList(const QString &name, int count)
+{
+    const bool edited = globals()->currentEffectListEdited();
+    const QStringList before = checkedNames();
+    choose(count);
+    const QStringList names = checkedNames();
+    if (EffectManager::Instance()->saveEffectListToFile(url(name), 2) != QLatin1String("Ok"))
+        return {};
+    // Back to the list as it was.
+    UiTest::resetEffectLists();
+    for (int row = 0; row < model()->rowCount(); ++row)
+        if (before.contains(model()->data(model()->index(row, 0), EffectModel::NameRole).toString()))
+            model()->setData(model()->index(row, 0), true, EffectModel::CheckedRole);
+    globals()->setEffectListEditedGen2(edited);
+    globals()->setCurrentEffectListEdited(edited);
+    return names;
+}
+
+void UiAutoImport::connectPedal()
+{
+    if (!m_pedal)
+        m_pedal = UiTest::plugPedal(DeviceManager::G1_Four, true, &m_handle);
+    else if (!m_plugged)
+        UiTest::bus()->replug(m_handle);
+    QVERIFY(m_pedal);
+    m_plugged = true;
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    QCOMPARE(globals()->currentDeviceIndex(), DeviceManager::G1_Four);
+}
+
+void UiAutoImport::connectImported()
+{
+    QVERIFY(!globals()->currentEffectListEdited());
+    const int reads = m_readWindow->count();
+    connectPedal();
+    waitImported(reads + 1);
+    // The list now shows what the pedal holds.
+    globals()->setEffectListEditedGen2(false);
+    globals()->setCurrentEffectListEdited(false);
+}
+
+void UiAutoImport::disconnectPedal()
+{
+    if (m_plugged)
+        UiTest::unplugPedal(m_handle);
+    m_plugged = false;
+    QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 10000);
+}
+
+void UiAutoImport::waitScans(int scans)
+{
+    const int asked = m_pedal->messageCount(Kind::Identity);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pedal->messageCount(Kind::Identity) >= asked + 2 * scans, 10000 * scans);
+}
+
+void UiAutoImport::waitImported(int reads)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(m_readWindow->count(), reads, 10000);
+    QVERIFY(UiTest::waitImportEnded());
+    QVERIFY2(!dialogShown(), qPrintable(text("appDialogMessage")));
+}
+
+void UiAutoImport::verifyNoImport(int reads, int usage)
+{
+    QCOMPARE(m_readWindow->count(), reads);
+    QCOMPARE(m_pedal->messageCount(Kind::FsUsage), usage);
+}
+
+void UiAutoImport::answer(const char *button)
+{
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QVERIFY(UiTest::click(QString("appDialogButton") + button));
+    QVERIFY(UiTest::waitClosed(dialog()));
+}
+
+// ---------------------------------------------------------------------------
+
+void UiAutoImport::missedIdentityRepliesKeepThePedal_data()
+{
+    QTest::addColumn<int>("misses");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("one scan") << 1 << true;
+    QTest::newRow("two scans in a row") << 2 << true;
+    QTest::newRow("three scans in a row") << 3 << false;
+}
+
+// The search asks the pedal who it is every scan; a busy machine makes it
+// miss the reply now and then. An edited list: a new connection would ask
+// before its import.
+void UiAutoImport::missedIdentityRepliesKeepThePedal()
+{
+    QFETCH(int, misses);
+    QFETCH(bool, stays);
+    connectImported();
+    choose(2);
+    QSignalSpy connection(globals(), &AppGlobalVaribles::isDeviceConnectedChanged);
+    QSignalSpy dialogs(dialog(), SIGNAL(opened()));
+    const int reads = m_readWindow->count();
+    const int usage = m_pedal->messageCount(Kind::FsUsage);
+
+    for (int nth = 1; nth <= misses; ++nth)
+        m_pedal->injectFault(EmulatedPedal::FaultKind::NoReply, Kind::Identity, nth);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pedal->pendingFaults() == 0, 8000 * misses);
+    if (stays) {
+        // A scan answered after the silence.
+        waitScans(1);
+        QCOMPARE(connection.count(), 0);
+        QCOMPARE(dialogs.count(), 0);
+        verifyNoImport(reads, usage);
+        QCOMPARE(text("connectionLabel"), QStringLiteral("Connected"));
+        QCOMPARE(checkedNames().size(), 2);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 10000);
+    // Back as a new connection: asked about the edited list, then imported.
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("Save effect list before import installed effects?\n"
+                                                      "File name: untitled.kvx\nEffects generation: 2"));
+    answer("DontSave");
+    waitImported(reads + 1);
+    QCOMPARE(dialogs.count(), 1);
+}
+
+// A save-as dialog of the first generation's list stays that list's while a
+// pedal of the second generation connects and becomes the chosen model.
+void UiAutoImport::dialogActsOnTheListItWasOpenedFor()
+{
+    QVERIFY(UiTest::chooseModel(DeviceManager::MS_50G));
+    QTRY_COMPARE(int(globals()->currentEffectGeneration()), 1);
+    choose(1);
+    const QStringList firstGeneration = checkedNames();
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(isOpen("effectsSaveAsDialog"));
+    const int reads = m_readWindow->count();
+    connectPedal();
+    QCOMPARE(int(globals()->currentEffectGeneration()), 2);
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("first.kvx"))));
+
+    QFile saved(QUrl(url("first.kvx")).toLocalFile());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(saved.readAll()).object();
+    QCOMPARE(root.value("EffectGeneration").toInt(), 1);
+    QStringList names = root.value("Effects").toObject().keys();
+    names.sort();
+    QCOMPARE(names, firstGeneration);
+    QCOMPARE(globals()->effectListFileGen1(), url("first.kvx"));
+    QVERIFY(!globals()->effectListEditedGen1());
+    // The list shown is the pedal's, under no name of another list.
+    waitImported(reads + 1);
+    QVERIFY(globals()->effectListFileGen2().isEmpty());
+    QVERIFY(globals()->currentEffectListFile().isEmpty());
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+}
+
+void UiAutoImport::heldImportAsksBeforeReplacingAList_data()
+{
+    QTest::addColumn<QString>("action"); // what the user does in the dialog the pedal connects during
+    QTest::addColumn<QString>("reply");  // to the question before the import; empty: no question
+    QTest::newRow("list opened, kept") << "open" << "No";
+    QTest::newRow("list opened, replaced") << "open" << "Yes";
+    QTest::newRow("list saved, kept") << "save as" << "No";
+    QTest::newRow("dialog cancelled") << "cancel" << "";
+}
+
+// Ctrl+O or Ctrl+Shift+S, the pedal connects while the dialog is open, then
+// the dialog is answered.
+void UiAutoImport::heldImportAsksBeforeReplacingAList()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, reply);
+    const QStringList inFile = writeList("ghosts.kvx", 3);
+    QCOMPARE(inFile.size(), 3);
+    if (action == "save as")
+        choose(2);
+    const QStringList shown = checkedNames();
+    const char *fileDialog = action == "save as" ? "effectsSaveAsDialog" : "effectsOpenDialog";
+    UiTest::keyClick(action == "save as" ? Qt::Key_S : Qt::Key_O,
+                     action == "save as" ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QTRY_VERIFY(isOpen(fileDialog));
+    const int reads = m_readWindow->count();
+    connectPedal();
+    const int usage = m_pedal->messageCount(Kind::FsUsage);
+    waitScans(1);
+    verifyNoImport(reads, usage);
+    QVERIFY(!dialogShown());
+
+    if (action == "cancel") {
+        QVERIFY(UiTest::rejectFileDialog(fileDialog));
+        // Nothing changed meanwhile: the import runs as on any connection.
+        waitImported(reads + 1);
+        return;
+    }
+    const QString file = action == "open" ? "ghosts.kvx" : "saved.kvx";
+    QVERIFY(UiTest::acceptFileDialog(fileDialog, QUrl(url(file))));
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogTitle"), QStringLiteral("Pedal connected"));
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("G1 Four has connected. Replace the effect list \"%1\" with the "
+                                                      "effects installed in the pedal?").arg(file));
+    QVERIFY(UiTest::item("appDialogButtonYes")->isVisible());
+    QVERIFY(UiTest::item("appDialogButtonNo")->isVisible());
+    verifyNoImport(reads, usage);
+    answer(reply.toLatin1().constData());
+    if (reply == "Yes") {
+        waitImported(reads + 1);
+        QVERIFY(checkedNames().isEmpty()); // what the pedal holds
+        QVERIFY(globals()->currentEffectListEdited());
+        return;
+    }
+    waitScans(1);
+    verifyNoImport(reads, usage);
+    QVERIFY(!dialogShown());
+    QCOMPARE(checkedNames(), action == "open" ? inFile : shown);
+    QCOMPARE(globals()->currentEffectListFile(), url(file));
+    QVERIFY(!globals()->currentEffectListEdited());
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  ") + QFileInfo(file).baseName());
+}
+
+void UiAutoImport::importWaitsForEveryMessage_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a list that cannot be read") << "File json format error";
+    QTest::newRow("a write check") << "Еhe list of effects has not been changed";
+}
+
+// A message with only an Ok button is open when the pedal connects: it stays
+// until the user closes it, then the import asks its own question.
+void UiAutoImport::importWaitsForEveryMessage()
+{
+    QFETCH(QString, message);
+    const bool listError = message.startsWith("File");
+    if (listError) {
+        choose(1);
+        QFile empty(QUrl(url("empty.kvx")).toLocalFile());
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        UiTest::keyClick(Qt::Key_O, Qt::ControlModifier);
+        answer("DontSave");
+        QTRY_VERIFY(isOpen("effectsOpenDialog"));
+        connectPedal();
+        QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(url("empty.kvx"))));
+    } else {
+        // Marked edited, yet the choice is what the pedal holds: nothing to write.
+        connectImported();
+        globals()->setEffectListEditedGen2(true);
+        globals()->setCurrentEffectListEdited(true);
+        QVERIFY(UiTest::click("effectsWriteButton"));
+        QVERIFY(UiTest::waitOpened(dialog()));
+        disconnectPedal();
+        connectPedal();
+    }
+    const int reads = m_readWindow->count();
+    const int usage = m_pedal->messageCount(Kind::FsUsage);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    waitScans(2);
+    QVERIFY(dialogShown());
+    QCOMPARE(text("appDialogTitle"), QStringLiteral("Error"));
+    QCOMPARE(text("appDialogMessage"), message);
+    verifyNoImport(reads, usage);
+
+    QVERIFY(UiTest::click("appDialogButtonOk"));
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogTitle"), QStringLiteral("Question"));
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("Save effect list before import installed effects?\n"
+                                                      "File name: untitled.kvx\nEffects generation: 2"));
+    answer("DontSave");
+    waitImported(reads + 1);
+}
+
+// The save-as dialog of the exit's save question holds the import back too.
+void UiAutoImport::importWaitsForTheSaveAsOfAQuestion()
+{
+    choose(1);
+    const int quits = UiTest::quitRequests();
+    QMetaObject::invokeMethod(UiTest::window(), "close", Qt::QueuedConnection);
+    answer("Save");
+    QTRY_VERIFY(isOpen("exitCheckerSaveAsDialog"));
+    const int reads = m_readWindow->count();
+    connectPedal();
+    const int usage = m_pedal->messageCount(Kind::FsUsage);
+    waitScans(2);
+    QVERIFY(isOpen("exitCheckerSaveAsDialog"));
+    QVERIFY(!dialogShown());
+    verifyNoImport(reads, usage);
+
+    QVERIFY(UiTest::rejectFileDialog("exitCheckerSaveAsDialog"));
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("Save effect list before import installed effects?\n"
+                                                      "File name: untitled.kvx\nEffects generation: 2"));
+    answer("DontSave");
+    waitImported(reads + 1);
+    QCOMPARE(UiTest::quitRequests(), quits);
+}
+
+// The pedal is pulled out and plugged in again while its import's question
+// is open: one question, one import.
+void UiAutoImport::oneConnectionOneQuestion()
+{
+    choose(1);
+    QSignalSpy dialogs(dialog(), SIGNAL(opened()));
+    const int reads = m_readWindow->count();
+    connectPedal();
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("Save effect list before import installed effects?\n"
+                                                      "File name: untitled.kvx\nEffects generation: 2"));
+    disconnectPedal();
+    connectPedal();
+    answer("DontSave");
+    waitImported(reads + 1);
+    waitScans(2);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(m_readWindow->count(), reads + 1);
+    QVERIFY(!dialogShown());
+}
+
+void UiAutoImport::failedAutosaveKeepsTheList_data()
+{
+    QTest::addColumn<bool>("byButton"); // the Import button, or the pedal connecting
+    QTest::newRow("import button") << true;
+    QTest::newRow("pedal connecting") << false;
+}
+
+// "Effect list changes:" on Autosave; the list's file cannot be written (its
+// folder is gone) when the import wants it saved first.
+void UiAutoImport::failedAutosaveKeepsTheList()
+{
+    QFETCH(bool, byButton);
+    setPolicy(Autosave);
+    if (byButton)
+        connectImported();
+    const QString folder = UiTest::temporaryFolder() + "/gone";
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = QUrl::fromLocalFile(folder + "/list.kvx").toString();
+    QCOMPARE(EffectManager::Instance()->saveEffectListToFile(file, 2), QStringLiteral("Ok"));
+    globals()->setEffectListFileGen2(file);
+    globals()->setCurrentEffectListFile(file);
+    QVERIFY(QDir(folder).removeRecursively());
+    choose(3);
+    const QStringList chosen = checkedNames();
+    const int reads = m_readWindow->count();
+    if (byButton)
+        QVERIFY(UiTest::click("effectsImportButton"));
+    else
+        connectPedal();
+    const int usage = m_pedal->messageCount(Kind::FsUsage);
+
+    QVERIFY(UiTest::waitOpened(dialog()));
+    waitScans(1);
+    QVERIFY(dialogShown());
+    QCOMPARE(text("appDialogTitle"), QStringLiteral("Error"));
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("Error: file not open or not created\n"
+                                                      "Save effect list before import installed effects?\n"
+                                                      "File name: list.kvx\nEffects generation: 2"));
+    for (const char *button : {"Save", "DontSave", "Cancel"})
+        QVERIFY(UiTest::item(QString("appDialogButton") + button)->isVisible());
+    verifyNoImport(reads, usage);
+    QCOMPARE(checkedNames(), chosen);
+    QVERIFY(globals()->currentEffectListEdited());
+    QCOMPARE(globals()->currentEffectListFile(), file);
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  *list"));
+
+    // Cancel keeps it all; the next connection asks again.
+    answer("Cancel");
+    QCOMPARE(checkedNames(), chosen);
+    QVERIFY(globals()->currentEffectListEdited());
+    verifyNoImport(reads, usage);
+    QVERIFY(!QFile::exists(folder));
+}
+
+PV_UI_TEST_MAIN(UiAutoImport)
+#include "ui_autoimport.moc"

@@ -28,8 +28,8 @@ namespace {
 // Settled: a whole window of this length in which the process used less
 // processor time than the limit (all threads together).
 constexpr int kSampleMs = 100;
-constexpr int kQuietWindowSamples = 5;
-constexpr double kQuietWindowLimitMs = 25;
+constexpr int kQuietWindowSamples = 10;
+constexpr double kQuietWindowLimitMs = 15;
 // The idle figure: processor time over this span once settled.
 constexpr int kIdleSpanMs = 3000;
 

@@ -121,11 +121,18 @@ void Updater::offerNothing()
 void Updater::check(bool isManualCheck)
 {
     m_isManualCheck = isManualCheck;
+    // An installation that names no site has no feed to ask: the answer is
+    // the same as for an unreachable one, without loading the network stack.
+    const QUrl feed(globals()->urlDistInfo());
+    if (feed.host().isEmpty() || (feed.scheme() != QLatin1String("https") && feed.scheme() != QLatin1String("http"))) {
+        offerNothing();
+        return;
+    }
     if (m_manager == nullptr) {
         m_manager = new QNetworkAccessManager(this);
         connect(m_manager, &QNetworkAccessManager::finished, this, &Updater::getResult);
     }
-    m_manager->get(request(QUrl(globals()->urlDistInfo())));
+    m_manager->get(request(feed));
 }
 
 void Updater::getResult(QNetworkReply *reply)

@@ -1,6 +1,23 @@
 #include "rtmidiport.h"
 
+#include "logger.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+#ifdef PV_MIDI_INTERFACE_MESSAGES
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+#endif
+
+#include <cstdarg>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -19,8 +36,105 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// The MIDI interfaces say why they cannot be used (no ALSA sequencer, no JACK
+// server) on every attempt, and the ports are listed every second or two while
+// no pedal is found: each of their texts goes to the log once, not to the
+// standard error output.
+void logOnce(const QString &text)
+{
+    static QMutex mutex;
+    static QSet<QString> said;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    {
+        QMutexLocker locker(&mutex);
+        if (said.contains(trimmed))
+            return;
+        said.insert(trimmed);
+    }
+    Logger::Instance()->writeDebugLog(QStringLiteral("MIDI interface: ") + trimmed);
+}
+
+#ifdef PV_MIDI_INTERFACE_MESSAGES
+void jackMessage(const char *text)
+{
+    logOnce(QString::fromLocal8Bit(text));
+}
+
+void alsaMessage(const char *, int, const char *, int err, const char *format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    QString message = QStringLiteral("ALSA: ") + QString::fromLocal8Bit(text);
+    if (err != 0)
+        message += QStringLiteral(" (") + QString::fromLocal8Bit(snd_strerror(err)) + QLatin1Char(')');
+    logOnce(message);
+}
+
+#endif
+
+void routeLibraryMessages()
+{
+#ifdef PV_MIDI_INTERFACE_MESSAGES
+    static std::once_flag once;
+    std::call_once(once, [] {
+        jack_set_error_function(jackMessage);
+        jack_set_info_function(jackMessage);
+        snd_lib_error_set_handler(alsaMessage);
+    });
+#endif
+}
+
+// The library prints what goes wrong while an interface is being made (no
+// ALSA sequencer, no JACK server) before any callback can be set: that text
+// is taken from the standard error stream to the log. The library writes
+// nowhere else to that stream once its callbacks are set.
+template <typename T, typename... Arguments>
+std::unique_ptr<T> makeQuietly(Arguments &&...arguments)
+{
+    static QMutex mutex;
+    QMutexLocker locker(&mutex);
+    std::ostringstream said;
+    std::streambuf *const errorStream = std::cerr.rdbuf(said.rdbuf());
+    struct Restore {
+        std::streambuf *stream;
+        std::ostringstream &said;
+        ~Restore()
+        {
+            std::cerr.rdbuf(stream);
+            logOnce(QString::fromStdString(said.str()));
+        }
+    } restore{errorStream, said};
+    return std::make_unique<T>(std::forward<Arguments>(arguments)...);
+}
+
+// With a callback the library no longer throws: an error is kept in the
+// port's pending text (userData) and reported by the call that caused it;
+// warnings go to the log.
+void libraryError(RtMidiError::Type type, const std::string &text, void *pending)
+{
+    if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING)
+        logOnce(QString::fromStdString(text));
+    else
+        *static_cast<QString *>(pending) = QString::fromStdString(text);
+}
+
+// Reports an error the library gave through the callback during the last call.
+bool takePending(QString &pending, QString *error)
+{
+    if (pending.isEmpty())
+        return false;
+    setError(error, pending);
+    pending.clear();
+    return true;
+}
+
 // The helpers below serve both directions: RtMidiIn and RtMidiOut share these calls.
-QStringList portNames(RtMidi &port, QString *error)
+QStringList portNames(RtMidi &port, QString &pending, QString *error)
 {
     QStringList names;
     try {
@@ -30,21 +144,22 @@ QStringList portNames(RtMidi &port, QString *error)
     } catch (const RtMidiError &e) {
         setError(error, errorText(e));
     }
+    takePending(pending, error);
     return names;
 }
 
-bool openPort(RtMidi &port, unsigned index, const QString &portName, QString *error)
+bool openPort(RtMidi &port, unsigned index, const QString &portName, QString &pending, QString *error)
 {
     try {
         port.openPort(index, portName.toStdString());
-        return port.isPortOpen();
+        return !takePending(pending, error) && port.isPortOpen();
     } catch (const RtMidiError &e) {
         setError(error, errorText(e));
     }
     return false;
 }
 
-void closePort(RtMidi *port, QString *error)
+void closePort(RtMidi *port, QString &pending, QString *error)
 {
     if (port == nullptr)
         return;
@@ -53,6 +168,7 @@ void closePort(RtMidi *port, QString *error)
     } catch (const RtMidiError &e) {
         setError(error, errorText(e));
     }
+    takePending(pending, error);
 }
 
 } // namespace
@@ -66,6 +182,7 @@ RtMidiPort::RtMidiPort(std::vector<RtMidi::Api> candidates)
     : m_candidates(std::move(candidates))
     , m_failed(m_candidates.size(), false)
 {
+    routeLibraryMessages();
     ensureBackend(nullptr);
 }
 
@@ -103,9 +220,11 @@ bool RtMidiPort::ensureBackend(QString *error)
             continue;
         const RtMidi::Api api = m_candidates[i];
         try {
-            auto input = std::make_unique<RtMidiIn>(api, inputClientName, inputQueueLimit);
+            auto input = makeQuietly<RtMidiIn>(api, inputClientName, inputQueueLimit);
             // Both directions on the interface the input settled on, so a pair never spans two.
-            auto output = std::make_unique<RtMidiOut>(input->getCurrentApi(), outputClientName);
+            auto output = makeQuietly<RtMidiOut>(input->getCurrentApi(), outputClientName);
+            input->setErrorCallback(libraryError, &m_pendingError);
+            output->setErrorCallback(libraryError, &m_pendingError);
             input->ignoreTypes(m_ignoreSysex, m_ignoreTiming, m_ignoreActiveSense);
             m_input = std::move(input);
             m_output = std::move(output);
@@ -145,6 +264,7 @@ void RtMidiPort::ignoreTypes(bool sysex, bool timing, bool activeSense, QString 
     } catch (const RtMidiError &e) {
         setError(error, errorText(e));
     }
+    takePending(m_pendingError, error);
 }
 
 void RtMidiPort::reselectBackendIfIdle()
@@ -166,7 +286,7 @@ QStringList RtMidiPort::inputPortNames(QString *error)
     // No interface means no ports: callers then answer "not found".
     if (!ensureBackend(nullptr))
         return names;
-    names = portNames(*m_input, error);
+    names = portNames(*m_input, m_pendingError, error);
     m_lastListEmpty = names.isEmpty();
     return names;
 }
@@ -175,17 +295,17 @@ QStringList RtMidiPort::outputPortNames(QString *error)
 {
     if (!ensureBackend(nullptr))
         return QStringList();
-    return portNames(*m_output, error);
+    return portNames(*m_output, m_pendingError, error);
 }
 
 bool RtMidiPort::openInput(unsigned index, const QString &portName, QString *error)
 {
-    return ensureBackend(error) && openPort(*m_input, index, portName, error);
+    return ensureBackend(error) && openPort(*m_input, index, portName, m_pendingError, error);
 }
 
 bool RtMidiPort::openOutput(unsigned index, const QString &portName, QString *error)
 {
-    return ensureBackend(error) && openPort(*m_output, index, portName, error);
+    return ensureBackend(error) && openPort(*m_output, index, portName, m_pendingError, error);
 }
 
 bool RtMidiPort::isInputOpen() const
@@ -200,12 +320,12 @@ bool RtMidiPort::isOutputOpen() const
 
 void RtMidiPort::closeInput(QString *error)
 {
-    closePort(m_input.get(), error);
+    closePort(m_input.get(), m_pendingError, error);
 }
 
 void RtMidiPort::closeOutput(QString *error)
 {
-    closePort(m_output.get(), error);
+    closePort(m_output.get(), m_pendingError, error);
 }
 
 void RtMidiPort::send(const std::vector<unsigned char> &message, QString *error)
@@ -217,6 +337,7 @@ void RtMidiPort::send(const std::vector<unsigned char> &message, QString *error)
     } catch (const RtMidiError &e) {
         setError(error, errorText(e));
     }
+    takePending(m_pendingError, error);
 }
 
 void RtMidiPort::poll(std::vector<unsigned char> *message, QString *error)
@@ -232,4 +353,6 @@ void RtMidiPort::poll(std::vector<unsigned char> *message, QString *error)
         message->clear();
         setError(error, errorText(e));
     }
+    if (takePending(m_pendingError, error))
+        message->clear();
 }

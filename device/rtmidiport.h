@@ -12,7 +12,8 @@
 // MidiPort over RtMidi. The library's default interface comes first; when it
 // cannot be opened (its constructors throw, e.g. without an ALSA sequencer) the
 // other compiled back ends are tried in turn. With none, the port lists are
-// empty and every other call reports the library's last error text.
+// empty and every other call reports the library's last error text. The
+// library's and the interfaces' own messages go to the log, each text once.
 class RtMidiPort : public MidiPort
 {
     Q_DECLARE_TR_FUNCTIONS(RtMidiPort)
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<RtMidiIn> m_input;
     std::unique_ptr<RtMidiOut> m_output;
     QString m_backendError; // the library's last text; empty when no interface said why
+    QString m_pendingError; // an error the library reported through its callback, not yet passed on
     bool m_ignoreSysex = true;
     bool m_ignoreTiming = true;
     bool m_ignoreActiveSense = true;

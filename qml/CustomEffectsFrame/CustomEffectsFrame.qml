@@ -17,6 +17,9 @@ Item {
 
     // Row of the current generation's effect list chosen in the list below.
     property int currentEffectIndex: 0
+    // The list and the editor's thousands of cells are made once the frame is first shown.
+    property bool shown: visible
+    onVisibleChanged: shown = shown || visible
 
     readonly property int cellWidth: 8
     readonly property int cellHeight: AppGlobalVaribles.currentEffectGeneration === 1 ? 10 : 8
@@ -180,7 +183,7 @@ Item {
         clip: true
         spacing: 8
         boundsBehavior: Flickable.StopAtBounds
-        model: EffectManager.effectModel
+        model: customEffectsFrame.shown ? EffectManager.effectModel : null
         ScrollBar.vertical: ScrollBar {}
 
         delegate: Rectangle {
@@ -235,7 +238,7 @@ Item {
         clip: true
         columnSpacing: 1
         rowSpacing: 1
-        model: CustomEffectManager.effectIconModel
+        model: customEffectsFrame.shown ? CustomEffectManager.effectIconModel : null
         columnWidthProvider: function(column) { return customEffectsFrame.cellWidth + (column % 8 === 7 ? 1 : 0) }
         rowHeightProvider: function(row) { return customEffectsFrame.cellHeight + (row % 8 === 7 ? 1 : 0) }
 

@@ -1,21 +1,25 @@
 import QtQuick 2.15
+import QtQml.Models 2.15
 import "effectState.js" as EffectState
 
 // The cards of one type group in rows of equal cells: as many columns as
 // cells of the minimum width fit, each card widened to share the row.
 //
-// While the group is far from the part of the list on screen (`live` false)
-// its cards rest on a copy of their effect's roles taken when they went
-// away, so that changes of every effect at once (choosing all) do not redraw
-// cards nobody sees. They follow their effects again before they come into view.
+// The cards are made once `built` is set (a group's height follows its
+// effect count before that). While the group is far from the part of the
+// list on screen (`live` false) its cards rest on a copy of their effect's
+// roles taken when they went away, so that changes of every effect at once
+// (choosing all) do not redraw cards nobody sees. They follow their effects
+// again before they come into view.
 Item {
     id: layout
 
-    property alias model: repeater.model
+    property var model
     property real effectScale: 1
     property EffectCardColors colors
     property bool live: true
-    readonly property alias count: repeater.count
+    property bool built: true
+    readonly property alias count: counter.count
 
     readonly property int spacing: 12
     readonly property int minimumCellWidth: Math.floor(90 + 128 * effectScale)
@@ -27,8 +31,15 @@ Item {
 
     implicitHeight: rows > 0 ? rows * cellHeight + (rows - 1) * spacing : 0
 
+    // Counts the group's effects without making a delegate for any.
+    DelegateModel {
+        id: counter
+        model: layout.model
+        delegate: Item {}
+    }
+
     Repeater {
-        id: repeater
+        model: layout.built ? layout.model : null
         EffectCard {
             readonly property bool live: layout.live
             property var restingRow: null

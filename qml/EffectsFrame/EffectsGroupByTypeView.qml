@@ -67,8 +67,28 @@ Item {
             readonly property int number: model.number
             readonly property bool hasEffects: cards.count > 0
             // Within one list height of the part on screen.
-            readonly property bool nearView: y + height >= list.contentY - list.height
-                                             && y <= list.contentY + 2 * list.height
+            readonly property bool nearView: nearAt(y)
+            // The list keeps its groups prepared far beyond the screen; their
+            // cards are made once they come near it, and then kept.
+            property bool built: false
+            // The list places a group after making it: until then its y says nothing.
+            property bool _placed: false
+
+            function nearAt(top) {
+                return top + height >= list.contentY - list.height && top <= list.contentY + 2 * list.height
+            }
+
+            onYChanged: {
+                _placed = true
+                built = built || nearAt(y)
+            }
+            onNearViewChanged: built = built || (_placed && nearView)
+            // Groups are made in order below the one before, which is placed already.
+            Component.onCompleted: {
+                var before = index > 0 ? list.itemAtIndex(index - 1) : null
+                if (index === 0 || before)
+                    built = nearAt(before ? before.y + before.height : 0)
+            }
 
             width: list.width - 22
             height: hasEffects ? title.height + cards.height + 36 : 0
@@ -132,6 +152,7 @@ Item {
                 effectScale: view.effectScale
                 colors: cardColors
                 live: group.nearView
+                built: group.built
                 model: EffectManager.effectFiltredByTypeModels[group.number]
             }
         }

@@ -8,9 +8,13 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtTest>
 
+#include <cstdio>
 #include <deque>
+#include <iostream>
+#include <unistd.h>
 
 using Bytes = Midi::Bytes;
 Q_DECLARE_METATYPE(Bytes)
@@ -167,6 +171,7 @@ private slots:
 
     void noBackendGivesTexts();
     void defaultBackendNeverThrows();
+    void interfaceMessagesStayOffTheErrorOutput();
 
 private:
     void install(const QStringList &inputs, const QStringList &outputs, const QVector<FakePedal> &pedals);
@@ -471,6 +476,34 @@ void TestMidiPorts::defaultBackendNeverThrows()
     QVector<int> counts(DeviceManager::DeviceCount, 0);
     midi.searchZoomDevices(counts);
     midi.cleanup();
+}
+
+// Every search lists the ports anew; without an ALSA sequencer or a JACK
+// server the interfaces would say so on the standard error output each time.
+void TestMidiPorts::interfaceMessagesStayOffTheErrorOutput()
+{
+    qputenv("JACK_DEFAULT_SERVER", QByteArray("pv-midi-quiet-") + QByteArray::number(QCoreApplication::applicationPid()));
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    QVERIFY(saved >= 0);
+    QVERIFY(dup2(captured.handle(), STDERR_FILENO) >= 0);
+    {
+        RtMidiPort port;
+        for (int scan = 0; scan < 3; ++scan) {
+            QString error;
+            port.inputPortNames(&error);
+            port.outputPortNames(&error);
+        }
+    }
+    std::cerr.flush();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    captured.seek(0);
+    const QByteArray text = captured.readAll();
+    QVERIFY2(text.isEmpty(), text.constData());
 }
 
 QTEST_GUILESS_MAIN(TestMidiPorts)

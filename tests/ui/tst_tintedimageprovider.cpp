@@ -52,6 +52,8 @@ private slots:
     void answersNothingForWhatItCannotRead();
     void invalidColourLeavesThePicture();
     void readsEachPictureOnce();
+    void scalesToTheRequestedSize_data();
+    void scalesToTheRequestedSize();
     void imageItemsShowTheTint();
 
 private:
@@ -78,7 +80,7 @@ void TstTintedImageProvider::tintsEverySourceByItsAlpha()
     QFETCH(QString, url);
     TintedImageProvider provider;
     QSize size;
-    const QImage image = provider.requestImage(id(QStringLiteral("30c060"), url), &size, QSize(2, 2));
+    const QImage image = provider.requestImage(id(QStringLiteral("30c060"), url), &size, QSize());
     QCOMPARE(size, QSize(8, 4));
     QCOMPARE(image.size(), QSize(8, 4));
     QCOMPARE(image.pixelColor(0, 0), QColor(0x30, 0xc0, 0x60));
@@ -136,6 +138,41 @@ void TstTintedImageProvider::readsEachPictureOnce()
     QVERIFY(provider.tintedImage(id(QStringLiteral("ffffff"), other)).isNull());
     QVERIFY(picture().save(folder.filePath(QStringLiteral("later.png"))));
     QVERIFY(!provider.tintedImage(id(QStringLiteral("ffffff"), other)).isNull());
+
+    // A colour with alpha thins the kept picture: another colour is not made from it.
+    const QString faint = QUrl::fromLocalFile(folder.filePath(QStringLiteral("faint.png"))).toString();
+    QVERIFY(picture().save(folder.filePath(QStringLiteral("faint.png"))));
+    QCOMPARE(provider.tintedImage(id(QStringLiteral("40ffffff"), faint)).pixelColor(0, 0).alpha(), 64);
+    QCOMPARE(provider.tintedImage(id(QStringLiteral("000000"), faint)).pixelColor(0, 0), QColor(Qt::black));
+}
+
+// The views ask for pictures at the size they draw them; either side 0 keeps the aspect.
+void TstTintedImageProvider::scalesToTheRequestedSize_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("expected");
+    const QString file = QUrl::fromLocalFile(m_file).toString();
+    QTest::newRow("none") << file << QSize() << QSize(8, 4);
+    QTest::newRow("both sides") << file << QSize(2, 2) << QSize(2, 2);
+    QTest::newRow("width") << file << QSize(4, 0) << QSize(4, 2);
+    QTest::newRow("height") << file << QSize(0, 8) << QSize(16, 8);
+    QTest::newRow("data, width") << dataUrl(picture()) << QSize(4, 0) << QSize(4, 2);
+}
+
+void TstTintedImageProvider::scalesToTheRequestedSize()
+{
+    QFETCH(QString, url);
+    QFETCH(QSize, requested);
+    QFETCH(QSize, expected);
+    TintedImageProvider provider;
+    QSize size;
+    const QImage image = provider.requestImage(id(QStringLiteral("ffffff"), url), &size, requested);
+    QCOMPARE(size, expected);
+    QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(image.width() - 1, 0).alpha(), 0);
+    // Each size is a picture of its own; the full one is still whole.
+    QCOMPARE(provider.tintedImage(id(QStringLiteral("000000"), url)).size(), QSize(8, 4));
 }
 
 // Through the engine as the views use it: the item loads the tinted picture.

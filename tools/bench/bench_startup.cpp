@@ -1,8 +1,10 @@
 // Start-up of the program's window: the time from the process start to the
-// first frame of the main window, and the resident memory once it stands,
+// first frame of the main window, the processor time until the process has
+// settled, the resident memory and the idle processor time after that,
 // beside the same figures for an empty Qt Quick window started the same way
 // (--empty). Prints one line: "<ms to first frame> <resident MiB> <processor
-// ms up to the first frame>".
+// ms up to the first frame> <processor ms until settled> <idle processor ms
+// per second>".
 // run_startup_bench.sh starts it under an X server, with GL and with the
 // software renderer.
 #include "appscreeninfo.h"
@@ -22,6 +24,14 @@
 #include <memory>
 
 namespace {
+
+// Settled: a whole window of this length in which the process used less
+// processor time than the limit (all threads together).
+constexpr int kSampleMs = 100;
+constexpr int kQuietWindowSamples = 10;
+constexpr double kQuietWindowLimitMs = 15;
+// The idle figure: processor time over this span once settled.
+constexpr int kIdleSpanMs = 3000;
 
 // Milliseconds since the launcher's clock reading in PV_BENCH_START_NS (real
 // time, taken just before the program was started).
@@ -54,6 +64,58 @@ double residentMiB()
     return -1;
 }
 
+// Samples the processor time after the first frame until a quiet window,
+// then over the idle span, and prints the figures.
+class SettleWatch : public QObject
+{
+public:
+    explicit SettleWatch(QObject *parent)
+        : QObject(parent)
+    {
+        m_timer.setInterval(kSampleMs);
+        connect(&m_timer, &QTimer::timeout, this, [this] { sample(); });
+    }
+
+    void firstFrame()
+    {
+        m_firstFrame = millisecondsSinceStart();
+        m_firstFrameProcessor = processorMilliseconds();
+        m_samples.append(m_firstFrameProcessor);
+        m_timer.start();
+    }
+
+private:
+    void sample()
+    {
+        const double now = processorMilliseconds();
+        if (m_settled < 0) {
+            m_samples.append(now);
+            const int n = m_samples.size();
+            if (n > kQuietWindowSamples && now - m_samples.at(n - 1 - kQuietWindowSamples) < kQuietWindowLimitMs) {
+                m_settled = m_samples.at(n - 1 - kQuietWindowSamples);
+                m_idleStart = now;
+                m_idleClock.start();
+            }
+            return;
+        }
+        if (m_idleClock.elapsed() < kIdleSpanMs)
+            return;
+        const double idle = (now - m_idleStart) * 1000.0 / m_idleClock.elapsed();
+        std::printf("%.0f %.1f %.0f %.0f %.1f\n", m_firstFrame, residentMiB(), m_firstFrameProcessor, m_settled, idle);
+        std::fflush(stdout);
+        m_timer.stop();
+        QCoreApplication::quit();
+    }
+
+    QTimer m_timer;
+    QList<double> m_samples;
+    double m_firstFrame = -1;
+    double m_firstFrameProcessor = -1;
+    double m_settled = -1;
+    double m_idleStart = -1;
+    QElapsedTimer m_idleClock;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -80,21 +142,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_startup: no window\n");
         return 1;
     }
-    double firstFrame = -1;
-    double firstFrameProcessor = -1;
+    auto *watch = new SettleWatch(&app);
+    bool seen = false;
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
-        if (firstFrame >= 0)
-            return;
-        firstFrame = millisecondsSinceStart();
-        firstFrameProcessor = processorMilliseconds();
-        // Memory once the window stands and the first second's work is done.
-        QTimer::singleShot(1000, &app, [&] {
-            std::printf("%.0f %.1f %.0f\n", firstFrame, residentMiB(), firstFrameProcessor);
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        });
+        if (!seen)
+            watch->firstFrame();
+        seen = true;
     });
-    QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(2); });
+    QTimer::singleShot(30000, &app, [] { QCoreApplication::exit(2); });
     const int result = app.exec();
     if (screenInfo)
         AppStartup::finish(screenInfo);

@@ -6,8 +6,10 @@
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "emulatedpedal.h"
+#include "logger.h"
 #include "midi.h"
 #include "specialfiles.h"
+#include "threadaccesslog.h"
 #include "threadmanager.h"
 #include "virtualmidibus.h"
 
@@ -127,6 +129,9 @@ void TestExperimental::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_manager = ThreadManager::Instance();
+    // The jobs take the pedal's model on this thread: reads from a job thread are noted.
+    ThreadAccessLog::setEnabled(true);
+    Logger::Instance();
 }
 
 void TestExperimental::init()
@@ -139,6 +144,8 @@ void TestExperimental::init()
 
 void TestExperimental::cleanup()
 {
+    const QStringList offThreadReads = ThreadAccessLog::take();
+    QVERIFY2(offThreadReads.isEmpty(), qPrintable(offThreadReads.join(QLatin1Char('\n'))));
     m_manager->setExperimentalTimeoutForTest(0);
     // A test that failed half-way leaves the connection open: closed here.
     m_manager->closeMidiPortExperimental();

@@ -11,10 +11,12 @@
 #include "effectmodel.h"
 #include "devicesearch.h"
 #include "emulatedpedal.h"
+#include "logger.h"
 #include "pedalcodec.h"
 #include "pedalpatchbackup.h"
 #include "pedalstatestore.h"
 #include "testbytes.h"
+#include "threadaccesslog.h"
 #include "threadmanager.h"
 #include "virtualmidibus.h"
 
@@ -116,6 +118,9 @@ void TestPedalJobs::initTestCase()
     QVERIFY(m_dir.isValid());
     m_manager = ThreadManager::Instance();
     EffectManager::Instance();
+    // The jobs take the pedal's model on this thread: reads from a job thread are noted.
+    ThreadAccessLog::setEnabled(true);
+    Logger::Instance();
 }
 
 void TestPedalJobs::init()
@@ -127,6 +132,8 @@ void TestPedalJobs::init()
 
 void TestPedalJobs::cleanup()
 {
+    const QStringList offThreadReads = ThreadAccessLog::take();
+    QVERIFY2(offThreadReads.isEmpty(), qPrintable(offThreadReads.join(QLatin1Char('\n'))));
     // Every job closes what it opened.
     QCOMPARE(m_bus->openInputs(), 0);
     QCOMPARE(m_bus->openOutputs(), 0);

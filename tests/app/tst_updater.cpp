@@ -333,8 +333,6 @@ void TestUpdater::init()
 // port, never plain HTTP, never the same server under another name.
 void TestUpdater::cleanup()
 {
-    const QStringList offThreadReads = ThreadAccessLog::take();
-    QVERIFY2(offThreadReads.isEmpty(), qPrintable(offThreadReads.join(QLatin1Char('\n'))));
     const QByteArray secret = basicValue(credential).mid(6);
     const QByteArray ownHost = m_main->origin().mid(int(qstrlen("https://"))).toUtf8();
     for (HttpsTestServer *server : {m_main, m_otherHost, m_otherPort, m_plain}) {
@@ -348,6 +346,8 @@ void TestUpdater::cleanup()
             QVERIFY(!request.raw.contains(secret));
         }
     }
+    // Last, so that a failure here leaves nothing of the test behind.
+    QCOMPARE(ThreadAccessLog::take().join(QLatin1Char('\n')), QString());
 }
 
 QList<QVariantList> TestUpdater::runCheck(bool manual, int waitMs)

@@ -302,10 +302,11 @@ void TestInstalledEffects::cleanup()
         disconnect(c);
     m_watches.clear();
     EmulatedBusTest::release(m_midi, m_bus, m_pedal);
-    QCOMPARE(ThreadAccessLog::take(), QStringList());
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
     globals->setCheckForNewerVersionOfEffects(true);
     globals->setCheckForSmallerSizeEffects(true);
+    // Last, so that a failure here leaves nothing of the test behind.
+    QCOMPARE(ThreadAccessLog::take().join(QLatin1Char('\n')), QString());
 }
 
 // ---------------------------------------------------------------------------

@@ -230,8 +230,6 @@ void TestEffectsWriterE2E::cleanup()
 {
     disconnect(m_watch);
     QCOMPARE(int(m_offThreadChanges), 0);
-    const QStringList offThreadReads = ThreadAccessLog::take();
-    QVERIFY2(offThreadReads.isEmpty(), qPrintable(offThreadReads.join(QLatin1Char('\n'))));
     if (m_bus) {
         // Every job closes what it opened.
         QCOMPARE(m_bus->openInputs(), 0);
@@ -245,6 +243,8 @@ void TestEffectsWriterE2E::cleanup()
     AppGlobalVaribles::Instance()->setWriteDrums(false);
     EffectManager::Instance()->clearEffectList(1, EffectManager::NoneAction);
     EffectManager::Instance()->clearEffectList(2, EffectManager::NoneAction);
+    // Last, so that a failure here leaves nothing of the test behind.
+    QCOMPARE(ThreadAccessLog::take().join(QLatin1Char('\n')), QString());
 }
 
 void TestEffectsWriterE2E::startNormalMode()

@@ -144,8 +144,6 @@ void TestExperimental::init()
 
 void TestExperimental::cleanup()
 {
-    const QStringList offThreadReads = ThreadAccessLog::take();
-    QVERIFY2(offThreadReads.isEmpty(), qPrintable(offThreadReads.join(QLatin1Char('\n'))));
     m_manager->setExperimentalTimeoutForTest(0);
     // A test that failed half-way leaves the connection open: closed here.
     m_manager->closeMidiPortExperimental();
@@ -155,6 +153,8 @@ void TestExperimental::cleanup()
     VirtualMidiBus::uninstall();
     m_pedal.reset();
     m_bus.reset();
+    // Last, so that a failure here leaves nothing of the test behind.
+    QCOMPARE(ThreadAccessLog::take().join(QLatin1Char('\n')), QString());
 }
 
 QVariant TestExperimental::call(Op op, const QString &name, const QString &folder)

@@ -132,8 +132,6 @@ void TestPedalJobs::init()
 
 void TestPedalJobs::cleanup()
 {
-    const QStringList offThreadReads = ThreadAccessLog::take();
-    QVERIFY2(offThreadReads.isEmpty(), qPrintable(offThreadReads.join(QLatin1Char('\n'))));
     // Every job closes what it opened.
     QCOMPARE(m_bus->openInputs(), 0);
     QCOMPARE(m_bus->openOutputs(), 0);
@@ -147,6 +145,8 @@ void TestPedalJobs::cleanup()
     const QStringList left = backups.entryList(QDir::Files);
     backups.removeRecursively();
     QCOMPARE(left, QStringList());
+    // Last, so that a failure here leaves nothing of the test behind.
+    QCOMPARE(ThreadAccessLog::take().join(QLatin1Char('\n')), QString());
 }
 
 QString TestPedalJobs::imageFile(const QString &name, qint64 size, int seed)

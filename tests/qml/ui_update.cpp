@@ -149,6 +149,9 @@ void UiUpdate::updateAnswerOpensTheDownloadPage()
 void UiUpdate::escapeEndsTheDownload()
 {
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    // The check at start has ended: its offer stands.
+    QTRY_VERIFY_WITH_TIMEOUT(globals->appUpdateAvailable(), 15000);
+    UiTest::closeAllPopups();
     globals->setFileHash(QString(QCryptographicHash::hash(setup(), QCryptographicHash::Sha256).toHex()));
     globals->setAppUpdateUrl(m_server->origin() + "/setup-stall");
     QObject *window = UiTest::singleton("UpdateProgramWindow");

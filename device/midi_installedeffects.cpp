@@ -55,7 +55,8 @@ void setRole(EffectModel *model, int row, const QVariant &value, int role)
 
 void setListFileNeedsRewrite(EffectModel *model, bool needed)
 {
-    GuiThread::call(model, [model, needed]() { model->setPedalListFileNeedsRewrite(needed); });
+    if (model != nullptr)
+        GuiThread::call(model, [model, needed]() { model->setPedalListFileNeedsRewrite(needed); });
 }
 
 QString sortedNames(const QSet<QString> &names)

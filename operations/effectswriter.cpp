@@ -584,7 +584,8 @@ QString EffectsWriter::writeWithPcMode(const Uploads &uploads)
 void EffectsWriter::setListFileNeedsRewrite(bool needed)
 {
     EffectModel *model = m_plan.model;
-    GuiThread::call(model, [model, needed]() { model->setPedalListFileNeedsRewrite(needed); });
+    if (model != nullptr)
+        GuiThread::call(model, [model, needed]() { model->setPedalListFileNeedsRewrite(needed); });
 }
 
 QString EffectsWriter::checkNormalMode()

@@ -158,6 +158,7 @@ QString AppGlobalVaribles::rtMidiVersion()
 
 bool AppGlobalVaribles::settingBool(const QString &key, bool defaultValue) const
 {
+    ThreadAccessLog::note(this, "AppGlobalVaribles::settingBool");
     const QVariant value = m_settings->value(key);
     if (value.userType() == QMetaType::Bool)
         return value.toBool();
@@ -173,6 +174,7 @@ bool AppGlobalVaribles::settingBool(const QString &key, bool defaultValue) const
 
 int AppGlobalVaribles::settingInt(const QString &key, int defaultValue) const
 {
+    ThreadAccessLog::note(this, "AppGlobalVaribles::settingInt");
     const QVariant value = m_settings->value(key);
     switch (value.userType()) {
     case QMetaType::Int:
@@ -195,6 +197,7 @@ int AppGlobalVaribles::settingInt(const QString &key, int defaultValue) const
 
 QString AppGlobalVaribles::settingString(const QString &key, const QString &defaultValue) const
 {
+    ThreadAccessLog::note(this, "AppGlobalVaribles::settingString");
     const QVariant value = m_settings->value(key);
     return isStringLike(value) ? value.toString() : defaultValue;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "devicemanager.h"
+#include "threadaccesslog.h"
 
 // Application-wide state: name and version constants, the settings store, the
 // current pedal model and generation, UI flags and the state of an offered
@@ -106,27 +107,83 @@ public:
     QString startupOpenFileGen2Text() const { return m_startupOpenFileGen2Text; }
     int toolTipDelay() const { return m_toolTipDelay; }
     int toolTipTimeout() const { return m_toolTipTimeout; }
-    bool isDeviceConnected() const { return m_isDeviceConnected; }
-    bool isNormalMode() const { return m_isNormalMode; }
-    DeviceManager::DeviceNumber currentDeviceIndex() const { return m_currentDeviceIndex; }
-    quint8 currentEffectGeneration() const { return m_currentEffectGeneration; }
+    bool isDeviceConnected() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::isDeviceConnected");
+        return m_isDeviceConnected;
+    }
+    bool isNormalMode() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::isNormalMode");
+        return m_isNormalMode;
+    }
+    DeviceManager::DeviceNumber currentDeviceIndex() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::currentDeviceIndex");
+        return m_currentDeviceIndex;
+    }
+    quint8 currentEffectGeneration() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::currentEffectGeneration");
+        return m_currentEffectGeneration;
+    }
     bool effectListEditedGen1() const { return m_effectListEditedGen1; }
     bool effectListEditedGen2() const { return m_effectListEditedGen2; }
     bool currentEffectListEdited() const { return m_currentEffectListEdited; }
     QString effectListFileGen1() const { return m_effectListFileGen1; }
     QString effectListFileGen2() const { return m_effectListFileGen2; }
     QString currentEffectListFile() const { return m_currentEffectListFile; }
-    bool writeDrums() const { return m_writeDrums; }
-    bool writeShrinkedEffects() const { return m_writeShrinkedEffects; }
-    bool checkForNewerVersionOfEffects() const { return m_checkForNewerVersionOfEffects; }
-    bool checkForSmallerSizeEffects() const { return m_checkForSmallerSizeEffects; }
-    QString translatorName() const { return m_translatorName; }
+    bool writeDrums() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::writeDrums");
+        return m_writeDrums;
+    }
+    bool writeShrinkedEffects() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::writeShrinkedEffects");
+        return m_writeShrinkedEffects;
+    }
+    bool checkForNewerVersionOfEffects() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::checkForNewerVersionOfEffects");
+        return m_checkForNewerVersionOfEffects;
+    }
+    bool checkForSmallerSizeEffects() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::checkForSmallerSizeEffects");
+        return m_checkForSmallerSizeEffects;
+    }
+    QString translatorName() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::translatorName");
+        return m_translatorName;
+    }
     bool appUpdateAvailable() const { return m_appUpdateAvailable; }
-    QString appUpdateUrl() const { return m_appUpdateUrl; }
-    QString fileHash() const { return m_fileHash; }
-    QString newVersion() const { return m_newVersion; }
-    int newAppVersionBuild() const { return m_newAppVersionBuild; }
-    QString releaseNotes() const { return m_releaseNotes; }
+    QString appUpdateUrl() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::appUpdateUrl");
+        return m_appUpdateUrl;
+    }
+    QString fileHash() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::fileHash");
+        return m_fileHash;
+    }
+    QString newVersion() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::newVersion");
+        return m_newVersion;
+    }
+    int newAppVersionBuild() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::newAppVersionBuild");
+        return m_newAppVersionBuild;
+    }
+    QString releaseNotes() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::releaseNotes");
+        return m_releaseNotes;
+    }
     QString appName() const { return m_appName; }
     int appVersionMajor() const { return m_appVersionMajor; }
     int appVersionMinor() const { return m_appVersionMinor; }
@@ -145,7 +202,11 @@ public:
     static QString qtRuntimeVersion();
     static QString sslLibraryVersion();
     static QString rtMidiVersion();
-    QSettings *settings() const { return m_settings; }
+    QSettings *settings() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::settings");
+        return m_settings;
+    }
 
 public slots:
     void setIsFatalError(bool value);

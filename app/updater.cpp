@@ -76,7 +76,11 @@ void Updater::removeLeftoverSetup()
 
 bool Updater::isCredentialOrigin(const QUrl &url)
 {
-    const QUrl feed(globals()->urlDistInfo());
+    return isCredentialOrigin(url, QUrl(globals()->urlDistInfo()));
+}
+
+bool Updater::isCredentialOrigin(const QUrl &url, const QUrl &feed)
+{
     const QString https = QStringLiteral("https");
     return url.isValid() && feed.isValid() && url.scheme() == https && feed.scheme() == https
            && !url.host().isEmpty() && url.host() == feed.host() && url.port(443) == feed.port(443);
@@ -85,8 +89,17 @@ bool Updater::isCredentialOrigin(const QUrl &url)
 Updater::Updater(QObject *parent)
     : QObject(parent)
 {
-    const QString credential = globals()->settingString(QStringLiteral("main/updateCredential"));
+    const AppGlobalVaribles *state = globals();
+    const QString credential = state->settingString(QStringLiteral("main/updateCredential"));
     m_authorization = QByteArray("Basic ") + credential.toLocal8Bit().toBase64();
+    m_feedUrl = QUrl(state->urlDistInfo());
+    m_language = state->translatorName();
+    m_os = state->os();
+    m_architecture = state->appArchitecture();
+    m_versionLabel = state->appVersionLabel();
+    m_versionBuild = state->appVersionBuild();
+    m_skippedBuild = state->settingInt(QStringLiteral("main/skipUpdateBuildNumber"), 0);
+    m_fileHash = state->fileHash();
     m_setupArguments = QStringList{QStringLiteral("/SILENT"), QStringLiteral("/SUPPRESSMSGBOXES"),
                                    QStringLiteral("/NORESTART"), QStringLiteral("/FORCECLOSEAPPLICATIONS"),
                                    QStringLiteral("/MERGETASKS=!desktopicon")};
@@ -105,7 +118,7 @@ QNetworkRequest Updater::request(const QUrl &url) const
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (isCredentialOrigin(url))
+    if (isCredentialOrigin(url, m_feedUrl))
         request.setRawHeader(QByteArrayLiteral("Authorization"), m_authorization);
     return request;
 }
@@ -123,7 +136,7 @@ void Updater::check(bool isManualCheck)
     m_isManualCheck = isManualCheck;
     // An installation that names no site has no feed to ask: the answer is
     // the same as for an unreachable one, without loading the network stack.
-    const QUrl feed(globals()->urlDistInfo());
+    const QUrl &feed = m_feedUrl;
     if (feed.host().isEmpty() || (feed.scheme() != QLatin1String("https") && feed.scheme() != QLatin1String("http"))) {
         offerNothing();
         return;
@@ -150,16 +163,14 @@ void Updater::getResult(QNetworkReply *reply)
     const QString versionLabel = feed.value(QStringLiteral("versionLabel")).toString();
     const int versionBuild = feed.value(QStringLiteral("versionBuild")).toInt();
 
-    const QString language = globals()->translatorName();
-    if (language == QLatin1String("ru_RU"))
+    if (m_language == QLatin1String("ru_RU"))
         m_releaseNotesUrl = feed.value(QStringLiteral("releaseNotesUrlRu")).toString();
-    else if (language == QLatin1String("zh_CN"))
+    else if (m_language == QLatin1String("zh_CN"))
         m_releaseNotesUrl = feed.value(QStringLiteral("releaseNotesUrlCn")).toString();
     else
         m_releaseNotesUrl = feed.value(QStringLiteral("releaseNotesUrlEn")).toString();
 
-    if (os != globals()->os() || architecture != globals()->appArchitecture()
-        || versionLabel != globals()->appVersionLabel()) {
+    if (os != m_os || architecture != m_architecture || versionLabel != m_versionLabel) {
         offerNothing();
         return;
     }
@@ -167,19 +178,19 @@ void Updater::getResult(QNetworkReply *reply)
     const QString hash = feed.value(QStringLiteral("hashSha256")).toString();
     GuiThread::call(globals(), [hash]() { globals()->setFileHash(hash); });
 
-    if (!(globals()->appVersionBuild() < versionBuild)) {
+    if (!(m_versionBuild < versionBuild)) {
         offerNothing();
         return;
     }
-    const int skipped = globals()->settingInt(QStringLiteral("main/skipUpdateBuildNumber"), 0);
-    if (!(skipped < versionBuild) && !m_isManualCheck) {
+    if (!(m_skippedBuild < versionBuild) && !m_isManualCheck) {
         offerNothing();
         return;
     }
 
-    GuiThread::call(globals(), [versionFull, versionBuild]() {
+    m_offeredVersion = GuiThread::call(globals(), [versionFull, versionBuild]() {
         globals()->setNewVersion(versionFull);
         globals()->setNewAppVersionBuild(versionBuild);
+        return globals()->newVersion();
     });
     m_downloadUrl = url;
     getReleaseNotes();
@@ -204,7 +215,7 @@ void Updater::getResultReleseNotes(QNetworkReply *reply)
         const QString notes = QString::fromUtf8(body);
         GuiThread::call(globals(), [notes]() { globals()->setReleaseNotes(notes); });
     }
-    emit checkingResultSignal(globals()->newVersion(), m_downloadUrl);
+    emit checkingResultSignal(m_offeredVersion, m_downloadUrl);
     reply->deleteLater();
 }
 
@@ -221,9 +232,12 @@ void Updater::update(QString url)
         m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &Updater::reply, Qt::UniqueConnection);
 
+    // A second request never writes into the file of the first: that one is
+    // dropped without a word, and the file starts again empty.
+    dropDownload();
     // Outside the private folder nothing is written; the setup check then
     // finds no file. Truncated, so no tail of an older file stays behind.
-    if (m_file == nullptr && ensureSetupFolder()) {
+    if (ensureSetupFolder()) {
         m_file = new QFile(fileInstallationPath);
         if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
             delete m_file;
@@ -232,6 +246,23 @@ void Updater::update(QString url)
     }
     m_redirectsLeft = maxRedirects;
     startDownloadRequest(QUrl(url));
+}
+
+void Updater::dropDownload()
+{
+    if (m_download != nullptr) {
+        QNetworkReply *download = m_download;
+        m_download = nullptr;
+        disconnect(download, nullptr, this, nullptr);
+        download->abort();
+        download->deleteLater();
+    }
+    if (m_file != nullptr) {
+        m_file->close();
+        m_file->remove();
+        delete m_file;
+        m_file = nullptr;
+    }
 }
 
 void Updater::startDownloadRequest(const QUrl &url)
@@ -344,7 +375,7 @@ void Updater::runSetup()
         return;
     }
     file.close();
-    if (QString::fromLatin1(digest.result().toHex()) != globals()->fileHash()) {
+    if (QString::fromLatin1(digest.result().toHex()) != m_fileHash) {
         emit updateError(tr("Download error: hash mismatch"));
         return;
     }

@@ -4,12 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
-class QUrl;
 
 // Checks the update feed, fetches the release notes, downloads the setup and
 // starts it once its SHA-256 digest matches the feed's. A worker: each check,
@@ -34,6 +34,7 @@ public:
     // The credential goes to the feed's own scheme, host and port over HTTPS
     // only: never to another host, also not on a redirect.
     static bool isCredentialOrigin(const QUrl &url);
+    static bool isCredentialOrigin(const QUrl &url, const QUrl &feed);
 
 public slots:
     void check(bool isManualCheck);
@@ -57,6 +58,8 @@ private slots:
 private:
     QNetworkRequest request(const QUrl &url) const;
     void getReleaseNotes();
+    // Ends a running download and removes what it wrote, reporting nothing.
+    void dropDownload();
     void startDownloadRequest(const QUrl &url);
     bool followRedirect(QNetworkReply *reply);
     void endDownloadWithError(QNetworkReply *reply, int errorCode);
@@ -71,6 +74,18 @@ private:
     QStringList m_setupArguments;
     QString m_downloadUrl;
     bool m_isManualCheck = false;
+    // What the updater reads of the application state and its settings, taken
+    // when it is made, on the GUI thread: its own thread reads none of them.
+    QUrl m_feedUrl;
+    QString m_language;
+    QString m_os;
+    QString m_architecture;
+    QString m_versionLabel;
+    int m_versionBuild = 0;
+    int m_skippedBuild = 0;
+    QString m_fileHash;
+    // The version offered by this check, as it was handed to the GUI thread.
+    QString m_offeredVersion;
     // Redirects of the download are followed here, hop by hop, so that the
     // credential can be left off a hop to another host.
     int m_redirectsLeft = 0;

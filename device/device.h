@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "threadaccesslog.h"
+
 // One supported pedal model as the model catalog describes it.
 class Device : public QObject
 {
@@ -70,8 +72,16 @@ public:
     uint metadataFilesCount() const { return m_metadataFilesCount; }
     uint maxFilesInFs() const { return m_maxFilesInFs; }
     uint startingAddressFilesInFs() const { return m_startingAddressFilesInFs; }
-    bool isConnected() const { return m_isConnected; }
-    bool isNormalMode() const { return m_isNormalMode; }
+    bool isConnected() const
+    {
+        ThreadAccessLog::note(this, "Device::isConnected");
+        return m_isConnected;
+    }
+    bool isNormalMode() const
+    {
+        ThreadAccessLog::note(this, "Device::isNormalMode");
+        return m_isNormalMode;
+    }
     uint numberEffectsInPatch() const { return m_numberEffectsInPatch; }
     QString fwBootFile() const { return m_fwBootFile; }
     int fwBootPageSize() const { return m_fwBootPageSize; }

@@ -3,6 +3,7 @@
 #include "appglobalvaribles.h"
 #include "drummanager.h"
 #include "drumset.h"
+#include "threadaccesslog.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -183,6 +184,7 @@ Device *DeviceManager::getDeviceByNumber(DeviceNumber number) const
 
 Device *DeviceManager::currentDevice() const
 {
+    ThreadAccessLog::note(this, "DeviceManager::currentDevice");
     return m_deviceModel.at(AppGlobalVaribles::Instance()->currentDeviceIndex());
 }
 

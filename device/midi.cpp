@@ -1,5 +1,6 @@
 #include "midi.h"
 
+#include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "guithread.h"
 #include "logger.h"
@@ -254,6 +255,7 @@ QVector<QPair<unsigned, unsigned>> Midi::zoomPortPairs(const QStringList &inputs
 
 QString Midi::connectToDevice()
 {
+    m_target = currentTarget();
     QString error;
     const QStringList inputs = m_port->inputPortNames(&error);
     const QStringList outputs = error.isEmpty() ? m_port->outputPortNames(&error) : QStringList();
@@ -286,7 +288,7 @@ bool Midi::chekModelSelectedDevice()
         log("out message: " + getQStringFromVectorUChar(outMessage));
         return false;
     }
-    const Device *device = DeviceManager::Instance()->currentDevice();
+    const Device *device = target().device;
     Bytes expected = MidiAns_identityRequestQuery;
     expected[5] = 0x52;
     expected[6] = device != nullptr ? device->id() : 0;
@@ -353,9 +355,40 @@ bool Midi::exchange()
     return readMessage();
 }
 
-unsigned char Midi::currentDeviceId()
+Midi::Target Midi::currentTarget()
 {
-    const Device *device = DeviceManager::Instance()->currentDevice();
+    DeviceManager *devices = DeviceManager::Instance();
+    return GuiThread::call(devices, [devices]() {
+        Target target;
+        target.taken = true;
+        target.device = devices->currentDevice();
+        target.number = AppGlobalVaribles::Instance()->currentDeviceIndex();
+        target.generation = AppGlobalVaribles::Instance()->currentEffectGeneration();
+        return target;
+    });
+}
+
+// A link used before it connected talks to the model current at its first message.
+const Midi::Target &Midi::target() const
+{
+    if (!m_target.taken)
+        m_target = currentTarget();
+    return m_target;
+}
+
+DeviceManager::DeviceNumber Midi::targetNumber() const
+{
+    return target().number;
+}
+
+quint8 Midi::targetGeneration() const
+{
+    return target().generation;
+}
+
+unsigned char Midi::currentDeviceId() const
+{
+    const Device *device = target().device;
     return device != nullptr ? device->id() : 0;
 }
 
@@ -1124,7 +1157,7 @@ QString Midi::writeImageFile(const QString &url, unsigned int address, bool fs)
 
 QString Midi::writeFsFromBinFile(QString url)
 {
-    const Device *device = DeviceManager::Instance()->currentDevice();
+    const Device *device = target().device;
     return writeImageFile(url, device != nullptr ? unsigned(device->fwFsOffset()) : 0, true);
 }
 

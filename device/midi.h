@@ -4,6 +4,7 @@
 #include "midiport.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -15,6 +16,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class Device;
+class EffectModel;
 
 // One pedal link: a MIDI input and output pair and the pedal's System Exclusive
 // protocol on top of it. Used by one thread only; every result is a text, "ok"
@@ -102,6 +106,10 @@ public:
     QString disconnectFromDevice();
     QString connectToDevice();
     bool chekModelSelectedDevice();
+    // The model the link talks to and its effect generation: the current ones
+    // when it connected (or when first asked), taken on the GUI thread.
+    DeviceManager::DeviceNumber targetNumber() const;
+    quint8 targetGeneration() const;
 
     // Basic exchange
     QString sendMessage(const Bytes *message);
@@ -199,7 +207,18 @@ signals:
     void writeFileProgress(QString fileName, QString message, float completionPercent);
 
 private:
-    static unsigned char currentDeviceId();
+    // The pedal model a link talks to: the current one when the link connects,
+    // taken on the GUI thread, where the choice may change while the link works.
+    struct Target
+    {
+        bool taken = false;
+        const Device *device = nullptr;
+        DeviceManager::DeviceNumber number = DeviceManager::UnknownDevice;
+        quint8 generation = 0;
+    };
+    static Target currentTarget();
+    const Target &target() const;
+    unsigned char currentDeviceId() const;
     static QString shortReplyText();
     static void log(const QString &message);
 
@@ -216,7 +235,33 @@ private:
     unsigned replyFileSize() const;
     QString replyFileName() const;
 
-    static QString currentModelName();
+    QString currentModelName() const;
+    // What a read needs of the effect model, copied on the GUI thread when the
+    // read starts: the model changes there, the read's own changes included.
+    struct CatalogRow
+    {
+        bool hasFile = false;
+        quint32 effectIndex = 0;
+        QString version;
+        uint pageSize = 0;
+        // Byte sizes of every file of the row's effect: a file of another size
+        // is what an interrupted upload left behind.
+        QVector<uint> wholeSizes;
+    };
+    struct Catalog
+    {
+        bool taken = false;
+        EffectModel *model = nullptr;
+        QHash<uint, int> rowByIndex;
+        QHash<QString, int> rowByName;
+        QVector<CatalogRow> rows;
+    };
+    static Catalog takeCatalog();
+    static QString notReadText();
+    void addEffectToPath(const Catalog &catalog, int row, Bytes &slot) const;
+    void checkInstalledEffect(const Catalog &catalog, int row, int slot, const Bytes &patch) const;
+    void markInstalledFile(const Catalog &catalog, int row, int fileRow, unsigned pages, const QString &name,
+                           bool whole) const;
     static QString restoreLaterText();
     // Asks for the current program: true when the pedal answers, with that
     // program unless it is -1.
@@ -255,4 +300,5 @@ private:
     Bytes inMessage;
 
     std::unique_ptr<MidiPort> m_port;
+    mutable Target m_target;
 };

@@ -10,10 +10,12 @@
 #include "effectfile.h"
 #include "effectmanager.h"
 #include "guithread.h"
+#include "pedallistfile.h"
 #include "pedalpatchbackup.h"
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 #include <QtEndian>
 
@@ -40,13 +42,6 @@ bool isPatchMessage(const Bytes &message)
         && message.back() == Midi::EndMidiMessage;
 }
 
-QString textUpToZero(const QByteArray &unit, int offset, int size)
-{
-    const QByteArray field = unit.mid(offset, size);
-    const int end = field.indexOf('\0');
-    return QString::fromLatin1(end < 0 ? field : field.left(end));
-}
-
 QString suffixOf(const QString &name)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
@@ -58,26 +53,70 @@ void setRole(EffectModel *model, int row, const QVariant &value, int role)
     GuiThread::call(model, [model, row, value, role]() { model->setData(model->index(row, 0), value, role); });
 }
 
-// True when some file of the row's effect has this byte size: a file of any
-// other size is what an interrupted upload left behind.
-bool isWholeFile(EffectModel *model, int row, unsigned byteSize)
+void setListFileNeedsRewrite(EffectModel *model, bool needed)
 {
-    const Effect *effect = model->effect(row);
-    if (effect == nullptr)
-        return false;
-    const QVector<EffectFile *> files = effect->effectFiles();
-    return std::any_of(files.begin(), files.end(),
-                       [byteSize](const EffectFile *file) { return file != nullptr && file->byteSize() == byteSize; });
+    if (model != nullptr)
+        GuiThread::call(model, [model, needed]() { model->setPedalListFileNeedsRewrite(needed); });
+}
+
+QString sortedNames(const QSet<QString> &names)
+{
+    QStringList list = names.values();
+    list.sort();
+    return list.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// What the reads take of the effect model
+
+Midi::Catalog Midi::takeCatalog()
+{
+    EffectManager *manager = EffectManager::Instance();
+    return GuiThread::call(manager, [manager]() {
+        Catalog catalog;
+        catalog.taken = true;
+        EffectModel *model = manager->effectModel();
+        catalog.model = model;
+        if (model == nullptr)
+            return catalog;
+        if (const EffectIndexHash *hash = manager->effectIndexHash())
+            catalog.rowByIndex = *hash;
+        if (const EffectInDeviceFileNameHash *hash = manager->effectInDeviceFileNameHash())
+            catalog.rowByName = *hash;
+        catalog.rows.resize(model->rowCount());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            CatalogRow &entry = catalog.rows[row];
+            if (const EffectFile *file = model->currentEffectFile(row)) {
+                entry.hasFile = true;
+                entry.effectIndex = quint32(file->effectIndex());
+                entry.version = file->version();
+                entry.pageSize = file->pageSize();
+            }
+            if (const Effect *effect = model->effect(row)) {
+                for (const EffectFile *file : effect->effectFiles())
+                    if (file != nullptr)
+                        entry.wholeSizes.append(file->byteSize());
+            }
+        }
+        return catalog;
+    });
+}
+
+// Only a GUI thread that no longer serves hand-overs refuses one: the program is ending.
+QString Midi::notReadText()
+{
+    return tr("The program is closing: the pedal was not read.");
 }
 
 // Marks one file the pedal holds on the row and decides whether the next write
 // updates it. A cut file is not installed: the next write replaces it.
-void markInstalledFile(EffectModel *model, int row, const EffectFile *file, unsigned pages, const QString &name,
-                       bool whole)
+void Midi::markInstalledFile(const Catalog &catalog, int row, int fileRow, unsigned pages, const QString &name,
+                             bool whole) const
 {
-    const QString catalogVersion = file != nullptr ? file->version() : QString();
-    const uint catalogPages = file != nullptr ? file->pageSize() : 0;
-    const bool hasFile = file != nullptr;
+    EffectModel *model = catalog.model;
+    const CatalogRow file = catalog.rows.value(fileRow);
     GuiThread::call(model, [=]() {
         const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
         const QModelIndex index = model->index(row, 0);
@@ -90,14 +129,14 @@ void markInstalledFile(EffectModel *model, int row, const EffectFile *file, unsi
         }
         bool newer = false;
         if (globals->checkForNewerVersionOfEffects()) {
-            newer = hasFile
+            newer = file.hasFile
                 && Midi::compareEffectVersion(model->data(index, EffectModel::VersionInDeviceRole).toString(),
-                                              catalogVersion);
+                                              file.version);
             model->setData(index, newer, EffectModel::VersionUpdateAvailableRole);
         }
         bool smaller = false;
         if (globals->checkForSmallerSizeEffects()) {
-            smaller = hasFile && model->data(index, EffectModel::PageSizeInDeviceRole).toUInt() > catalogPages;
+            smaller = file.hasFile && model->data(index, EffectModel::PageSizeInDeviceRole).toUInt() > file.pageSize;
             model->setData(index, smaller, EffectModel::SmallSizeUpdateAvailableRole);
         }
         const bool update = (newer && !model->data(index, EffectModel::SkipVersionUpdateRole).toBool())
@@ -106,8 +145,6 @@ void markInstalledFile(EffectModel *model, int row, const EffectFile *file, unsi
                        EffectModel::ActionRole);
     });
 }
-
-} // namespace
 
 bool Midi::compareEffectVersion(QString a, QString b)
 {
@@ -123,11 +160,15 @@ bool Midi::compareEffectVersion(QString a, QString b)
 
 void Midi::addEffectToPath(int row, Bytes &slot, unsigned char /*deviceId*/)
 {
+    addEffectToPath(takeCatalog(), row, slot);
+}
+
+void Midi::addEffectToPath(const Catalog &catalog, int row, Bytes &slot) const
+{
     slot = PathClearOneEffect;
-    const EffectFile *file = EffectManager::Instance()->effectModel()->currentEffectFile(row);
-    if (file == nullptr)
+    if (row < 0 || row >= catalog.rows.size() || !catalog.rows.at(row).hasFile)
         return;
-    const quint32 value = quint32(file->effectIndex()) * 2u;
+    const quint32 value = catalog.rows.at(row).effectIndex * 2u;
     slot.assign(slotSize, 0x00);
     for (int i = 0; i < 4; ++i)
         slot[std::size_t(i)] = (value >> (8 * i)) & 0xFF;
@@ -135,21 +176,24 @@ void Midi::addEffectToPath(int row, Bytes &slot, unsigned char /*deviceId*/)
 
 void Midi::checkInstalledEffect(int row, int slot, Bytes &patch)
 {
-    EffectManager *manager = EffectManager::Instance();
-    EffectModel *model = manager->effectModel();
-    const EffectFile *file = model->currentEffectFile(row);
-    bool installed = false;
-    if (file != nullptr && slot >= 0 && patch.size() >= std::size_t(slotSize) * std::size_t(slot) + 4) {
-        const quint32 found = qFromLittleEndian<quint32>(patch.data() + slotSize * slot);
-        installed = found == quint32(file->effectIndex()) * 2u
-            && manager->effectIndexHash()->value(file->effectIndex(), 0) == row;
-    }
-    setRole(model, row, installed, EffectModel::CheckedRole);
+    checkInstalledEffect(takeCatalog(), row, slot, patch);
 }
 
-QString Midi::currentModelName()
+void Midi::checkInstalledEffect(const Catalog &catalog, int row, int slot, const Bytes &patch) const
 {
-    const Device *device = DeviceManager::Instance()->currentDevice();
+    bool installed = false;
+    const bool hasFile = row >= 0 && row < catalog.rows.size() && catalog.rows.at(row).hasFile;
+    if (hasFile && slot >= 0 && patch.size() >= std::size_t(slotSize) * std::size_t(slot) + 4) {
+        const quint32 index = catalog.rows.at(row).effectIndex;
+        const quint32 found = qFromLittleEndian<quint32>(patch.data() + slotSize * slot);
+        installed = found == index * 2u && catalog.rowByIndex.value(index, 0) == row;
+    }
+    setRole(catalog.model, row, installed, EffectModel::CheckedRole);
+}
+
+QString Midi::currentModelName() const
+{
+    const Device *device = target().device;
     return device != nullptr ? device->name() : QString();
 }
 
@@ -291,6 +335,11 @@ QString Midi::finishReadGen1(int &programNumber, Bytes &savedPatch, const QStrin
 QString Midi::readInstalledEffectsGen1()
 {
     emit readInstalledEffectsProgress(tr("Start importing installed effects"), 0);
+    const Catalog catalog = takeCatalog();
+    if (!catalog.taken) {
+        disconnectFromDevice();
+        return notReadText();
+    }
     // A pedal an earlier read could not put back is put back first.
     const QString restored = restoreSavedPatch(currentModelName(), currentDeviceId());
     if (restored != resultOk) {
@@ -303,12 +352,11 @@ QString Midi::readInstalledEffectsGen1()
     if (prepared != resultOk)
         return finishReadGen1(programNumber, savedPatch, prepared);
 
-    DeviceManager *devices = DeviceManager::Instance();
-    const Device *device = devices->currentDevice();
+    const Device *device = target().device;
     const int perPatch = std::max(1, int(device != nullptr ? device->numberEffectsInPatch() : 0) - 1);
-    const bool ms = devices->isMsDevice(AppGlobalVaribles::Instance()->currentDeviceIndex());
+    const bool ms = DeviceManager::Instance()->isMsDevice(target().number);
     const unsigned char deviceId = currentDeviceId();
-    const int rows = EffectManager::Instance()->effectModel()->rowCount();
+    const int rows = catalog.rows.size();
     const int patches = (rows + perPatch - 1) / perPatch;
 
     for (int p = 0; p < patches; ++p) {
@@ -318,7 +366,7 @@ QString Midi::readInstalledEffectsGen1()
         for (int s = 1; s <= perPatch; ++s) {
             Bytes slot = PathClearOneEffect;
             if (s <= tested)
-                addEffectToPath(firstRow + s - 1, slot, deviceId);
+                addEffectToPath(catalog, firstRow + s - 1, slot);
             append(body, slot);
         }
         append(body, ms ? PathFinality_MS : PathFinality_BG1on);
@@ -340,7 +388,7 @@ QString Midi::readInstalledEffectsGen1()
         if (patch.size() < std::size_t(slotSize) * std::size_t(tested) + 4)
             return finishReadGen1(programNumber, savedPatch, shortReplyText());
         for (int s = 1; s <= tested; ++s)
-            checkInstalledEffect(firstRow + s - 1, s, patch);
+            checkInstalledEffect(catalog, firstRow + s - 1, s, patch);
         emit readInstalledEffectsProgress(tr("Import installed effects"), float(p + 1) / float(patches));
     }
 
@@ -354,31 +402,47 @@ QString Midi::readInstalledEffectsGen1()
 QString Midi::readInstalledEffectsGen2()
 {
     emit readInstalledEffectsProgress(tr("Parsing FLST_SEQ.ZT2"), 0);
+    const Catalog catalog = takeCatalog();
+    if (!catalog.taken)
+        return notReadText();
+    EffectModel *model = catalog.model;
+    const QString listName = QStringLiteral("FLST_SEQ.ZT2");
     QByteArray list;
-    const QString listResult = readFile(QStringLiteral("FLST_SEQ.ZT2"), list);
-    if (listResult != resultOk)
+    const QString listResult = readFile(listName, list);
+    // A write that was cut off may have left the list short, or none at all:
+    // the next write must rewrite it, whatever the choice.
+    const bool listMissing = listResult == tr("File %1 not found").arg(listName);
+    if (listResult != resultOk && !listMissing)
         return listResult;
-
-    EffectManager *manager = EffectManager::Instance();
-    EffectModel *model = manager->effectModel();
-    const EffectIndexHash &indexHash = *manager->effectIndexHash();
-    const EffectInDeviceFileNameHash &nameHash = *manager->effectInDeviceFileNameHash();
+    PedalListFile::Layout layout;
+    layout.versionOffset = m_recordVersionOffset;
+    layout.versionSize = m_recordVersionSize;
+    layout.enabledOffset = m_recordEnabledOffset;
+    layout.indexOffset = m_recordIndexOffset;
+    layout.markerTypeOffset = m_markerTypeOffset;
+    const QString listProblem = listMissing ? QStringLiteral("the pedal holds none")
+                                            : PedalListFile::problem(list, layout);
+    const bool listWhole = listProblem.isEmpty();
+    if (!listWhole) {
+        log(QStringLiteral("FLST_SEQ.ZT2 is not whole, marked for rewriting: ") + listProblem);
+        setListFileNeedsRewrite(model, true);
+    }
 
     // Enabled list entries the catalog knows: file name -> row, and the versions they carry.
-    QHash<QString, unsigned int> listedFiles;
+    QHash<QString, int> listedFiles;
+    QSet<QString> listedNames;
     QVector<QPair<int, QString>> versions;
-    for (int at = 0; at + m_recordSize <= list.size(); at += m_recordSize) {
-        const QByteArray unit = list.mid(at, m_recordSize);
-        if (unit.at(m_recordEnabledOffset) != 1)
+    for (const PedalListFile::Record &record : PedalListFile::records(list, layout)) {
+        if (!record.enabled)
             continue;
-        const QString name = textUpToZero(unit, 0, m_recordVersionOffset);
-        if (name.isEmpty() || name == QLatin1String("<<<") || name == QLatin1String(">>>"))
+        // The bypass entry of group 0 names no file.
+        if (record.name != QLatin1String("BYPASS.ZD2"))
+            listedNames.insert(record.name);
+        const auto found = catalog.rowByIndex.constFind(record.effectIndex);
+        if (found == catalog.rowByIndex.constEnd())
             continue;
-        const auto found = indexHash.constFind(qFromLittleEndian<quint32>(unit.constData() + m_recordIndexOffset));
-        if (found == indexHash.constEnd())
-            continue;
-        versions.append({found.value(), textUpToZero(unit, m_recordVersionOffset, m_recordVersionSize)});
-        listedFiles.insert(name, unsigned(found.value()));
+        versions.append({found.value(), record.version});
+        listedFiles.insert(record.name, found.value());
     }
     GuiThread::call(model, [model, versions]() {
         for (const auto &entry : versions)
@@ -396,6 +460,7 @@ QString Midi::readInstalledEffectsGen2()
 
     unsigned int otherCount = 0;
     unsigned int otherPages = 0;
+    QSet<QString> heldNames;
     for (int i = 0; i < count; ++i) {
         emit readInstalledEffectsProgress(tr("Reading file information"), float(i) / float(count));
         const QString &name = names.at(i);
@@ -411,20 +476,38 @@ QString Midi::readInstalledEffectsGen2()
             otherPages += pages;
             continue;
         }
-        const auto catalogRow = nameHash.constFind(name);
-        const auto listedRow = listedFiles.constFind(name);
-        if (catalogRow != nameHash.constEnd() && listedRow != listedFiles.constEnd()) {
-            const bool whole = isWholeFile(model, int(catalogRow.value()), byteSizes.at(i).toUInt());
+        const auto catalogRow = catalog.rowByName.constFind(name);
+        auto listedRow = listedFiles.constFind(name);
+        // A list that is not whole says nothing of the effects missing from it:
+        // their files are kept and listed again by the next write.
+        if (catalogRow != catalog.rowByName.constEnd() && listedRow == listedFiles.constEnd() && !listWhole)
+            listedRow = listedFiles.insert(name, catalogRow.value());
+        if (catalogRow != catalog.rowByName.constEnd() && listedRow != listedFiles.constEnd()) {
+            const QVector<uint> &sizes = catalog.rows.value(catalogRow.value()).wholeSizes;
+            const bool whole = sizes.contains(byteSizes.at(i).toUInt());
             if (!whole)
                 log(QStringLiteral("Cut file on the pedal, offered for replacement: ") + name);
-            markInstalledFile(model, int(listedRow.value()), model->currentEffectFile(catalogRow.value()), pages, name,
-                              whole);
+            markInstalledFile(catalog, listedRow.value(), catalogRow.value(), pages, name, whole);
+            heldNames.insert(name);
             continue;
         }
         const QString deleted = deleteFile(name);
         if (deleted != resultOk)
             return deleted;
     }
+
+    // What the list names and what the pedal holds differ after a write that was cut off.
+    const QSet<QString> notHeld = listedNames - heldNames;
+    const QSet<QString> notListed = heldNames - listedNames;
+    if (!notHeld.isEmpty())
+        log(QStringLiteral("FLST_SEQ.ZT2 names files the pedal does not hold, marked for rewriting: ")
+            + sortedNames(notHeld));
+    if (!notListed.isEmpty())
+        log(QStringLiteral("FLST_SEQ.ZT2 misses files the pedal holds, marked for rewriting: ")
+            + sortedNames(notListed));
+    const bool rewriteNeeded = !listWhole || !notHeld.isEmpty() || !notListed.isEmpty();
+    if (rewriteNeeded)
+        setListFileNeedsRewrite(model, true);
 
     GuiThread::call(model, [model]() {
         for (int row = 0; row < model->rowCount(); ++row) {
@@ -446,6 +529,7 @@ QString Midi::readInstalledEffectsGen2()
         if (model->rowCount() > 0)
             model->setData(model->index(model->rowCount() - 1, 0), otherCount, EffectModel::OtherFilesInFsCountOnlineRole);
     });
+    setListFileNeedsRewrite(model, rewriteNeeded);
 
     emit readInstalledEffectsProgress(tr("Import installed effects completed"), 100);
     return resultOk;

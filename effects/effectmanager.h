@@ -95,15 +95,27 @@ public:
     explicit EffectManager(const CatalogPaths &paths = CatalogPaths::compiledIn());
     ~EffectManager() override;
 
-    EffectModel *effectModel() const { return m_effectModel; }
+    EffectModel *effectModel() const
+    {
+        ThreadAccessLog::note(this, "EffectManager::effectModel");
+        return m_effectModel;
+    }
     QAbstractItemModel *effectFiltredByDeviceAndTypeProxyModel() const { return m_typeProxy; }
     QAbstractItemModel *effectFilteredByDeviceAndTypeTableProxyModel() const { return m_tableProxy; }
     QVector<QSortFilterProxyModel *> effectFiltredByTypeModels() const { return m_typeGroupProxies; }
     FilterModel *filterDeviceModel() const { return m_deviceFilters; }
     FilterModel *filterTypeModel() const { return m_typeFilters; }
     QAbstractItemModel *filterFiltredByTypeModel() const { return m_checkedTypeProxy; }
-    EffectIndexHash *effectIndexHash() const { return m_effectIndexHash; }
-    EffectInDeviceFileNameHash *effectInDeviceFileNameHash() const { return m_inDeviceFileNameHash; }
+    EffectIndexHash *effectIndexHash() const
+    {
+        ThreadAccessLog::note(this, "EffectManager::effectIndexHash");
+        return m_effectIndexHash;
+    }
+    EffectInDeviceFileNameHash *effectInDeviceFileNameHash() const
+    {
+        ThreadAccessLog::note(this, "EffectManager::effectInDeviceFileNameHash");
+        return m_inDeviceFileNameHash;
+    }
     FlstUnknownEffectsHash *flstUnknownEffects() const { return m_unknownEffects; }
 
     const QHash<QString, uchar> &typeNumberByName() const { return m_typeNumberByName; }

@@ -5,6 +5,7 @@
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "midi.h"
+#include "threadaccesslog.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ EffectModel::~EffectModel() = default;
 
 int EffectModel::rowCount(const QModelIndex &) const
 {
+    ThreadAccessLog::note(this, "EffectModel::rowCount");
     return m_effects.size();
 }
 
@@ -47,6 +49,7 @@ bool EffectModel::validIndex(const QModelIndex &index) const
 
 Effect *EffectModel::effect(int row) const
 {
+    ThreadAccessLog::note(this, "EffectModel::effect");
     return (row >= 0 && row < m_effects.size()) ? m_effects.at(row) : nullptr;
 }
 
@@ -134,6 +137,7 @@ QVariant EffectModel::tableCell(const Effect *effect, const EffectFile *file, in
 
 QVariant EffectModel::data(const QModelIndex &index, int role) const
 {
+    ThreadAccessLog::note(this, "EffectModel::data");
     if (!validIndex(index))
         return QVariant();
     const int row = index.row();
@@ -747,6 +751,14 @@ void EffectModel::setDependenciesFilesCount(uint dependenciesFilesCount)
         return;
     m_dependenciesFilesCount = dependenciesFilesCount;
     emit dependenciesFilesCountChanged();
+}
+
+void EffectModel::setPedalListFileNeedsRewrite(bool needed)
+{
+    if (m_pedalListFileNeedsRewrite == needed)
+        return;
+    m_pedalListFileNeedsRewrite = needed;
+    emit pedalListFileNeedsRewriteChanged();
 }
 
 void EffectModel::setOtherFilesInFsCountOnline(uint otherFilesInFsCountOnline)

@@ -9,6 +9,7 @@
 #include "effect.h"
 #include "effectdependenciefile.h"
 #include "effectfile.h"
+#include "threadaccesslog.h"
 
 // All effects of one generation, one row each, with the model-wide figures the
 // effects frame shows. A change of checked, action or a skip flag keeps every
@@ -29,6 +30,10 @@ class EffectModel : public QAbstractListModel
     Q_PROPERTY(int forDeleteEffectsPageSizeOnline READ forDeleteEffectsPageSizeOnline WRITE setForDeleteEffectsPageSizeOnline NOTIFY forDeleteEffectsPageSizeOnlineChanged)
     Q_PROPERTY(int forUpdateEffectsCountOnline READ forUpdateEffectsCountOnline WRITE setForUpdateEffectsCountOnline NOTIFY forUpdateEffectsCountOnlineChanged)
     Q_PROPERTY(int forUpdateEffectsPageSizeDeltaOnline READ forUpdateEffectsPageSizeDeltaOnline WRITE setForUpdateEffectsPageSizeDeltaOnline NOTIFY forUpdateEffectsPageSizeDeltaOnlineChanged)
+    // The pedal's effect-list file may not name what the pedal holds (a write
+    // was cut off, the list is short or does not parse): the next write
+    // rewrites it even when the choice has not changed.
+    Q_PROPERTY(bool pedalListFileNeedsRewrite READ pedalListFileNeedsRewrite WRITE setPedalListFileNeedsRewrite NOTIFY pedalListFileNeedsRewriteChanged)
 
 public:
     enum Roles {
@@ -94,8 +99,16 @@ public:
     int effectPageSizeWithDependencies(int row) const;
     void updateEffectsParameters();
 
-    QMap<QString, EffectDependencieFile *> effectDependencies() const { return m_effectDependencies; }
-    QMap<QString, BaseFile *> commonFiles() const { return m_commonFiles; }
+    QMap<QString, EffectDependencieFile *> effectDependencies() const
+    {
+        ThreadAccessLog::note(this, "EffectModel::effectDependencies");
+        return m_effectDependencies;
+    }
+    QMap<QString, BaseFile *> commonFiles() const
+    {
+        ThreadAccessLog::note(this, "EffectModel::commonFiles");
+        return m_commonFiles;
+    }
     void addEffectDependencie(QString name, EffectDependencieFile *file);
     void addCommonFile(QString name, BaseFile *file);
 
@@ -111,18 +124,36 @@ public:
     void setCheckedEffectsPageSize(int checkedEffectsPageSize);
     int checkedEffectsPageSizeOnline() const { return m_checkedEffectsPageSizeOnline; }
     void setCheckedEffectsPageSizeOnline(int checkedEffectsPageSizeOnline);
-    int forUploadEffectsCountOnline() const { return m_forUploadEffectsCountOnline; }
+    int forUploadEffectsCountOnline() const
+    {
+        ThreadAccessLog::note(this, "EffectModel::forUploadEffectsCountOnline");
+        return m_forUploadEffectsCountOnline;
+    }
     void setForUploadEffectsCountOnline(int forUploadEffectsCountOnline);
     int forUploadEffectsPageSizeOnline() const { return m_forUploadEffectsPageSizeOnline; }
     void setForUploadEffectsPageSizeOnline(int forUploadEffectsPageSizeOnline);
-    int forDeleteEffectsCountOnline() const { return m_forDeleteEffectsCountOnline; }
+    int forDeleteEffectsCountOnline() const
+    {
+        ThreadAccessLog::note(this, "EffectModel::forDeleteEffectsCountOnline");
+        return m_forDeleteEffectsCountOnline;
+    }
     void setForDeleteEffectsCountOnline(int forDeleteEffectsCountOnline);
     int forDeleteEffectsPageSizeOnline() const { return m_forDeleteEffectsPageSizeOnline; }
     void setForDeleteEffectsPageSizeOnline(int forDeleteEffectsPageSizeOnline);
-    int forUpdateEffectsCountOnline() const { return m_forUpdateEffectsCountOnline; }
+    int forUpdateEffectsCountOnline() const
+    {
+        ThreadAccessLog::note(this, "EffectModel::forUpdateEffectsCountOnline");
+        return m_forUpdateEffectsCountOnline;
+    }
     void setForUpdateEffectsCountOnline(int forUpdateEffectsCountOnline);
     int forUpdateEffectsPageSizeDeltaOnline() const { return m_forUpdateEffectsPageSizeDeltaOnline; }
     void setForUpdateEffectsPageSizeDeltaOnline(int forUpdateEffectsPageSizeDeltaOnline);
+    bool pedalListFileNeedsRewrite() const
+    {
+        ThreadAccessLog::note(this, "EffectModel::pedalListFileNeedsRewrite");
+        return m_pedalListFileNeedsRewrite;
+    }
+    void setPedalListFileNeedsRewrite(bool needed);
 
 signals:
     void allEffectsCountChanged();
@@ -137,6 +168,7 @@ signals:
     void forDeleteEffectsPageSizeOnlineChanged();
     void forUpdateEffectsCountOnlineChanged();
     void forUpdateEffectsPageSizeDeltaOnlineChanged();
+    void pedalListFileNeedsRewriteChanged();
 
 private:
     bool validIndex(const QModelIndex &index) const;
@@ -169,6 +201,7 @@ private:
     int m_forDeleteEffectsPageSizeOnline = 0;
     int m_forUpdateEffectsCountOnline = 0;
     int m_forUpdateEffectsPageSizeDeltaOnline = 0;
+    bool m_pedalListFileNeedsRewrite = false;
     QMap<QString, EffectDependencieFile *> m_effectDependencies;
     QMap<QString, BaseFile *> m_commonFiles;
 };

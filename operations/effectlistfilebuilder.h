@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include "pedallistfile.h"
+
 // The pedal's own effect-list files, built from plain entries so that the bytes
 // can be checked without a catalog: FLST_SEQ.ZT2 (26-byte units, second
 // generation) and the two image pages of FLST_SEQ.ZDT (13-byte units, first
@@ -34,8 +36,8 @@ public:
         quint8 markerTypeOffset = 4;
     };
 
-    static constexpr int zt2UnitSize = 26;
-    static constexpr int zt2FileSize = 8502;
+    static constexpr int zt2UnitSize = PedalListFile::unitSize;
+    static constexpr int zt2FileSize = PedalListFile::wholeSize;
     static constexpr int zt2UnitCapacity = zt2FileSize / zt2UnitSize;
     static constexpr int zdtUnitSize = 13;
     static constexpr int zdtListAreaSize = 4090;

@@ -1,6 +1,5 @@
 #include "effectsreader.h"
 
-#include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "effectmanager.h"
 #include "guithread.h"
@@ -22,11 +21,11 @@ void EffectsReader::readInstalledEffects()
     emit readInstalledEffectsProgress(tr("Preparation"), 0);
     QThread::msleep(JobSteps::startPauseMs);
 
-    const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
-    const bool firstGeneration = globals->currentEffectGeneration() == 1;
+    // The model is taken on the GUI thread, where it may change while the job runs.
+    const bool firstGeneration = m_midi.targetGeneration() == 1;
     QVector<JobSteps::Step> steps{[this] { return m_midi.connectToDevice(); }};
     // The reserved MS Plus numbers are read without a mode query.
-    if (!DeviceManager::Instance()->isMsPlusDevice(globals->currentDeviceIndex()))
+    if (!DeviceManager::Instance()->isMsPlusDevice(m_midi.targetNumber()))
         steps << [this] { return m_midi.isDeviceInNormalMode(); };
     steps << [this, firstGeneration] { return readInstalled(firstGeneration); };
     emit readInstalledEffectsEnded(JobSteps::run(m_resultOk, steps));

@@ -450,10 +450,62 @@ QString EffectsWriter::checkFsImage(const QByteArray &image)
 
 void EffectsWriter::writeEffects()
 {
-    if (AppGlobalVaribles::Instance()->isNormalMode())
+    // The test seam's model lives where the test made it; the catalog's on the GUI thread.
+    QObject *owner = m_effectModel != nullptr ? static_cast<QObject *>(m_effectModel) : EffectManager::Instance();
+    m_plan = GuiThread::call(owner, [this]() { return makePlan(); });
+    if (!m_plan.taken) {
+        emit writeEnded(tr("The program is closing: nothing was written to the pedal."));
+        return;
+    }
+    if (m_plan.normalMode)
         writeEffectsInNormalMode();
     else
         writeFsInFwUpdateMode();
+}
+
+EffectsWriter::Plan EffectsWriter::makePlan()
+{
+    Plan plan;
+    plan.taken = true;
+    plan.normalMode = AppGlobalVaribles::Instance()->isNormalMode();
+    EffectModel *model = effectModel();
+    plan.model = model;
+    if (!plan.normalMode) {
+        const bool gen1 = AppGlobalVaribles::Instance()->currentEffectGeneration() == 1;
+        plan.geometry = currentGeometry();
+        plan.geometry.generation = gen1 ? 1 : 2;
+        plan.contentsResult = buildContents(plan.contents, plan.geometry);
+        const Device *device = DeviceManager::Instance()->currentDevice();
+        plan.fsOffset = device ? unsigned(device->fwFsOffset()) : 0;
+        plan.isMs = device && DeviceManager::Instance()->isMsDevice(DeviceManager::DeviceNumber(device->number()));
+        return plan;
+    }
+    plan.modeQuery = !DeviceManager::Instance()->isMsPlusDevice(AppGlobalVaribles::Instance()->currentDeviceIndex());
+    plan.listResult = makeFlstSeqZt2(plan.listFile);
+    Builder::Geometry geometry = currentGeometry();
+    geometry.generation = 2;
+    plan.indexRule = geometry.indexRule;
+    plan.rows.resize(model->rowCount());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QModelIndex index = model->index(row, 0);
+        PlannedRow &planned = plan.rows[row];
+        planned.action = index.data(EffectModel::ActionRole).toInt();
+        if (planned.action != EffectManager::UploadAction && planned.action != EffectManager::UpdateAction
+            && planned.action != EffectManager::DeleteAction)
+            continue;
+        planned.name = index.data(EffectModel::NameRole).toString();
+        planned.fileNameInDevice = index.data(EffectModel::FileNameInDeviceRole).toString();
+        const EffectFile *file = model->currentEffectFile(row);
+        planned.hasFile = file != nullptr;
+        if (file == nullptr)
+            continue;
+        planned.effect = effectOfRow(index, geometry);
+        planned.inDeviceFileName = file->inDeviceFileName();
+        planned.version = file->version();
+    }
+    plan.deletions = model->forDeleteEffectsCountOnline() + model->forUpdateEffectsCountOnline();
+    plan.uploads = model->forUploadEffectsCountOnline();
+    return plan;
 }
 
 void EffectsWriter::writeEffectsInNormalMode()
@@ -484,23 +536,19 @@ void EffectsWriter::writeEffectsInNormalMode()
 
 QString EffectsWriter::prepareUploads(Uploads &uploads)
 {
-    EffectModel *model = effectModel();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QModelIndex index = model->index(row, 0);
-        const int action = index.data(EffectModel::ActionRole).toInt();
-        if (action != EffectManager::UploadAction && action != EffectManager::UpdateAction)
+    for (int row = 0; row < m_plan.rows.size(); ++row) {
+        const PlannedRow &planned = m_plan.rows.at(row);
+        if (planned.action != EffectManager::UploadAction && planned.action != EffectManager::UpdateAction)
             continue;
-        const EffectFile *file = model->currentEffectFile(row);
-        if (file == nullptr)
-            return tr("Cannot open file: %1").arg(index.data(EffectModel::NameRole).toString());
+        if (!planned.hasFile)
+            return tr("Cannot open file: %1").arg(planned.name);
         QByteArray data;
-        const QString read = Builder::readRecordedFile(
-            imageFile(file, index.data(EffectModel::IsFromResourceRole).toBool()), data, m_fileReader);
+        const QString read = Builder::readRecordedFile(planned.effect.file, data, m_fileReader);
         if (read != m_resultOk) {
             log(QStringLiteral("Error: ") + read);
             return read;
         }
-        patchEffectFileForUpload(data, index);
+        Builder::patchZd2File(data, planned.effect, m_plan.indexRule);
         uploads.insert(row, data);
     }
     return m_resultOk;
@@ -519,21 +567,30 @@ QString EffectsWriter::writeWithPcMode(const Uploads &uploads)
         result = rewriteListFile();
     if (result != m_resultOk)
         return result;
-    const EffectModel *model = effectModel();
     Tally tally;
-    tally.deletions = model->forDeleteEffectsCountOnline() + model->forUpdateEffectsCountOnline();
-    tally.total = tally.deletions + model->forUploadEffectsCountOnline();
+    tally.deletions = m_plan.deletions;
+    tally.total = tally.deletions + m_plan.uploads;
     result = deletePass(tally);
     if (result == m_resultOk)
         result = uploadPass(tally, uploads);
-    if (result == m_resultOk)
-        reportTotal(tr("Writing completed"), 1.0f, tally, 1.0f);
-    return result;
+    if (result != m_resultOk)
+        return result;
+    // Only now does the list name exactly what the pedal holds.
+    setListFileNeedsRewrite(false);
+    reportTotal(tr("Writing completed"), 1.0f, tally, 1.0f);
+    return m_resultOk;
+}
+
+void EffectsWriter::setListFileNeedsRewrite(bool needed)
+{
+    EffectModel *model = m_plan.model;
+    if (model != nullptr)
+        GuiThread::call(model, [model, needed]() { model->setPedalListFileNeedsRewrite(needed); });
 }
 
 QString EffectsWriter::checkNormalMode()
 {
-    if (DeviceManager::Instance()->isMsPlusDevice(AppGlobalVaribles::Instance()->currentDeviceIndex()))
+    if (!m_plan.modeQuery)
         return m_resultOk;
     log(QStringLiteral("Check device mode ..."));
     Midi::Mode mode = Midi::OtherMode;
@@ -589,15 +646,17 @@ QString EffectsWriter::rewriteListFile()
 {
     emit writeDoubleProgress(tr("Updating FLST_SEQ.ZT2"), 0, tr("Total progress:"), 0);
     log(QStringLiteral("Making FLST_SEQ.ZT2"));
-    QByteArray file;
     // Built before anything in the pedal changes: a refused list ends the write
     // with the pedal untouched.
-    QString result = makeFlstSeqZt2(file);
+    QString result = m_plan.listResult;
     if (result != m_resultOk) {
         log(QStringLiteral("Error: ") + result);
         return result;
     }
     log(QStringLiteral("Making FLST_SEQ.ZT2 - completed"));
+    // From here until the write has ended the list may not name what the
+    // pedal holds: a write cut off on the way leaves it marked for rewriting.
+    setListFileNeedsRewrite(true);
     log(QStringLiteral("Deleting FLST_SEQ.ZT2"));
     result = deleteFromPedal(listFileName);
     if (result != m_resultOk) {
@@ -606,7 +665,7 @@ QString EffectsWriter::rewriteListFile()
     }
     log(QStringLiteral("Deleting FLST_SEQ.ZT2 - completed"));
     log(QStringLiteral("Writing FLST_SEQ.ZT2"));
-    result = m_midi.uploadFile(listFileName, file);
+    result = m_midi.uploadFile(listFileName, m_plan.listFile);
     if (result != m_resultOk) {
         log(QStringLiteral("Error: ") + result);
         return result;
@@ -627,12 +686,11 @@ void EffectsWriter::reportTotal(const QString &top, float topValue, const Tally 
 
 QString EffectsWriter::deletePass(Tally &tally)
 {
-    EffectModel *model = effectModel();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        const int action = index.data(EffectModel::ActionRole).toInt();
+    EffectModel *model = m_plan.model;
+    for (int row = 0; row < m_plan.rows.size(); ++row) {
+        const int action = m_plan.rows.at(row).action;
         if (action == EffectManager::UpdateAction || action == EffectManager::DeleteAction) {
-            const QString name = index.data(EffectModel::FileNameInDeviceRole).toString();
+            const QString name = m_plan.rows.at(row).fileNameInDevice;
             reportTotal(tr("Deleting file: %1").arg(name), fraction(tally.deleted, tally.deletions), tally,
                         fraction(tally.done, tally.total));
             log(QStringLiteral("Deleting file: ") + name);
@@ -669,10 +727,9 @@ QString EffectsWriter::uploadPass(Tally &tally, const Uploads &uploads)
                         fraction(tally.done, tally.total) + value * step);
         },
         Qt::DirectConnection);
-    EffectModel *model = effectModel();
     QString result = m_resultOk;
-    for (int row = 0; row < model->rowCount() && result == m_resultOk; ++row) {
-        const int action = model->index(row, 0).data(EffectModel::ActionRole).toInt();
+    for (int row = 0; row < m_plan.rows.size() && result == m_resultOk; ++row) {
+        const int action = m_plan.rows.at(row).action;
         if (action == EffectManager::UploadAction || action == EffectManager::UpdateAction)
             result = uploadRow(row, tally, uploads.value(row));
     }
@@ -682,11 +739,10 @@ QString EffectsWriter::uploadPass(Tally &tally, const Uploads &uploads)
 
 QString EffectsWriter::uploadRow(int row, Tally &tally, const QByteArray &data)
 {
-    EffectModel *model = effectModel();
-    const EffectFile *file = model->currentEffectFile(row);
-    if (file == nullptr)
-        return tr("Cannot open file: %1").arg(model->index(row, 0).data(EffectModel::NameRole).toString());
-    const QString name = file->inDeviceFileName();
+    const PlannedRow &planned = m_plan.rows.at(row);
+    if (!planned.hasFile)
+        return tr("Cannot open file: %1").arg(planned.name);
+    const QString name = planned.inDeviceFileName;
     log(QStringLiteral("Writing file: ") + name);
     QString result = replaceOnPedal(name);
     if (result == m_resultOk)
@@ -697,16 +753,18 @@ QString EffectsWriter::uploadRow(int row, Tally &tally, const QByteArray &data)
     }
     log(QStringLiteral("Writing completed"));
     ++tally.done;
-    markUploaded(row, file, name);
+    markUploaded(row);
     return m_resultOk;
 }
 
-void EffectsWriter::markUploaded(int row, const EffectFile *file, const QString &name)
+void EffectsWriter::markUploaded(int row)
 {
-    EffectModel *model = effectModel();
-    const uint pages = file->pageSize();
-    const uint bytes = file->byteSize();
-    const QString version = file->version();
+    EffectModel *model = m_plan.model;
+    const PlannedRow &planned = m_plan.rows.at(row);
+    const uint pages = planned.effect.file.pageSize;
+    const uint bytes = planned.effect.file.byteSize;
+    const QString version = planned.version;
+    const QString name = planned.inDeviceFileName;
     GuiThread::call(model, [=]() {
         const QModelIndex index = model->index(row, 0);
         model->setData(index, int(EffectManager::NoneAction), EffectModel::ActionRole);
@@ -725,10 +783,13 @@ void EffectsWriter::writeFsInFwUpdateMode()
     emit writeProgress(tr("Preparation"), 0);
     QByteArray image;
     // The whole image is built and checked before the pedal is contacted.
-    QString result = AppGlobalVaribles::Instance()->currentEffectGeneration() == 1 ? makeFsFileGen1(image)
-                                                                                  : makeFsFileGen2(image);
+    QString result = m_plan.contentsResult;
     if (result == m_resultOk)
-        result = checkFsImage(image);
+        result = m_plan.geometry.generation == 1
+            ? Builder::buildGen1(m_plan.geometry, m_plan.contents, image, m_fileReader)
+            : Builder::buildGen2(m_plan.geometry, m_plan.contents, image, m_fileReader);
+    if (result == m_resultOk)
+        result = Builder::checkImage(image, m_plan.geometry.fsPageSize);
     if (result == m_resultOk)
         result = writeFs(image);
     emit writeEnded(result);
@@ -748,9 +809,8 @@ QString EffectsWriter::fsWriteStep(const QString &what, const std::function<QStr
 QString EffectsWriter::writeFs(QByteArray &image)
 {
     // Without a current model the connection finds no pedal and ends the write.
-    const Device *device = DeviceManager::Instance()->currentDevice();
-    const unsigned int address = device ? unsigned(device->fwFsOffset()) : 0;
-    const bool ms = device && DeviceManager::Instance()->isMsDevice(DeviceManager::DeviceNumber(device->number()));
+    const unsigned int address = m_plan.fsOffset;
+    const bool ms = m_plan.isMs;
     QVector<QPair<QString, std::function<QString()>>> steps{
         {QStringLiteral("Connect to device"), [this]() { return m_midi.connectToDevice(); }},
         {QStringLiteral("Check firmware update mode"), [this]() { return m_midi.isDeviceInFirmwareUpdateMode(); }}};

@@ -21,8 +21,9 @@ class EffectModel;
 // mode, as one flash file-system image in its firmware-update mode. The
 // builders of the pedal's effect-list files and of the image read the current
 // effect model, model and settings and hand plain inputs to
-// EffectListFileBuilder and FlashImageBuilder. Runs on a job thread; every
-// change to the effect model is handed over to the GUI thread.
+// EffectListFileBuilder and FlashImageBuilder. Runs on a job thread: what the
+// write needs is taken on the GUI thread as it starts, and every change to the
+// effect model is handed over to the GUI thread.
 class EffectsWriter : public QObject
 {
     Q_OBJECT
@@ -33,7 +34,8 @@ public:
 
     void writeEffectsInNormalMode();
     void writeFsInFwUpdateMode();
-    // Writes a finished image over the model's file-system partition.
+    // Writes a finished image over the file-system partition of the model the
+    // write was planned for.
     QString writeFs(QByteArray &image);
 
     // Effect-list files.
@@ -95,13 +97,49 @@ private:
         int deleted = 0;
     };
 
+    // One row of the effect model as the write needs it.
+    struct PlannedRow {
+        int action = 0;
+        QString name;
+        QString fileNameInDevice;
+        bool hasFile = false;
+        FlashImageBuilder::Effect effect;
+        QString inDeviceFileName;
+        QString version;
+    };
+
+    // What a write takes of the effect model, the current model and the
+    // settings, on the GUI thread as it starts: the job thread reads nothing
+    // of theirs while it writes.
+    struct Plan {
+        bool taken = false;
+        bool normalMode = false;
+        EffectModel *model = nullptr;
+        // Normal mode
+        bool modeQuery = true;
+        QString listResult;
+        QByteArray listFile;
+        QVector<PlannedRow> rows;
+        int deletions = 0;
+        int uploads = 0;
+        FlashImageBuilder::IndexRule indexRule = FlashImageBuilder::NoIndexRule;
+        // Firmware-update mode
+        FlashImageBuilder::Geometry geometry;
+        FlashImageBuilder::Contents contents;
+        QString contentsResult;
+        unsigned int fsOffset = 0;
+        bool isMs = false;
+    };
+
     // The bytes to upload per model row, read and checked before the write starts.
     using Uploads = QHash<int, QByteArray>;
 
+    Plan makePlan();
     QString prepareUploads(Uploads &uploads);
     QString writeWithPcMode(const Uploads &uploads);
     QString checkNormalMode();
     QString rewriteListFile();
+    void setListFileNeedsRewrite(bool needed);
     // Whether the pedal holds the file; "ok" unless the pedal did not tell.
     QString fileOnPedal(const QString &name, bool &exists);
     // Deletes a file; one the pedal no longer holds counts as deleted.
@@ -111,7 +149,7 @@ private:
     QString deletePass(Tally &tally);
     QString uploadPass(Tally &tally, const Uploads &uploads);
     QString uploadRow(int row, Tally &tally, const QByteArray &data);
-    void markUploaded(int row, const EffectFile *file, const QString &name);
+    void markUploaded(int row);
     void reportTotal(const QString &top, float topValue, const Tally &tally, float totalValue);
     QString totalText(const Tally &tally) const;
     QString fsWriteStep(const QString &what, const std::function<QString()> &step);
@@ -139,4 +177,5 @@ private:
     Midi m_midi;
     EffectModel *m_effectModel = nullptr;
     FlashImageBuilder::FileReader m_fileReader = FlashImageBuilder::readWholeFile;
+    Plan m_plan;
 };

@@ -280,17 +280,33 @@ void ThreadManager::checkUpdate(bool isManualCheck)
 
 void ThreadManager::update()
 {
-    if (createUpdater()) {
-        const quint64 serial = m_updaterSerial;
-        connect(this, &ThreadManager::startUpdateSignal, m_updater, &Updater::update);
-        connect(this, &ThreadManager::cancelUpdateSignal, m_updater, &Updater::cancelUpdate);
-        connect(m_updater, &Updater::endUpdateSignal, this, [this, serial]() { clearUpdateOf(serial); });
-        connect(m_updater, &Updater::endUpdateSignal, this, &ThreadManager::endUpdateSignal);
-        connect(m_updater, &Updater::updateDownloadProgress, this, &ThreadManager::updateDownloadProgress);
-        connect(m_updater, &Updater::updateError, this, [this, serial]() { clearUpdateOf(serial); });
-        connect(m_updater, &Updater::updateError, this, &ThreadManager::updateError);
-        m_updater->moveToThread(m_updaterThread);
-    }
+    // Every download gets an updater and a setup file of its own: one still
+    // running (its window closed without a cancel) or about to report its end
+    // is released first, and what it reports afterwards reaches nobody.
+    if (m_updater != nullptr || m_updaterThread != nullptr)
+        clearUpdate();
+    createUpdater();
+    const quint64 serial = m_updaterSerial;
+    connect(this, &ThreadManager::startUpdateSignal, m_updater, &Updater::update);
+    connect(this, &ThreadManager::cancelUpdateSignal, m_updater, &Updater::cancelUpdate);
+    // The release and the re-emission are two connections, so that reports
+    // served in the release's wait still reach the QML in their order.
+    connect(m_updater, &Updater::endUpdateSignal, this, [this, serial]() { clearUpdateOf(serial); });
+    connect(m_updater, &Updater::endUpdateSignal, this, [this, serial](QString result) {
+        if (serial == m_updaterSerial)
+            emit endUpdateSignal(result);
+    });
+    connect(m_updater, &Updater::updateDownloadProgress, this,
+            [this, serial](qint64 bytesReceived, qint64 bytesTotal) {
+                if (serial == m_updaterSerial)
+                    emit updateDownloadProgress(bytesReceived, bytesTotal);
+            });
+    connect(m_updater, &Updater::updateError, this, [this, serial]() { clearUpdateOf(serial); });
+    connect(m_updater, &Updater::updateError, this, [this, serial](QString errorMessage) {
+        if (serial == m_updaterSerial)
+            emit updateError(errorMessage);
+    });
+    m_updater->moveToThread(m_updaterThread);
     m_updaterThread->start(QThread::InheritPriority);
     emit startUpdateSignal(AppGlobalVaribles::Instance()->appUpdateUrl());
 }

@@ -30,6 +30,9 @@ Item {
     }
 
     function updateButtonPressed() {
+        // A check runs: its result decides what the button does next.
+        if (updateState === checkingState)
+            return
         if (AppGlobalVaribles.appUpdateAvailable && isUpdateHasChecked) {
             updateChecker.checkSaveAndRun()
             return
@@ -113,6 +116,7 @@ Item {
                     id: updateButton
                     objectName: "aboutUpdateButton"
                     enabled: aboutFrame.updateState !== aboutFrame.noUpdateState
+                             && aboutFrame.updateState !== aboutFrame.checkingState
                     text: {
                         switch (aboutFrame.updateState) {
                         case aboutFrame.checkingState:

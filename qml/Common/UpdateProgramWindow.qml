@@ -18,6 +18,15 @@ DialogFrame {
     width: 400
     height: 140
 
+    // Escape ends the download as "Cancel" does: a download left running
+    // behind the closed window would meet the next one when it opens again.
+    onRejected: {
+        if (downloadListener.enabled) {
+            downloadListener.enabled = false
+            ThreadManager.cancelUpdate()
+        }
+    }
+
     onAboutToShow: {
         message = qsTr("Download: 0%") + Translator.emptyString
         updateButton.visible = false
@@ -97,6 +106,7 @@ DialogFrame {
             width: 120
             text: qsTr("Cancel") + Translator.emptyString
             onReleased: {
+                downloadListener.enabled = false
                 ThreadManager.cancelUpdate()
                 window.close()
             }

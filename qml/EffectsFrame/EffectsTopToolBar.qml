@@ -329,8 +329,9 @@ Item {
             _showError(qsTr("Memory size exceeded") + Translator.emptyString)
             return false
         }
+        // A pedal list that does not name what the pedal holds is rewritten whatever the choice.
         if (normalMode && model.forUploadEffectsCountOnline === 0 && model.forDeleteEffectsCountOnline === 0
-                && model.forUpdateEffectsCountOnline === 0) {
+                && model.forUpdateEffectsCountOnline === 0 && !model.pedalListFileNeedsRewrite) {
             // The first letter is the Cyrillic Ie: translations are looked up by this text.
             _showError(qsTr("Еhe list of effects has not been changed") + Translator.emptyString)
             return false

@@ -645,6 +645,10 @@ Previous file: %4</source>
         <source>The file-system layout of the current model does not match its catalog entry: the files start at 0x%1 instead of 0x%2.</source>
         <translation>Разметка файловой системы текущей модели не совпадает с её записью в каталоге: файлы начинаются с 0x%1 вместо 0x%2.</translation>
     </message>
+    <message>
+        <source>The program is closing: nothing was written to the pedal.</source>
+        <translation>Программа закрывается: в педаль ничего не записано.</translation>
+    </message>
 </context>
 <context>
     <name>Experimental</name>
@@ -1127,6 +1131,10 @@ If an error occurs, it is recommended to update the firmware with the original f
     <message>
         <source>The pedal&apos;s patch could not be kept in %1, so the read did not change the pedal.</source>
         <translation>Не удалось сохранить патч педали в %1, поэтому чтение педаль не затронуло.</translation>
+    </message>
+    <message>
+        <source>The program is closing: the pedal was not read.</source>
+        <translation>Программа закрывается: педаль не прочитана.</translation>
     </message>
 </context>
 <context>

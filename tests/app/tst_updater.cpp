@@ -5,6 +5,7 @@
 #include "appglobalvaribles.h"
 #include "https_testserver.h"
 #include "logger.h"
+#include "threadaccesslog.h"
 #include "threadmanager.h"
 #include "updater.h"
 
@@ -152,6 +153,8 @@ private slots:
     void cancel_data();
     void cancel();
     void cancelWithoutDownload();
+    void secondDownloadStartsAfresh_data();
+    void secondDownloadStartsAfresh();
 
     void runSetup_data();
     void runSetup();
@@ -241,6 +244,9 @@ void TestUpdater::initTestCase()
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
     QCOMPARE(globals->urlDistInfo(), m_main->origin() + AppGlobalVaribles::distInfoPath());
     Logger::Instance()->writeDebugLog(QStringLiteral("updater test start"));
+    // The updater takes what it needs of the state and the settings on this
+    // thread: any read of them from its own thread is noted.
+    ThreadAccessLog::setEnabled(true);
     qInstallMessageHandler(captureMessage);
 
     m_feedPath = QUrl(globals->urlDistInfo()).path(QUrl::FullyEncoded).toUtf8();
@@ -340,6 +346,8 @@ void TestUpdater::cleanup()
             QVERIFY(!request.raw.contains(secret));
         }
     }
+    // Last, so that a failure here leaves nothing of the test behind.
+    QCOMPARE(ThreadAccessLog::take().join(QLatin1Char('\n')), QString());
 }
 
 QList<QVariantList> TestUpdater::runCheck(bool manual, int waitMs)
@@ -717,6 +725,55 @@ void TestUpdater::cancelWithoutDownload()
     ThreadManager::Instance()->cancelUpdate();
     QTest::qWait(200);
     QVERIFY(ends.isEmpty());
+}
+
+void TestUpdater::secondDownloadStartsAfresh_data()
+{
+    QTest::addColumn<bool>("sameUpdater"); // both requests to one updater, not through ThreadManager
+    QTest::newRow("window opened again") << false;
+    QTest::newRow("one updater asked twice") << true;
+}
+
+// A download asked for while another still runs (the update window closed and
+// opened again) never writes into the first one's file: the setup downloaded
+// is the server's, byte for byte, and its digest holds.
+void TestUpdater::secondDownloadStartsAfresh()
+{
+    QFETCH(bool, sameUpdater);
+    AppGlobalVaribles::Instance()->setFileHash(sha256(m_setup));
+    QSignalSpy arrived(m_main, &HttpsTestServer::requestReceived);
+    std::unique_ptr<Updater> updater;
+    QObject *reporter = ThreadManager::Instance();
+    if (sameUpdater) {
+        updater = std::make_unique<Updater>();
+        reporter = updater.get();
+    }
+    QSignalSpy ends(reporter, SIGNAL(endUpdateSignal(QString)));
+    QSignalSpy errors(reporter, SIGNAL(updateError(QString)));
+    QSignalSpy progress(reporter, sameUpdater ? SIGNAL(updateDownloadProgress(qint64, qint64))
+                                              : SIGNAL(updateDownloadProgress(qlonglong, qlonglong)));
+    const auto download = [&](const QString &url) {
+        if (sameUpdater) {
+            updater->update(url);
+            return;
+        }
+        AppGlobalVaribles::Instance()->setAppUpdateUrl(url);
+        ThreadManager::Instance()->update();
+    };
+
+    // The first one stalls after 2000 bytes.
+    download(mainUrl("/setup-stall"));
+    QVERIFY(waitForCount(progress, 1));
+    QTRY_COMPARE(progress.last().at(0).toLongLong(), qlonglong(2000));
+    download(mainUrl("/setup.bin"));
+    QVERIFY(waitForCount(ends, 1));
+    QVERIFY(waitForCount(errors, 1));
+    QTest::qWait(30);
+    QCOMPARE(texts(ends), QStringList{"Download completed"});
+    QCOMPARE(readFile(Updater::fileInstallationPath), m_setup);
+    // Not executable here: the digest held, the start did not.
+    QCOMPARE(texts(errors), QStringList{"Download error: setup could not be started"});
+    QCOMPARE(arrived.count(), 2);
 }
 
 // ---------------------------------------------------------------------------

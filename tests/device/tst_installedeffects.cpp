@@ -13,6 +13,7 @@
 #include "midiport.h"
 #include "pedalpatchbackup.h"
 #include "pedalcodec.h"
+#include "threadaccesslog.h"
 #include "virtualmidibus.h"
 
 #include <QAtomicInt>
@@ -231,6 +232,8 @@ private slots:
     void secondGenerationFailures();
     void secondGenerationOddListFile_data();
     void secondGenerationOddListFile();
+    void secondGenerationListFileTruth_data();
+    void secondGenerationListFileTruth();
 
 private:
     void startPedal(DeviceManager::DeviceNumber number);
@@ -259,6 +262,8 @@ void TestInstalledEffects::initTestCase()
 {
     EffectManager::Instance();
     DeviceManager::Instance();
+    // The reads take what they need of the model and the state on this thread.
+    ThreadAccessLog::setEnabled(true);
 }
 
 // A pedal state kept by an earlier run or case that could not put its pedal
@@ -300,6 +305,8 @@ void TestInstalledEffects::cleanup()
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
     globals->setCheckForNewerVersionOfEffects(true);
     globals->setCheckForSmallerSizeEffects(true);
+    // Last, so that a failure here leaves nothing of the test behind.
+    QCOMPARE(ThreadAccessLog::take().join(QLatin1Char('\n')), QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -575,10 +582,12 @@ TestInstalledEffects::Gen2Rows TestInstalledEffects::seedSecondGeneration()
     list += unit("UNKNOWN.ZD2", "1.00", 1, 0x7ABCDEF1u);
     list += unit(r.cut.name.toLatin1(), r.cut.version.toLatin1(), 1, r.cut.index);
     list += marker("<<<", 1);
+    // As long as the lists a pedal keeps: a shorter one is not taken at its word.
+    list = list.leftJustified(8502, '\0');
 
     m_pedal->clearFiles();
     m_pedal->setTotalPages(800);
-    m_pedal->setFile("FLST_SEQ.ZT2", list); // 1 page
+    m_pedal->setFile("FLST_SEQ.ZT2", list); // 3 pages
     m_pedal->setFile(r.same.name, bytesOfSize(r.same.bytes));
     m_pedal->setFile("EMPTY.ZD2", QByteArray());
     m_pedal->setFile(r.older.name, bytesOfSize(r.older.bytes));
@@ -669,9 +678,11 @@ void TestInstalledEffects::secondGenerationRead()
         if (!checked(row))
             QCOMPARE(role(row, EffectModel::ActionRole).toInt(), none);
     }
-    // 800 pages less FLST_SEQ.ZT2 (1), GUARDZDL.ZT2 (13) and NOTES.zd2 (1).
-    QCOMPARE(DeviceManager::Instance()->currentFsPageSizeOnline(), 785u);
+    // 800 pages less FLST_SEQ.ZT2 (3), GUARDZDL.ZT2 (13) and NOTES.zd2 (1).
+    QCOMPARE(DeviceManager::Instance()->currentFsPageSizeOnline(), 783u);
     QCOMPARE(model()->otherFilesInFsCountOnline(), 3u);
+    // The list names files the pedal does not hold (the absent one, those deleted).
+    QVERIFY(model()->pedalListFileNeedsRewrite());
 }
 
 void TestInstalledEffects::secondGenerationFailures_data()
@@ -680,7 +691,6 @@ void TestInstalledEffects::secondGenerationFailures_data()
     QTest::addColumn<int>("on");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("filesLeft");
-    QTest::newRow("no list file") << -1 << 0 << "File FLST_SEQ.ZT2 not found" << 11;
     QTest::newRow("file list lost") << int(Fault::NoReply) << int(Kind::FirstFileName) << "No answer Get File List"
                                     << 12;
     QTest::newRow("delete lost") << int(Fault::NoReply) << int(Kind::DeleteFile)
@@ -697,10 +707,7 @@ void TestInstalledEffects::secondGenerationFailures()
 
     startPedal(DeviceManager::G1_Four);
     QVERIFY(seedSecondGeneration().same.row >= 0);
-    if (fault < 0)
-        m_pedal->removeFile("FLST_SEQ.ZT2");
-    else
-        m_pedal->injectFault(Fault(fault), Kind(on));
+    m_pedal->injectFault(Fault(fault), Kind(on));
     const uint pagesBefore = DeviceManager::Instance()->currentFsPageSizeOnline();
 
     QSignalSpy progress(m_midi.get(), &Midi::readInstalledEffectsProgress);
@@ -710,28 +717,29 @@ void TestInstalledEffects::secondGenerationFailures()
     QCOMPARE(DeviceManager::Instance()->currentFsPageSizeOnline(), pagesBefore);
 }
 
+// A list that is not whole says nothing of the effects it leaves out: their
+// files are kept, and the list is marked for the next write to rewrite.
 void TestInstalledEffects::secondGenerationOddListFile_data()
 {
     QTest::addColumn<QByteArray>("list");
-    QTest::addColumn<bool>("kept");
     QTest::addColumn<QString>("version");
 
     AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
     const Row a = availableRows(1).value(0);
     const QByteArray good = unit(a.name.toLatin1(), "1.23", 1, a.index);
-    QTest::newRow("empty") << QByteArray() << false << QString();
-    QTest::newRow("shorter than a unit") << good.left(25) << false << QString();
-    QTest::newRow("a unit and a rest") << good + QByteArray(25, '\x01') << true << "1.23";
-    QTest::newRow("all bytes set") << QByteArray(26 * 3, '\xFF') << false << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("shorter than a unit") << good.left(25) << QString();
+    QTest::newRow("a unit and a rest") << good + QByteArray(25, '\x01') << "1.23";
+    QTest::newRow("all bytes set") << QByteArray(26 * 3, '\xFF') << QString();
     QByteArray unterminated = unit(QByteArray(13, 'N'), "12345", 1, a.index);
-    QTest::newRow("name and version fill their fields") << unterminated << false << "12345";
-    QTest::newRow("marker with the enabled byte set") << unit(">>>", "1.23", 1, a.index) << false << QString();
+    QTest::newRow("name and version fill their fields") << unterminated << "12345";
+    QTest::newRow("marker with the enabled byte set") << unit(">>>", "1.23", 1, a.index) << QString();
+    QTest::newRow("whole size, all bytes set") << QByteArray(8502, '\xFF') << QString();
 }
 
 void TestInstalledEffects::secondGenerationOddListFile()
 {
     QFETCH(QByteArray, list);
-    QFETCH(bool, kept);
     QFETCH(QString, version);
 
     startPedal(DeviceManager::G1_Four);
@@ -742,10 +750,75 @@ void TestInstalledEffects::secondGenerationOddListFile()
     m_pedal->setFile("FLST_SEQ.ZT2", list);
     m_pedal->setFile(a.name, pagesOfData(1));
 
+    model()->setPedalListFileNeedsRewrite(false);
+
     QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen2(); }), ok);
-    QCOMPARE(m_pedal->hasFile(a.name), kept);
-    QCOMPARE(checked(a.row), kept);
+    QVERIFY(m_pedal->hasFile(a.name));
+    QVERIFY(checked(a.row));
     QCOMPARE(role(a.row, EffectModel::VersionInDeviceRole).toString(), version);
+    QVERIFY(model()->pedalListFileNeedsRewrite());
+}
+
+void TestInstalledEffects::secondGenerationListFileTruth_data()
+{
+    QTest::addColumn<QString>("shape"); // "whole", "cut" (in its second part), "garbled", "none"
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("installed"); // held and checked after the read
+    QTest::addColumn<bool>("rewrite");
+    const QStringList ab{"a", "b"};
+    QTest::newRow("names what the pedal holds") << "whole" << ab << ab << false;
+    QTest::newRow("names a file the pedal does not hold") << "whole" << QStringList{"a", "b", "c"} << ab << true;
+    // As on every read, a ZD2 file a whole list does not enable goes.
+    QTest::newRow("leaves out a file the pedal holds") << "whole" << QStringList{"a"} << QStringList{"a"} << false;
+    QTest::newRow("cut short in its second part") << "cut" << ab << ab << true;
+    QTest::newRow("a record outside any group") << "garbled" << ab << ab << true;
+    QTest::newRow("no list at all") << "none" << QStringList() << ab << true;
+}
+
+void TestInstalledEffects::secondGenerationListFileTruth()
+{
+    QFETCH(QString, shape);
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, installed);
+    QFETCH(bool, rewrite);
+
+    startPedal(DeviceManager::G1_Four);
+    const QList<Row> rows = availableRows(20);
+    QCOMPARE(rows.size(), 20);
+    const QHash<QString, Row> named{{"a", rows.at(0)}, {"b", rows.at(1)}, {"c", rows.at(2)}};
+    const auto record = [](const Row &row) { return unit(row.name.toLatin1(), row.version.toLatin1(), 1, row.index); };
+    QByteArray list = marker(">>>", 0) + unit("BYPASS.ZD2", "", 1, 0) + marker("<<<", 0) + marker(">>>", 1);
+    for (const QString &key : listed) {
+        // Effects the pedal does not hold push the last one past the first 512 bytes.
+        if (shape == QLatin1String("cut") && key == listed.last())
+            for (int i = 3; i < 20; ++i)
+                list += record(rows.at(i));
+        list += record(named.value(key));
+    }
+    list += marker("<<<", 1);
+    if (shape == QLatin1String("garbled"))
+        list += record(named.value("b"));
+    list = list.leftJustified(8502, '\0');
+    if (shape == QLatin1String("cut"))
+        list.truncate(512);
+
+    EffectManager::Instance()->clearEffectList(2, EffectManager::UndefinedAction);
+    m_pedal->clearFiles();
+    if (shape != QLatin1String("none"))
+        m_pedal->setFile("FLST_SEQ.ZT2", list);
+    for (const char *key : {"a", "b"})
+        m_pedal->setFile(named.value(key).name, bytesOfSize(named.value(key).bytes));
+    model()->setPedalListFileNeedsRewrite(!rewrite);
+
+    QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen2(); }), ok);
+    QCOMPARE(model()->pedalListFileNeedsRewrite(), rewrite);
+    for (const char *key : {"a", "b", "c"}) {
+        const Row row = named.value(key);
+        QVERIFY2(checked(row.row) == installed.contains(key), key);
+        QVERIFY2(m_pedal->hasFile(row.name) == installed.contains(key), key);
+        QCOMPARE(role(row.row, EffectModel::ActionRole).toInt(), int(EffectManager::NoneAction));
+    }
+    QCOMPARE(model()->checkedEffectsCount(), installed.size());
 }
 
 QTEST_GUILESS_MAIN(TestInstalledEffects)

@@ -18,8 +18,10 @@
 #include "effectswriter.h"
 #include "emulatedpedal.h"
 #include "flstrecords.h"
+#include "logger.h"
 #include "midi.h"
 #include "startupresources.h"
+#include "threadaccesslog.h"
 #include "threadmanager.h"
 #include "virtualmidibus.h"
 
@@ -154,6 +156,8 @@ private slots:
     void normalModeCutFileReplaced();
     void normalModeFaults_data();
     void normalModeFaults();
+    void normalModeInterruptedWriteLeavesAWholeList_data();
+    void normalModeInterruptedWriteLeavesAWholeList();
     void normalModeTimeoutStillFinishes();
 
     void firmwareUpdateModeImage_data();
@@ -172,6 +176,8 @@ private:
     void verifyReportsSound(const QSignalSpy &spy);
     void verifyInstalled(const QList<int> &rows);
     void verifyPedalHolds(const QList<int> &rows);
+    // The pedal's list is whole, the one the model makes, and names exactly its effect files.
+    void verifyListNamesTheFiles();
 
     ThreadManager *m_manager = nullptr;
     std::shared_ptr<VirtualMidiBus> m_bus;
@@ -192,6 +198,11 @@ void TestEffectsWriterE2E::initTestCase()
     globals->setWriteShrinkedEffects(true);
     globals->setCheckForNewerVersionOfEffects(true);
     globals->setCheckForSmallerSizeEffects(false);
+    // The jobs take what they need of the model, the model's state and the
+    // settings on this thread: any read of them from a job thread is noted.
+    ThreadAccessLog::setEnabled(true);
+    // Made first, as the program makes it: it reads its setting when it is made.
+    Logger::Instance();
 }
 
 void TestEffectsWriterE2E::plug(Number number, Mode mode)
@@ -232,6 +243,8 @@ void TestEffectsWriterE2E::cleanup()
     AppGlobalVaribles::Instance()->setWriteDrums(false);
     EffectManager::Instance()->clearEffectList(1, EffectManager::NoneAction);
     EffectManager::Instance()->clearEffectList(2, EffectManager::NoneAction);
+    // Last, so that a failure here leaves nothing of the test behind.
+    QCOMPARE(ThreadAccessLog::take().join(QLatin1Char('\n')), QString());
 }
 
 void TestEffectsWriterE2E::startNormalMode()
@@ -253,11 +266,12 @@ void TestEffectsWriterE2E::startNormalModeWith(const QList<int> &installed)
         list += listUnit(file->inDeviceFileName().toLatin1(), file->version().toLatin1(), file->effectIndex());
         m_pedal->setFile(file->inDeviceFileName(), resource(file->fileName()));
     }
-    // Shorter than the lists the writer makes, which only speeds up the read.
     list += listMarker("<<<", 1);
-    m_pedal->setFile(listName, list);
+    // As long as a pedal's list: a shorter one would be marked for rewriting.
+    m_pedal->setFile(listName, list.leftJustified(8502, '\0'));
     QCOMPARE(m_manager->readInstalledEffects(), ok);
     verifyInstalled(installed);
+    QVERIFY(!model()->pedalListFileNeedsRewrite());
 }
 
 QString TestEffectsWriterE2E::write(QSignalSpy *doubleProgress)
@@ -319,6 +333,22 @@ void TestEffectsWriterE2E::verifyPedalHolds(const QList<int> &rows)
     QCOMPARE(writer.makeFlstSeqZt2(list), ok);
     QVERIFY(m_pedal->file(listName) == list);
     QCOMPARE(enabledRecords(list).size(), rows.size());
+}
+
+void TestEffectsWriterE2E::verifyListNamesTheFiles()
+{
+    const QByteArray list = m_pedal->file(listName);
+    QCOMPARE(list.size(), 8502);
+    QByteArray expected;
+    QCOMPARE(EffectsWriter().makeFlstSeqZt2(expected), ok);
+    QVERIFY(list == expected);
+    QStringList listed;
+    for (const ListRecord &record : enabledRecords(list))
+        listed << record.name;
+    QStringList held = m_pedal->fileNames().filter(QStringLiteral(".ZD2"));
+    listed.sort();
+    held.sort();
+    QCOMPARE(listed, held);
 }
 
 // ---------------------------------------------------------------------------
@@ -703,6 +733,58 @@ void TestEffectsWriterE2E::normalModeFaults()
     QCOMPARE(action(added), int(EffectManager::NoneAction));
     QCOMPARE(model()->forDeleteEffectsCountOnline(), 0);
     QCOMPARE(model()->forUploadEffectsCountOnline(), 0);
+}
+
+void TestEffectsWriterE2E::normalModeInterruptedWriteLeavesAWholeList_data()
+{
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("nth"); // 0: the first part of the first effect uploaded
+    QTest::addColumn<bool>("removedKept"); // the effect taken out is still in the pedal
+    QTest::newRow("list cut in its second part") << int(Kind::WritePart) << 2 << true;
+    QTest::newRow("list deleted, none written") << int(Kind::WriteFileName) << 1 << true;
+    QTest::newRow("gone at an effect's first part") << int(Kind::WritePart) << 0 << false;
+}
+
+// The pedal goes in the middle of a write and comes back: the list it keeps
+// names files it never received, or is cut short, or is gone. The read marks
+// it, and the next write, with the choice as the read left it, makes the list
+// whole and naming exactly the files again.
+void TestEffectsWriterE2E::normalModeInterruptedWriteLeavesAWholeList()
+{
+    QFETCH(int, on);
+    QFETCH(int, nth);
+    QFETCH(bool, removedKept);
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    EffectManager::Instance()->recountCheckedEffectsPageSize();
+    const QList<int> rows = smallRows(4, 4000);
+    QCOMPARE(rows.size(), 4);
+    const int removed = rows.at(0), kept = rows.at(1), added = rows.at(2), addedLater = rows.at(3);
+    startNormalModeWith({removed, kept});
+    setRole(removed, false, EffectModel::CheckedRole);
+    setRole(added, true, EffectModel::CheckedRole);
+    setRole(addedLater, true, EffectModel::CheckedRole);
+    m_pedal->injectFault(Fault::Disappear, Kind(on), nth > 0 ? nth : 17 + 1);
+    m_manager->setWatchdogIntervalForTest(12000);
+    QVERIFY(write() != ok);
+    QVERIFY(!m_bus->isPlugged(m_handle));
+    m_bus->replug(m_handle);
+
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
+    QVERIFY(model()->property("pedalListFileNeedsRewrite").toBool());
+    // Nothing left to change by the choice: only the mark brings the next write about.
+    QList<int> installed{kept};
+    if (removedKept)
+        installed.prepend(removed);
+    verifyInstalled(installed);
+    QVERIFY(m_pedal->hasFile(fileOf(kept)->inDeviceFileName()));
+    QCOMPARE(m_pedal->hasFile(fileOf(removed)->inDeviceFileName()), removedKept);
+
+    QCOMPARE(write(), ok);
+    verifyListNamesTheFiles();
+    QVERIFY(!model()->property("pedalListFileNeedsRewrite").toBool());
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
+    verifyInstalled(installed);
+    QVERIFY(!model()->pedalListFileNeedsRewrite());
 }
 
 void TestEffectsWriterE2E::normalModeTimeoutStillFinishes()

@@ -11,6 +11,7 @@
 #include "effectmodel.h"
 #include "effectswriter.h"
 #include "emulatedpedal.h"
+#include "flstrecords.h"
 #include "midiport.h"
 #include "pedalprofile.h"
 #include "pedalstatestore.h"
@@ -32,6 +33,7 @@ private slots:
     void cleanupTestCase();
     void normalModeWriteOverJack();
     void cutFileReplacedOverJack();
+    void cutListRewrittenOverJack();
 
 private:
     // Starts the emulator with its state in the named folder and these extra options.
@@ -235,6 +237,49 @@ void TestEffectsWriterJack::cutFileReplacedOverJack()
     QVERIFY(pedal.file("FLST_SEQ.ZT2") == list);
     for (int row : rows)
         model->setData(model->index(row), false, EffectModel::CheckedRole);
+}
+
+// The pedal vanishes in the second part of its list and comes back: the import
+// finds the list cut short, and the next write, the choice unchanged, leaves a
+// whole list that names exactly the pedal's effects.
+void TestEffectsWriterJack::cutListRewrittenOverJack()
+{
+    EffectModel *model = normalModeModel();
+    const QList<int> rows = smallRows(2, 4000);
+    QCOMPARE(rows.size(), 2);
+    const int first = rows.at(0), second = rows.at(1);
+    ThreadManager *manager = ThreadManager::Instance();
+    EmulatedPedal pedal(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    startPedal("cut-list");
+    model->setData(model->index(first), true, EffectModel::CheckedRole);
+    QCOMPARE(retried([manager]() { return manager->writeEffects(); }), QStringLiteral("ok"));
+    stopPedal("cut-list", pedal);
+
+    startPedal("cut-list", {"--fault", "disappear@write-part#2", "--replug-after", "1500"});
+    model->setData(model->index(second), true, EffectModel::CheckedRole);
+    QCOMPARE(retried([manager]() { return manager->writeEffects(); }),
+             QStringLiteral("The response time from the device has expired"));
+    QVERIFY2(waitForPedal("back", 10000), m_seen.constData());
+    QCOMPARE(retried([manager]() { return manager->readInstalledEffects(); }), QStringLiteral("ok"));
+    QVERIFY(model->property("pedalListFileNeedsRewrite").toBool());
+    QCOMPARE(model->forUploadEffectsCountOnline() + model->forDeleteEffectsCountOnline()
+                 + model->forUpdateEffectsCountOnline(),
+             0);
+    QCOMPARE(retried([manager]() { return manager->writeEffects(); }), QStringLiteral("ok"));
+    QVERIFY(!model->property("pedalListFileNeedsRewrite").toBool());
+
+    stopPedal("cut-list", pedal);
+    const QByteArray list = pedal.file("FLST_SEQ.ZT2");
+    QCOMPARE(list.size(), 8502);
+    QByteArray expected;
+    QCOMPARE(EffectsWriter().makeFlstSeqZt2(expected), QStringLiteral("ok"));
+    QVERIFY(list == expected);
+    QStringList listed;
+    for (const FlstRecords::Record &record : FlstRecords::enabledRecords(list))
+        listed << record.name;
+    QCOMPARE(listed, QStringList{model->currentEffectFile(first)->inDeviceFileName()});
+    QCOMPARE(pedal.fileNames().filter(".ZD2"), listed);
+    model->setData(model->index(first), false, EffectModel::CheckedRole);
 }
 
 QTEST_GUILESS_MAIN(TestEffectsWriterJack)

@@ -6,8 +6,10 @@
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "emulatedpedal.h"
+#include "logger.h"
 #include "midi.h"
 #include "specialfiles.h"
+#include "threadaccesslog.h"
 #include "threadmanager.h"
 #include "virtualmidibus.h"
 
@@ -127,6 +129,9 @@ void TestExperimental::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_manager = ThreadManager::Instance();
+    // The jobs take the pedal's model on this thread: reads from a job thread are noted.
+    ThreadAccessLog::setEnabled(true);
+    Logger::Instance();
 }
 
 void TestExperimental::init()
@@ -148,6 +153,8 @@ void TestExperimental::cleanup()
     VirtualMidiBus::uninstall();
     m_pedal.reset();
     m_bus.reset();
+    // Last, so that a failure here leaves nothing of the test behind.
+    QCOMPARE(ThreadAccessLog::take().join(QLatin1Char('\n')), QString());
 }
 
 QVariant TestExperimental::call(Op op, const QString &name, const QString &folder)

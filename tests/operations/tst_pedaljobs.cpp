@@ -11,10 +11,12 @@
 #include "effectmodel.h"
 #include "devicesearch.h"
 #include "emulatedpedal.h"
+#include "logger.h"
 #include "pedalcodec.h"
 #include "pedalpatchbackup.h"
 #include "pedalstatestore.h"
 #include "testbytes.h"
+#include "threadaccesslog.h"
 #include "threadmanager.h"
 #include "virtualmidibus.h"
 
@@ -116,6 +118,9 @@ void TestPedalJobs::initTestCase()
     QVERIFY(m_dir.isValid());
     m_manager = ThreadManager::Instance();
     EffectManager::Instance();
+    // The jobs take the pedal's model on this thread: reads from a job thread are noted.
+    ThreadAccessLog::setEnabled(true);
+    Logger::Instance();
 }
 
 void TestPedalJobs::init()
@@ -140,6 +145,8 @@ void TestPedalJobs::cleanup()
     const QStringList left = backups.entryList(QDir::Files);
     backups.removeRecursively();
     QCOMPARE(left, QStringList());
+    // Last, so that a failure here leaves nothing of the test behind.
+    QCOMPARE(ThreadAccessLog::take().join(QLatin1Char('\n')), QString());
 }
 
 QString TestPedalJobs::imageFile(const QString &name, qint64 size, int seed)

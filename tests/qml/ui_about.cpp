@@ -44,6 +44,7 @@ private slots:
 
     // Each in a process of its own.
     void updateOfferedAtStartIsCheckedAgain();
+    void secondPressWhileCheckingWaits();
     void manualCheckDuringTheStartUpCheckAsksOnce();
     void withoutAWebSiteTheRowIsHidden();
 
@@ -345,6 +346,43 @@ void UiAbout::updateOfferedAtStartIsCheckedAgain()
     QVERIFY(!UiTest::singleton("AppDialog")->property("visible").toBool());
     answerUpdateQuestion("updateMessageDialogCancel");
     globals->setEffectListEditedGen1(false);
+}
+
+// With the start-up offer standing, the button does nothing while its own
+// check runs: a second press must not take the start-up offer for the
+// check's result and install.
+void UiAbout::secondPressWhileCheckingWaits()
+{
+    startProgram(true);
+    QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->appUpdateAvailable(), 10000);
+    if (UiTest::singleton("UpdateMessageDialog")->property("visible").toBool())
+        answerUpdateQuestion("updateMessageDialogCancel");
+    setFeed({}, 200, true);
+    m_server->clearRequests();
+    leaveAbout();
+    enterAbout();
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
+    QVERIFY(UiTest::click(updateButton()));
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Checking for updates..."));
+    QTRY_COMPARE(feedRequests(), 1);
+    QVERIFY(!updateButton()->isEnabled());
+
+    UiTest::clearOpenedUrls();
+    QVERIFY(UiTest::click(updateButton()));
+    UiTest::waitForFrame();
+    QVERIFY(UiTest::openedUrls().isEmpty());
+    QVERIFY(!UiTest::singleton("AppDialog")->property("visible").toBool());
+    QVERIFY(!UiTest::singleton("UpdateMessageDialog")->property("visible").toBool());
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Checking for updates..."));
+    QVERIFY(busy());
+    QCOMPARE(feedRequests(), 1);
+
+    // Entering the frame again gives the button back.
+    setFeed({});
+    leaveAbout();
+    enterAbout();
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
+    QVERIFY(updateButton()->isEnabled());
 }
 
 // Its own process: the start-up check never answers, so the side bar still

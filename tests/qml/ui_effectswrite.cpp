@@ -58,6 +58,7 @@ private slots:
     void importFaults_data();
     void importFaults();
     void refusedListEndsTheWrite();
+    void cutListIsRewrittenAfterReconnect();
 
 private:
     static EffectModel *model() { return EffectManager::Instance()->effectModel(); }
@@ -828,6 +829,42 @@ void UiEffectsWrite::refusedListEndsTheWrite()
 
     // With its own version the same choice is written.
     verifyWrittenAndRemoved(rows);
+}
+
+// The pedal vanishes in the second part of its list and keeps the list cut
+// short. Once it is back and imported, nothing is left to change by the
+// choice, yet Write rewrites the list instead of saying it has not changed.
+void UiEffectsWrite::cutListIsRewrittenAfterReconnect()
+{
+    connectOnce();
+    QVERIFY(!QTest::currentTestFailed());
+    choose(smallRows(2));
+    m_pedal->injectFault(Fault::Disappear, Kind::WritePart, 2);
+    // Above the silence of a vanished pedal in the list's upload and its clean-up.
+    ThreadManager::Instance()->setWatchdogIntervalForTest(20000);
+    const qint64 took = press("effectsWriteButton");
+    ThreadManager::Instance()->setWatchdogIntervalForTest(0);
+    QVERIFY(took >= 0);
+    verifyError(QStringLiteral("The response time from the device has expired"));
+    QCOMPARE(m_pedal->file("FLST_SEQ.ZT2").size(), 512);
+    QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
+    const int reads = m_readWindow->count();
+    UiTest::bus()->replug(m_handle);
+    waitImported(reads + 1);
+    // The import shows what the pedal holds: none of the two, nothing planned.
+    QCOMPARE(model()->checkedEffectsCount(), 0);
+    QVERIFY(UiTest::item("bottomPlannedChanges")->property("text").toString().contains("upload 0/0"));
+
+    const int writes = m_doubleWindow->count();
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QVERIFY2(!dialog()->property("visible").toBool(), qPrintable(message()));
+    QCOMPARE(m_doubleWindow->count(), writes + 1);
+    QVERIFY(UiTest::waitClosed("WriteDoubleProgressWindow"));
+    QCOMPARE(m_pedal->file("FLST_SEQ.ZT2").size(), 8502);
+    verifyPedalHolds(*m_pedal, m_factoryFiles, {});
+    // Whole again: the next Write has nothing to do.
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyError(QStringLiteral("Еhe list of effects has not been changed"));
 }
 
 PV_UI_TEST_MAIN(UiEffectsWrite)

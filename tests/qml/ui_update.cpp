@@ -1,8 +1,10 @@
 #include "appglobalvaribles.h"
 #include "https_testserver.h"
 #include "uitest.h"
+#include "updater.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -23,9 +25,11 @@ private slots:
     void updateButtonOpensTheDownloadPage();
     void donateOpensTheDonationPage();
     void updateAnswerOpensTheDownloadPage();
+    void escapeEndsTheDownload();
 
 private:
     QByteArray feed() const;
+    static QByteArray setup() { return QByteArrayLiteral("#!/bin/sh\n"); }
     static QString credential() { return QStringLiteral("shell-test:s3cret-Word"); }
 
     QTemporaryDir m_dir;
@@ -35,14 +39,13 @@ private:
 QByteArray UiUpdate::feed() const
 {
     const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
-    const QByteArray setup("#!/bin/sh\n");
     const QVariantMap feed{{"url", m_server->origin() + "/setup.bin"},
                            {"versionFull", "2.3.4"},
                            {"os", globals->os()},
                            {"architecture", globals->appArchitecture()},
                            {"versionLabel", globals->appVersionLabel()},
                            {"versionBuild", globals->appVersionBuild() + 1},
-                           {"hashSha256", QString(QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex())},
+                           {"hashSha256", QString(QCryptographicHash::hash(setup(), QCryptographicHash::Sha256).toHex())},
                            {"releaseNotesUrlRu", m_server->origin() + "/notes"},
                            {"releaseNotesUrlCn", m_server->origin() + "/notes"},
                            {"releaseNotesUrlEn", m_server->origin() + "/notes"}};
@@ -68,6 +71,11 @@ void UiUpdate::initTestCase()
     const QByteArray feedPath = QUrl(AppGlobalVaribles::Instance()->urlDistInfo()).path(QUrl::FullyEncoded).toUtf8();
     m_server->setRoute(feedPath, guarded(feed()));
     m_server->setRoute("/notes", guarded("- faster writes\n- a new pedal"));
+    m_server->setRoute("/setup.bin", guarded(setup()));
+    // A download that stops after 2000 of its 200000 bytes and stays open.
+    HttpsTestServer::Route stall = guarded(QByteArray(200000, 'x'));
+    stall.sendBytes = 1000;
+    m_server->setRoute("/setup-stall", stall);
     UiTest::StartOptions options;
     options.keepStore = true;
     QVERIFY(UiTest::start(options));
@@ -133,6 +141,41 @@ void UiUpdate::updateAnswerOpensTheDownloadPage()
     QVERIFY(UiTest::click("appDialogButtonDontSave"));
     QTRY_COMPARE(UiTest::openedUrls(), QList<QUrl>{QUrl(m_server->origin() + "/en/download/")});
     QVERIFY(!AppGlobalVaribles::Instance()->effectListEditedGen1());
+}
+
+// The update window (the one Windows shows): Escape while it downloads ends
+// the download, so that opening the window again downloads the setup afresh,
+// never into the file of the first download, and its digest holds.
+void UiUpdate::escapeEndsTheDownload()
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    // The check at start has ended: its offer stands.
+    QTRY_VERIFY_WITH_TIMEOUT(globals->appUpdateAvailable(), 15000);
+    UiTest::closeAllPopups();
+    globals->setFileHash(QString(QCryptographicHash::hash(setup(), QCryptographicHash::Sha256).toHex()));
+    globals->setAppUpdateUrl(m_server->origin() + "/setup-stall");
+    QObject *window = UiTest::singleton("UpdateProgramWindow");
+    QMetaObject::invokeMethod(window, "open");
+    QVERIFY(UiTest::waitOpened(window));
+    QTRY_COMPARE(UiTest::find("updateProgramWindowMessage")->property("text").toString(),
+                 QStringLiteral("Download: 1%"));
+    UiTest::keyClick(Qt::Key_Escape);
+    QVERIFY(UiTest::waitClosed(window));
+
+    globals->setAppUpdateUrl(m_server->origin() + "/setup.bin");
+    QMetaObject::invokeMethod(window, "open");
+    QVERIFY(UiTest::waitOpened(window));
+    // The setup is complete and checked; this system cannot start it.
+    QObject *dialog = UiTest::singleton("AppDialog");
+    QVERIFY(UiTest::waitOpened(dialog, 10000));
+    QCOMPARE(UiTest::find("appDialogTitle")->property("text").toString(), QStringLiteral("Update error"));
+    QCOMPARE(UiTest::find("appDialogMessage")->property("text").toString(),
+             QStringLiteral("Download error: setup could not be started"));
+    QVERIFY(UiTest::waitClosed(window));
+    QFile downloaded(Updater::fileInstallationPath);
+    QVERIFY(downloaded.open(QIODevice::ReadOnly));
+    QCOMPARE(downloaded.readAll(), setup());
+    QVERIFY(UiTest::click("appDialogButtonOk"));
 }
 
 PV_UI_TEST_MAIN(UiUpdate)

@@ -4,6 +4,7 @@
 #include "appscreeninfo.h"
 #include "customeffectmanager.h"
 #include "devicemanager.h"
+#include "guithread.h"
 #include "drummanager.h"
 #include "effectmanager.h"
 #include "logger.h"
@@ -158,5 +159,8 @@ int AppStartup::exec(QGuiApplication *application)
 void AppStartup::finish(std::unique_ptr<AppScreenInfo> &screenInfo)
 {
     ThreadManager::Instance()->endDeviceSearch();
+    // Nothing serves the GUI thread's events from here on: a thread still
+    // running (an update check) must not wait for it.
+    GuiThread::setServing(false);
     screenInfo.reset();
 }

@@ -1,8 +1,16 @@
 #include "guithread.h"
 
+#include "logger.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> g_serving{true};
+} // namespace
 
 bool GuiThread::isGuiThread()
 {
@@ -20,4 +28,19 @@ void GuiThread::wakeServing()
 {
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->interrupt();
+}
+
+bool GuiThread::isServing()
+{
+    return g_serving.load();
+}
+
+void GuiThread::setServing(bool serving)
+{
+    g_serving.store(serving);
+}
+
+void GuiThread::logRefusal()
+{
+    Logger::Instance()->writeDebugLog(QStringLiteral("A change for the GUI thread was refused: the program is ending"));
 }

@@ -12,6 +12,9 @@
 // everything the QML binds to). From another thread the call is queued and the
 // caller blocks until it has run, so it reads its own change back; on the
 // object's own thread the call runs directly, never as a blocking post to itself.
+// Once the program has stopped serving its events (after the event loop and
+// the pedal search have ended), a call from another thread is refused: it does
+// not run and gives a default-made result, so no thread waits for ever.
 class GuiThread
 {
 public:
@@ -21,6 +24,8 @@ public:
         using Result = decltype(func());
         if (target == nullptr || QThread::currentThread() == target->thread())
             return func();
+        if (!isServing())
+            return refused<Result>();
         if constexpr (std::is_void_v<Result>) {
             QMetaObject::invokeMethod(target, std::forward<Func>(func), Qt::BlockingQueuedConnection);
         } else {
@@ -42,4 +47,18 @@ public:
     static void serveUntil(const std::function<bool()> &done);
     // Lets a serveUntil() that is about to wait for more events look at done() again.
     static void wakeServing();
+
+    // Whether hand-overs from other threads are still carried out.
+    static bool isServing();
+    static void setServing(bool serving);
+
+private:
+    template <typename Result>
+    static Result refused()
+    {
+        logRefusal();
+        if constexpr (!std::is_void_v<Result>)
+            return Result{};
+    }
+    static void logRefusal();
 };

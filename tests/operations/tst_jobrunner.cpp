@@ -89,6 +89,7 @@ private slots:
     void completionFilter();
     void quitDuringAJob_data();
     void quitDuringAJob();
+    void handOverRefusedOnceNotServed();
     void releaseOfNeverStartedThread();
     void secondJobRefusedWhileOneRuns();
     void freshThreadPerJob();
@@ -275,6 +276,24 @@ void TestJobRunner::quitDuringAJob()
     QVERIFY(watch.isNull());
     QCOMPARE(handed, 1);
     endQuitRequest();
+}
+
+// After the program has stopped serving its events, a worker's hand-over
+// neither runs nor waits: it gives a default-made result.
+void TestJobRunner::handOverRefusedOnceNotServed()
+{
+    QObject gui;
+    int ran = 0;
+    int answer = -1;
+    GuiThread::setServing(false);
+    QThread *worker = QThread::create([&]() { answer = GuiThread::call(&gui, [&ran]() { return ++ran; }); });
+    worker->start();
+    // The GUI thread serves nothing meanwhile.
+    QVERIFY(worker->wait(5000));
+    GuiThread::setServing(true);
+    delete worker;
+    QCOMPARE(answer, 0);
+    QCOMPARE(ran, 0);
 }
 
 void TestJobRunner::releaseOfNeverStartedThread()

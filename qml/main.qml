@@ -42,6 +42,8 @@ AppMainWindow {
 
     property int layoutMainFrameCurrentIndex: effectsFrameIndex
 
+    contentMinimumWidth: topToolBar.requiredWidth
+
     function quitProgram() {
         Qt.quit()
     }

@@ -37,6 +37,17 @@ function tintedSourceByKey(url, colorKey) {
     return address
 }
 
+// The narrowest width at which a text in that font takes at most two lines
+// (broken between words).
+function twoLineWidth(metrics, text) {
+    var words = String(text).trim().split(" ")
+    var best = metrics.advanceWidth(words.join(" "))
+    for (var i = 1; i < words.length; ++i)
+        best = Math.min(best, Math.max(metrics.advanceWidth(words.slice(0, i).join(" ")),
+                                       metrics.advanceWidth(words.slice(i).join(" "))))
+    return Math.ceil(best)
+}
+
 function listToString(list) {
     var items = []
     for (var i = 0; i < list.length; ++i)

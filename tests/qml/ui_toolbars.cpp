@@ -1,13 +1,16 @@
+#include "appglobalvaribles.h"
 #include "uitest.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 
-// The top tool bar of every frame in the real window, in English and in
-// Russian, from the window's minimum width up to the screen's: each frame's
-// own bar shows whole beside the model chooser and "Donate", nothing of the
-// row leaves the bar or runs into its neighbour, and no text is cut.
+// The window's bars in the real window, in English and in Russian, from
+// the window's minimum width up to the screen's: the top tool bar of every
+// frame shows the frame's own bar whole beside the model chooser and
+// "Donate", nothing of its row leaves the bar or runs into its neighbour and
+// no text is cut; in the effects frame's bottom bar a long list name gives
+// way to the planned changes and the page figures.
 class UiToolBars : public QObject
 {
     Q_OBJECT
@@ -15,8 +18,11 @@ class UiToolBars : public QObject
 private slots:
     void everyFrameFitsItsBar_data();
     void everyFrameFitsItsBar();
+    void longListNameGivesWay_data();
+    void longListNameGivesWay();
 
 private:
+    static void start(int language);
     static void checkRow(const QString &where);
     static void checkFrameBar(const QString &where);
 };
@@ -43,18 +49,22 @@ void namedDescendants(QQuickItem *item, QList<QQuickItem *> &found)
     }
 }
 
-// Where the row's items stand, for a failure's message.
-QString rowLayout()
+// Where the named items stand, for a failure's message.
+QString layoutOf(const QStringList &names)
 {
     QStringList parts;
-    for (const char *name : {"topToolBar", "frameNameLabel", "comboBoxDevices", "connectionLabel", "toolBars",
-                             "donateButton"}) {
+    for (const QString &name : names) {
         QQuickItem *item = UiTest::item(name);
         const QRectF rect = sceneRect(item);
         parts << QStringLiteral("%1%2 %3..%4").arg(name, item->isVisible() ? "" : " (hidden)")
                      .arg(rect.left()).arg(rect.right());
     }
     return parts.join(", ");
+}
+
+QString rowLayout()
+{
+    return layoutOf({"topToolBar", "frameNameLabel", "comboBoxDevices", "connectionLabel", "toolBars", "donateButton"});
 }
 
 bool isCut(QQuickItem *item)
@@ -95,7 +105,8 @@ void UiToolBars::checkRow(const QString &where)
     QQuickItem *donate = UiTest::item("donateButton");
     QVERIFY2(donate->isVisible(), qPrintable(where));
     QVERIFY2(donate->width() >= donate->implicitWidth() - 0.5, qPrintable(where + ": \"Donate\" squeezed"));
-    QVERIFY2(sceneRect(donate).right() <= barRect.right() - 12 + 0.5, qPrintable(where + ": \"Donate\" off its margin in " + rowLayout()));
+    QVERIFY2(sceneRect(donate).right() <= barRect.right() - 12 + 0.5, 
+             qPrintable(where + ": \"Donate\" off its margin in " + rowLayout()));
 }
 
 // Every control of the frame's own bar inside the clipped stack, none cut,
@@ -119,9 +130,10 @@ void UiToolBars::checkFrameBar(const QString &where)
     }
 }
 
-void UiToolBars::everyFrameFitsItsBar()
+void UiToolBars::start(int language)
 {
-    QFETCH(int, language);
+    if (UiTest::isStarted())
+        return;
     UiTest::StartOptions options;
     // Both developer frames offered, and a web site named so that "Donate" shows.
     options.isDebug = true;
@@ -130,9 +142,17 @@ void UiToolBars::everyFrameFitsItsBar()
                         {"main/translatorIndex", language}};
     QVERIFY(UiTest::start(options));
     QVERIFY(UiTest::checkScreen());
-    QQuickWindow *window = UiTest::window();
     QTRY_COMPARE(UiTest::item("frameNameLabel")->property("text").toString(),
                  QString(language == 1 ? "Эффекты" : "Effects"));
+}
+
+void UiToolBars::everyFrameFitsItsBar()
+{
+    QFETCH(int, language);
+    start(language);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickWindow *window = UiTest::window();
 
     // The window's minimum (which a window manager holds it to), the
     // restored size of a first start, and the whole screen.
@@ -160,6 +180,71 @@ void UiToolBars::everyFrameFitsItsBar()
     }
     const QStringList warnings = UiTest::qmlWarnings();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void UiToolBars::longListNameGivesWay_data()
+{
+    QTest::addColumn<int>("language"); // the row of the settings' language box
+    QTest::addColumn<bool>("narrowest");
+    QTest::newRow("english") << 0 << false;
+    QTest::newRow("english, narrowest") << 0 << true;
+    QTest::newRow("russian") << 1 << false;
+    QTest::newRow("russian, narrowest") << 1 << true;
+}
+
+// A list saved under a 240-character name, with a pedal in normal mode
+// connected so that the planned changes show too.
+void UiToolBars::longListNameGivesWay()
+{
+    QFETCH(int, language);
+    QFETCH(bool, narrowest);
+    start(0);
+    QQuickWindow *window = UiTest::window();
+    const QString path = UiTest::temporaryFolder() + "/" + QString(240, QLatin1Char('n')) + ".kvx";
+    if (AppGlobalVaribles::Instance()->currentEffectListFile().isEmpty()) {
+        QVERIFY(UiTest::plugPedal(DeviceManager::G1_Four, true));
+        QTRY_VERIFY(AppGlobalVaribles::Instance()->isNormalMode());
+        QVERIFY(UiTest::waitImportEnded());
+        QVERIFY(UiTest::click("effectsSaveAsButton"));
+        QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl::fromLocalFile(path)));
+        QTRY_COMPARE(AppGlobalVaribles::Instance()->currentEffectListFile(), QUrl::fromLocalFile(path).toString());
+    }
+    QVERIFY(UiTest::click("sideButtonSettings"));
+    QVERIFY(UiTest::chooseComboBoxItem("settingsLanguageCombo", language));
+    QVERIFY(UiTest::click("sideButtonEffects"));
+    const int width = narrowest ? window->minimumWidth() : window->screen()->availableGeometry().width();
+    window->resize(width, window->height());
+    UiTest::waitGeometrySettled();
+    UiTest::waitForFrame();
+
+    QQuickItem *file = UiTest::item("bottomFileBox");
+    QQuickItem *planned = UiTest::item("bottomPlannedChanges");
+    QQuickItem *pages = UiTest::item("bottomPages");
+    QQuickItem *firstView = UiTest::item("viewButtonGroupByType");
+    QVERIFY(file->isVisible() && planned->isVisible() && pages->isVisible());
+    // The name is shortened, and everything after it keeps its place.
+    QVERIFY(file->property("truncated").toBool());
+    QVERIFY(file->property("text").toString().endsWith(QString(240, QLatin1Char('n'))));
+    const QString layout = layoutOf({"bottomFileBox", "bottomPlannedChanges", "bottomPages", "viewButtonGroupByType"});
+    QVERIFY2(sceneRect(file).right() <= sceneRect(planned).left() + 0.5, qPrintable(layout));
+    QVERIFY(!pages->property("truncated").toBool());
+    QVERIFY(pages->width() >= pages->implicitWidth() - 0.5);
+    QVERIFY2(sceneRect(pages).right() <= sceneRect(firstView).left() + 0.5, qPrintable(layout));
+    QVERIFY(sceneRect(UiTest::item("bottomScaleText")).right() <= window->width() + 0.5);
+    // Where the window has room, the planned changes show whole as well.
+    if (!narrowest)
+        QVERIFY2(planned->width() >= planned->implicitWidth() - 0.5, qPrintable(layout));
+
+    // Under the mouse the name shows the whole path.
+    QObject *toolTip = nullptr;
+    for (QObject *child : file->children())
+        if (child->inherits("QQuickToolTipAttached"))
+            toolTip = child;
+    QVERIFY(toolTip);
+    QTest::mouseMove(window, UiTest::sceneCentre(file));
+    QTRY_VERIFY(toolTip->property("toolTip").value<QObject *>()->property("opened").toBool());
+    QCOMPARE(toolTip->property("text").toString(), path);
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
 }
 
 PV_UI_TEST_MAIN(UiToolBars)

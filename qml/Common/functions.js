@@ -90,6 +90,19 @@ function webSitePage(path) {
     return site.replace(/\/+$/, "") + path
 }
 
+// A contact address of the installation as a link: "mailto:" and an e-mail
+// address, or a web address as it is; "" for a value that is neither (the
+// row is then hidden).
+function mailLink(address) {
+    var text = String(address).trim()
+    return /^[^\s@:\/?#]+@[^\s@:\/?#]+\.[^\s@:\/?#]+$/.test(text) ? "mailto:" + text : ""
+}
+
+function webLink(address) {
+    var text = String(address).trim()
+    return /^https?:\/\/[^\/\s?#]+([\/?#]\S*)?$/.test(text) ? text : ""
+}
+
 // A page of the site in the interface language: "/ru" + page or "/en" + page.
 function webSiteLanguagePage(page) {
     var language = AppGlobalVariblesModule.AppGlobalVaribles.translatorName === "ru_RU" ? "/ru" : "/en"

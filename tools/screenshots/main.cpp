@@ -205,7 +205,11 @@ int main(int argc, char *argv[])
     QTemporaryDir scratch;
     UiTest::StartOptions options;
     // As an installation: a web site named, so its links and buttons show.
-    options.settings = {{"main/checkUpdatesOnStartup", false}, {"main/webSiteUrl", "https://pedalvault.example.org"}};
+    options.settings = {{"main/checkUpdatesOnStartup", false},
+                        {"main/webSiteUrl", "https://pedalvault.example.org"},
+                        {"main/emailAddress", "pedalvault@example.org"},
+                        {"main/chatUrl", "https://chat.example.org/pedalvault"},
+                        {"main/socialPageUrl", "https://social.example.org/pedalvault"}};
     if (parser.isSet("frameless"))
         options.windowVariant = AppStartup::WindowVariant::Frameless;
     const bool debugBuild = parser.isSet("debug-build");

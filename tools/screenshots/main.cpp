@@ -120,6 +120,14 @@ void Shots::scrollTo(const QString &objectName)
     UiTest::scrollIntoView(UiTest::item(objectName));
 }
 
+void Shots::waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QTest::qWait(50);
+}
+
 namespace {
 
 // The update window downloads as it opens: a server that never answers keeps it at 0 %.

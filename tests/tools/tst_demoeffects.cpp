@@ -15,26 +15,13 @@
 #include "virtualmidibus.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QThread>
 #include <QtTest>
 
 namespace {
 
-const QString ok = QStringLiteral("ok");
+using EmulatedBusTest::onJobThread;
 
-// A read on a thread of its own, as the reading job runs it, while this thread serves the hand-overs.
-QString onJobThread(const std::function<QString()> &read)
-{
-    QString result;
-    std::unique_ptr<QThread> thread(QThread::create([&result, &read]() { result = read(); }));
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    loop.exec();
-    thread->wait();
-    return result;
-}
+const QString ok = QStringLiteral("ok");
 
 QStringList effectFiles(const EmulatedPedal &pedal)
 {

@@ -236,7 +236,8 @@ void UiCustomEffects::lastCellIsReachedByScrolling()
         UiTest::wheel(overEditor, -120);
         UiTest::waitForFrame();
     }
-    QVERIFY(editor->property("atYEnd").toBool());
+    // A wheel turn flicks: the editor comes to rest at its end.
+    QTRY_VERIFY(editor->property("atYEnd").toBool() && !editor->property("moving").toBool());
     // The horizontal bar's handle dragged to the right end.
     auto *bar = editor->findChild<QQuickItem *>("customPixelEditorHorizontalBar");
     QVERIFY(bar && bar->isVisible());
@@ -245,7 +246,7 @@ void UiCustomEffects::lastCellIsReachedByScrolling()
     const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
     const QPoint to = UiTest::window()->mapToGlobal(QPoint(int(barRect.right()) + 20, UiTest::sceneCentre(handle).y()));
     UiTest::drag(from, {QPoint((from.x() + to.x()) / 2, from.y()), QPoint(to.x(), from.y())});
-    QTRY_VERIFY(editor->property("atXEnd").toBool());
+    QTRY_VERIFY(editor->property("atXEnd").toBool() && !editor->property("moving").toBool());
 
     // Now in view, clear of both bars, and a press flips it.
     auto *verticalBar = editor->findChild<QQuickItem *>("customPixelEditorVerticalBar");

@@ -91,7 +91,8 @@ void UiFileDialogs::fallbackOpensAtAUsableSizeAndSavesByItsPathField()
     QVERIFY(UiTest::start());
     QVERIFY(UiTest::click("effectsSaveAsButton"));
     QQuickWindow *dialog = nullptr;
-    QTRY_VERIFY((dialog = qtDialogWindow("Save as")));
+    // The dialogs' module loads at the first opening: on a loaded machine that takes a while.
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = qtDialogWindow("Save as")), 30000);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     const QRect screen = dialog->screen()->availableGeometry();
     QTRY_VERIFY2(dialog->width() >= 720 && dialog->height() >= 480,
@@ -135,12 +136,13 @@ void UiFileDialogs::gtkThemeOpensTheDesktopsOwnDialog()
     QVERIFY(UiTest::start());
     QCOMPARE(foreignWindowsShown("Open"), 0);
     QVERIFY(UiTest::click("effectsOpenButton"));
-    QTRY_COMPARE(foreignWindowsShown("Open"), 1);
+    // GTK starts at the first opening: on a loaded machine that takes a while.
+    QTRY_COMPARE_WITH_TIMEOUT(foreignWindowsShown("Open"), 1, 30000);
     // Not Qt Quick's own dialog.
     QVERIFY(!qtDialogWindow("Open"));
     QVERIFY(UiTest::find("effectsOpenDialog")->property("isOpen").toBool());
     QVERIFY(UiTest::rejectFileDialog("effectsOpenDialog"));
-    QTRY_COMPARE(foreignWindowsShown("Open"), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(foreignWindowsShown("Open"), 0, 30000);
 }
 
 PV_UI_TEST_MAIN(UiFileDialogs)

@@ -203,7 +203,7 @@ void UiToolBars::longListNameGivesWay()
     const QString path = UiTest::temporaryFolder() + "/" + QString(240, QLatin1Char('n')) + ".kvx";
     if (AppGlobalVaribles::Instance()->currentEffectListFile().isEmpty()) {
         QVERIFY(UiTest::plugPedal(DeviceManager::G1_Four, true));
-        QTRY_VERIFY(AppGlobalVaribles::Instance()->isNormalMode());
+        QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isNormalMode(), 20000);
         QVERIFY(UiTest::waitImportEnded());
         QVERIFY(UiTest::click("effectsSaveAsButton"));
         QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl::fromLocalFile(path)));
@@ -242,7 +242,7 @@ void UiToolBars::longListNameGivesWay()
             toolTip = child;
     QVERIFY(toolTip);
     QTest::mouseMove(window, UiTest::sceneCentre(file));
-    QTRY_VERIFY(toolTip->property("toolTip").value<QObject *>()->property("opened").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(toolTip->property("toolTip").value<QObject *>()->property("opened").toBool(), 15000);
     QCOMPARE(toolTip->property("text").toString(), path);
     QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
 }

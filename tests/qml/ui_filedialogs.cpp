@@ -9,6 +9,9 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 // The effects frame's file dialogs in the real window. With a platform theme
 // that has file dialogs (GTK's, as on a GTK desktop) the desktop's own window
@@ -89,6 +92,12 @@ void UiFileDialogs::fallbackOpensAtAUsableSizeAndSavesByItsPathField()
 {
     QVERIFY(qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"));
     QVERIFY(UiTest::start());
+    // A list in the folder the dialog opens in: once it shows, the dialog has read the folder.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Pedalvault";
+    QVERIFY(QDir().mkpath(folder));
+    QFile earlier(folder + "/an earlier list.kvx");
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
     QVERIFY(UiTest::click("effectsSaveAsButton"));
     QQuickWindow *dialog = nullptr;
     // The dialogs' module loads at the first opening: on a loaded machine that takes a while.
@@ -99,13 +108,24 @@ void UiFileDialogs::fallbackOpensAtAUsableSizeAndSavesByItsPathField()
                  qPrintable(QStringLiteral("%1 x %2").arg(dialog->width()).arg(dialog->height())));
     QVERIFY(dialog->width() <= screen.width() && dialog->height() <= screen.height());
 
+    QCOMPARE(QDir(UiTest::find("effectsSaveAsDialog")->property("folder").toUrl().toLocalFile()).path(),
+             QDir(folder).path());
+    // It reads the folder after it shows, and then sets its path field once more.
+    const auto shows = [dialog](const QString &text) {
+        QList<QQuickItem *> items;
+        descendants(dialog->contentItem(), items);
+        return std::any_of(items.begin(), items.end(), [&text](QQuickItem *item) {
+            return item->inherits("QQuickText") && item->property("text").toString() == text;
+        });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shows("an earlier list.kvx"), 30000);
+
     // Its path field shows the folder, wide enough to type a name into.
-    const QString folder = QDir(UiTest::find("effectsSaveAsDialog")->property("folder").toUrl().toLocalFile()).path();
     QList<QQuickItem *> items;
     descendants(dialog->contentItem(), items);
     QQuickItem *field = nullptr;
     for (QQuickItem *item : items)
-        if (item->inherits("QQuickTextInput") && QDir(item->property("text").toString()).path() == folder)
+        if (item->inherits("QQuickTextInput") && QDir(item->property("text").toString()).path() == QDir(folder).path())
             field = item;
     QVERIFY2(field, qPrintable(folder));
     const QRectF shown = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));

@@ -43,6 +43,8 @@ AppMainWindow {
 
     property int layoutMainFrameCurrentIndex: effectsFrameIndex
 
+    contentMinimumWidth: topToolBar.requiredWidth
+
     function quitProgram() {
         Qt.quit()
     }

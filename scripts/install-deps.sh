@@ -13,10 +13,11 @@ PACKAGES=(
   qml-module-qtquick-dialogs qml-module-qtquick-layouts qml-module-qtquick-window2
   qml-module-qtgraphicaleffects qml-module-qt-labs-platform qml-module-qt-labs-settings
   qml-module-qt-labs-qmlmodels qml-module-qttest
+  qt5-gtk-platformtheme
   librtmidi-dev libasound2-dev jackd2 libjack-jackd2-dev
   fonts-open-sans
   openssl python3
-  xvfb xauth x11-xserver-utils xserver-xorg-video-dummy xserver-xorg-core
+  xvfb xauth x11-xserver-utils x11-utils xserver-xorg-video-dummy xserver-xorg-core
   clang libclang-rt-14-dev
 )
 

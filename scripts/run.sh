@@ -2,9 +2,10 @@
 # Installs what is needed, builds (the build also makes the demonstration
 # bundles) and starts the program from the build folder, whose ./data/ holds
 # the bundles. An emulated pedal (a G1 Four in normal mode, its state kept in
-# build/emulator-state) runs beside it, so the program sees a connected pedal;
-# set PV_NO_PEDAL=1 to start without it. Without a display the program runs
-# under a virtual X server.
+# build/emulator-state, which starts with a few demonstration effects
+# installed, some at older versions) runs beside it, so the program sees a
+# connected pedal; set PV_NO_PEDAL=1 to start without it. Without a display the
+# program runs under a virtual X server.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${PV_BUILD_DIR:-$ROOT/build}"

@@ -72,15 +72,16 @@ Item {
           url: "https://opensource.org/license/mit" }
     ]
 
-    // The web site row follows the installation; the other contacts are fixed.
+    // The contact rows follow the installation: a row whose address it does
+    // not give (or gives in no usable form) is hidden.
     readonly property string webSiteUrl: Functions.webSitePage("")
     readonly property var contacts: [
-        { label: qsTr("E-mail:") + Translator.emptyString, url: "mailto:pedalvault@example.org",
-          title: "pedalvault@example.org", name: "Mail" },
-        { label: qsTr("Chat:") + Translator.emptyString, url: "https://chat.example.org/pedalvault",
-          title: "https://chat.example.org/pedalvault", name: "Chat" },
-        { label: qsTr("Social page:") + Translator.emptyString, url: "https://social.example.org/pedalvault",
-          title: "https://social.example.org/pedalvault", name: "Social" }
+        { label: qsTr("E-mail:") + Translator.emptyString, url: Functions.mailLink(AppSettings.emailAddress),
+          title: String(AppSettings.emailAddress).trim(), name: "Mail" },
+        { label: qsTr("Chat:") + Translator.emptyString, url: Functions.webLink(AppSettings.chatUrl),
+          title: String(AppSettings.chatUrl).trim(), name: "Chat" },
+        { label: qsTr("Social page:") + Translator.emptyString, url: Functions.webLink(AppSettings.socialPageUrl),
+          title: String(AppSettings.socialPageUrl).trim(), name: "Social" }
     ]
 
     ScrollView {
@@ -175,6 +176,7 @@ Item {
                     model: aboutFrame.contacts
                     Label {
                         objectName: "aboutContactLabel" + modelData.name
+                        visible: modelData.url !== ""
                         Layout.row: index + 1
                         Layout.column: 0
                         text: modelData.label

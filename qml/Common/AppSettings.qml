@@ -44,6 +44,10 @@ QtObject {
     // Provided with the installation and only read: a property of the settings
     // element would be written at the first start.
     readonly property string webSiteUrl: mainSettings.value("webSiteUrl", "")
+    // The maker's further contacts for the about frame, provided alike.
+    readonly property string emailAddress: mainSettings.value("emailAddress", "")
+    readonly property string chatUrl: mainSettings.value("chatUrl", "")
+    readonly property string socialPageUrl: mainSettings.value("socialPageUrl", "")
 
     // category effectFileSaveSettings
     property alias lastUsedEffectListFileGen1: effectFileSettings.lastUsedEffectListFileGen1

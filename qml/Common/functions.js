@@ -37,6 +37,17 @@ function tintedSourceByKey(url, colorKey) {
     return address
 }
 
+// The narrowest width at which a text in that font takes at most two lines
+// (broken between words).
+function twoLineWidth(metrics, text) {
+    var words = String(text).trim().split(" ")
+    var best = metrics.advanceWidth(words.join(" "))
+    for (var i = 1; i < words.length; ++i)
+        best = Math.min(best, Math.max(metrics.advanceWidth(words.slice(0, i).join(" ")),
+                                       metrics.advanceWidth(words.slice(i).join(" "))))
+    return Math.ceil(best)
+}
+
 function listToString(list) {
     var items = []
     for (var i = 0; i < list.length; ++i)
@@ -77,6 +88,19 @@ function webSitePage(path) {
     if (!/^https?:\/\/[^\/\s?#]+$/.test(site.replace(/\/+$/, "")))
         return ""
     return site.replace(/\/+$/, "") + path
+}
+
+// A contact address of the installation as a link: "mailto:" and an e-mail
+// address, or a web address as it is; "" for a value that is neither (the
+// row is then hidden).
+function mailLink(address) {
+    var text = String(address).trim()
+    return /^[^\s@:\/?#]+@[^\s@:\/?#]+\.[^\s@:\/?#]+$/.test(text) ? "mailto:" + text : ""
+}
+
+function webLink(address) {
+    var text = String(address).trim()
+    return /^https?:\/\/[^\/\s?#]+([\/?#]\S*)?$/.test(text) ? text : ""
 }
 
 // A page of the site in the interface language: "/ru" + page or "/en" + page.

@@ -11,8 +11,8 @@ import EffectManager 1.0
 // its texts stay English.
 Item {
     id: customEffectsFrame
-    // The editor is sized for the largest icon: in a smaller window it stays
-    // inside the frame instead of drawing over the window's border.
+    // In a smaller window the editor stays inside the frame instead of
+    // drawing over the window's border.
     clip: true
 
     // Row of the current generation's effect list chosen in the list below.
@@ -224,56 +224,84 @@ Item {
         }
     }
 
-    // The icon's pixels, 1 pixel apart, with an extra line of the background
-    // after every eighth column and row marking the 8 x 8 blocks. Sized for
-    // the largest icon, 128 x 64.
-    TableView {
-        id: pixelTable
-        objectName: "customPixelTable"
+    // The editor, where the frame is smaller than it, scrolls by its bars
+    // and the wheel; the table inside it never scrolls by itself.
+    Flickable {
+        id: editorArea
+        objectName: "customPixelEditor"
         x: 200
         y: 10
-        width: 128 * customEffectsFrame.cellWidth + 142
-        height: 64 * customEffectsFrame.cellHeight + 70
-        interactive: false
+        readonly property bool scrollsSideways: pixelTable.width > customEffectsFrame.width - x
+        readonly property bool scrollsDown: pixelTable.height > customEffectsFrame.height - y
+        width: Math.max(0, Math.min(contentWidth, customEffectsFrame.width - x))
+        height: Math.max(0, Math.min(contentHeight, customEffectsFrame.height - y))
+        // Room for the bars, so that they never cover the last cells.
+        contentWidth: pixelTable.width + (scrollsDown ? verticalBar.width : 0)
+        contentHeight: pixelTable.height + (scrollsSideways ? horizontalBar.height : 0)
         clip: true
-        columnSpacing: 1
-        rowSpacing: 1
-        model: customEffectsFrame.shown ? CustomEffectManager.effectIconModel : null
-        columnWidthProvider: function(column) { return customEffectsFrame.cellWidth + (column % 8 === 7 ? 1 : 0) }
-        rowHeightProvider: function(row) { return customEffectsFrame.cellHeight + (row % 8 === 7 ? 1 : 0) }
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.horizontal: ScrollBar {
+            id: horizontalBar
+            objectName: "customPixelEditorHorizontalBar"
+            policy: editorArea.scrollsSideways ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+        ScrollBar.vertical: ScrollBar {
+            id: verticalBar
+            objectName: "customPixelEditorVerticalBar"
+            policy: editorArea.scrollsDown ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
-        delegate: Item {
-            id: cell
-            objectName: "iconCell_" + column + "_" + row
-            readonly property bool isSet: pixel === 1
-            implicitWidth: customEffectsFrame.cellWidth
-            implicitHeight: customEffectsFrame.cellHeight
+        // The icon's pixels, 1 pixel apart, with an extra line of the background
+        // after every eighth column and row marking the 8 x 8 blocks. Sized for
+        // the largest icon, 128 x 64.
+        TableView {
+            id: pixelTable
+            objectName: "customPixelTable"
+            width: 128 * customEffectsFrame.cellWidth + 142
+            height: 64 * customEffectsFrame.cellHeight + 70
+            interactive: false
+            clip: true
+            columnSpacing: 1
+            rowSpacing: 1
+            model: customEffectsFrame.shown ? CustomEffectManager.effectIconModel : null
+            columnWidthProvider: function(column) { return customEffectsFrame.cellWidth + (column % 8 === 7 ? 1 : 0) }
+            rowHeightProvider: function(row) { return customEffectsFrame.cellHeight + (row % 8 === 7 ? 1 : 0) }
 
-            function flip() {
-                model.pixel = cell.isSet ? 0 : 1
-            }
+            delegate: Item {
+                id: cell
+                objectName: "iconCell_" + column + "_" + row
+                readonly property bool isSet: pixel === 1
+                implicitWidth: customEffectsFrame.cellWidth
+                implicitHeight: customEffectsFrame.cellHeight
 
-            Rectangle {
-                width: customEffectsFrame.cellWidth
-                height: customEffectsFrame.cellHeight
-                color: cell.isSet ? AppColors.onSurface : AppColors.surface
+                function flip() {
+                    model.pixel = cell.isSet ? 0 : 1
+                }
+
+                Rectangle {
+                    width: customEffectsFrame.cellWidth
+                    height: customEffectsFrame.cellHeight
+                    color: cell.isSet ? AppColors.onSurface : AppColors.surface
+                }
             }
         }
-    }
 
-    // One press handler for all cells; a press on a line or a gap flips nothing.
-    MouseArea {
-        objectName: "customPixelTableMouse"
-        anchors.fill: pixelTable
-        onPressed: {
-            var content = pixelTable.contentItem
-            var point = mapToItem(content, mouse.x, mouse.y)
-            var target = content.childAt(point.x, point.y)
-            if (target === null || target.flip === undefined)
-                return
-            var inCell = mapToItem(target, mouse.x, mouse.y)
-            if (inCell.x < customEffectsFrame.cellWidth && inCell.y < customEffectsFrame.cellHeight)
-                target.flip()
+        // One press handler for all cells; a press on a line or a gap flips nothing.
+        MouseArea {
+            objectName: "customPixelTableMouse"
+            anchors.fill: pixelTable
+            // A press and move over the cells edits, it never drags the editor.
+            preventStealing: true
+            onPressed: {
+                var content = pixelTable.contentItem
+                var point = mapToItem(content, mouse.x, mouse.y)
+                var target = content.childAt(point.x, point.y)
+                if (target === null || target.flip === undefined)
+                    return
+                var inCell = mapToItem(target, mouse.x, mouse.y)
+                if (inCell.x < customEffectsFrame.cellWidth && inCell.y < customEffectsFrame.cellHeight)
+                    target.flip()
+            }
         }
     }
 }

@@ -90,6 +90,7 @@ Rectangle {
     }
 
     RowLayout {
+        id: bottomRow
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
@@ -100,11 +101,26 @@ Rectangle {
             objectName: "bottomFileBox"
 
             readonly property string file: AppGlobalVaribles.currentEffectListFile
+            // What the other items of the row take: a long name gets only the
+            // room they leave and is shortened in the middle.
+            readonly property real othersWidth: {
+                var taken = 0
+                for (var i = 0; i < bottomRow.children.length; ++i) {
+                    var item = bottomRow.children[i]
+                    if (item === fileBox || !item.visible)
+                        continue
+                    taken += Math.ceil(item.Layout.preferredWidth >= 0 ? item.Layout.preferredWidth : item.implicitWidth)
+                             + item.Layout.leftMargin + item.Layout.rightMargin
+                }
+                return taken
+            }
 
             text: (AppGlobalVaribles.currentEffectListEdited ? qsTr("File:  *") : qsTr("File:  ")) + Translator.emptyString
                   + (file !== "" ? EffectManager.getFileNameFromFullPath(file) : qsTr("untitled") + Translator.emptyString)
             font.pixelSize: 13
             color: AppColors.onBackground
+            elide: Text.ElideMiddle
+            Layout.preferredWidth: Math.min(Math.ceil(implicitWidth), Math.max(60, Math.floor(bottomRow.width - othersWidth)))
 
             MouseArea {
                 id: fileBoxArea

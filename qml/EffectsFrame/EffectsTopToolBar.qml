@@ -19,6 +19,7 @@ import UpdateProgramWindow 1.0
 import WriteDoubleProgressWindow 1.0
 import WriteProgressWindow 1.0
 import "../Common"
+import "../Common/functions.js" as Functions
 import "../Common/jobFunctions.js" as JobFunctions
 import "../Common/saveFunctions.js" as SaveFunctions
 
@@ -56,6 +57,9 @@ Item {
     readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + memoryLabel.implicitWidth + selectedLabel.implicitWidth
     readonly property bool _twoLineLabels: width < _oneLineWidth
     implicitWidth: _oneLineWidth
+    // Narrowest with everything shown: the buttons at their narrowest, the labels on two lines.
+    readonly property real narrowestWidth: 6 * 36 + 2 * 40 + 48 + memoryLabel.Layout.minimumWidth
+                                           + selectedLabel.Layout.minimumWidth
     implicitHeight: 48
 
     component ToolBarButton: ToolButton {
@@ -626,12 +630,7 @@ Item {
 
     // The narrowest width at which a label's text takes at most two lines.
     function _twoLineWidth(text) {
-        var words = String(text).trim().split(" ")
-        var best = labelMetrics.advanceWidth(words.join(" "))
-        for (var i = 1; i < words.length; ++i)
-            best = Math.min(best, Math.max(labelMetrics.advanceWidth(words.slice(0, i).join(" ")),
-                                           labelMetrics.advanceWidth(words.slice(i).join(" "))))
-        return Math.ceil(best)
+        return Functions.twoLineWidth(labelMetrics, text)
     }
 
     FontMetrics {

@@ -25,26 +25,70 @@ Rectangle {
     property alias currentIndex: toolBars.currentIndex
     readonly property alias comboBoxDevices: comboBoxDevices
 
+    // The width a frame's own bar can get down to with all of it shown: its
+    // `narrowestWidth` where it has one, else its natural width.
+    function _narrowest(bar) {
+        if (!bar)
+            return 0
+        return bar.narrowestWidth !== undefined ? bar.narrowestWidth : bar.implicitWidth
+    }
+
+    // The row's width with a frame's bar of that width beside the model
+    // chooser and "Donate".
+    function _rowWidth(barWidth) {
+        var shown = [comboBoxDevices.Layout.minimumWidth, toolBarsSeparator.Layout.minimumWidth, barWidth]
+        if (donateButton.visible)
+            shown.push(donateSeparator.Layout.minimumWidth, donateButton.Layout.minimumWidth)
+        var sum = row.anchors.leftMargin + row.anchors.rightMargin + row.spacing * (shown.length - 1)
+        for (var i = 0; i < shown.length; ++i)
+            sum += shown[i]
+        return Math.ceil(sum)
+    }
+
+    // The narrowest bar in which every frame's own tool bar fits whole: the
+    // window keeps at least this width where the screen has it.
+    readonly property real requiredWidth: {
+        var widestBar = 0
+        for (var i = 0; i < toolBars.children.length; ++i)
+            widestBar = Math.max(widestBar, _narrowest(toolBars.children[i]))
+        return _rowWidth(widestBar)
+    }
+    // Below these widths the connection state and then the frame's name give
+    // way (the chooser's colour and the side bar show them too).
+    readonly property real _connectionShownWidth: _rowWidth(_narrowest(toolBars.currentBar)) + row.spacing
+                                                  + connectionLabel.Layout.minimumWidth
+    readonly property real _nameShownWidth: _connectionShownWidth + row.spacing + Math.ceil(frameNameLabel.implicitWidth)
+
     color: AppColors.secondary
 
+    FontMetrics {
+        id: connectionMetrics
+        font: connectionLabel.font
+    }
+
     RowLayout {
+        id: row
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
         spacing: 12
 
         Label {
+            id: frameNameLabel
             objectName: "frameNameLabel"
             text: topToolBar.frameName
             font.pixelSize: 20
             font.weight: AppGlobalVaribles.os === "MacOS" ? Font.DemiBold : Font.Bold
             color: AppColors.onSecondary
+            visible: topToolBar.width >= topToolBar._nameShownWidth
+            Layout.minimumWidth: implicitWidth
         }
 
         ComboBoxDevices {
             id: comboBoxDevices
             objectName: "comboBoxDevices"
             Layout.preferredWidth: 126
+            Layout.minimumWidth: 126
             Layout.preferredHeight: 30
 
             // Written on every change of the chosen row, and once when the bar
@@ -82,8 +126,13 @@ Rectangle {
         }
 
         Label {
+            id: connectionLabel
             objectName: "connectionLabel"
-            Layout.maximumWidth: 150
+            // One line where the bar has room, two where it is short of it.
+            Layout.fillWidth: true
+            Layout.maximumWidth: Math.min(150, Math.ceil(implicitWidth))
+            Layout.minimumWidth: Math.min(150, Functions.twoLineWidth(connectionMetrics, text))
+            visible: topToolBar.width >= topToolBar._connectionShownWidth
             text: comboBoxDevices.isDeviceConnected ? qsTr("Connected") + Translator.emptyString
                                                     : qsTr("Not connected") + Translator.emptyString
             font.pixelSize: 16
@@ -94,6 +143,8 @@ Rectangle {
         }
 
         ToolBarSeparator {
+            id: toolBarsSeparator
+            Layout.minimumWidth: implicitWidth
         }
 
         StackLayout {
@@ -102,7 +153,13 @@ Rectangle {
             clip: true
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumWidth: Math.max(0, implicitWidth - 100)
+            // The shown frame's own bar gives the width: a stack's implicit
+            // width is that of its widest bar, which would push the rest of the
+            // row off the window in every other frame.
+            readonly property Item currentBar: currentIndex >= 0 && currentIndex < children.length
+                                               ? children[currentIndex] : null
+            Layout.preferredWidth: currentBar ? currentBar.implicitWidth : 0
+            Layout.minimumWidth: topToolBar._narrowest(currentBar)
 
             EffectsTopToolBar {
                 objectName: "effectsTopToolBar"
@@ -125,7 +182,9 @@ Rectangle {
         }
 
         ToolBarSeparator {
+            id: donateSeparator
             Layout.preferredWidth: 28
+            Layout.minimumWidth: 28
             verticalLineVisible: false
             visible: donateButton.visible
         }
@@ -135,6 +194,7 @@ Rectangle {
             objectName: "donateButton"
             text: qsTr("Donate") + Translator.emptyString
             color: AppColors.primary
+            Layout.minimumWidth: implicitWidth
             // Hidden where the installation names no web site.
             visible: Functions.donatePageUrl() !== ""
             onClicked: Qt.openUrlExternally(Functions.donatePageUrl())

@@ -31,25 +31,14 @@ using Kind = EmulatedPedal::MessageKind;
 
 namespace {
 
+using EmulatedBusTest::onJobThread;
+
 const QString ok = QStringLiteral("ok");
 const QString timeout = QStringLiteral("The response time from the device has expired");
 const QString tooShort = QStringLiteral("The reply from the device is too short");
 const QString restoreLater = QStringLiteral("The pedal could not be put back as it was: its own patch and program "
                                             "will be restored when it is connected again.");
 const int lastProgram = 49;
-
-// Runs a read on a thread of its own while this thread serves the hand-overs.
-QString onJobThread(const std::function<QString()> &read)
-{
-    QString result;
-    std::unique_ptr<QThread> thread(QThread::create([&result, &read]() { result = read(); }));
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    loop.exec();
-    thread->wait();
-    return result;
-}
 
 QByteArray slot(quint32 value)
 {

@@ -24,7 +24,8 @@ private slots:
     void correctionsAtLoad();
     void inactiveGreyByContrast_data();
     void inactiveGreyByContrast();
-    void webSiteIsReadNotWritten();
+    void installationSettingsAreReadNotWritten_data();
+    void installationSettingsAreReadNotWritten();
     void functions_data();
     void functions();
     void effectScaleOfTheChosenView_data();
@@ -196,17 +197,30 @@ void TestAppSettings::inactiveGreyByContrast()
     QCOMPARE(colors->property("onPrimary").value<QColor>(), QColor("#ffffff"));
 }
 
-void TestAppSettings::webSiteIsReadNotWritten()
+void TestAppSettings::installationSettingsAreReadNotWritten_data()
 {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("web site") << "webSiteUrl" << "https://pedalvault.example.org";
+    QTest::newRow("e-mail") << "emailAddress" << "help@pedalvault.example.org";
+    QTest::newRow("chat") << "chatUrl" << "https://chat.example.org/pedalvault";
+    QTest::newRow("social page") << "socialPageUrl" << "https://social.example.org/pedalvault";
+}
+
+void TestAppSettings::installationSettingsAreReadNotWritten()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    const QString key = "main/" + property;
+    const QByteArray name = property.toLatin1();
     {
         auto engine = newEngine();
-        QCOMPARE(singleton(engine.get(), "AppSettings")->property("webSiteUrl").toString(), QString());
+        QCOMPARE(singleton(engine.get(), "AppSettings")->property(name.constData()).toString(), QString());
     }
-    QVERIFY(!AppGlobalVaribles::Instance()->settings()->contains("main/webSiteUrl"));
-    writeStore({{"main/webSiteUrl", "https://pedalvault.example.org"}});
+    QVERIFY(!AppGlobalVaribles::Instance()->settings()->contains(key));
+    writeStore({{key, value}});
     auto engine = newEngine();
-    QCOMPARE(singleton(engine.get(), "AppSettings")->property("webSiteUrl").toString(),
-             QStringLiteral("https://pedalvault.example.org"));
+    QCOMPARE(singleton(engine.get(), "AppSettings")->property(name.constData()).toString(), value);
 }
 
 void TestAppSettings::functions_data()
@@ -237,6 +251,18 @@ void TestAppSettings::functions_data()
                                        << "Functions.donatePageUrl()" << "";
     QTest::newRow("a path in the site") << QVariantMap{{"main/webSiteUrl", "https://example.org/x?y"}}
                                         << "Functions.donatePageUrl()" << "";
+    QTest::newRow("mail") << QVariantMap() << "Functions.mailLink(\" help@example.org \")" << "mailto:help@example.org";
+    QTest::newRow("mail without a host") << QVariantMap() << "Functions.mailLink(\"help@example\")" << "";
+    QTest::newRow("mail as a link already") << QVariantMap() << "Functions.mailLink(\"mailto:help@example.org\")"
+                                            << "";
+    QTest::newRow("mail with a blank") << QVariantMap() << "Functions.mailLink(\"help me@example.org\")" << "";
+    QTest::newRow("no mail") << QVariantMap() << "Functions.mailLink(\"\")" << "";
+    QTest::newRow("web page") << QVariantMap() << "Functions.webLink(\"https://chat.example.org/room?id=1\")"
+                              << "https://chat.example.org/room?id=1";
+    QTest::newRow("web host") << QVariantMap() << "Functions.webLink(\"http://example.org\")" << "http://example.org";
+    QTest::newRow("script link") << QVariantMap() << "Functions.webLink(\"javascript:alert(1)\")" << "";
+    QTest::newRow("other scheme") << QVariantMap() << "Functions.webLink(\"ftp://example.org/x\")" << "";
+    QTest::newRow("no web page") << QVariantMap() << "Functions.webLink(\"\")" << "";
 }
 
 void TestAppSettings::functions()

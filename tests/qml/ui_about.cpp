@@ -13,6 +13,10 @@
 namespace {
 
 const QString credential = QStringLiteral("about-user:Ab0ut-pa55");
+// The maker's contacts as an installation gives them.
+const QVariantMap contacts{{"main/emailAddress", "help@pedalvault.test"},
+                           {"main/chatUrl", "https://chat.pedalvault.test/room"},
+                           {"main/socialPageUrl", "https://social.pedalvault.test/pedalvault"}};
 
 QString text(const QString &objectName)
 {
@@ -46,7 +50,8 @@ private slots:
     void updateOfferedAtStartIsCheckedAgain();
     void secondPressWhileCheckingWaits();
     void manualCheckDuringTheStartUpCheckAsksOnce();
-    void withoutAWebSiteTheRowIsHidden();
+    void rowWithoutAnAddressIsHidden_data();
+    void rowWithoutAnAddressIsHidden();
 
 private:
     void startProgram(bool checkAtStart);
@@ -79,7 +84,10 @@ void UiAbout::initTestCase()
     // The state object reads the feed's address once, when it is made (the
     // feed below needs it before the start): the installation's keys go first.
     UiTest::clearStore();
-    UiTest::writeStore({{"main/webSiteUrl", m_server->origin()}, {"main/updateCredential", credential}});
+    QVariantMap installation = contacts;
+    installation.insert("main/webSiteUrl", m_server->origin());
+    installation.insert("main/updateCredential", credential);
+    UiTest::writeStore(installation);
 }
 
 // The program starts in the test function: one case starts with the
@@ -170,20 +178,28 @@ void UiAbout::showsTheProgramContactsAndLibraries()
     // The frame lays out after it is entered; a loaded machine may show it first.
     QTRY_COMPARE(UiTest::item("aboutDescription")->width(), UiTest::item("aboutFrame")->width() - 100);
 
-    // The web site is the installation's; the further contacts are fixed.
+    // The web site and the further contacts are the installation's.
     QVERIFY(UiTest::item("aboutWebSiteLabel")->isVisible());
     QCOMPARE(text("aboutWebSiteLabel"), QStringLiteral("Web-site:"));
     QVERIFY(UiTest::item("aboutWebSiteLink")->isVisible());
     QCOMPARE(UiTest::find("aboutWebSiteLink")->property("url").toString(), m_server->origin());
-    for (const char *name : {"Mail", "Chat", "Social"}) {
-        QVERIFY2(UiTest::item(QStringLiteral("aboutContactLabel%1").arg(name))->isVisible(), name);
-        QVERIFY2(UiTest::find(QStringLiteral("aboutContactLink%1").arg(name))->property("url").toString().contains(
-                     QLatin1String("example.org")),
-                 name);
+    const QList<QStringList> rows{{"Mail", "E-mail:", "mailto:help@pedalvault.test", "help@pedalvault.test"},
+                                  {"Chat", "Chat:", "https://chat.pedalvault.test/room", "https://chat.pedalvault.test/room"},
+                                  {"Social", "Social page:", "https://social.pedalvault.test/pedalvault",
+                                   "https://social.pedalvault.test/pedalvault"}};
+    for (const QStringList &row : rows) {
+        QQuickItem *label = UiTest::item("aboutContactLabel" + row[0]);
+        QQuickItem *link = UiTest::item("aboutContactLink" + row[0]);
+        QVERIFY2(label->isVisible() && link->isVisible(), qPrintable(row[0]));
+        QCOMPARE(text("aboutContactLabel" + row[0]), row[1]);
+        QCOMPARE(link->property("url").toString(), row[2]);
+        QCOMPARE(text("aboutContactLink" + row[0]), row[3]);
     }
-    QCOMPARE(text("aboutContactLabelMail"), QStringLiteral("E-mail:"));
-    QCOMPARE(UiTest::find("aboutContactLinkMail")->property("url").toString(),
-             QStringLiteral("mailto:pedalvault@example.org"));
+    // A click opens the address.
+    UiTest::clearOpenedUrls();
+    QVERIFY(UiTest::scrollIntoView(UiTest::item("aboutContactLinkMail")));
+    QVERIFY(UiTest::click("aboutContactLinkMail"));
+    QTRY_COMPARE(UiTest::openedUrls(), QList<QUrl>{QUrl("mailto:help@pedalvault.test")});
 
     // The libraries as the program runs with them.
     QCOMPARE(text("aboutLibraryName0"), QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
@@ -406,14 +422,41 @@ void UiAbout::manualCheckDuringTheStartUpCheckAsksOnce()
 }
 
 // Its own process: an installation without a web site.
-void UiAbout::withoutAWebSiteTheRowIsHidden()
+void UiAbout::rowWithoutAnAddressIsHidden_data()
 {
-    QVERIFY(UiTest::start({QVariantMap{{"main/checkUpdatesOnStartup", false}}}));
+    QTest::addColumn<QVariantMap>("installation");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("nothing") << QVariantMap() << QStringList();
+    // No web site; an address that is no e-mail address and links that are no web pages count as none.
+    QTest::newRow("partly") << QVariantMap{{"main/emailAddress", "help at pedalvault"},
+                                           {"main/chatUrl", " https://chat.pedalvault.test/room "},
+                                           {"main/socialPageUrl", "javascript:alert(1)"}}
+                            << QStringList{"Chat"};
+    QTest::newRow("mail-only") << QVariantMap{{"main/emailAddress", "help@pedalvault.test"},
+                                              {"main/chatUrl", "ftp://chat.pedalvault.test"}}
+                               << QStringList{"Mail"};
+}
+
+// Each in a start of its own: the installation gives some addresses or none.
+void UiAbout::rowWithoutAnAddressIsHidden()
+{
+    QFETCH(QVariantMap, installation);
+    QFETCH(QStringList, shown);
+    installation.insert("main/checkUpdatesOnStartup", false);
+    QVERIFY(UiTest::start({installation}));
     enterAbout();
     QVERIFY(!UiTest::item("aboutWebSiteLabel")->isVisible());
     QVERIFY(!UiTest::item("aboutWebSiteLink")->isVisible());
-    QVERIFY(UiTest::item("aboutContactLabelMail")->isVisible());
-    QVERIFY(UiTest::item("aboutContactLinkMail")->isVisible());
+    for (const QString name : {"Mail", "Chat", "Social"}) {
+        QCOMPARE(UiTest::item("aboutContactLabel" + name)->isVisible(), shown.contains(name));
+        QCOMPARE(UiTest::item("aboutContactLink" + name)->isVisible(), shown.contains(name));
+    }
+    if (shown.contains("Chat"))
+        QCOMPARE(UiTest::item("aboutContactLinkChat")->property("url").toString(),
+                 QStringLiteral("https://chat.pedalvault.test/room"));
+    // The hidden rows take no room.
+    const qreal rowHeight = UiTest::item("aboutContactLabelMail")->implicitHeight() + 5;
+    QTRY_VERIFY(UiTest::item("aboutContacts")->height() <= shown.size() * rowHeight + 0.5);
 }
 
 PV_UI_TEST_MAIN(UiAbout)

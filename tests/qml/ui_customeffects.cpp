@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardPaths>
 
 // The custom-effects frame in the real window: an icon found in a demo
@@ -23,6 +24,7 @@ private slots:
     void firstGenerationIconEditedAndSaved();
     void secondGenerationCellsAndPatternSearch();
     void iconWithoutPictureResolves();
+    void lastCellIsReachedByScrolling();
     void startedCleanly();
 
 private:
@@ -204,6 +206,69 @@ void UiCustomEffects::iconWithoutPictureResolves()
         EffectManager::Instance()->effectModel()->index(0, 0).data(EffectModel::IconFileRole).toString();
     QCOMPARE(cardIcon->property("source").toUrl(), QUrl("qrc:/" + iconFile));
     QVERIFY(cardIcon->width() > 0);
+}
+
+// The editor is larger than the frame of this window: its bars and the
+// wheel bring the last cell into view, a press there edits it, and pressing
+// and moving over the cells never drags the editor.
+void UiCustomEffects::lastCellIsReachedByScrolling()
+{
+    QVERIFY(UiTest::chooseModel(DeviceManager::G1on));
+    chooseCard(1);
+    QVERIFY(UiTest::click("customStartButton"));
+    QQuickItem *editor = UiTest::item("customPixelEditor");
+    QVERIFY2(editor, "no scrolling area holds the editor");
+    QQuickItem *frame = UiTest::item("customEffectsFrame");
+    QTRY_VERIFY(cell(127, 63));
+    const auto visibleArea = [editor]() { return editor->mapRectToScene(QRectF(0, 0, editor->width(), editor->height())); };
+    // The cell's own square, without the block line after it.
+    const auto lastCell = [this]() {
+        QQuickItem *square = cell(127, 63)->childItems().first();
+        return square->mapRectToScene(QRectF(0, 0, square->width(), square->height()));
+    };
+    // The editor stays inside the frame, and its last cell lies beyond it.
+    QVERIFY(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).contains(visibleArea()));
+    QVERIFY(!visibleArea().intersects(lastCell()));
+
+    // The wheel scrolls it down to its end.
+    const QPoint overEditor = visibleArea().center().toPoint();
+    for (int notch = 0; notch < 40 && !editor->property("atYEnd").toBool(); ++notch) {
+        UiTest::wheel(overEditor, -120);
+        UiTest::waitForFrame();
+    }
+    // A wheel turn flicks: the editor comes to rest at its end.
+    QTRY_VERIFY(editor->property("atYEnd").toBool() && !editor->property("moving").toBool());
+    // The horizontal bar's handle dragged to the right end.
+    auto *bar = editor->findChild<QQuickItem *>("customPixelEditorHorizontalBar");
+    QVERIFY(bar && bar->isVisible());
+    auto *handle = bar->property("contentItem").value<QQuickItem *>();
+    const QPoint from = UiTest::window()->mapToGlobal(UiTest::sceneCentre(handle));
+    const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+    const QPoint to = UiTest::window()->mapToGlobal(QPoint(int(barRect.right()) + 20, UiTest::sceneCentre(handle).y()));
+    UiTest::drag(from, {QPoint((from.x() + to.x()) / 2, from.y()), QPoint(to.x(), from.y())});
+    QTRY_VERIFY(editor->property("atXEnd").toBool() && !editor->property("moving").toBool());
+
+    // Now in view, clear of both bars, and a press flips it.
+    auto *verticalBar = editor->findChild<QQuickItem *>("customPixelEditorVerticalBar");
+    const QRectF shown = visibleArea().adjusted(0, 0, -verticalBar->width(), -bar->height());
+    QVERIFY2(shown.contains(lastCell()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(lastCell().x()).arg(lastCell().y())
+                                                       .arg(lastCell().width()).arg(lastCell().height())));
+    const int before = icon()->pixel(63, 127);
+    QTest::mouseClick(UiTest::window(), Qt::LeftButton, Qt::NoModifier, lastCell().center().toPoint());
+    QCOMPARE(icon()->pixel(63, 127), 1 - before);
+
+    // A press moved across the cells edits and leaves the editor where it was.
+    const QPointF scrolled(editor->property("contentX").toReal(), editor->property("contentY").toReal());
+    const QPoint start = lastCell().center().toPoint() - QPoint(200, 200);
+    QTest::mousePress(UiTest::window(), Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(UiTest::window(), start + QPoint(step * 15, step * 15));
+        UiTest::waitForFrame(100);
+    }
+    QTest::mouseRelease(UiTest::window(), Qt::LeftButton, Qt::NoModifier, start + QPoint(150, 150));
+    UiTest::waitForFrame();
+    QCOMPARE(QPointF(editor->property("contentX").toReal(), editor->property("contentY").toReal()), scrolled);
 }
 
 void UiCustomEffects::startedCleanly()

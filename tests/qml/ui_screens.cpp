@@ -45,8 +45,9 @@ void UiScreens::storedOnTheSecondScreenStartsThere()
                               {"window/windowHeight", 600}}));
     QCOMPARE(geometry(), QRect(2100, 100, 900, 600));
     QCOMPARE(screenInfo()->property("availableX").toInt(), 1920);
-    // Its limits are the second screen's.
-    QCOMPARE(UiTest::window()->minimumSize(), QSize(640, 512));
+    // Its limits are the second screen's (its half, or what the top tool bar needs where that is more).
+    const int barWidth = UiTest::item("topToolBar")->property("requiredWidth").toInt();
+    QCOMPARE(UiTest::window()->minimumSize(), QSize(qMax(640, barWidth + (frameless ? 2 : 0)), 512));
     QCOMPARE(UiTest::window()->maximumSize(), QSize(1280, 1024));
     if (!frameless)
         return;

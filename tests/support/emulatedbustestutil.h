@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QEventLoop>
+#include <QThread>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "emulatedpedal.h"
@@ -25,6 +28,20 @@ inline void release(std::unique_ptr<Midi> &midi, std::shared_ptr<VirtualMidiBus>
     bus.reset();
     QCOMPARE(openInputs, 0);
     QCOMPARE(openOutputs, 0);
+}
+
+// Runs a read on a thread of its own, as the reading job does, while this
+// thread serves the GUI-thread hand-overs; returns the read's result.
+inline QString onJobThread(const std::function<QString()> &read)
+{
+    QString result;
+    std::unique_ptr<QThread> thread(QThread::create([&result, &read]() { result = read(); }));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    return result;
 }
 
 } // namespace EmulatedBusTest

@@ -21,6 +21,25 @@ grep -qx 'ZOOM B1 Four:in' "$WORK/ports" || { echo "no pedal input port"; cat "$
 grep -qx 'ZOOM B1 Four-01:out' "$WORK/ports" || { echo "no pedal output port"; cat "$WORK/ports"; exit 1; }
 [ -f "$WORK/state/pedal.json" ] || { echo "no state kept"; exit 1; }
 
+# A new state holds the demonstration effects (the run command's pedal), one
+# that exists is taken as it is, and --blank leaves them out.
+effects() { grep -o '"name": "[^"]*\.ZD2"' "$1/pedal.json" | sort; }
+[ "$(effects "$WORK/state" | wc -l)" = 8 ] || { echo "no demonstration effects:"; cat "$WORK/state/pedal.json"; exit 1; }
+grep -q '"name": "FLST_SEQ.ZT2"' "$WORK/state/pedal.json" || { echo "no effect list"; exit 1; }
+effects "$WORK/state" >"$WORK/before"
+bash "$PV_SOURCE_DIR/tools/emulator/with-pedal.sh" --build "$PV_BINARY_DIR" --model "B1 Four" \
+  --state "$WORK/state" -- true 2>/dev/null
+effects "$WORK/state" | cmp -s - "$WORK/before" || { echo "a kept state was changed"; exit 1; }
+bash "$PV_SOURCE_DIR/tools/emulator/with-pedal.sh" --build "$PV_BINARY_DIR" --blank --state "$WORK/blank" -- true 2>/dev/null
+[ -f "$WORK/blank/pedal.json" ] && [ "$(effects "$WORK/blank" | wc -l)" = 0 ] || { echo "--blank got effects"; exit 1; }
+# Without the data bundles the emulator says so instead of starting empty.
+set +e
+"$PV_BINARY_DIR/tools/emulator/pedal-emulator" --state "$WORK/nodata" --demo-effects --data "$WORK/none" \
+  >"$WORK/out" 2>"$WORK/err"
+status=$?
+set -e
+[ "$status" = 2 ] && grep -q "Cannot mount" "$WORK/err" || { echo "no data: exit $status"; cat "$WORK/err"; exit 1; }
+
 # The command's exit status comes through; the server it started is gone afterwards.
 set +e
 bash "$PV_SOURCE_DIR/tools/emulator/with-pedal.sh" --build "$PV_BINARY_DIR" --state "$WORK/state2" -- sh -c 'exit 7' 2>/dev/null

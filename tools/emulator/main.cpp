@@ -1,6 +1,7 @@
 // pedal-emulator: one emulated pedal on real MIDI ports (RtMidi virtual ports:
 // JACK here, ALSA on a desktop), so the program finds it as it finds a pedal.
 
+#include "demoeffects.h"
 #include "emulatedpedal.h"
 #include "pedalprofile.h"
 #include "pedalstatestore.h"
@@ -170,6 +171,16 @@ PedalProfile profileFrom(const QCommandLineParser &args, QString *error)
     return profile;
 }
 
+// A new pedal as it comes from the factory, with the demonstration effects where asked.
+QString seed(EmulatedPedal &pedal, const QCommandLineParser &args)
+{
+    pedal.seedFactoryFiles();
+    if (!args.isSet("demo-effects"))
+        return QStringLiteral("ok");
+    const QString mounted = DemoEffects::mountBundles(args.value("data"));
+    return mounted == QLatin1String("ok") ? DemoEffects::install(pedal) : mounted;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -194,6 +205,9 @@ int main(int argc, char *argv[])
         {"mode", "normal or update (firmware-update mode); default: the saved mode, else normal.", "mode"},
         {"state", "Folder that keeps the file system, flash and programs between runs.", "folder"},
         {"blank", "A new state starts with an empty file system."},
+        {"demo-effects", "A new state starts with a few demonstration effects of the model installed, some at "
+                         "older versions, their files from the data bundles of --data."},
+        {"data", "Folder of the data bundles (default ./data).", "folder", "data"},
         {"port-name", "Client name of the ports (default \"ZOOM \" + model name).", "name"},
         {"revision", "Software revision in the identity reply (four characters).", "text"},
         {"delay", "Every reply this many milliseconds late.", "ms", "0"},
@@ -219,19 +233,20 @@ int main(int argc, char *argv[])
 
     EmulatedPedal pedal(profile, EmulatedPedal::Mode::Normal);
     std::unique_ptr<PedalStateStore> store;
-    if (args.isSet("state")) {
+    if (args.isSet("state"))
         store = std::make_unique<PedalStateStore>(QDir(args.value("state")).absolutePath());
-        if (store->exists()) {
-            const QString loaded = store->load(pedal);
-            if (loaded != QLatin1String("ok")) {
-                err() << loaded << Qt::endl;
-                return 2;
-            }
-        } else if (!args.isSet("blank")) {
-            pedal.seedFactoryFiles();
+    if (store && store->exists()) {
+        const QString loaded = store->load(pedal);
+        if (loaded != QLatin1String("ok")) {
+            err() << loaded << Qt::endl;
+            return 2;
         }
     } else if (!args.isSet("blank")) {
-        pedal.seedFactoryFiles();
+        const QString seeded = seed(pedal, args);
+        if (seeded != QLatin1String("ok")) {
+            err() << seeded << Qt::endl;
+            return 2;
+        }
     }
     if (args.isSet("mode")) {
         const QString mode = args.value("mode");

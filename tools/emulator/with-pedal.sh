@@ -6,7 +6,9 @@
 # when the command ends.
 #
 # Usage: with-pedal.sh [--build DIR] [pedal-emulator options] -- command [args]
-# Default emulator options: --model "G1 Four" --state BUILD/emulator-state
+# Default emulator options: --model "G1 Four" --state BUILD/emulator-state, and
+# --demo-effects --data BUILD/data (a new state holds a few demonstration
+# effects, some at older versions) unless --blank is given.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD="${PV_BUILD_DIR:-$ROOT/build}"
@@ -23,6 +25,7 @@ fi
 EMU="$BUILD/tools/emulator/pedal-emulator"
 [ -x "$EMU" ] || { echo "$EMU is not built" >&2; exit 2; }
 case " ${EMU_ARGS[*]:-} " in *" --state "*) ;; *) EMU_ARGS+=(--state "$BUILD/emulator-state");; esac
+case " ${EMU_ARGS[*]:-} " in *" --blank "*|*" --demo-effects "*) ;; *) EMU_ARGS+=(--demo-effects --data "$BUILD/data");; esac
 
 LOGDIR="$(mktemp -d)"
 JACKD_PID=""

@@ -26,14 +26,6 @@ EffectModel *model()
     return EffectManager::Instance()->effectModel();
 }
 
-void waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QTest::qWait(50);
-}
-
 bool visible(const char *popup)
 {
     return UiTest::singleton(popup)->property("visible").toBool();
@@ -44,7 +36,7 @@ bool visible(const char *popup)
 void waitImported()
 {
     QTest::qWait(200);
-    waitUntil([] {
+    Shots::waitUntil([] {
         if (visible("AppDialog") && UiTest::item("appDialogButtonDontSave")->isVisible())
             UiTest::click("appDialogButtonDontSave");
         return !visible("ReadProgressWindow") && !visible("AppDialog")
@@ -136,7 +128,7 @@ int firstGenerationHandle = -1;
 void waitForModel(int model, bool connected)
 {
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
-    waitUntil([globals, model, connected] {
+    Shots::waitUntil([globals, model, connected] {
         return globals->isDeviceConnected() == connected
                && (!connected || globals->currentDeviceIndex() == DeviceManager::DeviceNumber(model));
     });

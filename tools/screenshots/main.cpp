@@ -120,6 +120,14 @@ void Shots::scrollTo(const QString &objectName)
     UiTest::scrollIntoView(UiTest::item(objectName));
 }
 
+void Shots::waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QTest::qWait(50);
+}
+
 namespace {
 
 // The update window downloads as it opens: a server that never answers keeps it at 0 %.
@@ -205,7 +213,11 @@ int main(int argc, char *argv[])
     QTemporaryDir scratch;
     UiTest::StartOptions options;
     // As an installation: a web site named, so its links and buttons show.
-    options.settings = {{"main/checkUpdatesOnStartup", false}, {"main/webSiteUrl", "https://pedalvault.example.org"}};
+    options.settings = {{"main/checkUpdatesOnStartup", false},
+                        {"main/webSiteUrl", "https://pedalvault.example.org"},
+                        {"main/emailAddress", "pedalvault@example.org"},
+                        {"main/chatUrl", "https://chat.example.org/pedalvault"},
+                        {"main/socialPageUrl", "https://social.example.org/pedalvault"}};
     if (parser.isSet("frameless"))
         options.windowVariant = AppStartup::WindowVariant::Frameless;
     const bool debugBuild = parser.isSet("debug-build");

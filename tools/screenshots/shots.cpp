@@ -1,10 +1,14 @@
 #include "shots.h"
 
 #include "appglobalvaribles.h"
+#include "demoeffects.h"
 #include "devicemanager.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
+#include "emulatedpedal.h"
+#include "threadmanager.h"
 #include "uitest.h"
+#include "virtualmidibus.h"
 
 namespace {
 
@@ -45,6 +49,87 @@ void showEffects(int view)
     Shots::showFrame("sideButtonEffects", 0);
 }
 
+// The README's pictures, as the run command first shows the program: the G1
+// Four connected with the demonstration effects installed and imported (the
+// older ones offer their update), two more chosen to upload and one given up.
+std::shared_ptr<EmulatedPedal> connectedPedal()
+{
+    return UiTest::bus()->pedal(Shots::connectedPedalHandle());
+}
+
+bool pedalBusy()
+{
+    return UiTest::singleton("ReadProgressWindow")->property("visible").toBool()
+           || ThreadManager::Instance()->isPedalBusy();
+}
+
+// The G1 Four chosen and imported, nothing asked on the way.
+void withTheG1FourImported()
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setEffectListEditedGen1(false);
+    globals->setEffectListEditedGen2(false);
+    globals->setCurrentEffectListEdited(false);
+    Shots::connectPedal(DeviceManager::G1_Four);
+    Shots::waitUntil([globals] {
+        return globals->currentDeviceIndex() == DeviceManager::G1_Four && globals->isNormalMode() && !pedalBusy();
+    });
+}
+
+// What the pedal holds, read as the user does it: the shortcut imports at
+// once, without the save question.
+void importFromThePedal()
+{
+    Shots::showFrame("sideButtonEffects", 0);
+    QObject context;
+    bool completed = false;
+    QObject::connect(ThreadManager::Instance(), &ThreadManager::readProgressSignal, &context,
+                     [&completed](const QString &, float value) { completed = completed || value >= 100; });
+    UiTest::keyClick(Qt::Key_R, Qt::ControlModifier);
+    Shots::waitUntil([&completed] { return completed && !pedalBusy(); });
+}
+
+void showFirstLook(int view)
+{
+    resetEffects();
+    withTheG1FourImported();
+    std::shared_ptr<EmulatedPedal> pedal = connectedPedal();
+    pedal->clearFiles();
+    pedal->seedFactoryFiles();
+    DemoEffects::install(*pedal);
+    importFromThePedal();
+    EffectModel *model = EffectManager::Instance()->effectModel();
+    int toUpload = 2;
+    int toDelete = 1;
+    for (int row = 0; row < model->rowCount() && (toUpload > 0 || toDelete > 0); ++row) {
+        const QModelIndex index = model->index(row);
+        if (!model->data(index, EffectModel::AvailableRole).toBool())
+            continue;
+        const bool installed = !model->data(index, EffectModel::FileNameInDeviceRole).toString().isEmpty();
+        if (!installed && toUpload > 0 && row % 5 == 3) {
+            model->setData(index, true, EffectModel::CheckedRole);
+            --toUpload;
+        } else if (installed && toDelete > 0 && !model->data(index, EffectModel::VersionUpdateAvailableRole).toBool()
+                   && row > 20) {
+            model->setData(index, false, EffectModel::CheckedRole);
+            --toDelete;
+        }
+    }
+    Shots::setProperties("AppSettings", {{"effectsView", view}});
+    Shots::showFrame("sideButtonEffects", 0);
+}
+
+// The pedal as it comes from the factory again, and the program knowing it.
+void leaveFirstLook()
+{
+    std::shared_ptr<EmulatedPedal> pedal = connectedPedal();
+    pedal->clearFiles();
+    pedal->seedFactoryFiles();
+    resetEffects();
+    importFromThePedal();
+    resetEffects();
+}
+
 } // namespace
 
 #include <QCoreApplication>
@@ -73,13 +158,9 @@ QVector<Shot> Shots::all()
     using Shots::showFrame;
     using Shots::type;
     QVector<Shot> shots{
-        // The window with a pedal connected (the picture of the README).
-        {"main-window-connected",
-         [] {
-             resetEffects();
-             connectPedal(DeviceManager::G1_Four);
-         },
-         "sideButtonEffects", "onSurface"},
+        // The window with a pedal connected (the pictures of the README).
+        {"main-window-connected", [] { showFirstLook(0); }, "sideButtonEffects", "onSurface", false, leaveFirstLook},
+        {"main-window-table", [] { showFirstLook(2); }, "viewButtonTable", "primary", false, leaveFirstLook},
 
         // Frames, each with the side-bar button that leads to it.
         {"frame-effects",

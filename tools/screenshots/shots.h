@@ -50,6 +50,9 @@ QImage takeKeptPicture();
 void setProperties(const QString &singletonOrObjectName, const QVariantMap &values);
 // Scrolls the frame that holds the named item until the item is in view.
 void scrollTo(const QString &objectName);
+// Processes events until the state is reached (or the time is up: the
+// picture then shows what was reached).
+void waitUntil(const std::function<bool()> &done, int timeoutMs = 20000);
 
 // The table of pictures (shots.cpp), and the effects tool bar's (effectsshots.cpp).
 QVector<Shot> all();

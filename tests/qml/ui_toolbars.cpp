@@ -1,0 +1,251 @@
+#include "appglobalvaribles.h"
+#include "uitest.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+
+// The window's bars in the real window, in English and in Russian, from
+// the window's minimum width up to the screen's: the top tool bar of every
+// frame shows the frame's own bar whole beside the model chooser and
+// "Donate", nothing of its row leaves the bar or runs into its neighbour and
+// no text is cut; in the effects frame's bottom bar a long list name gives
+// way to the planned changes and the page figures.
+class UiToolBars : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyFrameFitsItsBar_data();
+    void everyFrameFitsItsBar();
+    void longListNameGivesWay_data();
+    void longListNameGivesWay();
+
+private:
+    static void start(int language);
+    static void checkRow(const QString &where);
+    static void checkFrameBar(const QString &where);
+};
+
+namespace {
+
+const QStringList sideButtons{"sideButtonEffects", "sideButtonFirmware", "sideButtonExperimental",
+                              "sideButtonCustomEffects", "sideButtonSettings", "sideButtonAbout"};
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The named, visible items under an item (itself left out).
+void namedDescendants(QQuickItem *item, QList<QQuickItem *> &found)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (!child->isVisible() || child->width() <= 0)
+            continue;
+        if (!child->objectName().isEmpty())
+            found << child;
+        namedDescendants(child, found);
+    }
+}
+
+// Where the named items stand, for a failure's message.
+QString layoutOf(const QStringList &names)
+{
+    QStringList parts;
+    for (const QString &name : names) {
+        QQuickItem *item = UiTest::item(name);
+        const QRectF rect = sceneRect(item);
+        parts << QStringLiteral("%1%2 %3..%4").arg(name, item->isVisible() ? "" : " (hidden)")
+                     .arg(rect.left()).arg(rect.right());
+    }
+    return parts.join(", ");
+}
+
+QString rowLayout()
+{
+    return layoutOf({"topToolBar", "frameNameLabel", "comboBoxDevices", "connectionLabel", "toolBars", "donateButton"});
+}
+
+bool isCut(QQuickItem *item)
+{
+    const QVariant truncated = item->property("truncated");
+    return truncated.isValid() && truncated.toBool();
+}
+
+} // namespace
+
+void UiToolBars::everyFrameFitsItsBar_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("english") << 0;
+    QTest::newRow("russian") << 1;
+}
+
+// The model chooser, the connection state, the frame's bar and "Donate" in
+// their order inside the bar, each whole.
+void UiToolBars::checkRow(const QString &where)
+{
+    QQuickItem *bar = UiTest::item("topToolBar");
+    const QRectF barRect = sceneRect(bar);
+    QQuickItem *previous = nullptr;
+    for (const char *name : {"frameNameLabel", "comboBoxDevices", "connectionLabel", "toolBars", "donateButton"}) {
+        QQuickItem *item = UiTest::item(name);
+        QVERIFY2(item, name);
+        if (!item->isVisible())
+            continue;
+        const QRectF rect = sceneRect(item);
+        const QString what = where + ": " + name + " in " + rowLayout();
+        QVERIFY2(rect.left() >= barRect.left() - 0.5 && rect.right() <= barRect.right() + 0.5, qPrintable(what));
+        if (previous)
+            QVERIFY2(rect.left() >= sceneRect(previous).right() - 0.5, qPrintable(what + " runs into its neighbour"));
+        QVERIFY2(!isCut(item), qPrintable(what + " is cut"));
+        previous = item;
+    }
+    QQuickItem *donate = UiTest::item("donateButton");
+    QVERIFY2(donate->isVisible(), qPrintable(where));
+    QVERIFY2(donate->width() >= donate->implicitWidth() - 0.5, qPrintable(where + ": \"Donate\" squeezed"));
+    QVERIFY2(sceneRect(donate).right() <= barRect.right() - 12 + 0.5, 
+             qPrintable(where + ": \"Donate\" off its margin in " + rowLayout()));
+}
+
+// Every control of the frame's own bar inside the clipped stack, none cut,
+// the tool buttons at least as wide as their narrowest.
+void UiToolBars::checkFrameBar(const QString &where)
+{
+    QQuickItem *stack = UiTest::item("toolBars");
+    auto *current = stack->property("currentBar").value<QQuickItem *>();
+    QVERIFY2(current, qPrintable(where));
+    const QRectF shown = sceneRect(stack);
+    QList<QQuickItem *> controls;
+    namedDescendants(current, controls);
+    for (QQuickItem *control : controls) {
+        const QRectF rect = sceneRect(control);
+        const QString what = where + ": " + control->objectName();
+        QVERIFY2(rect.left() >= shown.left() - 0.5 && rect.right() <= shown.right() + 0.5,
+                 qPrintable(what + " is clipped"));
+        QVERIFY2(!isCut(control), qPrintable(what + " is cut"));
+        if (control->inherits("QQuickToolButton"))
+            QVERIFY2(control->width() >= 36 - 0.5, qPrintable(what + " narrower than 36"));
+    }
+}
+
+void UiToolBars::start(int language)
+{
+    if (UiTest::isStarted())
+        return;
+    UiTest::StartOptions options;
+    // Both developer frames offered, and a web site named so that "Donate" shows.
+    options.isDebug = true;
+    options.settings = {{"main/webSiteUrl", "https://pedalvault.example.org"},
+                        {"main/checkUpdatesOnStartup", false},
+                        {"main/translatorIndex", language}};
+    QVERIFY(UiTest::start(options));
+    QVERIFY(UiTest::checkScreen());
+    QTRY_COMPARE(UiTest::item("frameNameLabel")->property("text").toString(),
+                 QString(language == 1 ? "Эффекты" : "Effects"));
+}
+
+void UiToolBars::everyFrameFitsItsBar()
+{
+    QFETCH(int, language);
+    start(language);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickWindow *window = UiTest::window();
+
+    // The window's minimum (which a window manager holds it to), the
+    // restored size of a first start, and the whole screen.
+    const int screenWidth = window->screen()->availableGeometry().width();
+    for (int width : {window->minimumWidth(), screenWidth * 4 / 5, screenWidth}) {
+        window->resize(width, window->height());
+        UiTest::waitGeometrySettled();
+        QCOMPARE(window->width(), width);
+        for (const QString &button : sideButtons) {
+            QVERIFY(UiTest::click(button));
+            UiTest::waitForFrame();
+            const QString where = QStringLiteral("%1 at %2 px").arg(button).arg(window->width());
+            checkRow(where);
+            if (QTest::currentTestFailed())
+                return;
+            checkFrameBar(where);
+            if (QTest::currentTestFailed())
+                return;
+            // With the whole screen there is room for the frame's name and the connection state.
+            if (width == screenWidth) {
+                QVERIFY2(UiTest::item("frameNameLabel")->isVisible(), qPrintable(where));
+                QVERIFY2(UiTest::item("connectionLabel")->isVisible(), qPrintable(where));
+            }
+        }
+    }
+    const QStringList warnings = UiTest::qmlWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void UiToolBars::longListNameGivesWay_data()
+{
+    QTest::addColumn<int>("language"); // the row of the settings' language box
+    QTest::addColumn<bool>("narrowest");
+    QTest::newRow("english") << 0 << false;
+    QTest::newRow("english, narrowest") << 0 << true;
+    QTest::newRow("russian") << 1 << false;
+    QTest::newRow("russian, narrowest") << 1 << true;
+}
+
+// A list saved under a 240-character name, with a pedal in normal mode
+// connected so that the planned changes show too.
+void UiToolBars::longListNameGivesWay()
+{
+    QFETCH(int, language);
+    QFETCH(bool, narrowest);
+    start(0);
+    QQuickWindow *window = UiTest::window();
+    const QString path = UiTest::temporaryFolder() + "/" + QString(240, QLatin1Char('n')) + ".kvx";
+    if (AppGlobalVaribles::Instance()->currentEffectListFile().isEmpty()) {
+        QVERIFY(UiTest::plugPedal(DeviceManager::G1_Four, true));
+        QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isNormalMode(), 20000);
+        QVERIFY(UiTest::waitImportEnded());
+        QVERIFY(UiTest::click("effectsSaveAsButton"));
+        QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl::fromLocalFile(path)));
+        QTRY_COMPARE(AppGlobalVaribles::Instance()->currentEffectListFile(), QUrl::fromLocalFile(path).toString());
+    }
+    QVERIFY(UiTest::click("sideButtonSettings"));
+    QVERIFY(UiTest::chooseComboBoxItem("settingsLanguageCombo", language));
+    QVERIFY(UiTest::click("sideButtonEffects"));
+    const int width = narrowest ? window->minimumWidth() : window->screen()->availableGeometry().width();
+    window->resize(width, window->height());
+    UiTest::waitGeometrySettled();
+    UiTest::waitForFrame();
+
+    QQuickItem *file = UiTest::item("bottomFileBox");
+    QQuickItem *planned = UiTest::item("bottomPlannedChanges");
+    QQuickItem *pages = UiTest::item("bottomPages");
+    QQuickItem *firstView = UiTest::item("viewButtonGroupByType");
+    QVERIFY(file->isVisible() && planned->isVisible() && pages->isVisible());
+    // The name is shortened, and everything after it keeps its place.
+    QVERIFY(file->property("truncated").toBool());
+    QVERIFY(file->property("text").toString().endsWith(QString(240, QLatin1Char('n'))));
+    const QString layout = layoutOf({"bottomFileBox", "bottomPlannedChanges", "bottomPages", "viewButtonGroupByType"});
+    QVERIFY2(sceneRect(file).right() <= sceneRect(planned).left() + 0.5, qPrintable(layout));
+    QVERIFY(!pages->property("truncated").toBool());
+    QVERIFY(pages->width() >= pages->implicitWidth() - 0.5);
+    QVERIFY2(sceneRect(pages).right() <= sceneRect(firstView).left() + 0.5, qPrintable(layout));
+    QVERIFY(sceneRect(UiTest::item("bottomScaleText")).right() <= window->width() + 0.5);
+    // Where the window has room, the planned changes show whole as well.
+    if (!narrowest)
+        QVERIFY2(planned->width() >= planned->implicitWidth() - 0.5, qPrintable(layout));
+
+    // Under the mouse the name shows the whole path.
+    QObject *toolTip = nullptr;
+    for (QObject *child : file->children())
+        if (child->inherits("QQuickToolTipAttached"))
+            toolTip = child;
+    QVERIFY(toolTip);
+    QTest::mouseMove(window, UiTest::sceneCentre(file));
+    QTRY_VERIFY_WITH_TIMEOUT(toolTip->property("toolTip").value<QObject *>()->property("opened").toBool(), 15000);
+    QCOMPARE(toolTip->property("text").toString(), path);
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+}
+
+PV_UI_TEST_MAIN(UiToolBars)
+#include "ui_toolbars.moc"

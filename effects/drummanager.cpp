@@ -20,8 +20,12 @@ DrumManager::DrumManager(const QString &catalogPath, QObject *parent)
     readJsonDrums(catalogPath);
 }
 
-// The kits and their files live for the whole run.
-DrumManager::~DrumManager() = default;
+// The program-wide catalog lives for the whole run; another one takes its
+// kits along, and its files as its children.
+DrumManager::~DrumManager()
+{
+    qDeleteAll(m_drumsets);
+}
 
 Drumset *DrumManager::drumset(const QString &name) const
 {
@@ -55,7 +59,7 @@ void DrumManager::readJsonDrums(const QString &catalogPath)
         kit->setDrumsetFileCount(uint(samples.size()));
         for (const QJsonValue &value : samples) {
             const QJsonObject sample = value.toObject();
-            auto *baseFile = new BaseFile;
+            auto *baseFile = new BaseFile(this);
             baseFile->setFileName(sample.value(QStringLiteral("fileName")).toString());
             baseFile->setInDeviceFileName(sample.value(QStringLiteral("inDeviceFileName")).toString());
             baseFile->setByteSize(uint(sample.value(QStringLiteral("byteSize")).toInt()));

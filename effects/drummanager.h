@@ -28,5 +28,5 @@ public:
 private:
     void readJsonDrums(const QString &catalogPath);
 
-    QHash<QString, Drumset *> m_drumsets;
+    QHash<QString, Drumset *> m_drumsets; // owned; their files are the manager's children
 };

@@ -2,6 +2,7 @@
 #include "drummanager.h"
 #include "drumset.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,6 +33,7 @@ private slots:
     void brokenCatalog_data();
     void brokenCatalog();
     void kitWithoutOrWithIncompleteFiles();
+    void filesEndWithTheirCatalog();
 };
 
 void TestDrumManager::lookups_data()
@@ -146,6 +148,28 @@ void TestDrumManager::kitWithoutOrWithIncompleteFiles()
     QCOMPARE(odd->sampleFiles().at(0)->byteSize(), 10u);
     QCOMPARE(odd->sampleFiles().at(0)->pageSize(), 0u);
     QCOMPARE(odd->sampleFiles().at(1)->inDeviceFileName(), QString());
+}
+
+// A catalog other than the program-wide one takes its files along when it ends.
+void TestDrumManager::filesEndWithTheirCatalog()
+{
+    QTemporaryDir dir;
+    const QString path = writeCatalog(dir, R"({
+        "one": {"sampleFiles": [{"inDeviceFileName": "A.raw"}, {"inDeviceFileName": "B.raw"}]},
+        "two": {"sampleFiles": [{"inDeviceFileName": "C.raw"}]}
+    })");
+    QList<QPointer<BaseFile>> files;
+    {
+        DrumManager drums(path);
+        for (const QString &kit : {QStringLiteral("one"), QStringLiteral("two")})
+            for (BaseFile *file : drums.drumset(kit)->sampleFiles())
+                files << file;
+        QCOMPARE(files.size(), 3);
+    }
+    for (const QPointer<BaseFile> &file : files)
+        QVERIFY(file.isNull());
+    // The program-wide catalog is untouched by it.
+    QCOMPARE(DrumManager::Instance()->drumsetFileCount(QStringLiteral("default")), 24u);
 }
 
 QTEST_GUILESS_MAIN(TestDrumManager)

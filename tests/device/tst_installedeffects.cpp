@@ -277,7 +277,7 @@ void TestInstalledEffects::watchThreads()
 {
     m_offThreadChanges = 0;
     auto count = [this]() {
-        if (QThread::currentThread() != qApp->thread())
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
             m_offThreadChanges.ref();
     };
     m_watches << connect(model(), &QAbstractItemModel::dataChanged, this, count, Qt::DirectConnection);

@@ -221,7 +221,7 @@ void TestEffectsWriterE2E::watchThreads()
 {
     m_offThreadChanges = 0;
     m_watch = connect(model(), &QAbstractItemModel::dataChanged, this, [this]() {
-        if (QThread::currentThread() != qApp->thread())
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
             m_offThreadChanges.ref();
     }, Qt::DirectConnection);
 }

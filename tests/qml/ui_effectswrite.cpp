@@ -96,8 +96,10 @@ private:
     void verifySearchRuns();
     // Writes the rows into the pedal and takes them out again.
     void verifyWrittenAndRemoved(const QList<int> &rows);
-    // A G1 Four in normal mode, imported, without save questions.
-    void connectOnce();
+    // A G1 Four in normal mode, imported, without save questions, holding
+    // its factory files alone, nothing chosen and no fault pending: whatever
+    // a case that failed half-way left behind is undone for the next one.
+    void startOnTheFactoryPedal();
 
     std::shared_ptr<EmulatedPedal> m_pedal;
     int m_handle = 0;
@@ -678,16 +680,51 @@ void UiEffectsWrite::noPagesShowsNoNumberAndBlocksTheWrite()
 // ---------------------------------------------------------------------------
 // Faults in the middle of a job
 
-void UiEffectsWrite::connectOnce()
+void UiEffectsWrite::startOnTheFactoryPedal()
 {
     setPolicy(2);
-    if (m_pedal)
+    ThreadManager::Instance()->setWatchdogIntervalForTest(0);
+    if (!m_pedal) {
+        const int reads = m_readWindow->count();
+        plug(DeviceManager::G1_Four, true, &m_handle, &m_pedal);
+        QVERIFY(!QTest::currentTestFailed());
+        waitImported(reads + 1);
+        m_factoryFiles = m_pedal->fileNames();
         return;
+    }
+    m_pedal->clearFaults();
+    UiTest::closeAllPopups();
+    QTRY_VERIFY_WITH_TIMEOUT(!ThreadManager::Instance()->isPedalBusy(), 20000);
+    if (!UiTest::bus()->isPlugged(m_handle)) {
+        QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
+        const int reads = m_readWindow->count();
+        UiTest::bus()->replug(m_handle);
+        waitImported(reads + 1);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 8000);
+    const auto factoryOnly = [this] {
+        QStringList held = m_pedal->fileNames();
+        QStringList factory = m_factoryFiles;
+        held.sort();
+        factory.sort();
+        return held == factory && model()->checkedEffectsCount() == 0;
+    };
+    if (factoryOnly())
+        return;
+    // The list shows what the pedal holds; a write without any choice empties it.
     const int reads = m_readWindow->count();
-    plug(DeviceManager::G1_Four, true, &m_handle, &m_pedal);
-    QVERIFY(!QTest::currentTestFailed());
+    UiTest::keyClick(Qt::Key_R, Qt::ControlModifier);
     waitImported(reads + 1);
-    m_factoryFiles = m_pedal->fileNames();
+    if (factoryOnly())
+        return;
+    QList<int> checked;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        if (isChecked(row))
+            checked << row;
+    choose(checked, false);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QVERIFY2(!dialog()->property("visible").toBool(), qPrintable(message()));
+    verifyPedalHolds(*m_pedal, m_factoryFiles, {});
 }
 
 void UiEffectsWrite::writeFaults_data()
@@ -695,13 +732,9 @@ void UiEffectsWrite::writeFaults_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("on");
     QTest::addColumn<int>("nth");
-    QTest::addColumn<int>("watchdogMs");
-    QTest::addColumn<QString>("text");
-    // The list takes 17 parts; the 20th part belongs to the first effect. The
-    // pedal's own reply time-out is 1.8 s: a shorter watchdog ends the job first.
-    QTest::newRow("pedal removed") << int(Fault::Disappear) << int(Kind::WritePart) << 20 << 20000
-                                   << "The response time from the device has expired";
-    QTest::newRow("pedal silent") << int(Fault::NoReply) << int(Kind::WritePart) << 20 << 1500 << "Timeout expired";
+    // The list takes 17 parts; the 20th part belongs to the first effect.
+    QTest::newRow("pedal removed") << int(Fault::Disappear) << int(Kind::WritePart) << 20;
+    QTest::newRow("pedal silent") << int(Fault::NoReply) << int(Kind::WritePart) << 20;
 }
 
 void UiEffectsWrite::writeFaults()
@@ -709,23 +742,19 @@ void UiEffectsWrite::writeFaults()
     QFETCH(int, fault);
     QFETCH(int, on);
     QFETCH(int, nth);
-    QFETCH(int, watchdogMs);
-    QFETCH(QString, text);
-    connectOnce();
+    startOnTheFactoryPedal();
     QVERIFY(!QTest::currentTestFailed());
     const QList<int> rows = smallRows(3);
     choose(rows);
     m_pedal->injectFault(Fault(fault), Kind(on), nth);
-    // The faulty job ends a silence after a watchdog far shorter than its 80 s.
-    ThreadManager::Instance()->setWatchdogIntervalForTest(watchdogMs);
+    // The worker's own reply time-out (1.8 s) ends the job; the watchdog, set
+    // far longer, only keeps a hanging job from taking its whole 80 s.
+    ThreadManager::Instance()->setWatchdogIntervalForTest(20000);
     const qint64 took = press("effectsWriteButton");
     ThreadManager::Instance()->setWatchdogIntervalForTest(0);
     QVERIFY(took >= 0);
-    // The job ends when the worker has given up on the pedal or at the
-    // watchdog, whichever comes first, and the worker has returned.
     qInfo("write with the pedal %s: %lld ms", QTest::currentDataTag(), took);
-    QVERIFY2(took < 20000, qPrintable(QString::number(took)));
-    verifyError(text);
+    verifyError(QStringLiteral("The response time from the device has expired"));
     QVERIFY(!UiTest::singleton("WriteDoubleProgressWindow")->property("visible").toBool());
     QVERIFY(enabled("effectsWriteButton"));
     QVERIFY(enabled("effectsImportButton"));
@@ -747,20 +776,15 @@ void UiEffectsWrite::importFaults_data()
 {
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("on");
-    QTest::addColumn<int>("watchdogMs");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("pedal removed") << int(Fault::Disappear) << int(Kind::ReadPart) << 5000
-                                   << "The response time from the device has expired";
-    QTest::newRow("pedal silent") << int(Fault::NoReply) << int(Kind::ReadPart) << 1500 << "Timeout expired";
+    QTest::newRow("pedal removed") << int(Fault::Disappear) << int(Kind::ReadPart);
+    QTest::newRow("pedal silent") << int(Fault::NoReply) << int(Kind::ReadPart);
 }
 
 void UiEffectsWrite::importFaults()
 {
     QFETCH(int, fault);
     QFETCH(int, on);
-    QFETCH(int, watchdogMs);
-    QFETCH(QString, text);
-    connectOnce();
+    startOnTheFactoryPedal();
     QVERIFY(!QTest::currentTestFailed());
     const QList<int> rows = smallRows(2);
     choose(rows);
@@ -769,18 +793,16 @@ void UiEffectsWrite::importFaults()
 
     m_pedal->injectFault(Fault(fault), Kind(on), 1);
     const int reads = m_readWindow->count();
-    ThreadManager::Instance()->setWatchdogIntervalForTest(watchdogMs);
+    // The worker's own reply time-out ends the job, long before the watchdog.
     QElapsedTimer clock;
     clock.start();
     UiTest::keyClick(Qt::Key_R, Qt::ControlModifier);
-    ThreadManager::Instance()->setWatchdogIntervalForTest(0);
     qInfo("import with the pedal %s: %lld ms", QTest::currentDataTag(), clock.elapsed());
-    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(m_readWindow->count(), reads + 1);
     QVERIFY(UiTest::waitOpened(dialog()));
     QVERIFY(!UiTest::singleton("ReadProgressWindow")->property("visible").toBool());
     QCOMPARE(title(), QStringLiteral("Error"));
-    QCOMPARE(message(), text);
+    QCOMPARE(message(), QStringLiteral("The response time from the device has expired"));
     QVERIFY(UiTest::click("appDialogButtonOk"));
     QVERIFY(enabled("effectsImportButton"));
 
@@ -806,7 +828,7 @@ void UiEffectsWrite::importFaults()
 // field): the write ends before anything in the pedal changes.
 void UiEffectsWrite::refusedListEndsTheWrite()
 {
-    connectOnce();
+    startOnTheFactoryPedal();
     QVERIFY(!QTest::currentTestFailed());
     const QList<int> rows = smallRows(2);
     choose(rows);

@@ -279,6 +279,10 @@ void collect(QQuickItem *item, const QString &path, Snapshot &texts, QRectF clip
     }
     if (!item->isVisible())
         return;
+    // An open tool tip shows the text of the control under the pointer, which
+    // is read from that control's attached tool tip whether it is open or not.
+    if (item->inherits("QQuickPopupItem") && item->parent() && item->parent()->inherits("QQuickToolTip"))
+        return;
     if (item->clip())
         clipArea &= item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     static const QList<QByteArray> properties{"text", "title", "placeholderText", "displayText"};
@@ -473,6 +477,9 @@ bool UiLanguage::snapshot(const QVector<View> &views, Snapshot &texts)
             qWarning("UiLanguage: %s did not show", qPrintable(view.name));
             return false;
         }
+        // The pointer leaves the window, so that no text made only while the
+        // pointer is over a control is caught in one reading and not the next.
+        QTest::mouseMove(UiTest::window(), QPoint(-1, -1));
         // Views make delegates and lay out their texts over several frames:
         // read once two readings agree.
         Snapshot shown;

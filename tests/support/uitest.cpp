@@ -13,6 +13,7 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QQmlApplicationEngine>
@@ -21,7 +22,6 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -521,9 +521,19 @@ void waitForFrame(int timeoutMs)
     QQuickWindow *w = window();
     if (w == nullptr)
         return;
-    QSignalSpy swapped(w, &QQuickWindow::frameSwapped);
+    // frameSwapped comes from the render thread. A signal spy would be called
+    // there, even while it is being destroyed after a wait that timed out (a
+    // loaded machine's frame lands late), and write into freed memory; queued
+    // to a receiver of this thread, the render thread only posts an event,
+    // which goes with the receiver.
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(w, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     w->update();
-    swapped.wait(timeoutMs);
+    timeout.start(timeoutMs);
+    loop.exec();
 }
 
 bool waitOpened(QObject *popup, int timeoutMs)

@@ -858,7 +858,7 @@ void UiEffectsWrite::refusedListEndsTheWrite()
 // choice, yet Write rewrites the list instead of saying it has not changed.
 void UiEffectsWrite::cutListIsRewrittenAfterReconnect()
 {
-    connectOnce();
+    startOnTheFactoryPedal();
     QVERIFY(!QTest::currentTestFailed());
     choose(smallRows(2));
     m_pedal->injectFault(Fault::Disappear, Kind::WritePart, 2);

@@ -76,6 +76,23 @@ signals:
     void request(int silentMs, int reports, int reportEveryMs, bool handOver);
 };
 
+namespace {
+
+// A scripted worker for a new job thread, wired to the job and the relay.
+ScriptedWorker *wireScriptedWorker(BlockingJob<QString> &job, Relay &relay, QObject *gui, int *handed, QThread *thread)
+{
+    ScriptedWorker *worker = new ScriptedWorker;
+    worker->guiObject = gui;
+    worker->handedOver = handed;
+    QObject::connect(&relay, &Relay::request, worker, &ScriptedWorker::work);
+    job.forward(worker, &ScriptedWorker::progress, &relay, &Relay::forwarded);
+    job.endOn(worker, &ScriptedWorker::ended);
+    worker->moveToThread(thread);
+    return worker;
+}
+
+} // namespace
+
 class TestJobRunner : public QObject
 {
     Q_OBJECT
@@ -148,16 +165,10 @@ void TestJobRunner::blockingJob()
             Qt::DirectConnection);
 
     QThread *thread = new QThread;
-    ScriptedWorker *worker = new ScriptedWorker;
     int handed = 0;
-    worker->guiObject = &gui;
-    worker->handedOver = &handed;
-    QPointer<ScriptedWorker> watch(worker);
     BlockingJob<QString> job(QStringLiteral("ok"));
-    connect(&relay, &Relay::request, worker, &ScriptedWorker::work);
-    job.forward(worker, &ScriptedWorker::progress, &relay, &Relay::forwarded);
-    job.endOn(worker, &ScriptedWorker::ended);
-    worker->moveToThread(thread);
+    ScriptedWorker *worker = wireScriptedWorker(job, relay, &gui, &handed, thread);
+    QPointer<ScriptedWorker> watch(worker);
 
     QElapsedTimer timer;
     timer.start();
@@ -255,16 +266,10 @@ void TestJobRunner::quitDuringAJob()
             QCoreApplication::exit(0);
     });
     QThread *thread = new QThread;
-    ScriptedWorker *worker = new ScriptedWorker;
     int handed = 0;
-    worker->guiObject = &gui;
-    worker->handedOver = &handed;
-    QPointer<ScriptedWorker> watch(worker);
     BlockingJob<QString> job(QStringLiteral("not ended"));
-    connect(&relay, &Relay::request, worker, &ScriptedWorker::work);
-    job.forward(worker, &ScriptedWorker::progress, &relay, &Relay::forwarded);
-    job.endOn(worker, &ScriptedWorker::ended);
-    worker->moveToThread(thread);
+    ScriptedWorker *worker = wireScriptedWorker(job, relay, &gui, &handed, thread);
+    QPointer<ScriptedWorker> watch(worker);
 
     const QString got =
         job.run(thread, intervalMs, [&]() { emit relay.request(silentMs, reports, 100, true); }, timeoutText);

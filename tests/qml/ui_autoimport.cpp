@@ -264,7 +264,7 @@ void UiAutoImport::dialogActsOnTheListItWasOpenedFor()
     choose(1);
     const QStringList firstGeneration = checkedNames();
     UiTest::keyClick(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_VERIFY(isOpen("effectsSaveAsDialog"));
+    QVERIFY(UiTest::waitFileDialogOpened("effectsSaveAsDialog"));
     const int reads = m_readWindow->count();
     connectPedal();
     QCOMPARE(int(globals()->currentEffectGeneration()), 2);
@@ -310,7 +310,7 @@ void UiAutoImport::heldImportAsksBeforeReplacingAList()
     const char *fileDialog = action == "save as" ? "effectsSaveAsDialog" : "effectsOpenDialog";
     UiTest::keyClick(action == "save as" ? Qt::Key_S : Qt::Key_O,
                      action == "save as" ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
-    QTRY_VERIFY(isOpen(fileDialog));
+    QVERIFY(UiTest::waitFileDialogOpened(fileDialog));
     const int reads = m_readWindow->count();
     connectPedal();
     const int usage = m_pedal->messageCount(Kind::FsUsage);
@@ -369,7 +369,7 @@ void UiAutoImport::importWaitsForEveryMessage()
         empty.close();
         UiTest::keyClick(Qt::Key_O, Qt::ControlModifier);
         answer("DontSave");
-        QTRY_VERIFY(isOpen("effectsOpenDialog"));
+        QVERIFY(UiTest::waitFileDialogOpened("effectsOpenDialog"));
         connectPedal();
         QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(url("empty.kvx"))));
     } else {
@@ -407,7 +407,7 @@ void UiAutoImport::importWaitsForTheSaveAsOfAQuestion()
     const int quits = UiTest::quitRequests();
     QMetaObject::invokeMethod(UiTest::window(), "close", Qt::QueuedConnection);
     answer("Save");
-    QTRY_VERIFY(isOpen("exitCheckerSaveAsDialog"));
+    QVERIFY(UiTest::waitFileDialogOpened("exitCheckerSaveAsDialog"));
     const int reads = m_readWindow->count();
     connectPedal();
     const int usage = m_pedal->messageCount(Kind::FsUsage);

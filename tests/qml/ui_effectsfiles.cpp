@@ -166,7 +166,7 @@ void UiEffectsFiles::saveAsAddsTheSuffixOnlyWhenMissing()
 
     edit();
     UiTest::keyClick(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_VERIFY(isOpen("effectsSaveAsDialog"));
+    QVERIFY(UiTest::waitFileDialogOpened("effectsSaveAsDialog"));
     // The dialog opens in the folder of the last file.
     QCOMPARE(UiTest::find("effectsSaveAsDialog")->property("folder").toUrl().toString(), folderOf(url("first.kvx")));
     QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("second.kvx"))));
@@ -304,7 +304,7 @@ void UiEffectsFiles::openOnAnEditedList()
         QVERIFY(globals()->currentEffectListEdited());
         return;
     }
-    QTRY_VERIFY(isOpen("effectsOpenDialog"));
+    QVERIFY(UiTest::waitFileDialogOpened("effectsOpenDialog"));
     QCOMPARE(UiTest::find("effectsOpenDialog")->property("folder").toUrl().toString(), folderOf(url("current.kvx")));
     QCOMPARE(savedNames(url("current.kvx")) == edited, answer == "Save");
     QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(url("toOpen.kvx"))));
@@ -332,7 +332,7 @@ void UiEffectsFiles::openOnAnEditedUntitledListSavesFirst()
     QVERIFY(UiTest::acceptFileDialog("effectsSaveAsThenOpenDialog", QUrl(url("untitledSaved"))));
     QCOMPARE(savedNames(url("untitledSaved.kvx")), chosen);
     // Then the open dialog, in the folder of the file just saved.
-    QTRY_VERIFY(isOpen("effectsOpenDialog"));
+    QVERIFY(UiTest::waitFileDialogOpened("effectsOpenDialog"));
     QCOMPARE(UiTest::find("effectsOpenDialog")->property("folder").toUrl().toString(),
              folderOf(url("untitledSaved.kvx")));
     QVERIFY(UiTest::rejectFileDialog("effectsOpenDialog"));
@@ -410,7 +410,7 @@ void UiEffectsFiles::listThatCannotBeReadChangesNothing()
 
     QVERIFY(UiTest::click("effectsOpenButton"));
     answer("DontSave");
-    QTRY_VERIFY(isOpen("effectsOpenDialog"));
+    QVERIFY(UiTest::waitFileDialogOpened("effectsOpenDialog"));
     {
         // The file is read while the dialog is answered.
         std::unique_ptr<UnreadableFile::ObeyFileModes> reader;

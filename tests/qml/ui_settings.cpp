@@ -520,7 +520,7 @@ void UiSettings::folderRowShowsAndChoosesTheFolder()
 
     // Without a folder the dialog starts in the program's documents folder.
     QVERIFY(press("settingsZdlFolderButton"));
-    QTRY_VERIFY(dialog->property("isOpen").toBool());
+    QVERIFY(UiTest::waitFileDialogOpened(dialog->objectName()));
     QCOMPARE(dialog->property("folder").toUrl().toString(), documents);
     const QString chosen = UiTest::temporaryFolder() + "/my zdl effects";
     QVERIFY(QDir().mkpath(chosen));
@@ -538,7 +538,7 @@ void UiSettings::folderRowShowsAndChoosesTheFolder()
 
     // An existing folder is where the dialog starts; cancelling keeps the setting.
     QVERIFY(press("settingsZdlFolderButton"));
-    QTRY_VERIFY(dialog->property("isOpen").toBool());
+    QVERIFY(UiTest::waitFileDialogOpened(dialog->objectName()));
     QCOMPARE(dialog->property("folder").toUrl(), QUrl::fromLocalFile(chosen));
     QVERIFY(UiTest::rejectFileDialog("settingsZdlFolderDialog"));
     waitForWrites();
@@ -556,7 +556,7 @@ void UiSettings::folderRowShowsAndChoosesTheFolder()
 
     // A folder that has gone: the dialog starts in the documents folder.
     QVERIFY(press("settingsZdlFolderButton"));
-    QTRY_VERIFY(dialog->property("isOpen").toBool());
+    QVERIFY(UiTest::waitFileDialogOpened(dialog->objectName()));
     QCOMPARE(dialog->property("folder").toUrl().toString(), documents);
     QVERIFY(UiTest::rejectFileDialog("settingsZdlFolderDialog"));
 

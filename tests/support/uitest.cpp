@@ -603,22 +603,30 @@ void closeAllPopups()
         waitClosed(object, 2000);
 }
 
-static bool answerFileDialog(const QString &objectName, const char *method, const QVariant *url, int timeoutMs)
+static QObject *openFileDialog(const QString &objectName, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    QObject *dialog = nullptr;
     while (clock.elapsed() < timeoutMs) {
-        dialog = find(objectName);
+        QObject *dialog = find(objectName);
         if (dialog && dialog->property("isOpen").toBool())
-            break;
-        dialog = nullptr;
+            return dialog;
         QTest::qWait(20);
     }
-    if (dialog == nullptr) {
-        qWarning("UiTest: file dialog \"%s\" did not open", qPrintable(objectName));
+    qWarning("UiTest: file dialog \"%s\" did not open", qPrintable(objectName));
+    return nullptr;
+}
+
+bool waitFileDialogOpened(const QString &objectName, int timeoutMs)
+{
+    return openFileDialog(objectName, timeoutMs) != nullptr;
+}
+
+static bool answerFileDialog(const QString &objectName, const char *method, const QVariant *url, int timeoutMs)
+{
+    QObject *dialog = openFileDialog(objectName, timeoutMs);
+    if (dialog == nullptr)
         return false;
-    }
     const bool done = url ? QMetaObject::invokeMethod(dialog, method, Q_ARG(QVariant, *url))
                           : QMetaObject::invokeMethod(dialog, method);
     // The dialog had the window's focus.

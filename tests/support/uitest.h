@@ -129,8 +129,11 @@ void resetEffectLists();
 
 // The file-dialog wrapper (qml/Common/AppFileDialog.qml): waits until the named
 // one is open, then answers it with the URL as the user would, or cancels it.
-bool acceptFileDialog(const QString &objectName, const QUrl &url, int timeoutMs = 5000);
-bool rejectFileDialog(const QString &objectName, int timeoutMs = 5000);
+// The first dialog of a process compiles the dialog's QML, which takes seconds
+// on a loaded machine, hence the long default wait.
+bool waitFileDialogOpened(const QString &objectName, int timeoutMs = 30000);
+bool acceptFileDialog(const QString &objectName, const QUrl &url, int timeoutMs = 30000);
+bool rejectFileDialog(const QString &objectName, int timeoutMs = 30000);
 
 // The settings store.
 void clearStore();

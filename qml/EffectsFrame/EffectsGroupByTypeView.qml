@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQml 2.15
 import QtQuick.Controls 2.15
 import QtQml.Models 2.15
 import AppColors 1.0
@@ -7,12 +8,23 @@ import EffectManager 1.0
 import Translator 1.0
 
 // The effects that pass the filters, one block of cards per chosen effect
-// type, each with buttons to choose or lock its whole group.
+// type, each with buttons to choose or lock its whole group. While another
+// view is shown (`live` false) its cards rest and it keeps its models.
 Item {
     id: view
 
     readonly property real effectScale: AppSettings.effectGroupScale
     readonly property alias list: list
+    property bool live: true
+
+    function outdated() {
+        return keptModel.outdated()
+    }
+
+    // Shown again: from its first group, as when it was made.
+    function showFromStart() {
+        list.positionViewAtBeginning()
+    }
 
     EffectCardColors {
         id: cardColors
@@ -58,7 +70,6 @@ Item {
         clip: true
         cacheBuffer: 10000
         boundsBehavior: Flickable.StopAtBounds
-        model: EffectManager.filterFiltredByTypeModel
 
         delegate: Item {
             id: group
@@ -151,20 +162,33 @@ Item {
                 height: implicitHeight
                 effectScale: view.effectScale
                 colors: cardColors
-                live: group.nearView
+                live: group.nearView && view.live
                 built: group.built
-                model: EffectManager.effectFiltredByTypeModels[group.number]
+            }
+            Binding {
+                target: cards
+                property: "model"
+                value: EffectManager.effectFiltredByTypeModels[group.number]
+                when: view.live
+                restoreMode: Binding.RestoreNone
             }
         }
 
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: ViewScrollBar {
             parent: view
             anchors.top: list.top
             anchors.bottom: list.bottom
             anchors.right: list.right
-            width: 10
-            policy: ScrollBar.AlwaysOn
         }
+    }
+
+    // The groups follow the chosen types; their cards the effects that pass both filters.
+    KeptModel {
+        id: keptModel
+        view: list
+        model: EffectManager.filterFiltredByTypeModel
+        watched: EffectManager.effectFiltredByDeviceAndTypeProxyModel
+        live: view.live
     }
 
     Label {

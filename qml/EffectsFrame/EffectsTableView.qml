@@ -6,12 +6,25 @@ import EffectManager 1.0
 import Translator 1.0
 import "TableDelegates"
 
-// The effects that pass the filters as a table, one row per effect.
+// The effects that pass the filters as a table, one row per effect. While
+// another view is shown (`live` false) it keeps its model and redraws no
+// rows; it brings them up to date once it is shown again.
 Item {
     id: view
 
     readonly property real tableScale: AppSettings.tableScale
     readonly property alias table: table
+    property bool live: true
+
+    function outdated() {
+        return keptModel.outdated()
+    }
+
+    // Shown again: from its first row, as when it was made.
+    function showFromStart() {
+        table.contentY = 0
+        resetView()
+    }
 
     // Column widths for the table's width and scale; the description takes the rest.
     function columnWidths() {
@@ -71,7 +84,6 @@ Item {
         rowSpacing: 0
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
-        model: EffectManager.effectFilteredByDeviceAndTypeTableProxyModel
         columnWidthProvider: function (column) {
             return _widths[column]
         }
@@ -108,13 +120,11 @@ Item {
             }
         }
 
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: ViewScrollBar {
             parent: view
             anchors.top: table.top
             anchors.bottom: table.bottom
             anchors.right: table.right
-            width: 10
-            policy: ScrollBar.AlwaysOn
         }
     }
 
@@ -130,6 +140,8 @@ Item {
     property var _shownRows: ({})
 
     function _refreshChangedRows() {
+        if (!live)
+            return
         var rows = _changedRows
         if (_changes > _changesListed) {
             for (var shown in _shownRows)
@@ -152,7 +164,7 @@ Item {
 
     Connections {
         id: changeListener
-        target: table.model
+        target: table.model ? table.model : null
         function onDataChanged(topLeft, bottomRight, roles) {
             if (++view._changes > view._changesListed) {
                 changeListener.enabled = false
@@ -164,7 +176,7 @@ Item {
         }
     }
     Connections {
-        target: table.model
+        target: table.model ? table.model : null
         function onUpdateRowDataCompleted() {
             changeListener.enabled = true
         }
@@ -184,14 +196,26 @@ Item {
         }
     }
 
-    // A new language: the model is assigned again so that every visible cell is translated.
+    // Shown again: the rows that changed meanwhile are brought up to date.
+    onLiveChanged: {
+        if (live)
+            _refreshChangedRows()
+    }
+
+    KeptModel {
+        id: keptModel
+        view: table
+        model: EffectManager.effectFilteredByDeviceAndTypeTableProxyModel
+        live: view.live
+    }
+
+    // A new language: the model is assigned again so that every cell is translated.
     Connections {
         target: Translator
         function onTranslatorChanged() {
+            var model = table.model
             table.model = null
-            table.model = Qt.binding(function () {
-                return EffectManager.effectFilteredByDeviceAndTypeTableProxyModel
-            })
+            table.model = model
             view.resetView()
         }
     }

@@ -4,12 +4,23 @@ import AppSettings 1.0
 import EffectManager 1.0
 import Translator 1.0
 
-// Every effect that passes the filters as one grid of cards.
+// Every effect that passes the filters as one grid of cards. While another
+// view is shown (`live` false) its cards rest and it keeps its model.
 Item {
     id: view
 
     readonly property real effectScale: AppSettings.effectFlowScale
     readonly property alias grid: grid
+    property bool live: true
+
+    function outdated() {
+        return keptModel.outdated()
+    }
+
+    // Shown again: from its first row, as when it was made.
+    function showFromStart() {
+        grid.positionViewAtBeginning()
+    }
 
     EffectCardColors {
         id: cardColors
@@ -36,7 +47,6 @@ Item {
         clip: true
         cacheBuffer: 500
         boundsBehavior: Flickable.StopAtBounds
-        model: EffectManager.effectFiltredByDeviceAndTypeProxyModel
         cellHeight: minimumCellHeight
         onWidthChanged: layoutCells()
         onMinimumCellWidthChanged: layoutCells()
@@ -49,21 +59,27 @@ Item {
             EffectCard {
                 anchors.fill: parent
                 anchors.margins: 6
-                row: model
+                effect: model
+                live: view.live
                 effectScale: view.effectScale
                 colors: cardColors
             }
         }
 
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: ViewScrollBar {
             parent: view
             anchors.top: grid.top
             anchors.bottom: grid.bottom
             anchors.left: grid.right
             anchors.leftMargin: 1
-            width: 10
-            policy: ScrollBar.AlwaysOn
         }
+    }
+
+    KeptModel {
+        id: keptModel
+        view: grid
+        model: EffectManager.effectFiltredByDeviceAndTypeProxyModel
+        live: view.live
     }
 
     Label {

@@ -123,6 +123,31 @@ void print(const char *what, const FrameTimes &times)
     std::fflush(stdout);
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+double maximum(const std::vector<double> &values)
+{
+    return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
+}
+
+// The same action measured several times: medians and the slowest of each figure.
+void printRepeated(const char *what, const std::vector<FrameTimes> &times)
+{
+    std::vector<double> first, cpu, last;
+    for (const FrameTimes &t : times) {
+        first.push_back(t.first);
+        cpu.push_back(t.cpu);
+        last.push_back(t.last);
+    }
+    std::printf("  %-44s %7.1f ms, max %7.1f ms  (GUI processor %6.1f, max %6.1f ms; settled %7.1f, max %7.1f ms)\n",
+                what, median(first), maximum(first), median(cpu), maximum(cpu), median(last), maximum(last));
+    std::fflush(stdout);
+}
+
 void printSeries(const char *what, std::vector<double> values)
 {
     if (values.empty()) {
@@ -288,6 +313,22 @@ int main(int argc, char *argv[])
         }
     }
 
+    // For a profiler: the model switched over and over in one view, with all three views made.
+    for (int view : {0, 1, 2}) {
+        if (!parts.contains(QStringLiteral("modelloop%1").arg(view)))
+            continue;
+        for (int other : {0, 1, 2})
+            chooseView(other);
+        chooseView(view);
+        settle();
+        for (int i = 0; i < 20; ++i) {
+            chooseModel(DeviceManager::MS_50G);
+            UiTest::waitForFrame();
+            chooseModel(DeviceManager::G1_Four);
+            UiTest::waitForFrame();
+        }
+    }
+
     // For a profiler: cards made and destroyed, the flow view against the table.
     if (parts.contains("switchloop")) {
         for (int i = 0; i < 30; ++i) {
@@ -312,13 +353,17 @@ int main(int argc, char *argv[])
     }
 
     if (parts.contains("models")) {
+        // Three times each way in each view: medians and the slowest.
         for (int view : {0, 1, 2}) {
             chooseView(view);
             settle();
-            print(qPrintable(QStringLiteral("model G1 Four -> MS-50G, %1").arg(viewNames[view])),
-                  measure([] { chooseModel(DeviceManager::MS_50G); }));
-            print(qPrintable(QStringLiteral("model MS-50G -> G1 Four, %1").arg(viewNames[view])),
-                  measure([] { chooseModel(DeviceManager::G1_Four); }));
+            std::vector<FrameTimes> there, back;
+            for (int i = 0; i < 3; ++i) {
+                there.push_back(measure([] { chooseModel(DeviceManager::MS_50G); }));
+                back.push_back(measure([] { chooseModel(DeviceManager::G1_Four); }));
+            }
+            printRepeated(qPrintable(QStringLiteral("model G1 Four -> MS-50G, %1").arg(viewNames[view])), there);
+            printRepeated(qPrintable(QStringLiteral("model MS-50G -> G1 Four, %1").arg(viewNames[view])), back);
         }
     }
 

@@ -129,10 +129,10 @@ Item {
     }
 
     // One cell's change redraws its whole row (the version and size cells
-    // follow other roles), once per event-loop turn. After a few changes in
-    // one turn (every effect chosen at once) the rest of the turn is not
-    // listened to and every row on screen is redrawn instead; rows that come
-    // into view later are made from the model as it is then.
+    // follow other roles), once per event-loop turn. After changes of more
+    // than a few rows in one turn (every effect chosen at once) the rest of
+    // the turn is not listened to and every row on screen is redrawn instead;
+    // rows that come into view later are made from the model as it is then.
     readonly property int _changesListed: 16
     property var _changedRows: ({})
     property int _changes: 0
@@ -166,7 +166,8 @@ Item {
         id: changeListener
         target: table.model ? table.model : null
         function onDataChanged(topLeft, bottomRight, roles) {
-            if (++view._changes > view._changesListed) {
+            view._changes += bottomRight.row - topLeft.row + 1
+            if (view._changes > view._changesListed) {
                 changeListener.enabled = false
             } else {
                 for (var row = topLeft.row; row <= bottomRight.row; ++row)

@@ -11,9 +11,10 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
+#include <QtTest>
 
 #include <algorithm>
 #include <atomic>
@@ -116,6 +117,14 @@ FrameTimes measure(const std::function<void()> &action)
     return {frames->first / 1e6, frames->last / 1e6, frames->firstSync / 1e6, handled, cpuToFrame};
 }
 
+// A key press measured from the moment it is sent: the window takes the
+// focus before the clock starts (UiTest::keyClick waits for a steady focus).
+FrameTimes measureKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    UiTest::activateWindow();
+    return measure([key, modifiers] { QTest::keyClick(UiTest::window(), key, modifiers); });
+}
+
 void print(const char *what, const FrameTimes &times)
 {
     std::printf("  %-44s %7.1f ms  (GUI work %6.1f ms, GUI processor %6.1f ms, settled %7.1f ms)\n", what,
@@ -161,6 +170,13 @@ void printSeries(const char *what, std::vector<double> values)
     std::printf("  %-44s median %6.1f ms, mean %6.1f ms, max %6.1f ms (%zu)\n", what, values[values.size() / 2],
                 sum / values.size(), values.back(), values.size());
     std::fflush(stdout);
+}
+
+// Rounds of the loops for a profiler: PV_BENCH_LOOPS, or the default.
+int loops(int byDefault)
+{
+    const int wanted = qEnvironmentVariableIntValue("PV_BENCH_LOOPS");
+    return wanted > 0 ? wanted : byDefault;
 }
 
 QObject *settings()
@@ -219,8 +235,8 @@ void selectAll(const char *view)
 {
     std::vector<double> select, unselect, selectWork, unselectWork;
     for (int i = 0; i < 5; ++i) {
-        const FrameTimes on = measure([] { UiTest::keyClick(Qt::Key_A, Qt::ControlModifier); });
-        const FrameTimes off = measure([] { UiTest::keyClick(Qt::Key_Z, Qt::ControlModifier); });
+        const FrameTimes on = measureKey(Qt::Key_A);
+        const FrameTimes off = measureKey(Qt::Key_Z);
         select.push_back(on.first);
         selectWork.push_back(on.cpu);
         unselect.push_back(off.first);
@@ -299,13 +315,15 @@ int main(int argc, char *argv[])
         }
     }
 
-    // For a profiler: Select All and Unselect All over and over in one view.
+    // For a profiler: Select All and Unselect All over and over in one view, with all three views made.
     for (int view : {0, 1, 2}) {
         if (!parts.contains(QStringLiteral("selectloop%1").arg(view)))
             continue;
+        for (int other : {0, 1, 2})
+            chooseView(other);
         chooseView(view);
         settle();
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < loops(60); ++i) {
             UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
             UiTest::waitForFrame();
             UiTest::keyClick(Qt::Key_Z, Qt::ControlModifier);
@@ -321,7 +339,7 @@ int main(int argc, char *argv[])
             chooseView(other);
         chooseView(view);
         settle();
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < loops(20); ++i) {
             chooseModel(DeviceManager::MS_50G);
             UiTest::waitForFrame();
             chooseModel(DeviceManager::G1_Four);
@@ -331,7 +349,7 @@ int main(int argc, char *argv[])
 
     // For a profiler: cards made and destroyed, the flow view against the table.
     if (parts.contains("switchloop")) {
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < loops(30); ++i) {
             chooseView(1);
             UiTest::waitForFrame();
             chooseView(2);
@@ -344,12 +362,12 @@ int main(int argc, char *argv[])
         chooseView(0);
         UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
         settle();
-        print("grouped -> flow (Ctrl+2)", measure([] { UiTest::keyClick(Qt::Key_2, Qt::ControlModifier); }));
-        print("flow -> table (Ctrl+3)", measure([] { UiTest::keyClick(Qt::Key_3, Qt::ControlModifier); }));
-        print("table -> grouped (Ctrl+1)", measure([] { UiTest::keyClick(Qt::Key_1, Qt::ControlModifier); }));
-        print("grouped -> table (Ctrl+3)", measure([] { UiTest::keyClick(Qt::Key_3, Qt::ControlModifier); }));
-        print("table -> flow (Ctrl+2)", measure([] { UiTest::keyClick(Qt::Key_2, Qt::ControlModifier); }));
-        print("flow -> grouped (Ctrl+1)", measure([] { UiTest::keyClick(Qt::Key_1, Qt::ControlModifier); }));
+        print("grouped -> flow (Ctrl+2)", measureKey(Qt::Key_2));
+        print("flow -> table (Ctrl+3)", measureKey(Qt::Key_3));
+        print("table -> grouped (Ctrl+1)", measureKey(Qt::Key_1));
+        print("grouped -> table (Ctrl+3)", measureKey(Qt::Key_3));
+        print("table -> flow (Ctrl+2)", measureKey(Qt::Key_2));
+        print("flow -> grouped (Ctrl+1)", measureKey(Qt::Key_1));
     }
 
     if (parts.contains("models")) {

@@ -33,6 +33,11 @@ Rectangle {
     property var _restingRow: null
     readonly property var row: _restingRow === null ? effect : _restingRow
     property real effectScale: 1
+    // Made ahead of the part of its view on screen: the icon of the new card
+    // is read in the background (it is on screen only later). Read once, as
+    // the card is made; its icon changes later are read at once.
+    property bool madeAhead: false
+    property bool _making: true
     // Colours shared by the cards of a view.
     property EffectCardColors colors
 
@@ -133,6 +138,7 @@ Rectangle {
 
     onLiveChanged: _restingRow = live ? null : EffectState.restingCopy(effect)
     Component.onCompleted: {
+        _making = false
         if (!live)
             _restingRow = EffectState.restingCopy(effect)
     }
@@ -174,6 +180,7 @@ Rectangle {
         width: implicitWidth * card.effectScale
         height: implicitHeight * card.effectScale
         source: card._chosen ? card._iconChosen : card._iconOther
+        asynchronous: card._making && card.madeAhead
         smooth: true
     }
 

@@ -17,6 +17,10 @@ Item {
     property bool live: true
     property bool built: true
     readonly property alias count: counter.count
+    // The part of the layout on screen, in its own coordinates: cards made
+    // outside it read their icons in the background (see EffectCard).
+    property real shownFrom: 0
+    property real shownTo: height
 
     readonly property int spacing: 12
     readonly property int minimumCellWidth: Math.floor(90 + 128 * effectScale)
@@ -35,11 +39,18 @@ Item {
         delegate: Item {}
     }
 
+    function cardTop(index) {
+        return Math.floor(index / columns) * (cellHeight + spacing)
+    }
+
     Repeater {
         model: layout.built ? layout.model : null
         EffectCard {
+            id: card
             x: (index % layout.columns) * (layout.cellWidth + layout.spacing)
-            y: Math.floor(index / layout.columns) * (layout.cellHeight + layout.spacing)
+            y: layout.cardTop(index)
+            madeAhead: card._making && (layout.cardTop(index) + layout.cellHeight <= layout.shownFrom
+                                        || layout.cardTop(index) >= layout.shownTo)
             width: layout.cellWidth
             height: layout.cellHeight
             effect: model

@@ -82,8 +82,11 @@ Item {
             // The list keeps its groups prepared far beyond the screen; their
             // cards are made once they come near it, and then kept.
             property bool built: false
-            // The list places a group after making it: until then its y says nothing.
+            // The list places a group after making it: until then its y says
+            // nothing, and the group stands where the one before it ends.
             property bool _placed: false
+            property real _expectedTop: 0
+            readonly property real placedTop: _placed ? y : _expectedTop
 
             function nearAt(top) {
                 return top + height >= list.contentY - list.height && top <= list.contentY + 2 * list.height
@@ -97,8 +100,9 @@ Item {
             // Groups are made in order below the one before, which is placed already.
             Component.onCompleted: {
                 var before = index > 0 ? list.itemAtIndex(index - 1) : null
+                _expectedTop = before ? before.y + before.height : 0
                 if (index === 0 || before)
-                    built = nearAt(before ? before.y + before.height : 0)
+                    built = nearAt(_expectedTop)
             }
 
             width: list.width - 22
@@ -164,6 +168,8 @@ Item {
                 colors: cardColors
                 live: group.nearView && view.live
                 built: group.built
+                shownFrom: list.contentY - group.placedTop - y
+                shownTo: shownFrom + list.height
             }
             Binding {
                 target: cards

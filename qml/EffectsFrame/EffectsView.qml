@@ -34,6 +34,11 @@ Item {
         readonly property int minimumCellHeight: Math.floor(52 + 96 * view.effectScale)
         property int columns: 1
 
+        function rowOnScreen(row) {
+            var top = row * cellHeight
+            return top < contentY + height && top + cellHeight > contentY
+        }
+
         // Whole cells across the width, widened to fill it.
         function layoutCells() {
             columns = Math.max(1, Math.floor(width / minimumCellWidth))
@@ -57,10 +62,13 @@ Item {
             height: grid.cellHeight
 
             EffectCard {
+                id: card
                 anchors.fill: parent
                 anchors.margins: 6
                 effect: model
                 live: view.live
+                // Rows the grid makes beyond the part on screen (its cache of cells).
+                madeAhead: card._making && !grid.rowOnScreen(Math.floor(index / grid.columns))
                 effectScale: view.effectScale
                 colors: cardColors
             }

@@ -248,6 +248,13 @@ void selectAll(const char *view)
     printSeries("  its GUI processor time", unselectWork);
 }
 
+// One scroll step on its own, for a profiler that collects only inside it.
+__attribute__((noinline)) void profiledScrollStep(QQuickItem *grid, double y)
+{
+    grid->setProperty("contentY", y);
+    UiTest::waitForFrame();
+}
+
 } // namespace
 
 // Arguments choose parts (views, select, filters, switch, models, scroll); none: all.
@@ -347,6 +354,24 @@ int main(int argc, char *argv[])
         }
     }
 
+    // For a profiler: the flow view scrolled down 40 pixels a frame, with all three views made.
+    if (parts.contains("scrollloop")) {
+        for (int other : {0, 2, 1})
+            chooseView(other);
+        settle();
+        QQuickItem *grid = UiTest::item("effectsFlowGrid");
+        const double end = grid->property("contentHeight").toDouble() - grid->height();
+        const int only = qEnvironmentVariableIntValue("PV_BENCH_STEP");
+        for (int i = 1; i <= loops(160) && 40.0 * i <= end; ++i) {
+            if (only > 0 && 40 * i == only) {
+                profiledScrollStep(grid, 40.0 * i);
+                continue;
+            }
+            grid->setProperty("contentY", 40.0 * i);
+            UiTest::waitForFrame();
+        }
+    }
+
     // For a profiler: cards made and destroyed, the flow view against the table.
     if (parts.contains("switchloop")) {
         for (int i = 0; i < loops(30); ++i) {
@@ -397,6 +422,8 @@ int main(int argc, char *argv[])
             const FrameTimes t = measure([grid, y] { grid->setProperty("contentY", y); });
             steps.push_back(t.first);
             work.push_back(t.cpu);
+            if (qEnvironmentVariableIsSet("PV_BENCH_TRACE") && t.cpu > 5)
+                std::printf("    slow step at %.0f: %.1f ms\n", y, t.cpu);
         }
         printSeries("flow view scrolled 40 px, frame", steps);
         printSeries("  its GUI processor time", work);

@@ -8,8 +8,7 @@ import "../Common/functions.js" as Functions
 // Each view is made the first time it is chosen and kept: choosing it again
 // shows it from its start, as a view made anew would be, without making its
 // hundreds of cards again. A view not shown does not follow the effects
-// (its `live` is false, see KeptModel); one that would have to make or drop
-// its delegates meanwhile, or shows another generation, is made anew.
+// (its `live` is false, see KeptModel).
 Item {
     id: effects
 
@@ -28,8 +27,7 @@ Item {
         property int number
         readonly property bool chosen: effects.chosenView === number
 
-        // Shown or put away; the view is told before it shows, so that it
-        // takes the current models only once it is live.
+        // Shown or put away.
         function follow() {
             if (!chosen) {
                 if (item)
@@ -37,8 +35,6 @@ Item {
                 visible = false
                 return
             }
-            if (item && item.outdated())
-                active = false
             var kept = item !== null
             active = true
             visible = true

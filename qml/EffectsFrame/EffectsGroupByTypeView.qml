@@ -17,10 +17,6 @@ Item {
     readonly property alias list: list
     property bool live: true
 
-    function outdated() {
-        return keptModel.outdated()
-    }
-
     // Shown again: from its first group, as when it was made.
     function showFromStart() {
         list.positionViewAtBeginning()

@@ -16,10 +16,6 @@ Item {
     readonly property alias table: table
     property bool live: true
 
-    function outdated() {
-        return keptModel.outdated()
-    }
-
     // Shown again: from its first row, as when it was made.
     function showFromStart() {
         table.contentY = 0

@@ -13,10 +13,6 @@ Item {
     readonly property alias grid: grid
     property bool live: true
 
-    function outdated() {
-        return keptModel.outdated()
-    }
-
     // Shown again: from its first row, as when it was made.
     function showFromStart() {
         grid.positionViewAtBeginning()

@@ -4,29 +4,23 @@ import QtQml 2.15
 // The model of an effects view that is kept while another view is shown
 // (`live` false). Meanwhile the view keeps the model it had, so that a
 // switch of generation makes nothing unseen; once rows are about to come or
-// go in `watched`, it lets its delegates go (`stale`) rather than make or
-// destroy them unseen. A view that is stale, or whose model is no longer the
-// current one, is made anew when it is shown again (see Effects.qml).
+// go in `watched`, it lets its delegates go rather than make or destroy them
+// unseen. Live again, it takes the current model, making its delegates anew
+// where the model is another one.
 Item {
     id: kept
 
     // The item whose `model` is kept and the model it shows while live.
     property Item view
     property var model
-    // The model whose rows make the view stale: `model` unless told otherwise.
+    // The model whose rows let the delegates go: `model` unless told otherwise.
     property QtObject watched: model
     property bool live: true
-    property bool stale: false
 
     property QtObject _watching: null
 
-    function outdated() {
-        return stale || view.model !== model
-    }
-
     function _letGo() {
         _watching = null
-        stale = true
         view.model = null
     }
 

@@ -1,5 +1,6 @@
 #include "effectmanager.h"
 
+#include <QAbstractProxyModel>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -150,15 +151,28 @@ void readCommonFileList(const QString &path, EffectModel &model, void (EffectMod
 }
 
 // Locked rows keep their mark; rows the pedal cannot take are never checked.
+// The rows are set in the effect model under the proxies all at once.
 void setCheckedUnlockedAvailableRows(QAbstractItemModel *proxy, bool checked)
 {
+    QVector<int> rows;
+    EffectModel *effects = nullptr;
     for (int row = 0; row < proxy->rowCount(); ++row) {
         const QModelIndex index = proxy->index(row, 0);
-        if (proxy->data(index, EffectModel::LockedRole).toBool())
+        if (proxy->data(index, EffectModel::LockedRole).toBool()
+            || !proxy->data(index, EffectModel::AvailableRole).toBool())
             continue;
-        if (proxy->data(index, EffectModel::AvailableRole).toBool())
+        QModelIndex source = index;
+        while (auto *layer = qobject_cast<const QAbstractProxyModel *>(source.model()))
+            source = layer->mapToSource(source);
+        effects = qobject_cast<EffectModel *>(const_cast<QAbstractItemModel *>(source.model()));
+        if (effects == nullptr) {
             proxy->setData(index, checked, EffectModel::CheckedRole);
+            continue;
+        }
+        rows.append(source.row());
     }
+    if (effects)
+        effects->setCheckedRows(rows, checked);
 }
 
 } // namespace

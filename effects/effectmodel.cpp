@@ -294,7 +294,7 @@ bool EffectModel::setPlainRole(const QModelIndex &index, Effect *e, int role, co
     default:
         return false;
     }
-    emit dataChanged(index, index, roles);
+    rowChanged(index, roles);
     return true;
 }
 
@@ -304,7 +304,7 @@ bool EffectModel::setFigureRole(const QModelIndex &index, int role, const QVaria
         if (value.toUInt() == m_otherFilesInFsCountOnline)
             return false;
         setOtherFilesInFsCountOnline(value.toUInt());
-        emit dataChanged(index, index, {role});
+        rowChanged(index, {role});
         return true;
     }
     const int number = value.toInt();
@@ -345,7 +345,7 @@ bool EffectModel::setFigureRole(const QModelIndex &index, int role, const QVaria
     if (*figure == number)
         return false;
     (this->*setter)(number);
-    emit dataChanged(index, index, {role});
+    rowChanged(index, {role});
     return true;
 }
 
@@ -354,7 +354,7 @@ bool EffectModel::setFigureRole(const QModelIndex &index, int role, const QVaria
 void EffectModel::countFile(const EffectFile *file, int sign, bool normalMode)
 {
     m_checkedEffectsCount += sign;
-    emit checkedEffectsCountChanged();
+    countChanged();
     m_checkedEffectsPageSize += sign * pagesOf(file);
     if (!file)
         return;
@@ -462,12 +462,12 @@ bool EffectModel::setCheckedRole(const QModelIndex &index, Effect *e, bool check
         else
             uncheckActions(e, filePages, devicePages);
     }
-    emit dataChanged(index, index,
-                     {CheckedRole, ActionRole, CheckedEffectsPageSizeRole, DependenciesFilesCountRole,
-                      CheckedEffectsPageSizeOnlineRole, ForUploadEffectsCountOnlineRole,
-                      ForUploadEffectsPageSizeOnlineRole, ForDeleteEffectsCountOnlineRole,
-                      ForDeleteEffectsPageSizeOnlineRole, ForUpdateEffectsCountOnlineRole,
-                      ForUpdateEffectsPageSizeDeltaOnlineRole});
+    rowChanged(index,
+               {CheckedRole, ActionRole, CheckedEffectsPageSizeRole, DependenciesFilesCountRole,
+                CheckedEffectsPageSizeOnlineRole, ForUploadEffectsCountOnlineRole,
+                ForUploadEffectsPageSizeOnlineRole, ForDeleteEffectsCountOnlineRole,
+                ForDeleteEffectsPageSizeOnlineRole, ForUpdateEffectsCountOnlineRole,
+                ForUpdateEffectsPageSizeDeltaOnlineRole});
     return true;
 }
 
@@ -504,7 +504,7 @@ bool EffectModel::setActionRole(const QModelIndex &index, Effect *e, int action)
         e->setSmallSizeUpdateAvailable(false);
     }
     e->setAction(to);
-    emit dataChanged(index, index, {ActionRole, VersionUpdateAvailableRole, SmallSizeUpdateAvailableRole});
+    rowChanged(index, {ActionRole, VersionUpdateAvailableRole, SmallSizeUpdateAvailableRole});
     return true;
 }
 
@@ -532,7 +532,7 @@ bool EffectModel::setSkipRole(const QModelIndex &index, Effect *e, int role, boo
         m_checkedEffectsPageSizeOnline += filePages - devicePages;
         countUpdateTo(filePages, devicePages, +1);
     }
-    emit dataChanged(index, index, {role, ActionRole});
+    rowChanged(index, {role, ActionRole});
     return true;
 }
 
@@ -640,11 +640,12 @@ void EffectModel::recountRow(int row, bool normalMode)
             break;
         }
     }
-    emit dataChanged(idx, idx, {ActionRole, VersionUpdateAvailableRole, SmallSizeUpdateAvailableRole});
+    rowChanged(idx, {ActionRole, VersionUpdateAvailableRole, SmallSizeUpdateAvailableRole});
 }
 
 void EffectModel::updateEffectsParameters()
 {
+    const int countBefore = m_checkedEffectsCount;
     m_checkedEffectsCount = 0;
     m_dependenciesFilesCount = 0;
     m_checkedEffectsPageSize = 0;
@@ -658,8 +659,59 @@ void EffectModel::updateEffectsParameters()
     for (EffectDependencieFile *dependency : qAsConst(m_effectDependencies))
         dependency->setUsesCounter(0);
     const bool normal = isNormalMode();
+    beginBatch();
     for (int row = 0; row < m_effects.size(); ++row)
         recountRow(row, normal);
+    m_batchCountChanged = m_batchCountChanged || m_checkedEffectsCount != countBefore;
+    endBatch();
+}
+
+void EffectModel::setCheckedRows(const QVector<int> &rows, bool checked)
+{
+    beginBatch();
+    for (int row : rows)
+        if (Effect *e = effect(row))
+            setCheckedRole(index(row), e, checked);
+    endBatch();
+}
+
+void EffectModel::rowChanged(const QModelIndex &index, const QVector<int> &roles)
+{
+    if (!m_batching) {
+        emit dataChanged(index, index, roles);
+        return;
+    }
+    m_batchFirst = m_batchFirst < 0 ? index.row() : qMin(m_batchFirst, index.row());
+    m_batchLast = qMax(m_batchLast, index.row());
+    for (int role : roles)
+        if (!m_batchRoles.contains(role))
+            m_batchRoles.append(role);
+}
+
+void EffectModel::countChanged()
+{
+    if (m_batching)
+        m_batchCountChanged = true;
+    else
+        emit checkedEffectsCountChanged();
+}
+
+void EffectModel::beginBatch()
+{
+    m_batching = true;
+    m_batchFirst = -1;
+    m_batchLast = -1;
+    m_batchRoles.clear();
+    m_batchCountChanged = false;
+}
+
+void EffectModel::endBatch()
+{
+    m_batching = false;
+    if (m_batchCountChanged)
+        emit checkedEffectsCountChanged();
+    if (m_batchFirst >= 0)
+        emit dataChanged(index(m_batchFirst), index(m_batchLast), m_batchRoles);
 }
 
 QVariant EffectModel::headerData(int section, Qt::Orientation orientation, int) const

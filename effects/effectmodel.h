@@ -98,6 +98,10 @@ public:
     uint selectCurrentEffectFileNumber(const QModelIndex &index);
     int effectPageSizeWithDependencies(int row) const;
     void updateEffectsParameters();
+    // Checks or unchecks the rows as setData does one by one, and reports
+    // them in one change of the range they span (and one count change): a
+    // view follows a choice of every effect in one pass, not one per effect.
+    void setCheckedRows(const QVector<int> &rows, bool checked);
 
     QMap<QString, EffectDependencieFile *> effectDependencies() const
     {
@@ -188,6 +192,13 @@ private:
     void uncheckActions(Effect *effect, int filePages, int devicePages);
     void recountRow(int row, bool normalMode);
 
+    // A row's change, reported at once or, while a batch runs, gathered
+    // into one change of all rows the batch touched.
+    void rowChanged(const QModelIndex &index, const QVector<int> &roles);
+    void countChanged();
+    void beginBatch();
+    void endBatch();
+
     QVector<Effect *> m_effects;
     int m_allEffectsCount = 0;
     int m_checkedEffectsCount = 0;
@@ -204,4 +215,10 @@ private:
     bool m_pedalListFileNeedsRewrite = false;
     QMap<QString, EffectDependencieFile *> m_effectDependencies;
     QMap<QString, BaseFile *> m_commonFiles;
+
+    bool m_batching = false;
+    int m_batchFirst = -1;
+    int m_batchLast = -1;
+    QVector<int> m_batchRoles;
+    bool m_batchCountChanged = false;
 };

@@ -56,7 +56,11 @@ Item {
         return qsTr("Licensed under the Apache License 2.0") + Translator.emptyString
     }
 
-    readonly property var libraries: [
+    // Reading the TLS library's version loads it: the list is made once the frame is first shown.
+    property bool _shown: false
+    onVisibleChanged: _shown = _shown || visible
+    Component.onCompleted: _shown = _shown || visible
+    readonly property var libraries: !_shown ? [] : [
         { name: "Qt " + AppGlobalVaribles.qtRuntimeVersion,
           licence: qsTr("Licensed under the GNU Lesser General Public License version 3 (LGPL v3)")
                    + Translator.emptyString,

@@ -19,11 +19,25 @@ import "effectState.js" as EffectState
 // are drawn as SmallButton draws (a tinted image or a bold text in 24 x 24 on
 // the card's surface), one mouse area serves the card and its buttons, and the
 // hover shade and the tool tip are made only while the mouse is over a button.
+//
+// `effect` is the delegate's model object. While the card is not `live` (far
+// from the part of its view on screen, or in a view not shown) it rests on
+// a copy of its effect's roles taken when it went away, so that changes of
+// every effect at once (choosing all, a recount) do not redraw cards nobody
+// sees. It follows its effect again once it is live.
 Rectangle {
     id: card
 
-    property var row
+    property var effect
+    property bool live: true
+    property var _restingRow: null
+    readonly property var row: _restingRow === null ? effect : _restingRow
     property real effectScale: 1
+    // Made ahead of the part of its view on screen: the icon of the new card
+    // is read in the background (it is on screen only later). Read once, as
+    // the card is made; its icon changes later are read at once.
+    property bool madeAhead: false
+    property bool _making: true
     // Colours shared by the cards of a view.
     property EffectCardColors colors
 
@@ -122,6 +136,13 @@ Rectangle {
         return ""
     }
 
+    onLiveChanged: _restingRow = live ? null : EffectState.restingCopy(effect)
+    Component.onCompleted: {
+        _making = false
+        if (!live)
+            _restingRow = EffectState.restingCopy(effect)
+    }
+
     objectName: "effectCard_" + row.name
     color: AppColors.surface
     border.width: 1
@@ -159,6 +180,7 @@ Rectangle {
         width: implicitWidth * card.effectScale
         height: implicitHeight * card.effectScale
         source: card._chosen ? card._iconChosen : card._iconOther
+        asynchronous: card._making && card.madeAhead
         smooth: true
     }
 

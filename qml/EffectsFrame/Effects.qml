@@ -4,10 +4,18 @@ import "../Common/functions.js" as Functions
 
 // The chosen view of the effects. Ctrl and the wheel scale it, except over
 // the scroll bar at the right; otherwise the wheel and every press reach the view.
+//
+// Each view is made the first time it is chosen and kept: choosing it again
+// shows it from its start, as a view made anew would be, without making its
+// hundreds of cards again. A view not shown does not follow the effects
+// (its `live` is false, see KeptModel).
 Item {
     id: effects
 
-    readonly property alias view: viewLoader.item
+    // 0 grouped, 1 flow, 2 table; anything else shows the grouped view.
+    readonly property int chosenView: AppSettings.effectsView === AppSettings.Flow ? 1
+                                      : AppSettings.effectsView === AppSettings.Table ? 2 : 0
+    readonly property Item view: views.chosen ? views.chosen.item : null
 
     // One step of the current view's scale, kept within 0.5 to 1.5.
     function changeScale(step) {
@@ -15,13 +23,59 @@ Item {
         Functions.saveEffectScale(Math.min(1.5, Math.max(0.5, scale)))
     }
 
-    Loader {
-        id: viewLoader
+    component KeptView: Loader {
+        property int number
+        readonly property bool chosen: effects.chosenView === number
+
+        // Shown or put away.
+        function follow() {
+            if (!chosen) {
+                if (item)
+                    item.live = false
+                visible = false
+                return
+            }
+            var kept = item !== null
+            active = true
+            visible = true
+            if (!item)
+                return
+            item.live = true
+            if (kept)
+                item.showFromStart()
+        }
+
+        anchors.fill: parent
+        active: false
+        visible: false
+        onChosenChanged: follow()
+        Component.onCompleted: follow()
+    }
+
+    Item {
+        id: views
         objectName: "effectsViewLoader"
         anchors.fill: parent
-        source: AppSettings.effectsView === AppSettings.Flow ? "EffectsView.qml"
-                : AppSettings.effectsView === AppSettings.Table ? "EffectsTableView.qml"
-                : "EffectsGroupByTypeView.qml"
+
+        readonly property KeptView chosen: [groupView, flowView, tableView][effects.chosenView]
+        // The file of the view shown.
+        readonly property url source: chosen ? chosen.source : ""
+
+        KeptView {
+            id: groupView
+            number: 0
+            source: "EffectsGroupByTypeView.qml"
+        }
+        KeptView {
+            id: flowView
+            number: 1
+            source: "EffectsView.qml"
+        }
+        KeptView {
+            id: tableView
+            number: 2
+            source: "EffectsTableView.qml"
+        }
     }
 
     MouseArea {

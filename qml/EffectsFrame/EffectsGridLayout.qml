@@ -1,16 +1,13 @@
 import QtQuick 2.15
 import QtQml.Models 2.15
-import "effectState.js" as EffectState
 
 // The cards of one type group in rows of equal cells: as many columns as
 // cells of the minimum width fit, each card widened to share the row.
 //
 // The cards are made once `built` is set (a group's height follows its
 // effect count before that). While the group is far from the part of the
-// list on screen (`live` false) its cards rest on a copy of their effect's
-// roles taken when they went away, so that changes of every effect at once
-// (choosing all) do not redraw cards nobody sees. They follow their effects
-// again before they come into view.
+// list on screen (`live` false) its cards rest (see EffectCard); they follow
+// their effects again before they come into view.
 Item {
     id: layout
 
@@ -20,6 +17,10 @@ Item {
     property bool live: true
     property bool built: true
     readonly property alias count: counter.count
+    // The part of the layout on screen, in its own coordinates: cards made
+    // outside it read their icons in the background (see EffectCard).
+    property real shownFrom: 0
+    property real shownTo: height
 
     readonly property int spacing: 12
     readonly property int minimumCellWidth: Math.floor(90 + 128 * effectScale)
@@ -38,24 +39,24 @@ Item {
         delegate: Item {}
     }
 
+    function cardTop(index) {
+        return Math.floor(index / columns) * (cellHeight + spacing)
+    }
+
     Repeater {
         model: layout.built ? layout.model : null
         EffectCard {
-            readonly property bool live: layout.live
-            property var restingRow: null
-
+            id: card
             x: (index % layout.columns) * (layout.cellWidth + layout.spacing)
-            y: Math.floor(index / layout.columns) * (layout.cellHeight + layout.spacing)
+            y: layout.cardTop(index)
+            madeAhead: card._making && (layout.cardTop(index) + layout.cellHeight <= layout.shownFrom
+                                        || layout.cardTop(index) >= layout.shownTo)
             width: layout.cellWidth
             height: layout.cellHeight
-            row: live || restingRow === null ? model : restingRow
+            effect: model
+            live: layout.live
             effectScale: layout.effectScale
             colors: layout.colors
-            onLiveChanged: restingRow = live ? null : EffectState.restingCopy(model)
-            Component.onCompleted: {
-                if (!live)
-                    restingRow = EffectState.restingCopy(model)
-            }
         }
     }
 }

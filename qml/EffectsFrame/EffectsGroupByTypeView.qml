@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQml 2.15
 import QtQuick.Controls 2.15
 import QtQml.Models 2.15
 import AppColors 1.0
@@ -7,12 +8,19 @@ import EffectManager 1.0
 import Translator 1.0
 
 // The effects that pass the filters, one block of cards per chosen effect
-// type, each with buttons to choose or lock its whole group.
+// type, each with buttons to choose or lock its whole group. While another
+// view is shown (`live` false) its cards rest and it keeps its models.
 Item {
     id: view
 
     readonly property real effectScale: AppSettings.effectGroupScale
     readonly property alias list: list
+    property bool live: true
+
+    // Shown again: from its first group, as when it was made.
+    function showFromStart() {
+        list.positionViewAtBeginning()
+    }
 
     EffectCardColors {
         id: cardColors
@@ -58,7 +66,6 @@ Item {
         clip: true
         cacheBuffer: 10000
         boundsBehavior: Flickable.StopAtBounds
-        model: EffectManager.filterFiltredByTypeModel
 
         delegate: Item {
             id: group
@@ -71,8 +78,11 @@ Item {
             // The list keeps its groups prepared far beyond the screen; their
             // cards are made once they come near it, and then kept.
             property bool built: false
-            // The list places a group after making it: until then its y says nothing.
+            // The list places a group after making it: until then its y says
+            // nothing, and the group stands where the one before it ends.
             property bool _placed: false
+            property real _expectedTop: 0
+            readonly property real placedTop: _placed ? y : _expectedTop
 
             function nearAt(top) {
                 return top + height >= list.contentY - list.height && top <= list.contentY + 2 * list.height
@@ -86,8 +96,9 @@ Item {
             // Groups are made in order below the one before, which is placed already.
             Component.onCompleted: {
                 var before = index > 0 ? list.itemAtIndex(index - 1) : null
+                _expectedTop = before ? before.y + before.height : 0
                 if (index === 0 || before)
-                    built = nearAt(before ? before.y + before.height : 0)
+                    built = nearAt(_expectedTop)
             }
 
             width: list.width - 22
@@ -151,20 +162,35 @@ Item {
                 height: implicitHeight
                 effectScale: view.effectScale
                 colors: cardColors
-                live: group.nearView
+                live: group.nearView && view.live
                 built: group.built
-                model: EffectManager.effectFiltredByTypeModels[group.number]
+                shownFrom: list.contentY - group.placedTop - y
+                shownTo: shownFrom + list.height
+            }
+            Binding {
+                target: cards
+                property: "model"
+                value: EffectManager.effectFiltredByTypeModels[group.number]
+                when: view.live
+                restoreMode: Binding.RestoreNone
             }
         }
 
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: ViewScrollBar {
             parent: view
             anchors.top: list.top
             anchors.bottom: list.bottom
             anchors.right: list.right
-            width: 10
-            policy: ScrollBar.AlwaysOn
         }
+    }
+
+    // The groups follow the chosen types; their cards the effects that pass both filters.
+    KeptModel {
+        id: keptModel
+        view: list
+        model: EffectManager.filterFiltredByTypeModel
+        watched: EffectManager.effectFiltredByDeviceAndTypeProxyModel
+        live: view.live
     }
 
     Label {

@@ -6,12 +6,21 @@ import EffectManager 1.0
 import Translator 1.0
 import "TableDelegates"
 
-// The effects that pass the filters as a table, one row per effect.
+// The effects that pass the filters as a table, one row per effect. While
+// another view is shown (`live` false) it keeps its model and redraws no
+// rows; it brings them up to date once it is shown again.
 Item {
     id: view
 
     readonly property real tableScale: AppSettings.tableScale
     readonly property alias table: table
+    property bool live: true
+
+    // Shown again: from its first row, as when it was made.
+    function showFromStart() {
+        table.contentY = 0
+        resetView()
+    }
 
     // Column widths for the table's width and scale; the description takes the rest.
     function columnWidths() {
@@ -71,7 +80,6 @@ Item {
         rowSpacing: 0
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
-        model: EffectManager.effectFilteredByDeviceAndTypeTableProxyModel
         columnWidthProvider: function (column) {
             return _widths[column]
         }
@@ -108,21 +116,19 @@ Item {
             }
         }
 
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: ViewScrollBar {
             parent: view
             anchors.top: table.top
             anchors.bottom: table.bottom
             anchors.right: table.right
-            width: 10
-            policy: ScrollBar.AlwaysOn
         }
     }
 
     // One cell's change redraws its whole row (the version and size cells
-    // follow other roles), once per event-loop turn. After a few changes in
-    // one turn (every effect chosen at once) the rest of the turn is not
-    // listened to and every row on screen is redrawn instead; rows that come
-    // into view later are made from the model as it is then.
+    // follow other roles), once per event-loop turn. After changes of more
+    // than a few rows in one turn (every effect chosen at once) the rest of
+    // the turn is not listened to and every row on screen is redrawn instead;
+    // rows that come into view later are made from the model as it is then.
     readonly property int _changesListed: 16
     property var _changedRows: ({})
     property int _changes: 0
@@ -130,6 +136,8 @@ Item {
     property var _shownRows: ({})
 
     function _refreshChangedRows() {
+        if (!live)
+            return
         var rows = _changedRows
         if (_changes > _changesListed) {
             for (var shown in _shownRows)
@@ -152,9 +160,10 @@ Item {
 
     Connections {
         id: changeListener
-        target: table.model
+        target: table.model ? table.model : null
         function onDataChanged(topLeft, bottomRight, roles) {
-            if (++view._changes > view._changesListed) {
+            view._changes += bottomRight.row - topLeft.row + 1
+            if (view._changes > view._changesListed) {
                 changeListener.enabled = false
             } else {
                 for (var row = topLeft.row; row <= bottomRight.row; ++row)
@@ -164,7 +173,7 @@ Item {
         }
     }
     Connections {
-        target: table.model
+        target: table.model ? table.model : null
         function onUpdateRowDataCompleted() {
             changeListener.enabled = true
         }
@@ -184,14 +193,26 @@ Item {
         }
     }
 
-    // A new language: the model is assigned again so that every visible cell is translated.
+    // Shown again: the rows that changed meanwhile are brought up to date.
+    onLiveChanged: {
+        if (live)
+            _refreshChangedRows()
+    }
+
+    KeptModel {
+        id: keptModel
+        view: table
+        model: EffectManager.effectFilteredByDeviceAndTypeTableProxyModel
+        live: view.live
+    }
+
+    // A new language: the model is assigned again so that every cell is translated.
     Connections {
         target: Translator
         function onTranslatorChanged() {
+            var model = table.model
             table.model = null
-            table.model = Qt.binding(function () {
-                return EffectManager.effectFilteredByDeviceAndTypeTableProxyModel
-            })
+            table.model = model
             view.resetView()
         }
     }

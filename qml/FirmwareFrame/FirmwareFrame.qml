@@ -64,170 +64,177 @@ Item {
         return [qsTr("Unknown device model") + Translator.emptyString, ""]
     }
 
-    function start() {
-        startButton.enabled = false
-        var entry = targets[targetComboBox.currentIndex]
-        if (!AppGlobalVaribles.isDeviceConnected) {
-            AppDialog.icon = AppDialog.Error
-            AppDialog.buttons = AppDialog.Button.Ok
-            AppDialog.titleText = qsTr("Error") + Translator.emptyString
-            AppDialog.message = qsTr("Device not connected") + Translator.emptyString
-            AppDialog.open()
-        } else if (entry !== undefined) {
-            JobFunctions.runPedalJob(progressListener, _openProgressWindow,
-                                     function() { return ThreadManager.changeFirmware(entry.target) },
-                                     [WriteProgressWindow])
-        }
-        startButton.enabled = true
-    }
+    // What the frame shows, made when it is first shown.
+    FrameContent {
+        sourceComponent: Item {
+            id: content
 
-    function _openProgressWindow() {
-        WriteProgressWindow.value = 0
-        WriteProgressWindow.message = ""
-        WriteProgressWindow.closeEnabled = false
-        WriteProgressWindow.open()
-    }
-
-    Connections {
-        id: progressListener
-        target: ThreadManager
-        enabled: false
-        function onFwChangeProgressSignal(message, completionPercent) {
-            WriteProgressWindow.message = message
-            WriteProgressWindow.value = completionPercent
-            if (completionPercent >= 1)
-                WriteProgressWindow.closeEnabled = true
-        }
-    }
-
-    Label {
-        objectName: "firmwareNotSupportedLabel"
-        visible: !firmwareFrame.supported
-        anchors.fill: parent
-        anchors.topMargin: 20
-        anchors.rightMargin: 20
-        anchors.bottomMargin: 20
-        anchors.leftMargin: 40
-        text: qsTr("Firmware change is not supported for this device model") + Translator.emptyString
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        wrapMode: Text.WordWrap
-        font.pixelSize: 24
-        color: AppColors.onBackground
-    }
-
-    Flickable {
-        id: flickable
-        objectName: "firmwareChangeArea"
-        visible: firmwareFrame.supported
-        anchors.fill: parent
-        contentWidth: width
-        contentHeight: column.height + 40
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
-
-        ColumnLayout {
-            id: column
-            x: 40
-            y: 20
-            width: flickable.width - 60
-            spacing: 0
-
-            RowLayout {
-                id: targetRow
-                spacing: 20
-
-                Label {
-                    text: qsTr("Change firmware to:") + Translator.emptyString
-                    font.pixelSize: 18
-                    font.bold: true
-                    color: AppColors.onBackground
+            function start() {
+                startButton.enabled = false
+                var entry = firmwareFrame.targets[targetComboBox.currentIndex]
+                if (!AppGlobalVaribles.isDeviceConnected) {
+                    AppDialog.icon = AppDialog.Error
+                    AppDialog.buttons = AppDialog.Button.Ok
+                    AppDialog.titleText = qsTr("Error") + Translator.emptyString
+                    AppDialog.message = qsTr("Device not connected") + Translator.emptyString
+                    AppDialog.open()
+                } else if (entry !== undefined) {
+                    JobFunctions.runPedalJob(progressListener, _openProgressWindow,
+                                             function() { return ThreadManager.changeFirmware(entry.target) },
+                                             [WriteProgressWindow])
                 }
-                ComboBoxColored {
-                    id: targetComboBox
-                    objectName: "firmwareTargetComboBox"
-                    Layout.preferredWidth: 170
-                    model: firmwareFrame.targets.map(function(entry) { return entry.text })
-                    // Another family's list starts at its first entry.
-                    onModelChanged: currentIndex = 0
+                startButton.enabled = true
+            }
+
+            function _openProgressWindow() {
+                WriteProgressWindow.value = 0
+                WriteProgressWindow.message = ""
+                WriteProgressWindow.closeEnabled = false
+                WriteProgressWindow.open()
+            }
+
+            Connections {
+                id: progressListener
+                target: ThreadManager
+                enabled: false
+                function onFwChangeProgressSignal(message, completionPercent) {
+                    WriteProgressWindow.message = message
+                    WriteProgressWindow.value = completionPercent
+                    if (completionPercent >= 1)
+                        WriteProgressWindow.closeEnabled = true
                 }
             }
 
-            Button {
-                id: startButton
-                objectName: "firmwareStartButton"
-                Layout.topMargin: 20
-                Layout.preferredWidth: targetRow.width
-                text: qsTr("Start") + Translator.emptyString
-                onClicked: firmwareFrame.start()
-            }
-
             Label {
-                Layout.topMargin: 20
-                text: qsTr("Warning!") + Translator.emptyString
-                font.pixelSize: 18
-                font.bold: true
-                color: AppColors.onBackground
-            }
-            Label {
-                objectName: "firmwareWarningText"
-                Layout.fillWidth: true
-                text: qsTr("When changing the firmware, overwriting only the Main and Preset sections,\nThe Boot does not drop. Because of this, the risk of device failure is minimal.\nThe list of effects does not appear, the work of presets is not guaranteed.\n\nMake sure you have working USB cables and ports for your computer and pedals.\nIf an error occurs, it is recommended to update the firmware with the original firmware update utility.") + Translator.emptyString
+                objectName: "firmwareNotSupportedLabel"
+                visible: !firmwareFrame.supported
+                anchors.fill: parent
+                anchors.topMargin: 20
+                anchors.rightMargin: 20
+                anchors.bottomMargin: 20
+                anchors.leftMargin: 40
+                text: qsTr("Firmware change is not supported for this device model") + Translator.emptyString
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.WordWrap
+                font.pixelSize: 24
                 color: AppColors.onBackground
             }
 
-            Label {
-                objectName: "firmwareResetHeading"
-                Layout.topMargin: 20
-                Layout.fillWidth: true
-                text: qsTr("After changing the firmware for correct operation, it is recommended to reset the settings to the factory:") + Translator.emptyString
-                wrapMode: Text.WordWrap
-                font.bold: true
-                color: AppColors.onBackground
-            }
-
-            RowLayout {
-                Layout.topMargin: 10
-                Layout.fillWidth: true
-                spacing: 40
-
-                Item {
-                    Layout.alignment: Qt.AlignTop
-                    implicitWidth: deviceImage.implicitWidth
-                    implicitHeight: deviceImage.implicitHeight
-
-                    ColorImage {
-                        id: deviceImage
-                        objectName: "firmwareDeviceImage"
-                        source: DeviceManager.currentDeviceIcon !== "" ? "qrc:/" + DeviceManager.currentDeviceIcon : ""
-                        color: AppColors.onSurface
-                    }
-                    ColorImage {
-                        objectName: "firmwareFactoryResetImage"
-                        anchors.fill: deviceImage
-                        source: DeviceManager.currentDeviceIconFactoryReset !== ""
-                                ? "qrc:/" + DeviceManager.currentDeviceIconFactoryReset : ""
-                        color: AppColors.primary
-                    }
-                }
+            Flickable {
+                id: flickable
+                objectName: "firmwareChangeArea"
+                visible: firmwareFrame.supported
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: column.height + 40
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
 
                 ColumnLayout {
-                    Layout.alignment: Qt.AlignTop
-                    Layout.fillWidth: true
-                    spacing: 6
+                    id: column
+                    x: 40
+                    y: 20
+                    width: flickable.width - 60
+                    spacing: 0
 
-                    Repeater {
-                        model: [qsTr("- turn off device") + Translator.emptyString]
-                               .concat(firmwareFrame.resetSteps(firmwareFrame.device))
+                    RowLayout {
+                        id: targetRow
+                        spacing: 20
+
                         Label {
-                            objectName: "firmwareResetStep" + index
-                            Layout.fillWidth: true
-                            visible: modelData !== ""
-                            text: modelData
-                            wrapMode: Text.WordWrap
+                            text: qsTr("Change firmware to:") + Translator.emptyString
+                            font.pixelSize: 18
+                            font.bold: true
                             color: AppColors.onBackground
+                        }
+                        ComboBoxColored {
+                            id: targetComboBox
+                            objectName: "firmwareTargetComboBox"
+                            Layout.preferredWidth: 170
+                            model: firmwareFrame.targets.map(function(entry) { return entry.text })
+                            // Another family's list starts at its first entry.
+                            onModelChanged: currentIndex = 0
+                        }
+                    }
+
+                    Button {
+                        id: startButton
+                        objectName: "firmwareStartButton"
+                        Layout.topMargin: 20
+                        Layout.preferredWidth: targetRow.width
+                        text: qsTr("Start") + Translator.emptyString
+                        onClicked: content.start()
+                    }
+
+                    Label {
+                        Layout.topMargin: 20
+                        text: qsTr("Warning!") + Translator.emptyString
+                        font.pixelSize: 18
+                        font.bold: true
+                        color: AppColors.onBackground
+                    }
+                    Label {
+                        objectName: "firmwareWarningText"
+                        Layout.fillWidth: true
+                        text: qsTr("When changing the firmware, overwriting only the Main and Preset sections,\nThe Boot does not drop. Because of this, the risk of device failure is minimal.\nThe list of effects does not appear, the work of presets is not guaranteed.\n\nMake sure you have working USB cables and ports for your computer and pedals.\nIf an error occurs, it is recommended to update the firmware with the original firmware update utility.") + Translator.emptyString
+                        wrapMode: Text.WordWrap
+                        color: AppColors.onBackground
+                    }
+
+                    Label {
+                        objectName: "firmwareResetHeading"
+                        Layout.topMargin: 20
+                        Layout.fillWidth: true
+                        text: qsTr("After changing the firmware for correct operation, it is recommended to reset the settings to the factory:") + Translator.emptyString
+                        wrapMode: Text.WordWrap
+                        font.bold: true
+                        color: AppColors.onBackground
+                    }
+
+                    RowLayout {
+                        Layout.topMargin: 10
+                        Layout.fillWidth: true
+                        spacing: 40
+
+                        Item {
+                            Layout.alignment: Qt.AlignTop
+                            implicitWidth: deviceImage.implicitWidth
+                            implicitHeight: deviceImage.implicitHeight
+
+                            ColorImage {
+                                id: deviceImage
+                                objectName: "firmwareDeviceImage"
+                                source: DeviceManager.currentDeviceIcon !== "" ? "qrc:/" + DeviceManager.currentDeviceIcon : ""
+                                color: AppColors.onSurface
+                            }
+                            ColorImage {
+                                objectName: "firmwareFactoryResetImage"
+                                anchors.fill: deviceImage
+                                source: DeviceManager.currentDeviceIconFactoryReset !== ""
+                                        ? "qrc:/" + DeviceManager.currentDeviceIconFactoryReset : ""
+                                color: AppColors.primary
+                            }
+                        }
+
+                        ColumnLayout {
+                            Layout.alignment: Qt.AlignTop
+                            Layout.fillWidth: true
+                            spacing: 6
+
+                            Repeater {
+                                model: [qsTr("- turn off device") + Translator.emptyString]
+                                       .concat(firmwareFrame.resetSteps(firmwareFrame.device))
+                                Label {
+                                    objectName: "firmwareResetStep" + index
+                                    Layout.fillWidth: true
+                                    visible: modelData !== ""
+                                    text: modelData
+                                    wrapMode: Text.WordWrap
+                                    color: AppColors.onBackground
+                                }
+                            }
                         }
                     }
                 }

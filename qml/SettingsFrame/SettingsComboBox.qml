@@ -11,9 +11,11 @@ ComboBoxColored {
     property var itemTexts: []
     property int settingIndex: 0
 
-    // The widest item text in the combo box's font.
+    // The widest item text in the combo box's font, measured again when the
+    // font changes (the box may get its font after it is made).
     readonly property real widestTextWidth: {
         var widest = 0
+        textMetrics.font
         for (var i = 0; i < itemTexts.length; ++i)
             widest = Math.max(widest, textMetrics.advanceWidth(itemTexts[i]))
         return widest

@@ -5,10 +5,12 @@ import AppDialog 1.0
 import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import Translator 1.0
+import "../Common" as Common
 
 // The settings frame. Created at start with the other frames; its creation
 // applies the interface language and pushes the four writing and checking
 // options into the native state, so the native code sees them from the start.
+// Its controls are made once it is first shown.
 // Every control shows its setting and stores only what the user changes.
 Item {
     id: settingsFrame
@@ -77,291 +79,296 @@ Item {
         font.pixelSize: 24
     }
 
-    // The widths the combo boxes keep in every language.
-    TextMetrics {
-        id: interfaceComboText
-        font: themeCombo.font
-        text: "Светлая"
-    }
-
-    TextMetrics {
-        id: listChangesComboText
-        font: listChangesCombo.font
-        text: "Сохранять автоматически"
-    }
-
-    ScrollView {
-        id: scrollView
-        objectName: "settingsScrollView"
-        anchors.fill: parent
-        anchors.leftMargin: 40
-        anchors.topMargin: 20
-        anchors.bottomMargin: 20
-        clip: true
-        contentWidth: grid.implicitWidth
-        contentHeight: grid.implicitHeight
-
-        GridLayout {
-            id: grid
-            columns: 2
-            columnSpacing: 24
-            rowSpacing: 2
-
-            // As wide as "Светлая" plus the arrow's room, or wider where an item needs it.
-            readonly property real interfaceComboWidth: Math.ceil(Math.max(interfaceComboText.advanceWidth,
-                themeCombo.widestTextWidth, contrastCombo.widestTextWidth, languageCombo.widestTextWidth)) + 45
-
-            // Interface
-            BlankRow {}
-            Heading {
-                objectName: "settingsInterfaceHeading"
-                text: qsTr("Interface:") + Translator.emptyString
+    // The controls, made when the frame is first shown.
+    Common.FrameContent {
+        sourceComponent: Item {
+            // The widths the combo boxes keep in every language.
+            TextMetrics {
+                id: interfaceComboText
+                font: themeCombo.font
+                text: "Светлая"
             }
 
-            Label {
-                text: qsTr("Theme:") + Translator.emptyString
-            }
-            SettingsComboBox {
-                id: themeCombo
-                objectName: "settingsThemeCombo"
-                Layout.preferredWidth: grid.interfaceComboWidth
-                itemTexts: [qsTr("Light") + Translator.emptyString, qsTr("Dark") + Translator.emptyString]
-                settingIndex: AppSettings.themeIndex
-                onActivated: AppSettings.themeIndex = index
+            TextMetrics {
+                id: listChangesComboText
+                font: listChangesCombo.font
+                text: "Сохранять автоматически"
             }
 
-            Label {
-                text: qsTr("Effect icons contrast:") + Translator.emptyString
-            }
-            SettingsComboBox {
-                id: contrastCombo
-                objectName: "settingsContrastCombo"
-                Layout.preferredWidth: grid.interfaceComboWidth
-                itemTexts: [qsTr("Low") + Translator.emptyString, qsTr("Medium") + Translator.emptyString,
-                    qsTr("High") + Translator.emptyString]
-                settingIndex: AppSettings.effectIconContrast
-                onActivated: AppSettings.effectIconContrast = index
-            }
+            ScrollView {
+                id: scrollView
+                objectName: "settingsScrollView"
+                anchors.fill: parent
+                anchors.leftMargin: 40
+                anchors.topMargin: 20
+                anchors.bottomMargin: 20
+                clip: true
+                contentWidth: grid.implicitWidth
+                contentHeight: grid.implicitHeight
 
-            Label {
-                text: qsTr("Language:") + Translator.emptyString
-            }
-            SettingsComboBox {
-                id: languageCombo
-                objectName: "settingsLanguageCombo"
-                Layout.preferredWidth: grid.interfaceComboWidth
-                // The Russian item keeps its own name in every language.
-                itemTexts: [qsTr("English") + Translator.emptyString, "Русский"]
-                settingIndex: settingsFrame.languageIndexAtStart()
-                onActivated: settingsFrame.chooseLanguage(index)
-            }
+                GridLayout {
+                    id: grid
+                    columns: 2
+                    columnSpacing: 24
+                    rowSpacing: 2
 
-            // Misc
-            BlankRow {}
-            Heading {
-                objectName: "settingsMiscHeading"
-                text: qsTr("Misc:") + Translator.emptyString
-            }
+                    // As wide as "Светлая" plus the arrow's room, or wider where an item needs it.
+                    readonly property real interfaceComboWidth: Math.ceil(Math.max(interfaceComboText.advanceWidth,
+                        themeCombo.widestTextWidth, contrastCombo.widestTextWidth, languageCombo.widestTextWidth)) + 45
 
-            Label {
-                text: qsTr("Write shrinked effects:") + Translator.emptyString
-            }
-            Switch {
-                objectName: "settingsWriteShrinkedSwitch"
-                checked: AppSettings.writeShrinkedEffects
-                onToggled: {
-                    AppSettings.writeShrinkedEffects = checked
-                    AppGlobalVaribles.writeShrinkedEffects = checked
+                    // Interface
+                    BlankRow {}
+                    Heading {
+                        objectName: "settingsInterfaceHeading"
+                        text: qsTr("Interface:") + Translator.emptyString
+                    }
+
+                    Label {
+                        text: qsTr("Theme:") + Translator.emptyString
+                    }
+                    SettingsComboBox {
+                        id: themeCombo
+                        objectName: "settingsThemeCombo"
+                        Layout.preferredWidth: grid.interfaceComboWidth
+                        itemTexts: [qsTr("Light") + Translator.emptyString, qsTr("Dark") + Translator.emptyString]
+                        settingIndex: AppSettings.themeIndex
+                        onActivated: AppSettings.themeIndex = index
+                    }
+
+                    Label {
+                        text: qsTr("Effect icons contrast:") + Translator.emptyString
+                    }
+                    SettingsComboBox {
+                        id: contrastCombo
+                        objectName: "settingsContrastCombo"
+                        Layout.preferredWidth: grid.interfaceComboWidth
+                        itemTexts: [qsTr("Low") + Translator.emptyString, qsTr("Medium") + Translator.emptyString,
+                            qsTr("High") + Translator.emptyString]
+                        settingIndex: AppSettings.effectIconContrast
+                        onActivated: AppSettings.effectIconContrast = index
+                    }
+
+                    Label {
+                        text: qsTr("Language:") + Translator.emptyString
+                    }
+                    SettingsComboBox {
+                        id: languageCombo
+                        objectName: "settingsLanguageCombo"
+                        Layout.preferredWidth: grid.interfaceComboWidth
+                        // The Russian item keeps its own name in every language.
+                        itemTexts: [qsTr("English") + Translator.emptyString, "Русский"]
+                        settingIndex: settingsFrame.languageIndexAtStart()
+                        onActivated: settingsFrame.chooseLanguage(index)
+                    }
+
+                    // Misc
+                    BlankRow {}
+                    Heading {
+                        objectName: "settingsMiscHeading"
+                        text: qsTr("Misc:") + Translator.emptyString
+                    }
+
+                    Label {
+                        text: qsTr("Write shrinked effects:") + Translator.emptyString
+                    }
+                    Switch {
+                        objectName: "settingsWriteShrinkedSwitch"
+                        checked: AppSettings.writeShrinkedEffects
+                        onToggled: {
+                            AppSettings.writeShrinkedEffects = checked
+                            AppGlobalVaribles.writeShrinkedEffects = checked
+                        }
+                    }
+
+                    Label {
+                        objectName: "settingsCheckNewerLabel"
+                        // Its first letter is the Cyrillic Es: the translation is looked up by this text.
+                        text: qsTr("Сheck for a newer version of effects:") + Translator.emptyString
+                    }
+                    Switch {
+                        objectName: "settingsCheckNewerSwitch"
+                        checked: AppSettings.checkForNewerVersionOfEffects
+                        onToggled: {
+                            AppSettings.checkForNewerVersionOfEffects = checked
+                            AppGlobalVaribles.checkForNewerVersionOfEffects = checked
+                        }
+                    }
+
+                    Label {
+                        text: qsTr("Check for smaller size effects:") + Translator.emptyString
+                    }
+                    Switch {
+                        objectName: "settingsCheckSmallerSwitch"
+                        checked: AppSettings.checkForSmallerSizeEffects
+                        onToggled: {
+                            AppSettings.checkForSmallerSizeEffects = checked
+                            AppGlobalVaribles.checkForSmallerSizeEffects = checked
+                        }
+                    }
+
+                    Label {
+                        text: qsTr("Check for program update on startup:") + Translator.emptyString
+                    }
+                    Switch {
+                        objectName: "settingsCheckUpdatesSwitch"
+                        checked: AppSettings.checkUpdatesOnStartup
+                        onToggled: AppSettings.checkUpdatesOnStartup = checked
+                    }
+
+                    Label {
+                        text: qsTr("Write debug log:") + Translator.emptyString
+                    }
+                    Switch {
+                        objectName: "settingsDebugLogSwitch"
+                        checked: AppSettings.enableDebugLog
+                        onToggled: {
+                            AppSettings.enableDebugLog = checked
+                            if (checked)
+                                settingsFrame.showRestartMessage(
+                                            qsTr("Writing the debug log will work after restarting the program")
+                                            + Translator.emptyString)
+                        }
+                    }
+
+                    Label {
+                        text: qsTr("Write drum samples:") + Translator.emptyString
+                    }
+                    Switch {
+                        objectName: "settingsWriteDrumsSwitch"
+                        checked: AppSettings.writeDrums
+                        onToggled: {
+                            AppSettings.writeDrums = checked
+                            AppGlobalVaribles.writeDrums = checked
+                        }
+                    }
+
+                    Label {
+                        text: qsTr("Load last effect list on startup:") + Translator.emptyString
+                    }
+                    Switch {
+                        objectName: "settingsLoadLastListSwitch"
+                        checked: AppSettings.loadLastSevedEffectListFileAtStart
+                        onToggled: AppSettings.loadLastSevedEffectListFileAtStart = checked
+                    }
+
+                    Label {
+                        text: qsTr("Effect list changes:") + Translator.emptyString
+                    }
+                    SettingsComboBox {
+                        id: listChangesCombo
+                        objectName: "settingsListChangesCombo"
+                        Layout.preferredWidth: Math.ceil(Math.max(listChangesComboText.advanceWidth, widestTextWidth)) + 45
+                        itemTexts: [qsTr("Autosave") + Translator.emptyString, qsTr("Ask save") + Translator.emptyString,
+                            qsTr("Don't save") + Translator.emptyString]
+                        settingIndex: AppSettings.saveEffectListFileAtExitProgram
+                        onActivated: AppSettings.saveEffectListFileAtExitProgram = index
+                    }
+
+                    // Read effects from folder
+                    BlankRow {}
+                    Heading {
+                        objectName: "settingsFolderHeading"
+                        text: qsTr("Read effects from folder:") + Translator.emptyString
+                    }
+
+                    Label {
+                        text: qsTr("Read ZDL effects:") + Translator.emptyString
+                    }
+                    Switch {
+                        id: readZdlSwitch
+                        objectName: "settingsReadZdlSwitch"
+                        checked: AppSettings.readEffectsZdlFromFolder
+                        onToggled: {
+                            AppSettings.readEffectsZdlFromFolder = checked
+                            if (checked)
+                                settingsFrame.showRestartMessage(settingsFrame.restartForFolderText())
+                        }
+                    }
+
+                    Label {
+                        text: qsTr("Folder ZDL effects:") + Translator.emptyString
+                    }
+                    FolderRow {
+                        objectName: "settingsZdlFolder"
+                        enabled: readZdlSwitch.checked
+                        maximumRowWidth: listChangesCombo.width
+                        folderUrl: AppSettings.effectsZdlFolderPath
+                        onChosen: AppSettings.effectsZdlFolderPath = url
+                    }
+
+                    Label {
+                        text: qsTr("Prefer effects from folder when reading from device:") + Translator.emptyString
+                    }
+                    Switch {
+                        objectName: "settingsZdlPreferSwitch"
+                        enabled: readZdlSwitch.checked
+                        checked: AppSettings.effectsZdlPreferLoadFromFolder
+                        onToggled: {
+                            AppSettings.effectsZdlPreferLoadFromFolder = checked
+                            settingsFrame.showRestartMessage(settingsFrame.restartForChangesText())
+                        }
+                    }
+
+                    BlankRow {}
+
+                    Label {
+                        text: qsTr("Read ZD2 effects:") + Translator.emptyString
+                    }
+                    Switch {
+                        id: readZd2Switch
+                        objectName: "settingsReadZd2Switch"
+                        checked: AppSettings.readEffectsZd2FromFolder
+                        onToggled: {
+                            AppSettings.readEffectsZd2FromFolder = checked
+                            if (checked)
+                                settingsFrame.showRestartMessage(settingsFrame.restartForFolderText())
+                        }
+                    }
+
+                    Label {
+                        text: qsTr("Folder ZD2 effects:") + Translator.emptyString
+                    }
+                    FolderRow {
+                        objectName: "settingsZd2Folder"
+                        enabled: readZd2Switch.checked
+                        maximumRowWidth: listChangesCombo.width
+                        folderUrl: AppSettings.effectsZd2FolderPath
+                        onChosen: AppSettings.effectsZd2FolderPath = url
+                    }
+
+                    Label {
+                        text: qsTr("Prefer effects from folder when reading from device:") + Translator.emptyString
+                    }
+                    Switch {
+                        objectName: "settingsZd2PreferSwitch"
+                        enabled: readZd2Switch.checked
+                        checked: AppSettings.effectsZd2PreferLoadFromFolder
+                        onToggled: {
+                            AppSettings.effectsZd2PreferLoadFromFolder = checked
+                            settingsFrame.showRestartMessage(settingsFrame.restartForChangesText())
+                        }
+                    }
+
+                    Label {
+                        text: qsTr("Replace type number:") + Translator.emptyString
+                    }
+                    Switch {
+                        objectName: "settingsReplaceTypeNumberSwitch"
+                        enabled: readZd2Switch.checked
+                        checked: AppSettings.replaceTypeNumberZd2
+                        onToggled: AppSettings.replaceTypeNumberZd2 = checked
+                    }
+
+                    Label {
+                        text: qsTr("Replace 0xC index:") + Translator.emptyString
+                    }
+                    Switch {
+                        objectName: "settingsReplace0xCIndexSwitch"
+                        enabled: readZd2Switch.checked
+                        checked: AppSettings.replace0xCIndexZd2
+                        onToggled: AppSettings.replace0xCIndexZd2 = checked
+                    }
                 }
-            }
-
-            Label {
-                objectName: "settingsCheckNewerLabel"
-                // Its first letter is the Cyrillic Es: the translation is looked up by this text.
-                text: qsTr("Сheck for a newer version of effects:") + Translator.emptyString
-            }
-            Switch {
-                objectName: "settingsCheckNewerSwitch"
-                checked: AppSettings.checkForNewerVersionOfEffects
-                onToggled: {
-                    AppSettings.checkForNewerVersionOfEffects = checked
-                    AppGlobalVaribles.checkForNewerVersionOfEffects = checked
-                }
-            }
-
-            Label {
-                text: qsTr("Check for smaller size effects:") + Translator.emptyString
-            }
-            Switch {
-                objectName: "settingsCheckSmallerSwitch"
-                checked: AppSettings.checkForSmallerSizeEffects
-                onToggled: {
-                    AppSettings.checkForSmallerSizeEffects = checked
-                    AppGlobalVaribles.checkForSmallerSizeEffects = checked
-                }
-            }
-
-            Label {
-                text: qsTr("Check for program update on startup:") + Translator.emptyString
-            }
-            Switch {
-                objectName: "settingsCheckUpdatesSwitch"
-                checked: AppSettings.checkUpdatesOnStartup
-                onToggled: AppSettings.checkUpdatesOnStartup = checked
-            }
-
-            Label {
-                text: qsTr("Write debug log:") + Translator.emptyString
-            }
-            Switch {
-                objectName: "settingsDebugLogSwitch"
-                checked: AppSettings.enableDebugLog
-                onToggled: {
-                    AppSettings.enableDebugLog = checked
-                    if (checked)
-                        settingsFrame.showRestartMessage(
-                                    qsTr("Writing the debug log will work after restarting the program")
-                                    + Translator.emptyString)
-                }
-            }
-
-            Label {
-                text: qsTr("Write drum samples:") + Translator.emptyString
-            }
-            Switch {
-                objectName: "settingsWriteDrumsSwitch"
-                checked: AppSettings.writeDrums
-                onToggled: {
-                    AppSettings.writeDrums = checked
-                    AppGlobalVaribles.writeDrums = checked
-                }
-            }
-
-            Label {
-                text: qsTr("Load last effect list on startup:") + Translator.emptyString
-            }
-            Switch {
-                objectName: "settingsLoadLastListSwitch"
-                checked: AppSettings.loadLastSevedEffectListFileAtStart
-                onToggled: AppSettings.loadLastSevedEffectListFileAtStart = checked
-            }
-
-            Label {
-                text: qsTr("Effect list changes:") + Translator.emptyString
-            }
-            SettingsComboBox {
-                id: listChangesCombo
-                objectName: "settingsListChangesCombo"
-                Layout.preferredWidth: Math.ceil(Math.max(listChangesComboText.advanceWidth, widestTextWidth)) + 45
-                itemTexts: [qsTr("Autosave") + Translator.emptyString, qsTr("Ask save") + Translator.emptyString,
-                    qsTr("Don't save") + Translator.emptyString]
-                settingIndex: AppSettings.saveEffectListFileAtExitProgram
-                onActivated: AppSettings.saveEffectListFileAtExitProgram = index
-            }
-
-            // Read effects from folder
-            BlankRow {}
-            Heading {
-                objectName: "settingsFolderHeading"
-                text: qsTr("Read effects from folder:") + Translator.emptyString
-            }
-
-            Label {
-                text: qsTr("Read ZDL effects:") + Translator.emptyString
-            }
-            Switch {
-                id: readZdlSwitch
-                objectName: "settingsReadZdlSwitch"
-                checked: AppSettings.readEffectsZdlFromFolder
-                onToggled: {
-                    AppSettings.readEffectsZdlFromFolder = checked
-                    if (checked)
-                        settingsFrame.showRestartMessage(settingsFrame.restartForFolderText())
-                }
-            }
-
-            Label {
-                text: qsTr("Folder ZDL effects:") + Translator.emptyString
-            }
-            FolderRow {
-                objectName: "settingsZdlFolder"
-                enabled: readZdlSwitch.checked
-                maximumRowWidth: listChangesCombo.width
-                folderUrl: AppSettings.effectsZdlFolderPath
-                onChosen: AppSettings.effectsZdlFolderPath = url
-            }
-
-            Label {
-                text: qsTr("Prefer effects from folder when reading from device:") + Translator.emptyString
-            }
-            Switch {
-                objectName: "settingsZdlPreferSwitch"
-                enabled: readZdlSwitch.checked
-                checked: AppSettings.effectsZdlPreferLoadFromFolder
-                onToggled: {
-                    AppSettings.effectsZdlPreferLoadFromFolder = checked
-                    settingsFrame.showRestartMessage(settingsFrame.restartForChangesText())
-                }
-            }
-
-            BlankRow {}
-
-            Label {
-                text: qsTr("Read ZD2 effects:") + Translator.emptyString
-            }
-            Switch {
-                id: readZd2Switch
-                objectName: "settingsReadZd2Switch"
-                checked: AppSettings.readEffectsZd2FromFolder
-                onToggled: {
-                    AppSettings.readEffectsZd2FromFolder = checked
-                    if (checked)
-                        settingsFrame.showRestartMessage(settingsFrame.restartForFolderText())
-                }
-            }
-
-            Label {
-                text: qsTr("Folder ZD2 effects:") + Translator.emptyString
-            }
-            FolderRow {
-                objectName: "settingsZd2Folder"
-                enabled: readZd2Switch.checked
-                maximumRowWidth: listChangesCombo.width
-                folderUrl: AppSettings.effectsZd2FolderPath
-                onChosen: AppSettings.effectsZd2FolderPath = url
-            }
-
-            Label {
-                text: qsTr("Prefer effects from folder when reading from device:") + Translator.emptyString
-            }
-            Switch {
-                objectName: "settingsZd2PreferSwitch"
-                enabled: readZd2Switch.checked
-                checked: AppSettings.effectsZd2PreferLoadFromFolder
-                onToggled: {
-                    AppSettings.effectsZd2PreferLoadFromFolder = checked
-                    settingsFrame.showRestartMessage(settingsFrame.restartForChangesText())
-                }
-            }
-
-            Label {
-                text: qsTr("Replace type number:") + Translator.emptyString
-            }
-            Switch {
-                objectName: "settingsReplaceTypeNumberSwitch"
-                enabled: readZd2Switch.checked
-                checked: AppSettings.replaceTypeNumberZd2
-                onToggled: AppSettings.replaceTypeNumberZd2 = checked
-            }
-
-            Label {
-                text: qsTr("Replace 0xC index:") + Translator.emptyString
-            }
-            Switch {
-                objectName: "settingsReplace0xCIndexSwitch"
-                enabled: readZd2Switch.checked
-                checked: AppSettings.replace0xCIndexZd2
-                onToggled: AppSettings.replace0xCIndexZd2 = checked
             }
         }
     }

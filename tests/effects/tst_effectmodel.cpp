@@ -55,6 +55,8 @@ private slots:
     void normalModeRoundTrip();
     void outsideNormalModeActionsStay();
     void incrementalMatchesRecount();
+    void rowsCheckedAtOnce_data();
+    void rowsCheckedAtOnce();
     void actionTransitions_data();
     void actionTransitions();
     void skipFlags_data();
@@ -385,6 +387,77 @@ void TstEffectModel::incrementalMatchesRecount()
             QCOMPARE(effects.at(i)->action(), actions.at(i));
         ++step;
     }
+}
+
+void TstEffectModel::rowsCheckedAtOnce_data()
+{
+    QTest::addColumn<bool>("normal");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("check, offline") << false << true;
+    QTest::newRow("uncheck, offline") << false << false;
+    QTest::newRow("check, normal mode") << true << true;
+    QTest::newRow("uncheck, normal mode") << true << false;
+}
+
+// Many rows checked at once count as the same rows checked one by one, and
+// are reported as one change of the rows they span and one count change.
+void TstEffectModel::rowsCheckedAtOnce()
+{
+    QFETCH(bool, normal);
+    QFETCH(bool, checked);
+    AppGlobalVaribles::Instance()->setIsNormalMode(normal);
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G3n);
+    const PedalState states[] = {
+        {false, Effect::NoneAction, "", 0, false, false},
+        {true, Effect::NoneAction, "1.10", 4, false, false},
+        {true, Effect::NoneAction, "1.00", 7, false, false},
+        {false, Effect::DeleteAction, "1.10", 4, false, false},
+        {false, Effect::NoneAction, "", 0, false, false},
+        {true, Effect::NoneAction, "1.10", 9, false, false},
+    };
+    EffectModel oneByOne;
+    EffectModel atOnce;
+    for (EffectModel *model : {&oneByOne, &atOnce}) {
+        model->addEffectDependencie("CMN_DRV.ZDL", makeDependency("CMN_DRV.ZDL", 6));
+        int n = 0;
+        for (const PedalState &state : states) {
+            Effect *effect = simpleEffect(QString("E%1").arg(n++), 4, {"CMN_DRV.ZDL"});
+            applyState(effect, state);
+            model->addEffect(effect);
+        }
+        // Only a G5n file: the G3n cannot take it, it is never checked.
+        model->addEffect(makeEffect("G5 only", "Filter", {{"1.00", 2, false, {{DeviceManager::G5n, 10}}}}));
+        model->updateEffectsParameters();
+    }
+    const QVector<int> rows{1, 2, 3, 4, 6};
+    for (int row : rows)
+        oneByOne.setData(oneByOne.index(row), checked, Checked);
+
+    QSignalSpy changed(&atOnce, &QAbstractItemModel::dataChanged);
+    QSignalSpy counted(&atOnce, &EffectModel::checkedEffectsCountChanged);
+    atOnce.setCheckedRows(rows, checked);
+    QVERIFY2(figures(atOnce) == figures(oneByOne),
+             qPrintable(describe(figures(atOnce)) + " vs " + describe(figures(oneByOne))));
+    for (int row = 0; row < atOnce.rowCount(); ++row) {
+        QCOMPARE(atOnce.effect(row)->checked(), oneByOne.effect(row)->checked());
+        QCOMPARE(atOnce.effect(row)->action(), oneByOne.effect(row)->action());
+    }
+    QVERIFY(!atOnce.effect(6)->checked());
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    // Checking changes rows 3 and 4 (1 and 2 are checked already), unchecking 1 and 2.
+    QCOMPARE(changed.at(0).at(0).toModelIndex().row(), checked ? 3 : 1);
+    QCOMPARE(changed.at(0).at(1).toModelIndex().row(), checked ? 4 : 2);
+    const auto roles = changed.at(0).at(2).value<QVector<int>>();
+    QVERIFY(roles.contains(Checked));
+    QVERIFY(roles.contains(EffectModel::ActionRole));
+
+    // Nothing left to change: nothing is reported.
+    changed.clear();
+    counted.clear();
+    atOnce.setCheckedRows(rows, checked);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(counted.count(), 0);
 }
 
 void TstEffectModel::actionTransitions_data()

@@ -30,6 +30,8 @@ private slots:
     void groupButtonsChooseAndLockTheGroup();
     void ctrlWheelKeepsTheScaleInBounds();
     void viewButtonsKeysAndZoom();
+    void viewShownAgainShowsTheEffectsAsTheyAre_data();
+    void viewShownAgainShowsTheEffectsAsTheyAre();
     void flowViewFillsItsWidthWithWholeCells();
     void tableColumnWidthsFollowTheScale();
     void tableCellsChooseEffects();
@@ -52,6 +54,9 @@ private:
     static QQuickItem *tableCell(int row, int column);
     // Whether each of the first rows is as high as its description needs.
     static bool rowsFitTheirDescriptions();
+    // What the cards on screen of the grouped view, or the first rows of the
+    // table, show that their effects do not hold now; empty when all agree.
+    static QStringList shownAgainstTheModel(int view);
 
     QSize m_windowSize;
 };
@@ -556,6 +561,112 @@ void UiEffects::viewButtonsKeysAndZoom()
     const QPoint to = slider->mapToScene(QPointF(slider->width() - 1, slider->height() / 2)).toPoint();
     UiTest::drag(UiTest::window()->mapToGlobal(from), {UiTest::window()->mapToGlobal(to)});
     QTRY_COMPARE(UiTest::property(settings(), "effectGroupScale").toDouble(), 1.5);
+}
+
+QStringList UiEffects::shownAgainstTheModel(int view)
+{
+    QStringList faults;
+    const QColor chosen = UiTest::property(UiTest::singleton("AppColors"), "onSurface").value<QColor>();
+    const QColor other = UiTest::property(UiTest::singleton("AppColors"), "onSurfaceInactive").value<QColor>();
+    if (view == 2) {
+        QAbstractItemModel *table = EffectManager::Instance()->effectFilteredByDeviceAndTypeTableProxyModel();
+        // Rows that were on screen before it was scrolled to the top as well.
+        for (int row = 0; row < qMin(15, table->rowCount()); ++row) {
+            const QModelIndex index = table->index(row, 0);
+            const QString name = index.data(EffectModel::NameRole).toString();
+            QQuickItem *nameCell = tableCell(row, 2);
+            QQuickItem *icon = tableCell(row, 0) ? tableCell(row, 0)->findChild<QQuickItem *>("tableStateIcon") : nullptr;
+            QQuickItem *versionCell = tableCell(row, 4);
+            const bool marked = index.data(EffectModel::CheckedRole).toBool() && index.data(EffectModel::AvailableRole).toBool();
+            const QString version = table->index(row, 4).data(EffectModel::DisplayCellRole).toString();
+            if (!nameCell || !icon || !versionCell)
+                faults << QStringLiteral("row %1 has no cells").arg(row);
+            else if (nameCell->findChild<QQuickItem *>("tableCellText")->property("text").toString() != name)
+                faults << QStringLiteral("row %1 shows another effect than %2").arg(row).arg(name);
+            else if (icon->isVisible() != marked)
+                faults << QStringLiteral("row %1 (%2) is %3marked").arg(row).arg(name, marked ? "not " : "");
+            else if (versionCell->findChild<QQuickItem *>("tableCellText")->property("text").toString() != version)
+                faults << QStringLiteral("row %1 (%2) shows version %3 instead of %4")
+                              .arg(row)
+                              .arg(name, versionCell->findChild<QQuickItem *>("tableCellText")->property("text").toString(), version);
+            // A chosen effect's row is tinted across: every cell in the select cell's colour.
+            for (int column = 1; column < 7; ++column)
+                if (tableCell(row, column)
+                    && tableCell(row, column)->property("color").value<QColor>().rgba()
+                           != tableCell(row, 0)->property("color").value<QColor>().rgba())
+                    faults << QStringLiteral("row %1 (%2): cell %3 is not in its row's colour").arg(row).arg(name).arg(column);
+        }
+        return faults;
+    }
+    QQuickItem *list = UiTest::item("effectsGroupList");
+    const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QAbstractItemModel *proxy = EffectManager::Instance()->effectFiltredByDeviceAndTypeProxyModel();
+    int onScreen = 0;
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex index = proxy->index(row, 0);
+        QQuickItem *item = card(index.data(EffectModel::NameRole).toString());
+        if (!item || !item->isVisible() || !shown.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))))
+            continue;
+        ++onScreen;
+        const bool marked = index.data(EffectModel::CheckedRole).toBool() && index.data(EffectModel::AvailableRole).toBool();
+        const QColor drawn = item->findChild<QQuickItem *>("effectCardName")->property("color").value<QColor>();
+        if (drawn.rgba() != (marked ? chosen : other).rgba())
+            faults << item->objectName() + (marked ? " is not drawn as chosen" : " is drawn as chosen");
+    }
+    if (onScreen == 0)
+        faults << QStringLiteral("no card of the current effects is on screen");
+    return faults;
+}
+
+void UiEffects::viewShownAgainShowsTheEffectsAsTheyAre_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("change"); // made while the flow view is shown in front of it
+    for (int view : {0, 2}) {
+        const char *name = view == 0 ? "grouped" : "table";
+        QTest::addRow("%s, nothing", name) << view << "nothing";
+        QTest::addRow("%s, every effect chosen", name) << view << "select all";
+        QTest::addRow("%s, type filters off", name) << view << "filters off";
+        QTest::addRow("%s, other generation", name) << view << "generation";
+    }
+}
+
+// A view that was made is kept while another one is shown; shown again, it
+// starts at its top and shows the effects as they are now.
+void UiEffects::viewShownAgainShowsTheEffectsAsTheyAre()
+{
+    QFETCH(int, view);
+    QFETCH(QString, change);
+    static const char *names[] = {"effectsGroupList", "effectsFlowGrid", "effectsTable"};
+    // In normal mode, with an older version of each effect in the pedal: a
+    // chosen effect shows the version in the pedal.
+    AppGlobalVaribles::Instance()->setIsNormalMode(true);
+    for (int row = 0; row < model()->rowCount(); ++row)
+        model()->setData(model()->index(row), QStringLiteral("0.01"), EffectModel::VersionInDeviceRole);
+    chooseView(view);
+    QQuickItem *before = UiTest::item(names[view]);
+    UiTest::setProperty(before, "contentY", 200.0);
+    QTRY_COMPARE(before->property("contentY").toDouble(), 200.0);
+    chooseView(1);
+    if (change == "select all")
+        UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
+    else if (change == "filters off")
+        QVERIFY(UiTest::click("typeFiltersNone"));
+    else if (change == "generation")
+        chooseModel(DeviceManager::G1_Four);
+    UiTest::waitForFrame();
+
+    chooseView(view);
+    QQuickItem *after = UiTest::item(names[view]);
+    if (change == "nothing" || change == "select all")
+        QCOMPARE(after, before);
+    QTRY_COMPARE(after->property("contentY").toDouble(), after->property("originY").toDouble());
+    if (change == "filters off") {
+        QTRY_VERIFY(UiTest::item(view == 0 ? "effectsGroupEmpty" : "effectsTableEmpty")->isVisible());
+        QVERIFY(UiTest::click("typeFiltersAll"));
+        QTRY_VERIFY(!UiTest::item(view == 0 ? "effectsGroupEmpty" : "effectsTableEmpty")->isVisible());
+    }
+    QTRY_VERIFY2(shownAgainstTheModel(view).isEmpty(), qPrintable(shownAgainstTheModel(view).join('\n')));
 }
 
 void UiEffects::flowViewFillsItsWidthWithWholeCells()

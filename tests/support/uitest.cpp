@@ -84,26 +84,40 @@ QString dataFolderOfBuild()
 }
 
 // Depth-first search by objectName through the object tree and, for items,
-// their visual children (popups live under the window's overlay).
-QObject *search(QObject *root, const QString &name, QSet<QObject *> &seen)
+// their visual children (popups live under the window's overlay). A visible
+// item comes before a hidden one of the same name (the effects frame keeps
+// the views it has shown, hidden, with cards of the same names): the search
+// goes on past a hidden one and falls back on the first found.
+struct Search {
+    QString name;
+    QSet<QObject *> seen;
+    QObject *hidden = nullptr;
+};
+
+QObject *search(QObject *root, Search &s)
 {
-    if (root == nullptr || seen.contains(root))
+    if (root == nullptr || s.seen.contains(root))
         return nullptr;
-    seen.insert(root);
-    if (root->objectName() == name)
-        return root;
+    s.seen.insert(root);
+    if (root->objectName() == s.name) {
+        auto *item = qobject_cast<QQuickItem *>(root);
+        if (item == nullptr || item->isVisible())
+            return root;
+        if (s.hidden == nullptr)
+            s.hidden = root;
+    }
     for (QObject *child : root->children())
-        if (QObject *found = search(child, name, seen))
+        if (QObject *found = search(child, s))
             return found;
     if (auto *item = qobject_cast<QQuickItem *>(root))
         for (QQuickItem *child : item->childItems())
-            if (QObject *found = search(child, name, seen))
+            if (QObject *found = search(child, s))
                 return found;
     // A popup's own item is reached through its content item.
     const QVariant content = root->property("contentItem");
     if (auto *contentItem = content.value<QQuickItem *>()) {
         QQuickItem *popupItem = contentItem->parentItem() ? contentItem->parentItem() : contentItem;
-        if (QObject *found = search(popupItem, name, seen))
+        if (QObject *found = search(popupItem, s))
             return found;
     }
     return nullptr;
@@ -300,17 +314,17 @@ bool checkScreen()
 
 QObject *find(const QString &objectName)
 {
-    QSet<QObject *> seen;
+    Search s{objectName, {}, nullptr};
     if (QQuickWindow *w = window()) {
-        if (QObject *found = search(w, objectName, seen))
+        if (QObject *found = search(w, s))
             return found;
-        if (QObject *found = search(w->contentItem()->parentItem(), objectName, seen))
+        if (QObject *found = search(w->contentItem()->parentItem(), s))
             return found;
     }
     for (QObject *object : singletons())
-        if (QObject *found = search(object, objectName, seen))
+        if (QObject *found = search(object, s))
             return found;
-    return nullptr;
+    return s.hidden;
 }
 
 QQuickItem *item(const QString &objectName)

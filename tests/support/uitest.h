@@ -78,7 +78,8 @@ QObject *singleton(const QString &name);
 bool checkScreen();
 
 // Finds an object by objectName in the window (popups included) and in the
-// QML singletons; null when there is none.
+// QML singletons; null when there is none. Of items of the same name a
+// visible one is found before a hidden one.
 QObject *find(const QString &objectName);
 QQuickItem *item(const QString &objectName);
 // Waits until the named object exists, is visible and (for items) enabled.

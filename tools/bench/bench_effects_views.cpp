@@ -11,9 +11,10 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
+#include <QtTest>
 
 #include <algorithm>
 #include <atomic>
@@ -116,10 +117,43 @@ FrameTimes measure(const std::function<void()> &action)
     return {frames->first / 1e6, frames->last / 1e6, frames->firstSync / 1e6, handled, cpuToFrame};
 }
 
+// A key press measured from the moment it is sent: the window takes the
+// focus before the clock starts (UiTest::keyClick waits for a steady focus).
+FrameTimes measureKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+{
+    UiTest::activateWindow();
+    return measure([key, modifiers] { QTest::keyClick(UiTest::window(), key, modifiers); });
+}
+
 void print(const char *what, const FrameTimes &times)
 {
     std::printf("  %-44s %7.1f ms  (GUI work %6.1f ms, GUI processor %6.1f ms, settled %7.1f ms)\n", what,
                 times.first, times.work, times.cpu, times.last);
+    std::fflush(stdout);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+double maximum(const std::vector<double> &values)
+{
+    return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
+}
+
+// The same action measured several times: medians and the slowest of each figure.
+void printRepeated(const char *what, const std::vector<FrameTimes> &times)
+{
+    std::vector<double> first, cpu, last;
+    for (const FrameTimes &t : times) {
+        first.push_back(t.first);
+        cpu.push_back(t.cpu);
+        last.push_back(t.last);
+    }
+    std::printf("  %-44s %7.1f ms, max %7.1f ms  (GUI processor %6.1f, max %6.1f ms; settled %7.1f, max %7.1f ms)\n",
+                what, median(first), maximum(first), median(cpu), maximum(cpu), median(last), maximum(last));
     std::fflush(stdout);
 }
 
@@ -136,6 +170,13 @@ void printSeries(const char *what, std::vector<double> values)
     std::printf("  %-44s median %6.1f ms, mean %6.1f ms, max %6.1f ms (%zu)\n", what, values[values.size() / 2],
                 sum / values.size(), values.back(), values.size());
     std::fflush(stdout);
+}
+
+// Rounds of the loops for a profiler: PV_BENCH_LOOPS, or the default.
+int loops(int byDefault)
+{
+    const int wanted = qEnvironmentVariableIntValue("PV_BENCH_LOOPS");
+    return wanted > 0 ? wanted : byDefault;
 }
 
 QObject *settings()
@@ -194,8 +235,8 @@ void selectAll(const char *view)
 {
     std::vector<double> select, unselect, selectWork, unselectWork;
     for (int i = 0; i < 5; ++i) {
-        const FrameTimes on = measure([] { UiTest::keyClick(Qt::Key_A, Qt::ControlModifier); });
-        const FrameTimes off = measure([] { UiTest::keyClick(Qt::Key_Z, Qt::ControlModifier); });
+        const FrameTimes on = measureKey(Qt::Key_A);
+        const FrameTimes off = measureKey(Qt::Key_Z);
         select.push_back(on.first);
         selectWork.push_back(on.cpu);
         unselect.push_back(off.first);
@@ -205,6 +246,13 @@ void selectAll(const char *view)
     printSeries("  its GUI processor time", selectWork);
     printSeries(qPrintable(QStringLiteral("Unselect All (Ctrl+Z), %1").arg(view)), unselect);
     printSeries("  its GUI processor time", unselectWork);
+}
+
+// One scroll step on its own, for a profiler that collects only inside it.
+__attribute__((noinline)) void profiledScrollStep(QQuickItem *grid, double y)
+{
+    grid->setProperty("contentY", y);
+    UiTest::waitForFrame();
 }
 
 } // namespace
@@ -274,13 +322,15 @@ int main(int argc, char *argv[])
         }
     }
 
-    // For a profiler: Select All and Unselect All over and over in one view.
+    // For a profiler: Select All and Unselect All over and over in one view, with all three views made.
     for (int view : {0, 1, 2}) {
         if (!parts.contains(QStringLiteral("selectloop%1").arg(view)))
             continue;
+        for (int other : {0, 1, 2})
+            chooseView(other);
         chooseView(view);
         settle();
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < loops(60); ++i) {
             UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
             UiTest::waitForFrame();
             UiTest::keyClick(Qt::Key_Z, Qt::ControlModifier);
@@ -288,9 +338,43 @@ int main(int argc, char *argv[])
         }
     }
 
+    // For a profiler: the model switched over and over in one view, with all three views made.
+    for (int view : {0, 1, 2}) {
+        if (!parts.contains(QStringLiteral("modelloop%1").arg(view)))
+            continue;
+        for (int other : {0, 1, 2})
+            chooseView(other);
+        chooseView(view);
+        settle();
+        for (int i = 0; i < loops(20); ++i) {
+            chooseModel(DeviceManager::MS_50G);
+            UiTest::waitForFrame();
+            chooseModel(DeviceManager::G1_Four);
+            UiTest::waitForFrame();
+        }
+    }
+
+    // For a profiler: the flow view scrolled down 40 pixels a frame, with all three views made.
+    if (parts.contains("scrollloop")) {
+        for (int other : {0, 2, 1})
+            chooseView(other);
+        settle();
+        QQuickItem *grid = UiTest::item("effectsFlowGrid");
+        const double end = grid->property("contentHeight").toDouble() - grid->height();
+        const int only = qEnvironmentVariableIntValue("PV_BENCH_STEP");
+        for (int i = 1; i <= loops(160) && 40.0 * i <= end; ++i) {
+            if (only > 0 && 40 * i == only) {
+                profiledScrollStep(grid, 40.0 * i);
+                continue;
+            }
+            grid->setProperty("contentY", 40.0 * i);
+            UiTest::waitForFrame();
+        }
+    }
+
     // For a profiler: cards made and destroyed, the flow view against the table.
     if (parts.contains("switchloop")) {
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < loops(30); ++i) {
             chooseView(1);
             UiTest::waitForFrame();
             chooseView(2);
@@ -303,22 +387,26 @@ int main(int argc, char *argv[])
         chooseView(0);
         UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
         settle();
-        print("grouped -> flow (Ctrl+2)", measure([] { UiTest::keyClick(Qt::Key_2, Qt::ControlModifier); }));
-        print("flow -> table (Ctrl+3)", measure([] { UiTest::keyClick(Qt::Key_3, Qt::ControlModifier); }));
-        print("table -> grouped (Ctrl+1)", measure([] { UiTest::keyClick(Qt::Key_1, Qt::ControlModifier); }));
-        print("grouped -> table (Ctrl+3)", measure([] { UiTest::keyClick(Qt::Key_3, Qt::ControlModifier); }));
-        print("table -> flow (Ctrl+2)", measure([] { UiTest::keyClick(Qt::Key_2, Qt::ControlModifier); }));
-        print("flow -> grouped (Ctrl+1)", measure([] { UiTest::keyClick(Qt::Key_1, Qt::ControlModifier); }));
+        print("grouped -> flow (Ctrl+2)", measureKey(Qt::Key_2));
+        print("flow -> table (Ctrl+3)", measureKey(Qt::Key_3));
+        print("table -> grouped (Ctrl+1)", measureKey(Qt::Key_1));
+        print("grouped -> table (Ctrl+3)", measureKey(Qt::Key_3));
+        print("table -> flow (Ctrl+2)", measureKey(Qt::Key_2));
+        print("flow -> grouped (Ctrl+1)", measureKey(Qt::Key_1));
     }
 
     if (parts.contains("models")) {
+        // Three times each way in each view: medians and the slowest.
         for (int view : {0, 1, 2}) {
             chooseView(view);
             settle();
-            print(qPrintable(QStringLiteral("model G1 Four -> MS-50G, %1").arg(viewNames[view])),
-                  measure([] { chooseModel(DeviceManager::MS_50G); }));
-            print(qPrintable(QStringLiteral("model MS-50G -> G1 Four, %1").arg(viewNames[view])),
-                  measure([] { chooseModel(DeviceManager::G1_Four); }));
+            std::vector<FrameTimes> there, back;
+            for (int i = 0; i < 3; ++i) {
+                there.push_back(measure([] { chooseModel(DeviceManager::MS_50G); }));
+                back.push_back(measure([] { chooseModel(DeviceManager::G1_Four); }));
+            }
+            printRepeated(qPrintable(QStringLiteral("model G1 Four -> MS-50G, %1").arg(viewNames[view])), there);
+            printRepeated(qPrintable(QStringLiteral("model MS-50G -> G1 Four, %1").arg(viewNames[view])), back);
         }
     }
 
@@ -334,6 +422,8 @@ int main(int argc, char *argv[])
             const FrameTimes t = measure([grid, y] { grid->setProperty("contentY", y); });
             steps.push_back(t.first);
             work.push_back(t.cpu);
+            if (qEnvironmentVariableIsSet("PV_BENCH_TRACE") && t.cpu > 5)
+                std::printf("    slow step at %.0f: %.1f ms\n", y, t.cpu);
         }
         printSeries("flow view scrolled 40 px, frame", steps);
         printSeries("  its GUI processor time", work);

@@ -11,6 +11,7 @@
 #include "virtualmidibus.h"
 #endif
 
+#include <QSet>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -617,6 +618,35 @@ void closeAllPopups()
         waitClosed(object, 2000);
 }
 
+// What a failed wait for a dialog reports: the file dialogs and shared popups open.
+static void collectOpen(QObject *root, QSet<QObject *> &seen, QStringList &open)
+{
+    if (root == nullptr || seen.contains(root))
+        return;
+    seen.insert(root);
+    if (root->property("isOpen").toBool())
+        open.append(root->objectName());
+    for (QObject *child : root->children())
+        collectOpen(child, seen, open);
+    if (auto *item = qobject_cast<QQuickItem *>(root))
+        for (QQuickItem *child : item->childItems())
+            collectOpen(child, seen, open);
+}
+
+static QStringList openDialogs()
+{
+    QStringList open;
+    QSet<QObject *> seen;
+    if (QQuickWindow *w = window())
+        collectOpen(w->contentItem(), seen, open);
+    for (QObject *object : singletons())
+        if (object->property("visible").toBool())
+            open.append(QStringLiteral("%1 \"%2\": \"%3\"")
+                            .arg(object->objectName(), object->property("titleText").toString(),
+                                 object->property("message").toString()));
+    return open;
+}
+
 static QObject *openFileDialog(const QString &objectName, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -627,7 +657,10 @@ static QObject *openFileDialog(const QString &objectName, int timeoutMs)
             return dialog;
         QTest::qWait(20);
     }
-    qWarning("UiTest: file dialog \"%s\" did not open", qPrintable(objectName));
+    const QObject *wrapper = find(objectName);
+    qWarning("UiTest: file dialog \"%s\" did not open (%s); open now: %s", qPrintable(objectName),
+             !wrapper ? "no such dialog" : wrapper->property("_answered").toBool() ? "it was answered" : "not answered",
+             qPrintable(openDialogs().join(", ")));
     return nullptr;
 }
 

@@ -143,6 +143,49 @@ public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
 
+// The last openings, closings and answers of the dialogs, for a failed wait to report.
+class DialogHistory : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList events;
+    QElapsedTimer clock;
+    void add(const QString &event)
+    {
+        events.append(QStringLiteral("%1 ms %2").arg(clock.elapsed()).arg(event));
+        if (events.size() > 20)
+            events.removeFirst();
+    }
+public slots:
+    void answered(int answer) { add(QStringLiteral("answer %1").arg(answer)); }
+    void changed()
+    {
+        QObject *from = sender();
+        const char *state = from->property("isOpen").isValid() ? "isOpen" : "visible";
+        add(QStringLiteral("%1 %2 %3").arg(from->objectName(), state, from->property(state).toString()));
+    }
+};
+
+DialogHistory &dialogHistory()
+{
+    static DialogHistory *history = new DialogHistory;
+    return *history;
+}
+
+void watchDialogs(QObject *root, QSet<QObject *> &seen)
+{
+    if (root == nullptr || seen.contains(root))
+        return;
+    seen.insert(root);
+    if (root->property("isOpen").isValid())
+        QObject::connect(root, SIGNAL(isOpenChanged()), &dialogHistory(), SLOT(changed()));
+    for (QObject *child : root->children())
+        watchDialogs(child, seen);
+    if (auto *item = qobject_cast<QQuickItem *>(root))
+        for (QQuickItem *child : item->childItems())
+            watchDialogs(child, seen);
+}
+
 UrlRecorder &urlRecorder()
 {
     static UrlRecorder *recorder = new UrlRecorder;
@@ -217,6 +260,13 @@ bool start(const StartOptions &options)
     if (!QTest::qWaitForWindowExposed(p.window, 10000)) {
         qWarning("UiTest::start: the window was not exposed");
         return false;
+    }
+    dialogHistory().clock.start();
+    QSet<QObject *> seen;
+    watchDialogs(p.window->contentItem(), seen);
+    if (QObject *dialog = singleton(QStringLiteral("AppDialog"))) {
+        QObject::connect(dialog, SIGNAL(sendAnswer(int)), &dialogHistory(), SLOT(answered(int)));
+        QObject::connect(dialog, SIGNAL(visibleChanged()), &dialogHistory(), SLOT(changed()));
     }
     activateWindow();
     return p.window->isActive();
@@ -352,10 +402,39 @@ QPoint sceneCentre(QQuickItem *item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// Waits for the next frame of `w`, at most timeoutMs.
+static void frameOf(QQuickWindow *w, int timeoutMs)
+{
+    if (w == nullptr)
+        return;
+    // frameSwapped comes from the render thread. A signal spy would be called
+    // there, even while it is being destroyed after a wait that timed out (a
+    // loaded machine's frame lands late), and write into freed memory; queued
+    // to a receiver of this thread, the render thread only posts an event,
+    // which goes with the receiver.
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(w, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    w->update();
+    timeout.start(timeoutMs);
+    loop.exec();
+}
+
+// Layouts place their items when the next frame is prepared: a popup opened
+// a moment ago (it opens at once, without a transition) may still show its
+// buttons where they were before, and a click there hits another one.
+static void letLayoutsSettle(QQuickItem *item)
+{
+    frameOf(item->window(), 1000);
+}
+
 bool click(QQuickItem *item, Qt::MouseButton button)
 {
     if (!isShown(item))
         return false;
+    letLayoutsSettle(item);
     QTest::mouseClick(item->window(), button, Qt::NoModifier, sceneCentre(item));
     return true;
 }
@@ -369,6 +448,7 @@ bool doubleClick(QQuickItem *item)
 {
     if (!isShown(item))
         return false;
+    letLayoutsSettle(item);
     QTest::mouseDClick(item->window(), Qt::LeftButton, Qt::NoModifier, sceneCentre(item));
     return true;
 }
@@ -533,22 +613,7 @@ void keyClicks(const QString &text)
 
 void waitForFrame(int timeoutMs)
 {
-    QQuickWindow *w = window();
-    if (w == nullptr)
-        return;
-    // frameSwapped comes from the render thread. A signal spy would be called
-    // there, even while it is being destroyed after a wait that timed out (a
-    // loaded machine's frame lands late), and write into freed memory; queued
-    // to a receiver of this thread, the render thread only posts an event,
-    // which goes with the receiver.
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(w, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    w->update();
-    timeout.start(timeoutMs);
-    loop.exec();
+    frameOf(window(), timeoutMs);
 }
 
 bool waitOpened(QObject *popup, int timeoutMs)
@@ -661,6 +726,7 @@ static QObject *openFileDialog(const QString &objectName, int timeoutMs)
     qWarning("UiTest: file dialog \"%s\" did not open (%s); open now: %s", qPrintable(objectName),
              !wrapper ? "no such dialog" : wrapper->property("_answered").toBool() ? "it was answered" : "not answered",
              qPrintable(openDialogs().join(", ")));
+    qWarning("UiTest: the dialogs' last events: %s", qPrintable(dialogHistory().events.join("; ")));
     return nullptr;
 }
 

@@ -49,11 +49,6 @@ TintedImageProvider::TintedImageProvider()
 {
 }
 
-int TintedImageProvider::cacheLimit()
-{
-    return kTintedCacheBytes;
-}
-
 QImage TintedImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
     const QImage image = tintedImage(id, requestedSize);
@@ -91,9 +86,12 @@ QImage TintedImageProvider::sourceImage(const QString &url, const QSize &size, b
 {
     if (anyColour) {
         QMutexLocker lock(&m_mutex);
-        const QString last = m_lastTinted.value(sizeKey(url, size));
+        const QString sized = sizeKey(url, size);
+        const QString last = m_lastTinted.value(sized);
         if (const QImage *kept = last.isEmpty() ? nullptr : m_tinted.object(last))
             return *kept;
+        // Its picture has left the cache: the entry would only grow the index.
+        m_lastTinted.remove(sized);
     }
     return readImage(url, size);
 }

@@ -32,7 +32,6 @@ public:
     static QImage tint(QImage image, const QColor &color);
 
     // Bytes of tinted pictures kept.
-    static int cacheLimit();
 
 private:
     // A picture of the url at the size, in any colour kept, or read.

@@ -30,9 +30,6 @@ Item {
     }
 
     function updateButtonPressed() {
-        // A check runs: its result decides what the button does next.
-        if (updateState === checkingState)
-            return
         if (AppGlobalVaribles.appUpdateAvailable && isUpdateHasChecked) {
             updateChecker.checkSaveAndRun()
             return

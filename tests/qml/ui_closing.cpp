@@ -176,7 +176,7 @@ void UiClosing::endDuringAJob()
             noteShown = closingNote()->property("visible").toBool();
             pictureLater = UiTest::window()->grabWindow();
             // A second signal, or a second close request, changes nothing.
-            end(Ending(ending) == Ending::Signal ? Ending::Signal : Ending::CloseRequest);
+            end(Ending(ending));
         }
     };
     connect(threads, &ThreadManager::writeDoubleProgressSignal, &context,

@@ -588,6 +588,11 @@ QString Midi::getQStringFromVectorUChar(const Bytes &message) const
 // ---------------------------------------------------------------------------
 // File system
 
+QString Midi::fileNotFoundText(const QString &fileName)
+{
+    return tr("File %1 not found").arg(fileName);
+}
+
 QString Midi::shortReplyText()
 {
     return tr(shortReply);
@@ -643,7 +648,7 @@ QString Midi::getFileSize(const QString &fileName, int &byteSize, int &pageSize)
     if (inMessage.size() < 6)
         return shortReplyText();
     if (!replyReportsFile())
-        return tr("File %1 not found").arg(fileName);
+        return fileNotFoundText(fileName);
     if (inMessage.size() < 35)
         return shortReplyText();
     const unsigned size = replyFileSize();
@@ -665,7 +670,7 @@ QString Midi::readFile(const QString &fileName, QByteArray &data)
     if (!exchange())
         return timeout;
     if (replyEquals(MidiAns_fileNotFound))
-        return tr("File %1 not found").arg(fileName);
+        return fileNotFoundText(fileName);
     emit readFileProgress(fileName, tr("Reading file"), 0);
 
     const unsigned size = unsigned(byteSize);

@@ -39,6 +39,11 @@ public:
     explicit Midi(QObject *parent = nullptr);
     ~Midi() override;
 
+    // The result of a file read or size query when the pedal holds no such file.
+    static QString fileNotFoundText(const QString &fileName);
+    // Marks (or clears) the model's pedal list for rewriting, on the model's thread.
+    static void setListFileNeedsRewrite(EffectModel *model, bool needed);
+
     static const Bytes MidiCmd_identityRequest;
     static const Bytes MidiAns_identityRequestQuery;
     static const Bytes MidiCmd_modeQuery;

@@ -53,12 +53,6 @@ void setRole(EffectModel *model, int row, const QVariant &value, int role)
     GuiThread::call(model, [model, row, value, role]() { model->setData(model->index(row, 0), value, role); });
 }
 
-void setListFileNeedsRewrite(EffectModel *model, bool needed)
-{
-    if (model != nullptr)
-        GuiThread::call(model, [model, needed]() { model->setPedalListFileNeedsRewrite(needed); });
-}
-
 QString sortedNames(const QSet<QString> &names)
 {
     QStringList list = names.values();
@@ -67,6 +61,12 @@ QString sortedNames(const QSet<QString> &names)
 }
 
 } // namespace
+
+void Midi::setListFileNeedsRewrite(EffectModel *model, bool needed)
+{
+    if (model != nullptr)
+        GuiThread::call(model, [model, needed]() { model->setPedalListFileNeedsRewrite(needed); });
+}
 
 // ---------------------------------------------------------------------------
 // What the reads take of the effect model
@@ -411,7 +411,7 @@ QString Midi::readInstalledEffectsGen2()
     const QString listResult = readFile(listName, list);
     // A write that was cut off may have left the list short, or none at all:
     // the next write must rewrite it, whatever the choice.
-    const bool listMissing = listResult == tr("File %1 not found").arg(listName);
+    const bool listMissing = listResult == fileNotFoundText(listName);
     if (listResult != resultOk && !listMissing)
         return listResult;
     PedalListFile::Layout layout;

@@ -477,7 +477,6 @@ EffectsWriter::Plan EffectsWriter::makePlan()
         plan.contentsResult = buildContents(plan.contents, plan.geometry);
         const Device *device = DeviceManager::Instance()->currentDevice();
         plan.fsOffset = device ? unsigned(device->fwFsOffset()) : 0;
-        plan.isMs = device && DeviceManager::Instance()->isMsDevice(DeviceManager::DeviceNumber(device->number()));
         return plan;
     }
     plan.modeQuery = !DeviceManager::Instance()->isMsPlusDevice(AppGlobalVaribles::Instance()->currentDeviceIndex());
@@ -576,16 +575,9 @@ QString EffectsWriter::writeWithPcMode(const Uploads &uploads)
     if (result != m_resultOk)
         return result;
     // Only now does the list name exactly what the pedal holds.
-    setListFileNeedsRewrite(false);
+    Midi::setListFileNeedsRewrite(m_plan.model, false);
     reportTotal(tr("Writing completed"), 1.0f, tally, 1.0f);
     return m_resultOk;
-}
-
-void EffectsWriter::setListFileNeedsRewrite(bool needed)
-{
-    EffectModel *model = m_plan.model;
-    if (model != nullptr)
-        GuiThread::call(model, [model, needed]() { model->setPedalListFileNeedsRewrite(needed); });
 }
 
 QString EffectsWriter::checkNormalMode()
@@ -613,7 +605,7 @@ QString EffectsWriter::fileOnPedal(const QString &name, bool &exists)
     int pageSize = 0;
     const QString result = m_midi.getFileSize(name, byteSize, pageSize);
     exists = result == m_resultOk;
-    return exists || result == Midi::tr("File %1 not found").arg(name) ? m_resultOk : result;
+    return exists || result == Midi::fileNotFoundText(name) ? m_resultOk : result;
 }
 
 QString EffectsWriter::deleteFromPedal(const QString &name)
@@ -656,7 +648,7 @@ QString EffectsWriter::rewriteListFile()
     log(QStringLiteral("Making FLST_SEQ.ZT2 - completed"));
     // From here until the write has ended the list may not name what the
     // pedal holds: a write cut off on the way leaves it marked for rewriting.
-    setListFileNeedsRewrite(true);
+    Midi::setListFileNeedsRewrite(m_plan.model, true);
     log(QStringLiteral("Deleting FLST_SEQ.ZT2"));
     result = deleteFromPedal(listFileName);
     if (result != m_resultOk) {
@@ -810,7 +802,7 @@ QString EffectsWriter::writeFs(QByteArray &image)
 {
     // Without a current model the connection finds no pedal and ends the write.
     const unsigned int address = m_plan.fsOffset;
-    const bool ms = m_plan.isMs;
+    const bool ms = m_plan.geometry.isMs;
     QVector<QPair<QString, std::function<QString()>>> steps{
         {QStringLiteral("Connect to device"), [this]() { return m_midi.connectToDevice(); }},
         {QStringLiteral("Check firmware update mode"), [this]() { return m_midi.isDeviceInFirmwareUpdateMode(); }}};

@@ -128,7 +128,6 @@ private:
         FlashImageBuilder::Contents contents;
         QString contentsResult;
         unsigned int fsOffset = 0;
-        bool isMs = false;
     };
 
     // The bytes to upload per model row, read and checked before the write starts.
@@ -139,7 +138,6 @@ private:
     QString writeWithPcMode(const Uploads &uploads);
     QString checkNormalMode();
     QString rewriteListFile();
-    void setListFileNeedsRewrite(bool needed);
     // Whether the pedal holds the file; "ok" unless the pedal did not tell.
     QString fileOnPedal(const QString &name, bool &exists);
     // Deletes a file; one the pedal no longer holds counts as deleted.

@@ -5,6 +5,7 @@
 #include "customeffectmanager.h"
 #include "devicemanager.h"
 #include "guithread.h"
+#include "incubationcontroller.h"
 #include "drummanager.h"
 #include "effectmanager.h"
 #include "logger.h"
@@ -125,6 +126,8 @@ std::unique_ptr<AppScreenInfo> AppStartup::start(QGuiApplication *application, Q
     qmlRegisterSingletonInstance("AppScreenInfo", 1, 0, "AppScreenInfo", screenInfo.get());
     qmlRegisterType<RadialBar>("RadialBar", 1, 0, "RadialBar");
     engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+    // Before the window exists: it brings a controller of its own only where none is set.
+    engine->setIncubationController(new IncubationController(engine));
 
     registerNativeSingletons();
     routeQuitRequests(engine);

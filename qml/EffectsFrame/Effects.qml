@@ -1,5 +1,7 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import AppSettings 1.0
+import EffectManager 1.0
 import "../Common/functions.js" as Functions
 
 // The chosen view of the effects. Ctrl and the wheel scale it, except over
@@ -75,6 +77,43 @@ Item {
             id: tableView
             number: 2
             source: "EffectsTableView.qml"
+        }
+    }
+
+    // Cards made anew leave the old ones to the script engine's collector,
+    // which stops the window while it runs and has the more to do the more
+    // it finds. After such a change it runs at the first pause of the window
+    // (no frame for a moment), rather than in the middle of a later scroll.
+    Timer {
+        id: settledCollection
+        interval: 100
+        onTriggered: gc()
+    }
+    Connections {
+        target: settledCollection.running ? effects.Window.window : null
+        function onFrameSwapped() {
+            settledCollection.restart()
+        }
+    }
+    Connections {
+        target: EffectManager
+        function onEffectFiltredByDeviceAndTypeProxyModelChanged() {
+            settledCollection.restart()
+        }
+    }
+    Connections {
+        target: EffectManager.effectFiltredByDeviceAndTypeProxyModel
+        function onModelReset() {
+            settledCollection.restart()
+        }
+        function onRowsRemoved() {
+            settledCollection.restart()
+        }
+    }
+    Connections {
+        target: views
+        function onChosenChanged() {
+            settledCollection.restart()
         }
     }
 

@@ -1,6 +1,8 @@
 #include "appglobalvaribles.h"
+#include "incubationcontroller.h"
 #include "uitest.h"
 
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -39,6 +41,8 @@ void UiStart::startsInARealWindow()
     QVERIFY(window->isVisible());
     QCOMPARE(window->title(), QStringLiteral("Pedalvault 2.3.3"));
     QCOMPARE(window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
+    // The program's own slices of asynchronous creation, not the window's longer ones.
+    QVERIFY(dynamic_cast<IncubationController *>(UiTest::engine()->incubationController()));
     const QStringList warnings = UiTest::qmlWarnings();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 

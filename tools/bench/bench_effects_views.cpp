@@ -248,6 +248,19 @@ void selectAll(const char *view)
     printSeries("  its GUI processor time", unselectWork);
 }
 
+// The effects of the cards the flow view holds (on screen and in its cache).
+QStringList cardsMade(QQuickItem *grid)
+{
+    QStringList names;
+    for (QQuickItem *cell : grid->property("contentItem").value<QQuickItem *>()->childItems()) {
+        for (QQuickItem *card : cell->childItems()) {
+            if (card->objectName().startsWith(QLatin1String("effectCard_")))
+                names.append(card->objectName().mid(11));
+        }
+    }
+    return names;
+}
+
 // One scroll step on its own, for a profiler that collects only inside it.
 __attribute__((noinline)) void profiledScrollStep(QQuickItem *grid, double y)
 {
@@ -418,12 +431,18 @@ int main(int argc, char *argv[])
         std::vector<double> steps;
         std::vector<double> work;
         const double end = grid->property("contentHeight").toDouble() - grid->height();
+        const bool trace = qEnvironmentVariableIsSet("PV_BENCH_TRACE");
         for (double y = 40; y <= end; y += 40) {
+            const QStringList before = trace ? cardsMade(grid) : QStringList();
             const FrameTimes t = measure([grid, y] { grid->setProperty("contentY", y); });
             steps.push_back(t.first);
             work.push_back(t.cpu);
-            if (qEnvironmentVariableIsSet("PV_BENCH_TRACE") && t.cpu > 5)
-                std::printf("    slow step at %.0f: %.1f ms\n", y, t.cpu);
+            if (trace && t.cpu > 5) {
+                QStringList made = cardsMade(grid);
+                for (const QString &card : before)
+                    made.removeAll(card);
+                std::printf("    slow step at %.0f: %.1f ms, cards made: %s\n", y, t.cpu, qPrintable(made.join(", ")));
+            }
         }
         printSeries("flow view scrolled 40 px, frame", steps);
         printSeries("  its GUI processor time", work);

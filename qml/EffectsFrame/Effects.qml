@@ -84,10 +84,17 @@ Item {
     // which stops the window while it runs and has the more to do the more
     // it finds. After such a change it runs at the first pause of the window
     // (no frame for a moment), rather than in the middle of a later scroll.
+    // The start's own changes only arm it: the start stays as light as it was.
+    property bool _collectAtPause: false
     Timer {
         id: settledCollection
         interval: 100
-        onTriggered: gc()
+        running: true
+        onTriggered: {
+            if (effects._collectAtPause)
+                gc()
+            effects._collectAtPause = true
+        }
     }
     Connections {
         target: settledCollection.running ? effects.Window.window : null

@@ -31,8 +31,6 @@ public:
     static QImage readImage(const QString &url, const QSize &requestedSize = QSize());
     static QImage tint(QImage image, const QColor &color);
 
-    // Bytes of tinted pictures kept.
-
 private:
     // A picture of the url at the size, in any colour kept, or read.
     QImage sourceImage(const QString &url, const QSize &size, bool anyColour);

@@ -11,7 +11,6 @@
 #include "virtualmidibus.h"
 #endif
 
-#include <QSet>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,12 +21,15 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtQml>
 #include <QtTest>
+
+#include <functional>
 
 namespace UiTest {
 
@@ -172,18 +174,33 @@ DialogHistory &dialogHistory()
     return *history;
 }
 
-void watchDialogs(QObject *root, QSet<QObject *> &seen)
+// Every object under `root` once, through its children and its child items
+// (a popup's content is a child item of the overlay, not a child object).
+void forEachObject(QObject *root, const std::function<void(QObject *)> &visit, QSet<QObject *> &seen)
 {
     if (root == nullptr || seen.contains(root))
         return;
     seen.insert(root);
-    if (root->property("isOpen").isValid())
-        QObject::connect(root, SIGNAL(isOpenChanged()), &dialogHistory(), SLOT(changed()));
+    visit(root);
     for (QObject *child : root->children())
-        watchDialogs(child, seen);
+        forEachObject(child, visit, seen);
     if (auto *item = qobject_cast<QQuickItem *>(root))
         for (QQuickItem *child : item->childItems())
-            watchDialogs(child, seen);
+            forEachObject(child, visit, seen);
+}
+
+void forEachObject(QObject *root, const std::function<void(QObject *)> &visit)
+{
+    QSet<QObject *> seen;
+    forEachObject(root, visit, seen);
+}
+
+void watchDialogs(QObject *root)
+{
+    forEachObject(root, [](QObject *object) {
+        if (object->property("isOpen").isValid())
+            QObject::connect(object, SIGNAL(isOpenChanged()), &dialogHistory(), SLOT(changed()));
+    });
 }
 
 UrlRecorder &urlRecorder()
@@ -262,8 +279,7 @@ bool start(const StartOptions &options)
         return false;
     }
     dialogHistory().clock.start();
-    QSet<QObject *> seen;
-    watchDialogs(p.window->contentItem(), seen);
+    watchDialogs(p.window->contentItem());
     if (QObject *dialog = singleton(QStringLiteral("AppDialog"))) {
         QObject::connect(dialog, SIGNAL(sendAnswer(int)), &dialogHistory(), SLOT(answered(int)));
         QObject::connect(dialog, SIGNAL(visibleChanged()), &dialogHistory(), SLOT(changed()));
@@ -684,26 +700,14 @@ void closeAllPopups()
 }
 
 // What a failed wait for a dialog reports: the file dialogs and shared popups open.
-static void collectOpen(QObject *root, QSet<QObject *> &seen, QStringList &open)
-{
-    if (root == nullptr || seen.contains(root))
-        return;
-    seen.insert(root);
-    if (root->property("isOpen").toBool())
-        open.append(root->objectName());
-    for (QObject *child : root->children())
-        collectOpen(child, seen, open);
-    if (auto *item = qobject_cast<QQuickItem *>(root))
-        for (QQuickItem *child : item->childItems())
-            collectOpen(child, seen, open);
-}
-
 static QStringList openDialogs()
 {
     QStringList open;
-    QSet<QObject *> seen;
     if (QQuickWindow *w = window())
-        collectOpen(w->contentItem(), seen, open);
+        forEachObject(w->contentItem(), [&open](QObject *object) {
+            if (object->property("isOpen").toBool())
+                open.append(object->objectName());
+        });
     for (QObject *object : singletons())
         if (object->property("visible").toBool())
             open.append(QStringLiteral("%1 \"%2\": \"%3\"")

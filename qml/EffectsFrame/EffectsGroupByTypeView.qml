@@ -94,9 +94,13 @@ Item {
             }
             onNearViewChanged: built = built || (_placed && nearView)
             // Groups are made in order below the one before, which is placed already.
+            // The first group stands at the top from the start: its y never
+            // changes, so it is placed at once, and it is made when it comes
+            // near even if the list was elsewhere when the group was made.
             Component.onCompleted: {
                 var before = index > 0 ? list.itemAtIndex(index - 1) : null
                 _expectedTop = before ? before.y + before.height : 0
+                _placed = index === 0
                 if (index === 0 || before)
                     built = nearAt(_expectedTop)
             }

@@ -630,6 +630,7 @@ QString Midi::closeFile()
 
 QString Midi::deleteFile(const QString &fileName)
 {
+    m_changedPedal = true;
     outMessage = nameMessage(MidiCmd_deleteFileStart, fileName.toLatin1(), MidiCmd_deleteFileEnd);
     if (!exchange())
         return tr("Delete file, no answer from device");
@@ -718,6 +719,7 @@ QString Midi::abortUpload(const QString &fileName, const QString &text)
 QString Midi::uploadFile(const QString &fileName, const QByteArray &data)
 {
     const QString timeout = tr("The response time from the device has expired");
+    m_changedPedal = true;
     outMessage = withCurrentId(MidiCmd_openFileMode);
     if (!exchange())
         return timeout;
@@ -948,6 +950,7 @@ QString Midi::eraseFlash(unsigned int address, unsigned int byteCount, QString m
     convertUint32ToMidi5Byte(addressBytes, address);
     convertUint32ToMidi5Byte(countBytes, byteCount);
     outMessage = withCurrentId(MidiCmd_eraseFlash);
+    m_changedPedal = true;
     std::copy(addressBytes.begin(), addressBytes.end(), outMessage.begin() + 5);
     std::copy(countBytes.begin(), countBytes.end(), outMessage.begin() + 10);
     sendMessage(&outMessage);

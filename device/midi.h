@@ -43,6 +43,10 @@ public:
     static QString fileNotFoundText(const QString &fileName);
     // Marks (or clears) the model's pedal list for rewriting, on the model's thread.
     static void setListFileNeedsRewrite(EffectModel *model, bool needed);
+    // True once this object has sent a command that changes what the pedal
+    // holds (a flash erase, a file delete or upload): a job that fails after
+    // it has left the pedal half changed.
+    bool hasChangedPedal() const { return m_changedPedal; }
 
     static const Bytes MidiCmd_identityRequest;
     static const Bytes MidiAns_identityRequestQuery;
@@ -306,4 +310,5 @@ private:
 
     std::unique_ptr<MidiPort> m_port;
     mutable Target m_target;
+    bool m_changedPedal = false;
 };

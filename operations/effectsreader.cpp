@@ -27,7 +27,11 @@ void EffectsReader::readInstalledEffects()
     // The reserved MS Plus numbers are read without a mode query.
     if (!DeviceManager::Instance()->isMsPlusDevice(m_midi.targetNumber()))
         steps << [this] { return m_midi.isDeviceInNormalMode(); };
-    steps << [this, firstGeneration] { return readInstalled(firstGeneration); };
+    steps << [this, firstGeneration] {
+        return JobSteps::explainCut(m_resultOk, readInstalled(firstGeneration), true,
+                                    tr("The import was cut short: the effect list may show only part of what the "
+                                       "pedal holds. Import again once the pedal answers."));
+    };
     emit readInstalledEffectsEnded(JobSteps::run(m_resultOk, steps));
 }
 

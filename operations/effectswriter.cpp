@@ -10,6 +10,7 @@
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "guithread.h"
+#include "jobsteps.h"
 #include "logger.h"
 
 #include <QThread>
@@ -530,7 +531,9 @@ void EffectsWriter::writeEffectsInNormalMode()
     const QString result = writeWithPcMode(uploads);
     // The pedal leaves PC mode however the write ended; its answer changes nothing.
     m_midi.offPcMode();
-    emit writeEnded(result);
+    emit writeEnded(JobSteps::explainCut(m_resultOk, result, m_midi.hasChangedPedal(),
+                                         tr("The write was cut short: the pedal's effect list may name effects that "
+                                            "it does not hold. The next write puts it right.")));
 }
 
 QString EffectsWriter::prepareUploads(Uploads &uploads)
@@ -784,7 +787,9 @@ void EffectsWriter::writeFsInFwUpdateMode()
         result = Builder::checkImage(image, m_plan.geometry.fsPageSize);
     if (result == m_resultOk)
         result = writeFs(image);
-    emit writeEnded(result);
+    emit writeEnded(JobSteps::explainCut(m_resultOk, result, m_midi.hasChangedPedal(),
+                                         tr("The write was cut short: the pedal's memory holds only part of the "
+                                            "effects. Write the effects again before you use the pedal.")));
 }
 
 QString EffectsWriter::fsWriteStep(const QString &what, const std::function<QString()> &step)

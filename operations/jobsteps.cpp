@@ -12,3 +12,10 @@ QString JobSteps::run(const QString &ok, const QVector<Step> &steps)
     }
     return ok;
 }
+
+QString JobSteps::explainCut(const QString &ok, const QString &result, bool cut, const QString &whatToDo)
+{
+    if (result == ok || !cut)
+        return result;
+    return whatToDo + QLatin1Char('\n') + result;
+}

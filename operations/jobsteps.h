@@ -19,4 +19,8 @@ public:
 
     // ok when every step returned ok, else the first other text.
     static QString run(const QString &ok, const QVector<Step> &steps);
+    // A failure that cut the job short once it had begun to change the pedal
+    // (or the list): what was cut and what to do, then the cause. Any other
+    // result is returned as it is.
+    static QString explainCut(const QString &ok, const QString &result, bool cut, const QString &whatToDo);
 };

@@ -12,6 +12,7 @@
 #include "fwwriter.h"
 #include "guithread.h"
 #include "jobrelease.h"
+#include "logger.h"
 #include "quitguard.h"
 
 #include <QThread>
@@ -31,6 +32,11 @@ ThreadManager::ThreadManager(QObject *parent)
     , m_deviceManager(DeviceManager::Instance())
 {
     qRegisterMetaType<DeviceManager::DeviceNumber>("DeviceManager::DeviceNumber");
+    // Once the program is ending no new scan starts; one under way ends first.
+    connect(QuitGuard::Instance(), &QuitGuard::endingChanged, this, [this]() {
+        if (QuitGuard::Instance()->isEnding())
+            emit stopDeviceSearchThreadSignal();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -41,7 +47,7 @@ void ThreadManager::startDeviceSearch()
     // Asked for from inside another caller's stop or job (a pedal report served
     // in its wait started a job of its own): a scan now would share the
     // pedal's ports with that caller's job.
-    if (isPedalBusy())
+    if (isPedalBusy() || QuitGuard::Instance()->isEnding())
         return;
     if (m_deviceSearchThread == nullptr)
         m_deviceSearchThread = new QThread;
@@ -140,7 +146,8 @@ QString ThreadManager::runPedalJob(QThread *&thread, Worker *&worker, int interv
 {
     if (isPedalBusy())
         return tr("Another operation with the pedal is still running. Try again when it has ended.");
-    if (QuitGuard::Instance()->isPending())
+    QuitGuard *guard = QuitGuard::Instance();
+    if (guard->isPending() || guard->isEnding())
         return tr("The program is closing: no new operation with the pedal is started.");
     // From the request to the release: a request to quit waits for all of it.
     const QuitGuard::Hold hold;
@@ -155,6 +162,11 @@ QString ThreadManager::runPedalJob(QThread *&thread, Worker *&worker, int interv
     const QString result = job.run(thread, interval, request, tr("Timeout expired"));
     (this->*release)();
     updatePedalBusy();
+    if (result != resultOk) {
+        Logger::Instance()->writeDebugLog(QStringLiteral("Operation with the pedal failed: ") + result);
+        // The user reads what happened before the program may end.
+        guard->dropPending();
+    }
     return result;
 }
 

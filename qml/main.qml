@@ -73,6 +73,14 @@ AppMainWindow {
         }
     }
 
+    // A request to end kept during a pedal job waits until the user has
+    // closed what the job left on screen.
+    Binding {
+        target: QuitGuard
+        property: "messagesOnScreen"
+        value: AppDialog.openDialogs > 0 || AppDialog.waitingRequests > 0
+    }
+
     Item {
         id: content
         objectName: "mainContent"
@@ -151,44 +159,19 @@ AppMainWindow {
         func: mainWindow.quitProgram
     }
 
-    // The fatal error's answer, whatever it is, ends the program.
-    Connections {
-        id: fatalErrorListener
-        target: AppDialog
-        enabled: false
-        function onSendAnswer(answer) {
-            fatalErrorListener.enabled = false
-            mainWindow.quitProgram()
-        }
-    }
-
-    // After the first list error is answered, the second one follows.
-    Connections {
-        id: secondListErrorListener
-        target: AppDialog
-        enabled: false
-        function onSendAnswer(answer) {
-            secondListErrorListener.enabled = false
-            mainWindow._showListError(2)
-        }
-    }
-
-    function _showError(title, message) {
-        AppDialog.icon = AppDialog.Error
-        AppDialog.buttons = AppDialog.Button.Ok
-        AppDialog.titleText = title
-        AppDialog.message = message
-        AppDialog.open()
+    function _showError(title, message, answered) {
+        AppDialog.ask({ icon: AppDialog.Error, buttons: AppDialog.Button.Ok, titleText: title, message: message },
+                      answered)
     }
 
     // Shows a start-up list error of one generation and clears its flag.
-    function _showListError(generation) {
+    function _showListError(generation, answered) {
         var text = generation === 1 ? AppGlobalVaribles.startupOpenFileGen1Text : AppGlobalVaribles.startupOpenFileGen2Text
         if (generation === 1)
             AppGlobalVaribles.startupOpenFileGen1Error = false
         else
             AppGlobalVaribles.startupOpenFileGen2Error = false
-        _showError(qsTr("Error") + Translator.emptyString, text)
+        _showError(qsTr("Error") + Translator.emptyString, text, answered)
     }
 
     // The lists that failed to open at start are reported one after another;
@@ -200,9 +183,10 @@ AppMainWindow {
             AppSettings.lastUsedEffectListFileGen1 = ""
         if (gen2)
             AppSettings.lastUsedEffectListFileGen2 = ""
+        // After the first error is answered, the second one follows.
         if (gen1 && gen2)
-            secondListErrorListener.enabled = true
-        if (gen1)
+            _showListError(1, function () { mainWindow._showListError(2) })
+        else if (gen1)
             _showListError(1)
         else if (gen2)
             _showListError(2)
@@ -215,9 +199,10 @@ AppMainWindow {
         for (var i = 0; i < popups.length; ++i)
             popups[i].parent = mainWindow.contentItem
 
+        // The fatal error's answer, whatever it is, ends the program.
         if (AppGlobalVaribles.isFatalError) {
-            fatalErrorListener.enabled = true
-            _showError(qsTr("Fatal error") + Translator.emptyString, AppGlobalVaribles.fatalErrorText)
+            _showError(qsTr("Fatal error") + Translator.emptyString, AppGlobalVaribles.fatalErrorText,
+                       function () { mainWindow.quitProgram() })
             return
         }
         _reportStartupListErrors()

@@ -5,7 +5,6 @@ import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import ThreadManager 1.0
 import Translator 1.0
-import UpdateMessageDialog 1.0
 import "../Common"
 import "../Common/functions.js" as Functions
 
@@ -262,25 +261,9 @@ Item {
             }
             aboutFrame.newVersionText = checkingResult
             aboutFrame.updateState = aboutFrame.updateFoundState
-            // The side bar's start-up listener may have asked already.
-            if (UpdateMessageDialog.visible)
-                return
-            UpdateMessageDialog.message = qsTr("New version %1 available").arg(checkingResult) + Translator.emptyString
-            answerListener.enabled = true
-            UpdateMessageDialog.open()
-        }
-    }
-
-    Connections {
-        id: answerListener
-        target: UpdateMessageDialog
-        enabled: false
-        function onSendAnswer(answer) {
-            answerListener.enabled = false
-            if (answer === UpdateMessageDialog.Update)
-                updateChecker.checkSaveAndRun()
-            else if (answer === UpdateMessageDialog.Skip)
-                AppSettings.skipUpdateBuildNumber = AppGlobalVaribles.newAppVersionBuild
+            // The side bar's start-up check may offer the same update: it is offered once.
+            Functions.offerUpdate(qsTr("New version %1 available").arg(checkingResult) + Translator.emptyString,
+                                  updateChecker)
         }
     }
 }

@@ -4,10 +4,14 @@ import QtQuick.Controls 2.15
 import QtQuick.Controls.impl 2.12
 import QtQuick.Layouts 1.15
 import AppColors 1.0
+import QuitGuard 1.0
+import ThreadManager 1.0
 import Translator 1.0
+import "dialogCount.js" as DialogCount
 
-// The one message and question dialog. A caller sets the fields, enables its
-// own answer listener (if it needs the answer) and opens it.
+// The one message and question dialog, and the one way to show a message or
+// ask a question: ask(request, answered). Requests are shown one at a time,
+// in turn; each answer reaches its own asker only.
 DialogFrame {
     id: dialog
     objectName: "appDialog"
@@ -22,9 +26,11 @@ DialogFrame {
     // is cleared when the dialog closes, so it never carries over to the next.
     property string titleText: ""
     property string message: ""
-    // File dialogs of the program that are open now (each counts itself in
-    // here), for whoever must not come in while the user answers one.
-    property int fileDialogsOpen: 0
+    // Dialogs of the program open now (shared dialogs, progress windows, file
+    // dialogs) and requests waiting for their turn: while either is above 0
+    // the user has something to read or answer.
+    property int openDialogs: 0
+    property int waitingRequests: 0
 
     signal sendAnswer(int answer)
 
@@ -47,12 +53,148 @@ DialogFrame {
 
     onClosed: titleText = ""
     // Escape rejects the dialog, which answers Cancel.
-    onRejected: sendAnswer(5)
+    onRejected: deliver(_takeRequest(), 5, dialog)
 
     function _answer(answer) {
+        var request = _takeRequest()
         close()
-        sendAnswer(answer)
+        deliver(request, answer, dialog)
     }
+
+    // Requests not shown yet, in their order, and the dialogs they were shown in.
+    property var _waiting: []
+    property var _targets: [dialog]
+    // True while an asker handles its answer: a question it asks then
+    // continues its own chain and goes before those waiting.
+    property bool _answering: false
+
+    // Shows a message or asks a question once no other dialog is open and no
+    // operation with the pedal runs, so that a job's result comes before what
+    // follows it. `request` holds icon, buttons, titleText and message (the
+    // defaults: Information, Ok, the icon's title, no text); with `dialog` it
+    // is shown in that shared dialog instead, whose fields it sets. A request
+    // with a `key` is refused while one with the same key is shown or waits.
+    // `answered(answer)`, if given, is called with this request's answer only.
+    // Nothing is shown once the program is ending. False when refused.
+    function ask(request, answered) {
+        if (request.key !== undefined && _holds(request.key))
+            return false
+        return _enqueue({ request: request, answered: answered })
+    }
+
+    // Runs `action` at its turn, as a request would be shown: for a chain of
+    // questions that must look at the lists only once it is its turn (a save
+    // question asked behind another one would otherwise name a list that the
+    // answer to the first has since replaced). Its own questions come first.
+    function takeTurn(action) {
+        return _enqueue({ run: action })
+    }
+
+    function _enqueue(entry) {
+        if (QuitGuard.ending)
+            return false
+        if (_answering)
+            _waiting.unshift(entry)
+        else
+            _waiting.push(entry)
+        waitingRequests = _waiting.length
+        _serve()
+        return true
+    }
+
+    // An error with the Ok button; `titleText` may be left out.
+    function showError(message, titleText) {
+        return ask({ icon: 1, buttons: 1, titleText: titleText !== undefined ? titleText : "", message: message })
+    }
+
+    // Called by the shared dialogs with the answer to the request they showed.
+    function deliver(entry, answer, target) {
+        target.sendAnswer(answer)
+        if (entry !== null && entry.answered !== undefined)
+            _asAsker(function () { entry.answered(answer) })
+    }
+
+    function _asAsker(action) {
+        var outer = _answering
+        _answering = true
+        try {
+            action()
+        } finally {
+            _answering = outer
+        }
+    }
+
+    // Tests only: drops the requests not shown yet.
+    function dropWaitingRequests() {
+        _waiting = []
+        waitingRequests = 0
+    }
+
+    function _holds(key) {
+        for (var i = 0; i < _waiting.length; ++i)
+            if (_waiting[i].request !== undefined && _waiting[i].request.key === key)
+                return true
+        for (var j = 0; j < _targets.length; ++j) {
+            var shown = _targets[j]._request
+            if (_targets[j].visible && shown !== null && shown.request.key === key)
+                return true
+        }
+        return false
+    }
+
+    function _serve() {
+        while (_waiting.length > 0 && openDialogs === 0 && !ThreadManager.pedalBusy) {
+            if (QuitGuard.ending) {
+                dropWaitingRequests()
+                return
+            }
+            var entry = _waiting.shift()
+            waitingRequests = _waiting.length
+            if (entry.run !== undefined)
+                _asAsker(entry.run)
+            else
+                _show(entry)
+        }
+    }
+
+    function _show(entry) {
+        var request = entry.request
+        var target = request.dialog !== undefined ? request.dialog : dialog
+        if (target === dialog) {
+            icon = request.icon !== undefined ? request.icon : 0
+            buttons = request.buttons !== undefined ? request.buttons : 1
+            titleText = request.titleText !== undefined ? request.titleText : ""
+            message = request.message !== undefined ? request.message : ""
+        } else {
+            for (var name in request)
+                if (name !== "dialog" && name !== "key")
+                    target[name] = request[name]
+            if (_targets.indexOf(target) < 0)
+                _targets.push(target)
+        }
+        target._request = entry
+        target._requestOpening = true
+        target.open()
+    }
+
+    function _serveLater() {
+        if (_waiting.length > 0)
+            Qt.callLater(_serve)
+    }
+
+    onOpenDialogsChanged: {
+        if (openDialogs === 0)
+            _serveLater()
+    }
+
+    Connections {
+        target: ThreadManager
+        function onPedalBusyChanged() {
+            dialog._serveLater()
+        }
+    }
+
+    Component.onCompleted: DialogCount.attach(dialog)
 
     Item {
         id: iconArea

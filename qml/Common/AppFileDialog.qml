@@ -1,5 +1,5 @@
 import QtQuick 2.15
-import AppDialog 1.0
+import "dialogCount.js" as DialogCount
 
 // The platform's file or folder dialog (the QML one where the platform has
 // none), made when first opened. Callers read `fileUrl` in onAccepted; for a
@@ -16,10 +16,15 @@ Item {
     property bool selectFolder: false
     readonly property bool isOpen: loader.item !== null && loader.item.visible
     // Counted where the program looks before it comes in with a question of its own.
-    onIsOpenChanged: AppDialog.fileDialogsOpen += isOpen ? 1 : -1
+    onIsOpenChanged: {
+        if (isOpen)
+            DialogCount.opened()
+        else
+            DialogCount.closed()
+    }
     Component.onDestruction: {
         if (isOpen)
-            AppDialog.fileDialogsOpen -= 1
+            DialogCount.closed()
     }
     property url fileUrl
 

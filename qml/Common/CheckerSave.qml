@@ -24,7 +24,15 @@ Item {
     // The check is over: the action has run and returned, or it did not run.
     signal ended(bool actionRan)
 
+    // Runs at its turn among the program's messages and questions, so that
+    // it looks at the lists as they are once the user has dealt with what
+    // came before; refused once the program is ending.
     function checkSaveAndRun() {
+        if (!AppDialog.takeTurn(_check))
+            ended(false)
+    }
+
+    function _check() {
         switch (AppSettings.saveEffectListFileAtExitProgram) {
         case AppSettings.Autosave:
             _autosaveFrom(1)
@@ -87,26 +95,24 @@ Item {
                 + qsTr("Effects generation: ") + generation + Translator.emptyString
     }
 
-    function _open(icon, title, text, listener) {
-        AppDialog.icon = icon
-        AppDialog.buttons = AppDialog.Button.Save | AppDialog.Button.DontSave | AppDialog.Button.Cancel
-        AppDialog.titleText = title
-        AppDialog.message = text
-        listener.enabled = true
-        AppDialog.open()
+    // A question with Save, Don't Save and Cancel; a refused one (the program
+    // is ending) runs nothing.
+    function _open(icon, title, text, answered) {
+        if (!AppDialog.ask({ icon: icon, buttons: AppDialog.Button.Save | AppDialog.Button.DontSave | AppDialog.Button.Cancel,
+                             titleText: title, message: text }, answered))
+            ended(false)
     }
 
     // The save's error and the question: Save chooses another file, Don't Save
     // goes on without this list, Cancel keeps everything as it is.
     function _askAfterFailedAutosave(generation, error) {
-        failedSaveListener.generation = generation
         _open(AppDialog.Error, qsTr("Error") + Translator.emptyString, error + "\n" + _question(generation),
-              failedSaveListener)
+              function (answer) { checker._answerFailedAutosave(generation, answer) })
     }
 
     function _checkGen1() {
         if (AppGlobalVaribles.effectListEditedGen1) {
-            _ask(1, gen1Listener)
+            _ask(1)
             return
         }
         if (AppGlobalVaribles.currentEffectGeneration === 1)
@@ -116,13 +122,14 @@ Item {
 
     onStartCheckGen2_signal: {
         if (AppGlobalVaribles.effectListEditedGen2)
-            _ask(2, gen2Listener)
+            _ask(2)
         else
             _clearEditedAndRun()
     }
 
-    function _ask(generation, listener) {
-        _open(AppDialog.Question, qsTr("Question") + Translator.emptyString, _question(generation), listener)
+    function _ask(generation) {
+        _open(AppDialog.Question, qsTr("Question") + Translator.emptyString, _question(generation),
+              function (answer) { checker._answer(generation, answer) })
     }
 
     function _goOnAfter(generation) {
@@ -189,38 +196,6 @@ Item {
         default:
             ended(false)
             break
-        }
-    }
-
-    Connections {
-        id: gen1Listener
-        target: AppDialog
-        enabled: false
-        function onSendAnswer(answer) {
-            gen1Listener.enabled = false
-            checker._answer(1, answer)
-        }
-    }
-
-    Connections {
-        id: gen2Listener
-        target: AppDialog
-        enabled: false
-        function onSendAnswer(answer) {
-            gen2Listener.enabled = false
-            checker._answer(2, answer)
-        }
-    }
-
-    Connections {
-        id: failedSaveListener
-        objectName: checker.objectName + "FailedSaveListener"
-        property int generation: 1
-        target: AppDialog
-        enabled: false
-        function onSendAnswer(answer) {
-            failedSaveListener.enabled = false
-            checker._answerFailedAutosave(failedSaveListener.generation, answer)
         }
     }
 

@@ -1,10 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import AppColors 1.0
+import QuitGuard 1.0
 import Translator 1.0
 
 // Shown while a request to end the program waits for the pedal operation
-// under way: it stands above the progress windows, which stay modal.
+// under way, and then for the user to close what it left on screen: it
+// stands above the progress windows, which stay modal.
 Popup {
     id: note
 
@@ -25,7 +27,8 @@ Popup {
     contentItem: Label {
         id: noteText
         objectName: "closingNoteMessage"
-        text: qsTr("The program will close when the operation with the pedal has ended. Do not disconnect the pedal until then.")
+        text: (QuitGuard.busy ? qsTr("The program will close when the operation with the pedal has ended. Do not disconnect the pedal until then.")
+                              : qsTr("The program will close when you have closed this message."))
               + Translator.emptyString
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap

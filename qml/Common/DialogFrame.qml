@@ -2,11 +2,13 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import AppColors 1.0
 import AppGlobalVaribles 1.0
+import "dialogCount.js" as DialogCount
 
 // The common frame of the dialogs and progress windows: a modal dialog centred
 // on the window, a background inset by one pixel and a title area on top.
 // Content goes below the title, in `contentArea`. Escape rejects it where
-// closePolicy allows.
+// closePolicy allows. Each open frame is counted (dialogCount.js), so that
+// a request to show something else waits until the user has closed it.
 Dialog {
     id: frame
 
@@ -25,6 +27,34 @@ Dialog {
     footer: null
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape
+
+    // The request of AppDialog.ask that this frame shows, until it is
+    // answered; an opening by other means shows none.
+    property var _request: null
+    property bool _requestOpening: false
+    property bool _counted: false
+
+    onAboutToShow: {
+        if (!_requestOpening)
+            _request = null
+        _requestOpening = false
+        if (!_counted) {
+            _counted = true
+            DialogCount.opened()
+        }
+    }
+    onAboutToHide: {
+        if (_counted) {
+            _counted = false
+            DialogCount.closed()
+        }
+    }
+    // The request being answered, taken so that it is answered once.
+    function _takeRequest() {
+        var request = _request
+        _request = null
+        return request
+    }
 
     background: Rectangle {
         color: AppColors.onSecondaryInactive

@@ -3,6 +3,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import AppColors 1.0
+import AppDialog 1.0
 import AppGlobalVaribles 1.0
 import Translator 1.0
 import "functions.js" as Functions
@@ -27,11 +28,13 @@ DialogFrame {
     height: _withNotes ? 480 : 170
 
     onAboutToShow: _withNotes = AppGlobalVaribles.releaseNotes !== ""
-    onRejected: sendAnswer(1)
+    // Asked through AppDialog.ask, which hands the answer to its asker.
+    onRejected: AppDialog.deliver(_takeRequest(), 1, dialog)
 
     function _answer(answer) {
+        var request = _takeRequest()
         close()
-        sendAnswer(answer)
+        AppDialog.deliver(request, answer, dialog)
     }
 
     ColumnLayout {

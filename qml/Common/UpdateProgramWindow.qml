@@ -56,11 +56,7 @@ DialogFrame {
         function onUpdateError(errorMessage) {
             downloadListener.enabled = false
             window.close()
-            AppDialog.icon = AppDialog.Error
-            AppDialog.buttons = AppDialog.Button.Ok
-            AppDialog.titleText = qsTr("Update error") + Translator.emptyString
-            AppDialog.message = errorMessage
-            AppDialog.open()
+            AppDialog.showError(errorMessage, qsTr("Update error") + Translator.emptyString)
         }
     }
 

@@ -2,6 +2,8 @@
 .import AppSettings 1.0 as AppSettingsModule
 .import AppGlobalVaribles 1.0 as AppGlobalVariblesModule
 .import UpdateProgramWindow 1.0 as UpdateProgramWindowModule
+.import UpdateMessageDialog 1.0 as UpdateMessageDialogModule
+.import AppDialog 1.0 as AppDialogModule
 
 // The colour with the same hue, saturation and lightness and the given alpha.
 function setColorAlpha(color, alpha) {
@@ -119,6 +121,18 @@ function donatePageUrl() {
 
 // Installs the offered version: the update window on Windows, elsewhere the
 // download page in the browser.
+// Offers the update found, once however many checks found it: "Update" runs
+// the caller's save check before the update, "Skip" remembers the build.
+function offerUpdate(message, updateChecker) {
+    AppDialogModule.AppDialog.ask({ dialog: UpdateMessageDialogModule.UpdateMessageDialog, key: "updateOffer",
+                                    message: message }, function (answer) {
+        if (answer === UpdateMessageDialogModule.UpdateMessageDialog.Update)
+            updateChecker.checkSaveAndRun()
+        else if (answer === UpdateMessageDialogModule.UpdateMessageDialog.Skip)
+            AppSettingsModule.AppSettings.skipUpdateBuildNumber = AppGlobalVariblesModule.AppGlobalVaribles.newAppVersionBuild
+    })
+}
+
 function updateProgram() {
     if (AppGlobalVariblesModule.AppGlobalVaribles.os === "Windows") {
         UpdateProgramWindowModule.UpdateProgramWindow.open()

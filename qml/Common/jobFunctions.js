@@ -14,17 +14,11 @@ function handleJobResult(result, progressWindows) {
         return true
     for (var i = 0; i < progressWindows.length; ++i)
         progressWindows[i].close()
-    if (result === "SwitchToUpdateMode" || result === "SwitchToNormalMode") {
-        var modeDialog = DeviceModeDialogModule.DeviceModeDialog
-        modeDialog.isFWUpdateMode = result === "SwitchToUpdateMode"
-        modeDialog.open()
-        return false
-    }
     var dialog = AppDialogModule.AppDialog
-    dialog.icon = AppDialogModule.AppDialog.Error
-    dialog.buttons = AppDialogModule.AppDialog.Button.Ok
-    dialog.message = result
-    dialog.open()
+    if (result === "SwitchToUpdateMode" || result === "SwitchToNormalMode")
+        dialog.ask({ dialog: DeviceModeDialogModule.DeviceModeDialog, isFWUpdateMode: result === "SwitchToUpdateMode" })
+    else
+        dialog.showError(result)
     return false
 }
 
@@ -38,10 +32,11 @@ function handleJobResult(result, progressWindows) {
 // false calls the job off. Nothing starts while another job runs or the
 // search is being stopped (a pedal report served in such a wait must not
 // start a job of its own), nor once the program is to close after the
-// operation under way. Returns true for "ok".
+// operation under way or is ending. Returns true for "ok".
 function runPedalJob(progressListener, openWindow, job, progressWindows, stillWanted) {
     var threads = ThreadManagerModule.ThreadManager
-    if (threads.pedalBusy || QuitGuardModule.QuitGuard.pending)
+    var guard = QuitGuardModule.QuitGuard
+    if (threads.pedalBusy || guard.pending || guard.ending)
         return false
     threads.stopDeviceSearch()
     try {

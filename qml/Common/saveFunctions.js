@@ -22,12 +22,7 @@ function suffix(filePath) {
 }
 
 function _showError(message) {
-    var dialog = AppDialogModule.AppDialog
-    dialog.icon = AppDialogModule.AppDialog.Error
-    dialog.buttons = AppDialogModule.AppDialog.Button.Ok
-    dialog.titleText = qsTr("Error") + TranslatorModule.Translator.emptyString
-    dialog.message = message
-    dialog.open()
+    AppDialogModule.AppDialog.showError(message, qsTr("Error") + TranslatorModule.Translator.emptyString)
 }
 
 // Notes the file as the generation's list: its last-used key, its file and a
@@ -108,27 +103,24 @@ function clearEffectList(generation) {
     }
 }
 
-// Asks whether to save the current list before it is replaced. The caller's
-// listener (a Connections on AppDialog, disabled at rest) gets the answer.
-function _askSaveChanges(listener) {
+// Asks whether to save the current list before it is replaced; `answered`
+// gets the answer.
+function _askSaveChanges(answered) {
     var dialog = AppDialogModule.AppDialog
     var file = _globals().currentEffectListFile
-    dialog.icon = AppDialogModule.AppDialog.Question
-    dialog.buttons = AppDialogModule.AppDialog.Button.Save | AppDialogModule.AppDialog.Button.DontSave
-            | AppDialogModule.AppDialog.Button.Cancel
-    dialog.titleText = qsTr("Save file") + TranslatorModule.Translator.emptyString
-    if (file === "")
-        dialog.message = qsTr("Save changes in file?") + TranslatorModule.Translator.emptyString
-    else
-        dialog.message = qsTr("Save changes in file: \"%1\"?").arg(_effectManager().getFileNameFromFullPath(file) + ".kvx")
-    listener.enabled = true
-    dialog.open()
+    var message = file === "" ? qsTr("Save changes in file?") + TranslatorModule.Translator.emptyString
+                              : qsTr("Save changes in file: \"%1\"?").arg(_effectManager().getFileNameFromFullPath(file) + ".kvx")
+    dialog.ask({ icon: AppDialogModule.AppDialog.Question,
+                 buttons: AppDialogModule.AppDialog.Button.Save | AppDialogModule.AppDialog.Button.DontSave
+                          | AppDialogModule.AppDialog.Button.Cancel,
+                 titleText: qsTr("Save file") + TranslatorModule.Translator.emptyString,
+                 message: message }, answered)
 }
 
-function openFileWithSaveRequest(listener) {
-    _askSaveChanges(listener)
+function openFileWithSaveRequest(answered) {
+    _askSaveChanges(answered)
 }
 
-function clearEffectListWithSaveRequest(listener) {
-    _askSaveChanges(listener)
+function clearEffectListWithSaveRequest(answered) {
+    _askSaveChanges(answered)
 }

@@ -10,12 +10,9 @@ import DeviceModeDialog 1.0
 import DrumManager 1.0
 import EffectManager 1.0
 import RadialBar 1.0
-import ReadAllPatchesProgressWindow 1.0
 import ReadProgressWindow 1.0
 import ThreadManager 1.0
 import Translator 1.0
-import UpdateMessageDialog 1.0
-import UpdateProgramWindow 1.0
 import WriteDoubleProgressWindow 1.0
 import WriteProgressWindow 1.0
 import "../Common"
@@ -107,21 +104,19 @@ Item {
     }
 
     function newList() {
-        if (AppGlobalVaribles.currentEffectListEdited) {
-            clearEffectListWithSaveRequestConnection.generation = _generation()
-            SaveFunctions.clearEffectListWithSaveRequest(clearEffectListWithSaveRequestConnection)
-        } else {
-            SaveFunctions.clearEffectList(_generation())
-        }
+        var generation = _generation()
+        if (AppGlobalVaribles.currentEffectListEdited)
+            SaveFunctions.clearEffectListWithSaveRequest(function (answer) { toolBar._answerBeforeNew(generation, answer) })
+        else
+            SaveFunctions.clearEffectList(generation)
     }
 
     function openList() {
-        if (AppGlobalVaribles.currentEffectListEdited) {
-            openFileWithSaveRequestConnection.generation = _generation()
-            SaveFunctions.openFileWithSaveRequest(openFileWithSaveRequestConnection)
-        } else {
+        var generation = _generation()
+        if (AppGlobalVaribles.currentEffectListEdited)
+            SaveFunctions.openFileWithSaveRequest(function (answer) { toolBar._answerBeforeOpen(generation, answer) })
+        else
             _openFileDialog(openDialog)
-        }
     }
 
     function saveList() {
@@ -146,36 +141,20 @@ Item {
             then()
     }
 
-    Connections {
-        id: clearEffectListWithSaveRequestConnection
-        objectName: "clearEffectListWithSaveRequestConnection"
-        property int generation: 1
-        target: AppDialog
-        enabled: false
-        function onSendAnswer(answer) {
-            clearEffectListWithSaveRequestConnection.enabled = false
-            var generation = clearEffectListWithSaveRequestConnection.generation
-            if (answer === AppDialog.Answer.Save)
-                toolBar._saveThen(generation, saveAsThenClearDialog, function () { SaveFunctions.clearEffectList(generation) })
-            else if (answer === AppDialog.Answer.DontSave)
-                SaveFunctions.clearEffectList(generation)
-        }
+    // The save question before New, for the generation it was asked about.
+    function _answerBeforeNew(generation, answer) {
+        if (answer === AppDialog.Answer.Save)
+            _saveThen(generation, saveAsThenClearDialog, function () { SaveFunctions.clearEffectList(generation) })
+        else if (answer === AppDialog.Answer.DontSave)
+            SaveFunctions.clearEffectList(generation)
     }
 
-    Connections {
-        id: openFileWithSaveRequestConnection
-        objectName: "openFileWithSaveRequestConnection"
-        property int generation: 1
-        target: AppDialog
-        enabled: false
-        function onSendAnswer(answer) {
-            openFileWithSaveRequestConnection.enabled = false
-            var generation = openFileWithSaveRequestConnection.generation
-            if (answer === AppDialog.Answer.Save)
-                toolBar._saveThen(generation, saveAsThenOpenDialog, function () { toolBar._openFileDialog(openDialog, generation) })
-            else if (answer === AppDialog.Answer.DontSave)
-                toolBar._openFileDialog(openDialog, generation)
-        }
+    // The save question before Open.
+    function _answerBeforeOpen(generation, answer) {
+        if (answer === AppDialog.Answer.Save)
+            _saveThen(generation, saveAsThenOpenDialog, function () { toolBar._openFileDialog(openDialog, generation) })
+        else if (answer === AppDialog.Answer.DontSave)
+            _openFileDialog(openDialog, generation)
     }
 
     AppFileDialog {
@@ -231,11 +210,7 @@ Item {
     // Pedal jobs
 
     function _showError(message) {
-        AppDialog.icon = AppDialog.Error
-        AppDialog.buttons = AppDialog.Button.Ok
-        AppDialog.titleText = qsTr("Error") + Translator.emptyString
-        AppDialog.message = message
-        AppDialog.open()
+        AppDialog.showError(message, qsTr("Error") + Translator.emptyString)
     }
 
     function _deviceState() {
@@ -299,8 +274,7 @@ Item {
     function _openDeviceModeDialog(fwUpdateMode) {
         WriteProgressWindow.close()
         WriteDoubleProgressWindow.close()
-        DeviceModeDialog.isFWUpdateMode = fwUpdateMode
-        DeviceModeDialog.open()
+        AppDialog.ask({ dialog: DeviceModeDialog, isFWUpdateMode: fwUpdateMode })
     }
 
     // Planned files in the pedal against the model's limit.
@@ -445,13 +419,10 @@ Item {
                 && !DeviceManager.isMsPlusDevice(AppGlobalVaribles.currentDeviceIndex)
     }
 
-    // Something the user is reading or answering: any message, question,
-    // progress window or file dialog of the program. An import now would close
-    // it, take its answer or replace the list under it.
-    readonly property bool _userIsBusy: AppDialog.visible || AppDialog.fileDialogsOpen > 0 || DeviceModeDialog.visible
-                                        || UpdateMessageDialog.visible || UpdateProgramWindow.visible
-                                        || ReadProgressWindow.visible || WriteProgressWindow.visible
-                                        || WriteDoubleProgressWindow.visible || ReadAllPatchesProgressWindow.visible
+    // Something the user is reading or answering, or that waits to be shown:
+    // any message, question, progress window or file dialog of the program.
+    // An import now would come between them or replace the list under them.
+    readonly property bool _userIsBusy: AppDialog.openDialogs > 0 || AppDialog.waitingRequests > 0
     on_UserIsBusyChanged: {
         if (!_userIsBusy)
             _runHeldAutoImportLater()
@@ -526,26 +497,19 @@ Item {
         _autoImportModel = model
         var file = AppGlobalVaribles.currentEffectListFile
         var name = (file !== "" ? EffectManager.getFileNameFromFullPath(file) : qsTr("untitled")) + ".kvx"
-        AppDialog.icon = AppDialog.Question
-        AppDialog.buttons = AppDialog.Button.Yes | AppDialog.Button.No
-        AppDialog.titleText = qsTr("Pedal connected") + Translator.emptyString
-        AppDialog.message = qsTr("%1 has connected. Replace the effect list \"%2\" with the effects installed in the pedal?")
-                .arg(DeviceManager.currentDeviceName).arg(name) + Translator.emptyString
-        replaceListConnection.enabled = true
-        AppDialog.open()
+        var asked = AppDialog.ask({ icon: AppDialog.Question, buttons: AppDialog.Button.Yes | AppDialog.Button.No,
+                                    titleText: qsTr("Pedal connected") + Translator.emptyString,
+                                    message: qsTr("%1 has connected. Replace the effect list \"%2\" with the effects installed in the pedal?")
+                                             .arg(DeviceManager.currentDeviceName).arg(name) + Translator.emptyString },
+                                  function (answer) { toolBar._answerBeforeReplacing(answer) })
+        if (!asked)
+            _autoImportModel = -1
     }
 
-    Connections {
-        id: replaceListConnection
-        objectName: "replaceListConnection"
-        target: AppDialog
-        enabled: false
-        function onSendAnswer(answer) {
-            replaceListConnection.enabled = false
-            toolBar._autoImportModel = -1
-            if (answer === AppDialog.Answer.Yes && toolBar._autoImportWanted())
-                toolBar._beginAutoImport(AppGlobalVaribles.currentDeviceIndex)
-        }
+    function _answerBeforeReplacing(answer) {
+        _autoImportModel = -1
+        if (answer === AppDialog.Answer.Yes && _autoImportWanted())
+            _beginAutoImport(AppGlobalVaribles.currentDeviceIndex)
     }
 
     // The chosen model when it is connected, else -1: its import is due

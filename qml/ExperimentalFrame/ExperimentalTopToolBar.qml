@@ -60,10 +60,7 @@ Item {
     function runCommand(button, listener, job) {
         button.enabled = false
         if (!AppGlobalVaribles.isDeviceConnected) {
-            AppDialog.icon = AppDialog.Error
-            AppDialog.buttons = AppDialog.Button.Ok
-            AppDialog.message = "Device not connected"
-            AppDialog.open()
+            AppDialog.showError("Device not connected")
         } else {
             JobFunctions.runPedalJob(listener, _openProgressWindow, job, [WriteProgressWindow])
         }

@@ -73,11 +73,8 @@ Item {
                 startButton.enabled = false
                 var entry = firmwareFrame.targets[targetComboBox.currentIndex]
                 if (!AppGlobalVaribles.isDeviceConnected) {
-                    AppDialog.icon = AppDialog.Error
-                    AppDialog.buttons = AppDialog.Button.Ok
-                    AppDialog.titleText = qsTr("Error") + Translator.emptyString
-                    AppDialog.message = qsTr("Device not connected") + Translator.emptyString
-                    AppDialog.open()
+                    AppDialog.showError(qsTr("Device not connected") + Translator.emptyString,
+                                        qsTr("Error") + Translator.emptyString)
                 } else if (entry !== undefined) {
                     JobFunctions.runPedalJob(progressListener, _openProgressWindow,
                                              function() { return ThreadManager.changeFirmware(entry.target) },

@@ -49,10 +49,7 @@ Item {
 
     // A reminder that a change works from the next start; nothing to answer.
     function showRestartMessage(message) {
-        AppDialog.icon = AppDialog.Icon.Information
-        AppDialog.buttons = AppDialog.Button.Ok
-        AppDialog.message = message
-        AppDialog.open()
+        AppDialog.ask({ icon: AppDialog.Icon.Information, buttons: AppDialog.Button.Ok, message: message })
     }
 
     function restartForFolderText() {

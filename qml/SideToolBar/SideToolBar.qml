@@ -6,7 +6,6 @@ import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import ThreadManager 1.0
 import Translator 1.0
-import UpdateMessageDialog 1.0
 import "../SideToolButton"
 import "../Common"
 import "../Common/functions.js" as Functions
@@ -125,26 +124,9 @@ Rectangle {
             }
             AppGlobalVaribles.appUpdateAvailable = true
             AppGlobalVaribles.appUpdateUrl = url
-            // A check from the about frame may hand the same result to its own
-            // listener: one question, one answer listener.
-            if (UpdateMessageDialog.visible)
-                return
-            UpdateMessageDialog.message = qsTr("New version %1 available").arg(checkingResult) + Translator.emptyString
-            updateAnswerListener.enabled = true
-            UpdateMessageDialog.open()
-        }
-    }
-
-    Connections {
-        id: updateAnswerListener
-        target: UpdateMessageDialog
-        enabled: false
-        function onSendAnswer(answer) {
-            updateAnswerListener.enabled = false
-            if (answer === UpdateMessageDialog.Update)
-                updateChecker.checkSaveAndRun()
-            else if (answer === UpdateMessageDialog.Skip)
-                AppSettings.skipUpdateBuildNumber = AppGlobalVaribles.newAppVersionBuild
+            // A check from the about frame may offer the same update: it is offered once.
+            Functions.offerUpdate(qsTr("New version %1 available").arg(checkingResult) + Translator.emptyString,
+                                  updateChecker)
         }
     }
 

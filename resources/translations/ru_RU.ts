@@ -220,6 +220,10 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>The program will close when the operation with the pedal has ended. Do not disconnect the pedal until then.</source>
         <translation>Программа закроется, когда завершится операция с педалью. До тех пор не отключайте педаль.</translation>
     </message>
+    <message>
+        <source>The program will close when you have closed this message.</source>
+        <translation>Программа закроется, когда вы закроете это сообщение.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceModeDialog</name>
@@ -432,6 +436,10 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     <message>
         <source>Preparation</source>
         <translation>Подготовка</translation>
+    </message>
+    <message>
+        <source>The import was cut short: the effect list may show only part of what the pedal holds. Import again once the pedal answers.</source>
+        <translation>Импорт прерван: список эффектов может показывать лишь часть того, что есть в педали. Повторите импорт, когда педаль будет отвечать.</translation>
     </message>
 </context>
 <context>
@@ -648,6 +656,14 @@ Previous file: %4</source>
     <message>
         <source>The program is closing: nothing was written to the pedal.</source>
         <translation>Программа закрывается: в педаль ничего не записано.</translation>
+    </message>
+    <message>
+        <source>The write was cut short: the pedal&apos;s effect list may name effects that it does not hold. The next write puts it right.</source>
+        <translation>Запись прервана: список эффектов педали может называть эффекты, которых в ней нет. Следующая запись это исправит.</translation>
+    </message>
+    <message>
+        <source>The write was cut short: the pedal&apos;s memory holds only part of the effects. Write the effects again before you use the pedal.</source>
+        <translation>Запись прервана: в памяти педали записана лишь часть эффектов. Запишите эффекты ещё раз, прежде чем пользоваться педалью.</translation>
     </message>
 </context>
 <context>
@@ -871,6 +887,10 @@ If an error occurs, it is recommended to update the firmware with the original f
         <source>Preparation</source>
         <translation>Подготовка</translation>
     </message>
+    <message>
+        <source>The file system image was written only in part. Write it again before you use the pedal.</source>
+        <translation>Образ файловой системы записан лишь частично. Запишите его ещё раз, прежде чем пользоваться педалью.</translation>
+    </message>
 </context>
 <context>
     <name>FwChanger</name>
@@ -878,12 +898,20 @@ If an error occurs, it is recommended to update the firmware with the original f
         <source>Preparation</source>
         <translation>Подготовка</translation>
     </message>
+    <message>
+        <source>The firmware change was cut short. Run it again before you use the pedal.</source>
+        <translation>Смена прошивки прервана. Повторите её, прежде чем пользоваться педалью.</translation>
+    </message>
 </context>
 <context>
     <name>FwWriter</name>
     <message>
         <source>Preparation</source>
         <translation>Подготовка</translation>
+    </message>
+    <message>
+        <source>The firmware image was written only in part. Write it again before you use the pedal.</source>
+        <translation>Образ прошивки записан лишь частично. Запишите его ещё раз, прежде чем пользоваться педалью.</translation>
     </message>
 </context>
 <context>

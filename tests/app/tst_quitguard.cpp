@@ -1,6 +1,7 @@
 // Requests to end the program while the GUI thread waits for a pedal job:
-// kept until the last wait is over, then carried out once, from the event
-// loop; a job is never cut by them and none starts after them.
+// kept until the last wait is over and the user has closed what is on
+// screen, then carried out once, from the event loop; a job is never cut by
+// them, one that fails drops them, and once the end is under way no job starts.
 #include "quitguard.h"
 #include "threadmanager.h"
 #include "virtualmidibus.h"
@@ -18,7 +19,8 @@ private slots:
     void idleRequestIsCarriedOutAtOnce();
     void requestDuringAWaitIsKept_data();
     void requestDuringAWaitIsKept();
-    void pedalJobRunsToItsEnd();
+    void keptRequestWaitsForTheMessagesOnScreen();
+    void failedJobDropsTheKeptRequest();
 
 private:
     QuitGuard *guard() { return QuitGuard::Instance(); }
@@ -43,6 +45,8 @@ void TestQuitGuard::init()
 {
     QCoreApplication::processEvents();
     m_exits.clear();
+    guard()->resumeForTest();
+    guard()->setMessagesOnScreen(false);
     QVERIFY(!guard()->isBusy());
     QVERIFY(!guard()->isPending());
 }
@@ -50,13 +54,20 @@ void TestQuitGuard::init()
 void TestQuitGuard::idleRequestIsCarriedOutAtOnce()
 {
     QSignalSpy closeDue(guard(), &QuitGuard::closeDue);
-    guard()->requestQuit(3);
-    QCOMPARE(m_exits, QList<int>{3});
     // A close request is not held back: the window asks its questions itself.
     QVERIFY(!guard()->deferClose());
+    guard()->requestQuit(3);
+    QCOMPARE(m_exits, QList<int>{3});
+    QVERIFY(guard()->isEnding());
+    // Ending: later requests change nothing and no pedal job starts.
+    QVERIFY(guard()->deferClose());
+    guard()->requestQuit(0);
     QCoreApplication::processEvents();
+    QCOMPARE(m_exits, QList<int>{3});
     QCOMPARE(closeDue.count(), 0);
     QVERIFY(!guard()->isPending());
+    QCOMPARE(ThreadManager::Instance()->readInstalledEffects(),
+             QStringLiteral("The program is closing: no new operation with the pedal is started."));
 }
 
 void TestQuitGuard::requestDuringAWaitIsKept_data()
@@ -108,7 +119,40 @@ void TestQuitGuard::requestDuringAWaitIsKept()
     QVERIFY(!guard()->isPending());
 }
 
-void TestQuitGuard::pedalJobRunsToItsEnd()
+void TestQuitGuard::keptRequestWaitsForTheMessagesOnScreen()
+{
+    QSignalSpy closeDue(guard(), &QuitGuard::closeDue);
+    {
+        const QuitGuard::Hold job;
+        guard()->requestQuit(0);
+        QVERIFY(guard()->deferClose());
+        // What the job leaves on screen (its last progress window, say).
+        guard()->setMessagesOnScreen(true);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(m_exits.isEmpty());
+    QVERIFY(guard()->isPending());
+    // A close request meanwhile asks nothing: the kept request is carried out.
+    QVERIFY(guard()->deferClose());
+    guard()->setMessagesOnScreen(false);
+    QVERIFY(m_exits.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_exits, QList<int>{0});
+    QCOMPARE(closeDue.count(), 0);
+    // A second request while the first waits for the user ends at once.
+    guard()->resumeForTest();
+    {
+        const QuitGuard::Hold job;
+        guard()->requestQuit(0);
+        guard()->setMessagesOnScreen(true);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(m_exits, QList<int>{0});
+    guard()->requestQuit(4);
+    QCOMPARE(m_exits, (QList<int>{0, 4}));
+}
+
+void TestQuitGuard::failedJobDropsTheKeptRequest()
 {
     ThreadManager *threads = ThreadManager::Instance();
     QObject context;
@@ -122,18 +166,16 @@ void TestQuitGuard::pedalJobRunsToItsEnd()
     });
     // The worker's own result, not a success made up by the request to end.
     QCOMPARE(threads->writeFs(QStringLiteral("file:///nothing.bin")), QStringLiteral("Device not found"));
+    disconnect(threads, nullptr, &context, nullptr);
     QVERIFY(busyDuringJob);
     QVERIFY(exitsDuringJob.isEmpty());
-    QVERIFY(m_exits.isEmpty());
-    QVERIFY(guard()->isPending());
-    // Until the program has ended, no other job starts.
-    disconnect(threads, nullptr, &context, nullptr);
-    {
-        const QuitGuard::Hold stillWaiting;
-        QCOMPARE(threads->readInstalledEffects(),
-                 QStringLiteral("The program is closing: no new operation with the pedal is started."));
-    }
+    // The failure stays for the user to read: the program does not end.
+    QVERIFY(!guard()->isPending());
     QCoreApplication::processEvents();
+    QVERIFY(m_exits.isEmpty());
+    QVERIFY(!guard()->isEnding());
+    // The user's next request ends it.
+    guard()->requestQuit(0);
     QCOMPARE(m_exits, QList<int>{0});
 }
 

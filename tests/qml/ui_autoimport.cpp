@@ -113,9 +113,7 @@ void UiAutoImport::cleanup()
     QVERIFY(UiTest::waitImportEnded());
     UiTest::closeAllPopups();
     disconnectPedal();
-    QCOMPARE(UiTest::listenersNotAtRest({"replaceListConnection", "importCheckerFailedSaveListener",
-                                         "exitCheckerFailedSaveListener"}),
-             QStringList());
+    QCOMPARE(UiTest::questionsNotAtRest(), QStringList());
 }
 
 void UiAutoImport::choose(int count)

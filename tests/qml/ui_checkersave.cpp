@@ -260,7 +260,7 @@ void UiCheckerSave::autosaveThatFailsKeepsTheProgramOpen()
         return;
     }
     // The exit's question chain is over: nothing is pending.
-    QVERIFY(!UiTest::find("exitCheckerFailedSaveListener")->property("enabled").toBool());
+    QCOMPARE(UiTest::questionsNotAtRest(), QStringList());
     QVERIFY(!UiTest::find("exitCheckerSaveAsDialog")->property("isOpen").toBool());
     QVERIFY(!dialog->property("visible").toBool());
     QCOMPARE(UiTest::quitRequests(), m_quits);

@@ -21,8 +21,9 @@ using Kind = EmulatedPedal::MessageKind;
 // Asking the program to end while a pedal job runs, as a user or the system
 // does: the window's close request (twice), SIGTERM (twice). The
 // job runs to its end while the window keeps drawing and says why it waits,
-// then the program ends by itself. Each row is a start of its own: the
-// program ends in it.
+// then the program ends by itself, once the user has closed what the job
+// left on screen (the firmware change's reset note). Each row is a start of
+// its own: the program ends in it.
 class UiClosing : public QObject
 {
     Q_OBJECT
@@ -163,6 +164,7 @@ void UiClosing::endDuringAJob()
     QImage pictureAtEnding;
     QImage pictureLater;
     bool noteShown = false;
+    QString noteText;
     int endings = 0;
     // Reports reach the GUI thread queued, inside the job's wait: the
     // request to end arrives as it does from the user, mid-job.
@@ -174,6 +176,7 @@ void UiClosing::endDuringAJob()
         } else if (endings == 1 && m_progress >= 0.7 && (kind != Job::Write || m_parts >= 60)) {
             ++endings;
             noteShown = closingNote()->property("visible").toBool();
+            noteText = closingNote()->findChild<QObject *>("closingNoteMessage")->property("text").toString();
             pictureLater = UiTest::window()->grabWindow();
             // A second signal, or a second close request, changes nothing.
             end(Ending(ending));
@@ -212,6 +215,25 @@ void UiClosing::endDuringAJob()
     });
     if (asking)
         answer.start(50);
+    // The firmware change leaves its window open with the reset note: the
+    // program waits for the user to close it.
+    QObject *fwWindow = UiTest::singleton("WriteProgressWindow");
+    QString finalNote;
+    bool endedBeforeTheNote = false;
+    QTimer readNote;
+    connect(&readNote, &QTimer::timeout, &context, [&]() {
+        if (!fwWindow->property("closeEnabled").toBool() || !fwWindow->property("opened").toBool()
+            || threads->isPedalBusy())
+            return;
+        readNote.stop();
+        // Long enough for a quit carried out at once to have happened.
+        QTest::qWait(1000);
+        endedBeforeTheNote = !UiTest::exits().isEmpty();
+        finalNote = fwWindow->property("message").toString();
+        UiTest::click("writeProgressWindowOk");
+    });
+    if (kind == Job::Firmware)
+        readNote.start(50);
 
     const char *button = kind == Job::Write      ? "effectsWriteButton"
                          : kind == Job::Import   ? "effectsImportButton"
@@ -222,6 +244,10 @@ void UiClosing::endDuringAJob()
 
     QCOMPARE(endings, 2);
     QCOMPARE(exitCode, 0);
+    if (kind == Job::Firmware) {
+        QCOMPARE(finalNote, QStringLiteral("Completed, reboot your device with factory reset"));
+        QVERIFY(!endedBeforeTheNote);
+    }
     if (asking) {
         QVERIFY2(question.startsWith(QLatin1String("Save effect list before exiting program?")), qPrintable(question));
         QVERIFY(!busyAtQuestion);
@@ -234,9 +260,8 @@ void UiClosing::endDuringAJob()
     const QString shots = qEnvironmentVariable("PV_SHOT_DIR");
     if (!shots.isEmpty())
         pictureLater.save(shots + "/closing-" + QTest::currentDataTag() + ".png");
-    QCOMPARE(closingNote()->findChild<QObject *>("closingNoteMessage")->property("text").toString(),
-             QStringLiteral("The program will close when the operation with the pedal has ended. Do not disconnect "
-                            "the pedal until then."));
+    QCOMPARE(noteText, QStringLiteral("The program will close when the operation with the pedal has ended. Do not "
+                                      "disconnect the pedal until then."));
     QVERIFY(!threads->isPedalBusy());
     verifyEnded(kind);
 }

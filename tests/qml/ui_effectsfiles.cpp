@@ -86,9 +86,8 @@ void UiEffectsFiles::cleanup()
         if (isOpen(name))
             QVERIFY(UiTest::rejectFileDialog(name));
     }
-    // Every answer has reached its own listener, which is off again.
-    QCOMPARE(UiTest::listenersNotAtRest({"openFileWithSaveRequestConnection", "clearEffectListWithSaveRequestConnection"}),
-             QStringList());
+    // Every question was answered and none waits.
+    QCOMPARE(UiTest::questionsNotAtRest(), QStringList());
 }
 
 void UiEffectsFiles::edit()

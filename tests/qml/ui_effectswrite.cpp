@@ -22,6 +22,19 @@ using Kind = EmulatedPedal::MessageKind;
 using Fault = EmulatedPedal::FaultKind;
 using Number = DeviceManager::DeviceNumber;
 
+namespace {
+
+// What the user reads when the pedal stops answering in the middle of a job.
+const QString noAnswer = QStringLiteral("The response time from the device has expired");
+const QString writeCut = QStringLiteral("The write was cut short: the pedal's effect list may name effects that it "
+                                        "does not hold. The next write puts it right.\n")
+    + noAnswer;
+const QString importCut = QStringLiteral("The import was cut short: the effect list may show only part of what the "
+                                         "pedal holds. Import again once the pedal answers.\n")
+    + noAnswer;
+
+} // namespace
+
 // Import and write from the effects tool bar against emulated pedals in a
 // real window: the automatic import, both write flows, the write checks and
 // the memory gauge, pedal faults in the middle of a job, and a pedal that
@@ -126,12 +139,10 @@ void UiEffectsWrite::cleanup()
     QVERIFY(enabled("effectsWriteButton"));
     QCOMPARE(enabled("effectsImportButton"), DeviceManager::Instance()->currentDeviceReadInstalledEffectsSupport());
     QVERIFY(!ThreadManager::Instance()->isPedalBusy());
-    // At rest no listener of the tool bar takes an answer or a report meant for another caller.
-    for (const char *listener : {"readProgressConnection", "writeProgressConnection", "writeDoubleProgressConnection",
-                                 "openFileWithSaveRequestConnection", "clearEffectListWithSaveRequestConnection"}) {
-        QObject *connection = UiTest::find(listener);
-        QVERIFY2(connection && !connection->property("enabled").toBool(), listener);
-    }
+    // At rest no listener of the tool bar takes a report meant for another caller.
+    QCOMPARE(UiTest::listenersNotAtRest({"readProgressConnection", "writeProgressConnection",
+                                         "writeDoubleProgressConnection"}),
+             QStringList());
 }
 
 QList<int> UiEffectsWrite::smallRows(int count, const QList<int> &besides, uint maxBytes)
@@ -754,7 +765,7 @@ void UiEffectsWrite::writeFaults()
     ThreadManager::Instance()->setWatchdogIntervalForTest(0);
     QVERIFY(took >= 0);
     qInfo("write with the pedal %s: %lld ms", QTest::currentDataTag(), took);
-    verifyError(QStringLiteral("The response time from the device has expired"));
+    verifyError(writeCut);
     QVERIFY(!UiTest::singleton("WriteDoubleProgressWindow")->property("visible").toBool());
     QVERIFY(enabled("effectsWriteButton"));
     QVERIFY(enabled("effectsImportButton"));
@@ -802,7 +813,7 @@ void UiEffectsWrite::importFaults()
     QVERIFY(UiTest::waitOpened(dialog()));
     QVERIFY(!UiTest::singleton("ReadProgressWindow")->property("visible").toBool());
     QCOMPARE(title(), QStringLiteral("Error"));
-    QCOMPARE(message(), QStringLiteral("The response time from the device has expired"));
+    QCOMPARE(message(), importCut);
     QVERIFY(UiTest::click("appDialogButtonOk"));
     QVERIFY(enabled("effectsImportButton"));
 
@@ -867,7 +878,7 @@ void UiEffectsWrite::cutListIsRewrittenAfterReconnect()
     const qint64 took = press("effectsWriteButton");
     ThreadManager::Instance()->setWatchdogIntervalForTest(0);
     QVERIFY(took >= 0);
-    verifyError(QStringLiteral("The response time from the device has expired"));
+    verifyError(writeCut);
     QCOMPARE(m_pedal->file("FLST_SEQ.ZT2").size(), 512);
     QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
     const int reads = m_readWindow->count();

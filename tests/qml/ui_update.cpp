@@ -130,9 +130,11 @@ void UiUpdate::donateOpensTheDonationPage()
 void UiUpdate::updateAnswerOpensTheDownloadPage()
 {
     AppGlobalVaribles::Instance()->setEffectListEditedGen1(true);
+    // A check of the about frame offers the update again.
+    QVERIFY(UiTest::click("sideButtonAbout"));
+    QVERIFY(UiTest::click(UiTest::waitForItem("aboutUpdateButton")));
     QObject *dialog = UiTest::singleton("UpdateMessageDialog");
-    QMetaObject::invokeMethod(dialog, "open");
-    QVERIFY(UiTest::waitOpened(dialog));
+    QVERIFY(UiTest::waitOpened(dialog, 15000));
     QVERIFY(UiTest::click("updateMessageDialogUpdate"));
     QObject *question = UiTest::singleton("AppDialog");
     QVERIFY(UiTest::waitOpened(question));

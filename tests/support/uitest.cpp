@@ -266,6 +266,9 @@ bool start(const StartOptions &options)
         program().exits << exitCode;
         if (program().obeyExits)
             QCoreApplication::exit(exitCode);
+        else
+            // The test goes on: so does the program, as it was before the end.
+            QMetaObject::invokeMethod(QuitGuard::Instance(), &QuitGuard::resumeForTest, Qt::QueuedConnection);
     });
 
     const QList<QObject *> roots = p.engine->rootObjects();
@@ -690,13 +693,22 @@ void resetEffectLists()
     }
 }
 
+static void dropWaitingRequests()
+{
+    if (QObject *dialog = singleton(QStringLiteral("AppDialog")))
+        QMetaObject::invokeMethod(dialog, "dropWaitingRequests");
+}
+
 void closeAllPopups()
 {
+    // Requests still waiting would take the screen as soon as it is free.
+    dropWaitingRequests();
     for (QObject *object : singletons())
         if (object->property("visible").toBool())
             QMetaObject::invokeMethod(object, "close");
     for (QObject *object : singletons())
         waitClosed(object, 2000);
+    dropWaitingRequests();
 }
 
 // What a failed wait for a dialog reports: the file dialogs and shared popups open.
@@ -941,6 +953,21 @@ QStringList checkedEffectNames()
             names << model->data(model->index(row, 0), EffectModel::NameRole).toString();
     names.sort();
     return names;
+}
+
+QStringList questionsNotAtRest()
+{
+    QStringList busy;
+    QObject *dialog = singleton(QStringLiteral("AppDialog"));
+    if (dialog == nullptr)
+        return {QStringLiteral("no AppDialog")};
+    const int waiting = dialog->property("waitingRequests").toInt();
+    if (waiting > 0)
+        busy << QStringLiteral("%1 request(s) waiting").arg(waiting);
+    for (QObject *object : singletons())
+        if (object->property("visible").toBool())
+            busy << object->objectName();
+    return busy;
 }
 
 QStringList listenersNotAtRest(const QStringList &objectNames)

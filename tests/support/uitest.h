@@ -188,6 +188,9 @@ namespace UiTest {
 
 // Names of the checked effects of the current effect model, sorted.
 QStringList checkedEffectNames();
+// What keeps the shared dialogs from rest: requests waiting for their turn
+// and the shared dialogs still open; empty when every question was answered.
+QStringList questionsNotAtRest();
 // Those of the named answer listeners (Connections, disabled at rest) that
 // are missing or still enabled: empty when every answer reached its listener.
 QStringList listenersNotAtRest(const QStringList &objectNames);

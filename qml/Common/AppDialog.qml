@@ -73,13 +73,15 @@ DialogFrame {
     // follows it. `request` holds icon, buttons, titleText and message (the
     // defaults: Information, Ok, the icon's title, no text); with `dialog` it
     // is shown in that shared dialog instead, whose fields it sets. A request
-    // with a `key` is refused while one with the same key is shown or waits.
-    // `answered(answer)`, if given, is called with this request's answer only.
-    // Nothing is shown once the program is ending. False when refused.
+    // with a `key` is refused while one with the same key is shown or waits;
+    // one with `first` goes before those waiting (a job's result, before what
+    // was asked while the job ran). `answered(answer)`, if given, is called
+    // with this request's answer only. Nothing is shown once the program is
+    // ending. False when refused.
     function ask(request, answered) {
         if (request.key !== undefined && _holds(request.key))
             return false
-        return _enqueue({ request: request, answered: answered })
+        return _enqueue({ request: request, answered: answered }, request.first === true)
     }
 
     // Runs `action` at its turn, as a request would be shown: for a chain of
@@ -87,13 +89,13 @@ DialogFrame {
     // question asked behind another one would otherwise name a list that the
     // answer to the first has since replaced). Its own questions come first.
     function takeTurn(action) {
-        return _enqueue({ run: action })
+        return _enqueue({ run: action }, false)
     }
 
-    function _enqueue(entry) {
+    function _enqueue(entry, first) {
         if (QuitGuard.ending)
             return false
-        if (_answering)
+        if (_answering || first)
             _waiting.unshift(entry)
         else
             _waiting.push(entry)
@@ -103,8 +105,9 @@ DialogFrame {
     }
 
     // An error with the Ok button; `titleText` may be left out.
-    function showError(message, titleText) {
-        return ask({ icon: 1, buttons: 1, titleText: titleText !== undefined ? titleText : "", message: message })
+    function showError(message, titleText, first) {
+        return ask({ icon: 1, buttons: 1, titleText: titleText !== undefined ? titleText : "", message: message,
+                     first: first === true })
     }
 
     // Called by the shared dialogs with the answer to the request they showed.
@@ -167,7 +170,7 @@ DialogFrame {
             message = request.message !== undefined ? request.message : ""
         } else {
             for (var name in request)
-                if (name !== "dialog" && name !== "key")
+                if (name !== "dialog" && name !== "key" && name !== "first")
                     target[name] = request[name]
             if (_targets.indexOf(target) < 0)
                 _targets.push(target)

@@ -14,11 +14,13 @@ function handleJobResult(result, progressWindows) {
         return true
     for (var i = 0; i < progressWindows.length; ++i)
         progressWindows[i].close()
+    // Before anything asked while the job ran.
     var dialog = AppDialogModule.AppDialog
     if (result === "SwitchToUpdateMode" || result === "SwitchToNormalMode")
-        dialog.ask({ dialog: DeviceModeDialogModule.DeviceModeDialog, isFWUpdateMode: result === "SwitchToUpdateMode" })
+        dialog.ask({ dialog: DeviceModeDialogModule.DeviceModeDialog, isFWUpdateMode: result === "SwitchToUpdateMode",
+                     first: true })
     else
-        dialog.showError(result)
+        dialog.showError(result, undefined, true)
     return false
 }
 

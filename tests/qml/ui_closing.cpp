@@ -6,6 +6,7 @@
 #include "effectmodel.h"
 #include "emulatedpedal.h"
 #include "flstrecords.h"
+#include "logger.h"
 #include "threadmanager.h"
 #include "uitest.h"
 
@@ -31,10 +32,15 @@ class UiClosing : public QObject
 private slots:
     void endDuringAJob_data();
     void endDuringAJob();
+    void failureAfterAnEndRequest_data();
+    void failureAfterAnEndRequest();
+    void exitQuestionWaitsForTheImportQuestion();
+    void heldImportDoesNotRunAfterTheEnd();
 
 private:
     enum class Job { Write, Import, Firmware };
     enum class Ending { CloseRequest, Signal };
+    enum class Fault { Pulled, Frozen };
 
     // Plugs the job's pedal and makes the job ready to start with one click.
     void prepare(Job job);
@@ -43,7 +49,13 @@ private:
     void verifyEnded(Job job);
     void end(Ending ending);
 
+    // The first request to end and the pedal's fault right after it, once the job is half way.
+    void connectEndAndFault(Job job, Ending ending, Fault fault, QObject *context);
+    // Counts of what reached the pedal, by kind.
+    QMap<int, int> pedalMessages() const;
+
     std::shared_ptr<EmulatedPedal> m_pedal;
+    int m_handle = 0;
     QList<int> m_chosenRows;
     int m_parts = 0;       // effect-file parts written so far
     double m_progress = 0; // the job's last reported fraction
@@ -79,9 +91,8 @@ void UiClosing::endDuringAJob_data()
 
 void UiClosing::prepare(Job job)
 {
-    int handle = 0;
     if (job == Job::Firmware) {
-        m_pedal = UiTest::plugPedal(DeviceManager::G1Xon, false, &handle);
+        m_pedal = UiTest::plugPedal(DeviceManager::G1Xon, false, &m_handle);
         QVERIFY(m_pedal);
         QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isDeviceConnected(), 8000);
         QVERIFY(UiTest::click("sideButtonFirmware"));
@@ -98,7 +109,7 @@ void UiClosing::prepare(Job job)
         QVERIFY(UiTest::chooseComboBoxItem("firmwareTargetComboBox", target));
         return;
     }
-    m_pedal = UiTest::plugPedal(DeviceManager::G3n, true, &handle);
+    m_pedal = UiTest::plugPedal(DeviceManager::G3n, true, &m_handle);
     QVERIFY(m_pedal);
     QTRY_COMPARE_WITH_TIMEOUT(int(AppGlobalVaribles::Instance()->currentDeviceIndex()), int(DeviceManager::G3n), 8000);
     QVERIFY(UiTest::waitImportEnded());
@@ -302,6 +313,257 @@ void UiClosing::verifyEnded(Job job)
         listed << record.name;
     listed.sort();
     QCOMPARE(listed, chosen);
+}
+
+// The request to end comes half way through a job, and then the pedal is
+// pulled out or freezes: the job fails, the request is dropped and its error
+// stays on screen, saying what was cut and what to do; a second request ends
+// the program. A close request in the default "ask" setting asks its question
+// only once the user has closed the error.
+void UiClosing::failureAfterAnEndRequest_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<QString>("whatToDo");
+    const QString write = QStringLiteral("The write was cut short: the pedal's effect list may name effects that it "
+                                         "does not hold. The next write puts it right.");
+    const QString import = QStringLiteral("The import was cut short: the effect list may show only part of what the "
+                                          "pedal holds. Import again once the pedal answers.");
+    const QString firmware = QStringLiteral("The firmware change was cut short. Run it again before you use the pedal.");
+    QTest::newRow("write-pulled") << int(Job::Write) << int(Fault::Pulled) << int(Ending::Signal) << write;
+    QTest::newRow("write-frozen") << int(Job::Write) << int(Fault::Frozen) << int(Ending::CloseRequest) << write;
+    QTest::newRow("import-pulled") << int(Job::Import) << int(Fault::Pulled) << int(Ending::CloseRequest) << import;
+    QTest::newRow("import-frozen") << int(Job::Import) << int(Fault::Frozen) << int(Ending::Signal) << import;
+    QTest::newRow("firmware-pulled") << int(Job::Firmware) << int(Fault::Pulled) << int(Ending::CloseRequest)
+                                     << firmware;
+    QTest::newRow("firmware-frozen") << int(Job::Firmware) << int(Fault::Frozen) << int(Ending::Signal) << firmware;
+}
+
+void UiClosing::connectEndAndFault(Job job, Ending ending, Fault fault, QObject *context)
+{
+    ThreadManager *threads = ThreadManager::Instance();
+    auto onProgress = [this, job, ending, fault, done = false]() mutable {
+        if (done || !halfWay(job))
+            return;
+        done = true;
+        end(ending);
+        if (fault == Fault::Pulled)
+            m_pedal->injectFault(EmulatedPedal::FaultKind::Disappear);
+        else
+            m_pedal->setFrozen(true);
+    };
+    connect(threads, &ThreadManager::writeDoubleProgressSignal, context, [this, onProgress]() mutable {
+        m_parts = m_pedal->messageCount(Kind::WritePart);
+        onProgress();
+    });
+    connect(threads, &ThreadManager::readProgressSignal, context, [this, onProgress](QString, float value) mutable {
+        m_progress = value >= 100 ? 1 : value;
+        onProgress();
+    });
+    connect(threads, &ThreadManager::fwChangeProgressSignal, context, [this, onProgress](QString, float value) mutable {
+        m_progress = value;
+        onProgress();
+    });
+}
+
+void UiClosing::failureAfterAnEndRequest()
+{
+    QFETCH(int, job);
+    QFETCH(int, fault);
+    QFETCH(int, ending);
+    QFETCH(QString, whatToDo);
+    const Job kind = Job(job);
+    UiTest::StartOptions options;
+    options.settings = {{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 1}, {"main/enableDebugLog", true}};
+    QVERIFY(UiTest::start(options));
+    prepare(kind);
+    QVERIFY(!QTest::currentTestFailed());
+    if (kind != Job::Firmware)
+        QVERIFY(AppGlobalVaribles::Instance()->currentEffectListEdited());
+
+    QObject context;
+    connectEndAndFault(kind, Ending(ending), Fault(fault), &context);
+    ThreadManager *threads = ThreadManager::Instance();
+    QObject *dialog = UiTest::singleton("AppDialog");
+    QObject *guard = UiTest::singleton("QuitGuard");
+    auto shownText = []() { return UiTest::find("appDialogMessage")->property("text").toString(); };
+
+    bool jobSeen = false;
+    QString error;
+    QString errorLater;
+    QString shownAfterSecondClose;
+    bool pendingLater = true;
+    bool noteLater = true;
+    QList<int> exitsLater{-1};
+    QString exitQuestion;
+    QImage picture;
+    QTimer watch;
+    QTimer later;
+    later.setSingleShot(true);
+    // The error is on screen: 20 s on, the program still shows it.
+    connect(&watch, &QTimer::timeout, &context, [&]() {
+        jobSeen = jobSeen || threads->isPedalBusy();
+        if (!jobSeen || !error.isEmpty() || threads->isPedalBusy() || !dialog->property("opened").toBool())
+            return;
+        error = shownText();
+        later.start(20000);
+    });
+    connect(&later, &QTimer::timeout, &context, [&]() {
+        errorLater = dialog->property("opened").toBool() ? shownText() : QString();
+        pendingLater = guard->property("pending").toBool();
+        noteLater = closingNote()->property("visible").toBool();
+        exitsLater = UiTest::exits();
+        picture = UiTest::grabWindow();
+        // The second request to end.
+        end(Ending(ending));
+        if (Ending(ending) == Ending::Signal)
+            return;
+        // The exit question waits for the error: the user reads it, closes
+        // it, then answers the question.
+        QTest::qWait(500);
+        shownAfterSecondClose = shownText();
+        UiTest::click("appDialogButtonOk");
+    });
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &context, [&]() {
+        if (!dialog->property("opened").toBool() || !UiTest::item("appDialogButtonDontSave")->isVisible())
+            return;
+        // The import button asks about the edited list first.
+        if (!jobSeen && shownText().startsWith(QLatin1String("Save effect list before import installed effects?"))) {
+            UiTest::click("appDialogButtonDontSave");
+            return;
+        }
+        if (shownAfterSecondClose.isEmpty())
+            return;
+        exitQuestion = shownText();
+        UiTest::click("appDialogButtonDontSave");
+    });
+    watch.start(100);
+    answer.start(100);
+
+    const char *button = kind == Job::Write      ? "effectsWriteButton"
+                         : kind == Job::Import   ? "effectsImportButton"
+                                                 : "firmwareStartButton";
+    QTimer::singleShot(0, qApp, [button]() { UiTest::click(button); });
+    const int exitCode = UiTest::runEventLoop(180000);
+
+    qInfo("shown after the failure: %s", qPrintable(error));
+    const QStringList lines = error.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 2, qPrintable(error));
+    QCOMPARE(lines.first(), whatToDo);
+    QVERIFY2(!lines.last().isEmpty(), qPrintable(error));
+    QCOMPARE(errorLater, error);
+    QVERIFY(!pendingLater);
+    QVERIFY(!noteLater);
+    QCOMPARE(exitsLater, QList<int>());
+    const QString shots = qEnvironmentVariable("PV_SHOT_DIR");
+    if (!shots.isEmpty())
+        picture.save(shots + "/closing-failed-" + QTest::currentDataTag() + ".png");
+    if (Ending(ending) == Ending::CloseRequest) {
+        QCOMPARE(shownAfterSecondClose, error);
+        if (kind != Job::Firmware)
+            QVERIFY2(exitQuestion.startsWith(QLatin1String("Save effect list before exiting program?")),
+                     qPrintable(exitQuestion));
+    }
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(UiTest::exits(), QList<int>{0});
+    // The failure is in the log as well.
+    QFile log(Logger::logFilePath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains("Operation with the pedal failed: " + whatToDo));
+}
+
+QMap<int, int> UiClosing::pedalMessages() const
+{
+    QMap<int, int> counts;
+    for (int kind = int(Kind::Identity); kind < int(Kind::Other); ++kind)
+        counts[kind] = m_pedal->messageCount(Kind(kind));
+    return counts;
+}
+
+// An edited list: a pedal connects and the import asks whether to save the
+// list first. A close request meanwhile does not come over that question: the
+// exit question follows once it is answered, and each click answers its own.
+void UiClosing::exitQuestionWaitsForTheImportQuestion()
+{
+    UiTest::StartOptions options;
+    options.settings = {{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 1}};
+    QVERIFY(UiTest::start(options));
+    EffectModel *effects = model();
+    for (int row = 0, chosen = 0; row < effects->rowCount() && chosen < 2; ++row) {
+        const QModelIndex index = effects->index(row, 0);
+        if (index.data(EffectModel::AvailableRole).toBool() && effects->setData(index, true, EffectModel::CheckedRole))
+            ++chosen;
+    }
+    QTRY_VERIFY(AppGlobalVaribles::Instance()->currentEffectListEdited());
+    m_pedal = UiTest::plugPedal(DeviceManager::G1_Four, true, &m_handle);
+    QVERIFY(m_pedal);
+    QObject *dialog = UiTest::singleton("AppDialog");
+    QVERIFY(UiTest::waitOpened(dialog, 10000));
+    auto shownText = []() { return UiTest::find("appDialogMessage")->property("text").toString(); };
+    const QString importQuestion = QStringLiteral("Save effect list before import installed effects?");
+    QVERIFY2(shownText().startsWith(importQuestion), qPrintable(shownText()));
+    const int reads = m_pedal->messageCount(Kind::FileInfo) + m_pedal->messageCount(Kind::ReadPart);
+
+    UiTest::window()->close();
+    UiTest::waitForFrame();
+    QVERIFY2(shownText().startsWith(importQuestion), qPrintable(shownText()));
+    QCOMPARE(UiTest::exits(), QList<int>());
+    // Cancel answers the import's question only: no import, and the exit question comes.
+    QVERIFY(UiTest::click("appDialogButtonCancel"));
+    QTRY_VERIFY(dialog->property("opened").toBool()
+                && shownText().startsWith(QLatin1String("Save effect list before exiting program?")));
+    QCOMPARE(m_pedal->messageCount(Kind::FileInfo) + m_pedal->messageCount(Kind::ReadPart), reads);
+    QCOMPARE(UiTest::exits(), QList<int>());
+    QVERIFY(UiTest::click("appDialogButtonDontSave"));
+    QTRY_COMPARE(UiTest::exits(), QList<int>{0});
+    QTest::qWait(3000);
+    QCOMPARE(m_pedal->messageCount(Kind::FileInfo) + m_pedal->messageCount(Kind::ReadPart), reads);
+    QCOMPARE(UiTest::questionsNotAtRest(), QStringList());
+}
+
+// The exit question is open when a pedal connects: its import waits behind
+// the question. The user answers; the program is ending, and nothing more
+// reaches the pedal (a scan of the search under way may still end).
+void UiClosing::heldImportDoesNotRunAfterTheEnd()
+{
+    UiTest::StartOptions options;
+    options.settings = {{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 1}};
+    QVERIFY(UiTest::start(options));
+    EffectModel *effects = model();
+    for (int row = 0, chosen = 0; row < effects->rowCount() && chosen < 2; ++row) {
+        const QModelIndex index = effects->index(row, 0);
+        if (index.data(EffectModel::AvailableRole).toBool() && effects->setData(index, true, EffectModel::CheckedRole))
+            ++chosen;
+    }
+    QTRY_VERIFY(AppGlobalVaribles::Instance()->currentEffectListEdited());
+    QObject *dialog = UiTest::singleton("AppDialog");
+    QMap<int, int> atAnswer;
+    QObject context;
+    // The pedal connects while the exit question is open; once the window
+    // shows it connected, the user answers.
+    QTimer::singleShot(0, qApp, [&]() {
+        UiTest::window()->close();
+        QVERIFY(UiTest::waitOpened(dialog));
+        m_pedal = UiTest::plugPedal(DeviceManager::G1_Four, true, &m_handle);
+        QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isDeviceConnected(), 8000);
+        QTest::qWait(500);
+        atAnswer = pedalMessages();
+        UiTest::click("appDialogButtonDontSave");
+    });
+    const int exitCode = UiTest::runEventLoop(60000);
+    QCOMPARE(exitCode, 0);
+    // What main does after its event loop: the search ends, events served.
+    UiTest::finish();
+    QMap<int, int> after = pedalMessages();
+    QVERIFY(after[int(Kind::Identity)] - atAnswer[int(Kind::Identity)] <= 2);
+    QVERIFY(after[int(Kind::ModeQuery)] - atAnswer[int(Kind::ModeQuery)] <= 1);
+    after.remove(int(Kind::Identity));
+    after.remove(int(Kind::ModeQuery));
+    atAnswer.remove(int(Kind::Identity));
+    atAnswer.remove(int(Kind::ModeQuery));
+    QCOMPARE(after, atAnswer);
 }
 
 PV_UI_TEST_MAIN(UiClosing)

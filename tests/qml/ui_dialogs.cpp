@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 
 // The shared popups as the user meets them in the running program: what
-// they show, what their buttons and Escape answer, and the one way a job's
-// result is handled.
+// they show, what their buttons and Escape answer, how requests from several
+// askers take turns, and the one way a job's result is handled.
 class UiDialogs : public QObject
 {
     Q_OBJECT
@@ -18,6 +18,8 @@ private slots:
     void appDialogShowsTheButtonsOfItsFlags();
     void escapeAnswersCancel();
     void titleFallsBackToTheIconsTitle();
+    void requestsTakeTurns_data();
+    void requestsTakeTurns();
     void progressWindowShowsTheValue_data();
     void progressWindowShowsTheValue();
     void progressWindowClosesOnlyWhenAllowed_data();
@@ -117,6 +119,73 @@ void UiDialogs::titleFallsBackToTheIconsTitle()
     open("AppDialog", {{"icon", 1}, {"message", "b"}});
     QVERIFY(UiTest::waitOpened(dialog));
     QCOMPARE(text("appDialogTitle"), QStringLiteral("Error"));
+}
+
+using Clicks = QList<QPair<QString, QString>>; // the message shown, then the button the user clicks
+Q_DECLARE_METATYPE(Clicks)
+
+void UiDialogs::requestsTakeTurns_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<Clicks>("clicks");
+    QTest::addColumn<QStringList>("answers"); // asker:answer, in the order they arrived
+    const QString ok = QStringLiteral("appDialogButtonOk");
+    const QString dontSave = QStringLiteral("appDialogButtonDontSave");
+    QTest::newRow("two errors") << "twoErrors" << Clicks{{"first", ok}, {"second", ok}}
+                                << QStringList{"A:0", "B:0"};
+    QTest::newRow("a question, then an error")
+        << "questionThenError" << Clicks{{"Save?", dontSave}, {"failed", ok}} << QStringList{"A:4", "B:0"};
+    // A chain's next question goes before what another asker asked meanwhile.
+    QTest::newRow("a chain, then an error")
+        << "chainThenError" << Clicks{{"one", dontSave}, {"two", dontSave}, {"failed", ok}}
+        << QStringList{"A:4", "A2:4", "B:0"};
+    // What is asked while a job runs waits; the job's result comes first.
+    QTest::newRow("a job's error, then a question asked during it")
+        << "failedJob" << Clicks{{"Device not found", ok}, {"asked during the job", dontSave}}
+        << QStringList{"Q:4"};
+}
+
+void UiDialogs::requestsTakeTurns()
+{
+    QFETCH(QString, scene);
+    QFETCH(Clicks, clicks);
+    QFETCH(QStringList, answers);
+    std::unique_ptr<QObject> askers(UiTest::createQml(
+        "import QtQuick 2.15\n"
+        "import AppDialog 1.0\n"
+        "import WriteProgressWindow 1.0\n"
+        "import \"Common/jobFunctions.js\" as JobFunctions\n"
+        "QtObject {\n"
+        "  property var answers: []\n"
+        "  property QtObject listener: QtObject { property bool enabled: false }\n"
+        "  function record(who, then) {\n"
+        "    return function (answer) { answers = answers.concat([who + ':' + answer]); if (then) then() } }\n"
+        "  function error(who, text) { AppDialog.ask({ icon: AppDialog.Error, message: text }, record(who)) }\n"
+        "  function question(who, text, then) {\n"
+        "    AppDialog.ask({ icon: AppDialog.Question, message: text, buttons: AppDialog.Button.Save\n"
+        "                    | AppDialog.Button.DontSave | AppDialog.Button.Cancel }, record(who, then)) }\n"
+        "  function twoErrors() { error('A', 'first'); error('B', 'second') }\n"
+        "  function questionThenError() { question('A', 'Save?'); error('B', 'failed') }\n"
+        "  function chainThenError() { question('A', 'one', function () { question('A2', 'two') }); error('B', 'failed') }\n"
+        "  function failedJob() {\n"
+        "    JobFunctions.runPedalJob(listener, function () { WriteProgressWindow.open() },\n"
+        "      function () { question('Q', 'asked during the job'); return 'Device not found' }, [WriteProgressWindow])\n"
+        "  }\n"
+        "}"));
+    QVERIFY(askers);
+    QVERIFY(QMetaObject::invokeMethod(askers.get(), scene.toLatin1().constData()));
+    QObject *dialog = UiTest::singleton("AppDialog");
+    for (const auto &click : clicks) {
+        QVERIFY2(UiTest::waitOpened(dialog), qPrintable(click.first));
+        QCOMPARE(text("appDialogMessage"), click.first);
+        QVERIFY(UiTest::click(click.second));
+        // The next one may take the dialog at once.
+        QTRY_VERIFY(!dialog->property("visible").toBool() || text("appDialogMessage") != click.first);
+    }
+    QTest::qWait(100);
+    QVERIFY(!dialog->property("visible").toBool());
+    QCOMPARE(askers->property("answers").toStringList(), answers);
+    QCOMPARE(UiTest::questionsNotAtRest(), QStringList());
 }
 
 void UiDialogs::progressWindowShowsTheValue_data()

@@ -55,6 +55,8 @@ EmulatedPedal::Response EmulatedPedal::receive(const Bytes &message)
     m_log.append(message);
     if (m_log.size() > kLogSize)
         m_log.removeFirst();
+    if (m_frozen)
+        return response;
 
     std::vector<Fault> fired;
     for (auto it = m_faults.begin(); it != m_faults.end();) {
@@ -915,6 +917,12 @@ int EmulatedPedal::replyDelay() const
 {
     QMutexLocker locker(&m_mutex);
     return m_replyDelay;
+}
+
+void EmulatedPedal::setFrozen(bool frozen)
+{
+    QMutexLocker locker(&m_mutex);
+    m_frozen = frozen;
 }
 
 void EmulatedPedal::setIdentityOverride(unsigned char id, unsigned char subId)

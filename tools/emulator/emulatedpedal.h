@@ -70,6 +70,9 @@ public:
     // Every reply comes this late (a slow pedal).
     void setReplyDelay(int ms);
     int replyDelay() const;
+    // A frozen pedal keeps its ports but acts on nothing and answers nothing
+    // (a hung pedal), until it is thawed; the messages are still counted.
+    void setFrozen(bool frozen);
     // The identity reply names this id and sub id from now on (the pedal still answers to its own id).
     void setIdentityOverride(unsigned char id, unsigned char subId);
     void clearIdentityOverride();
@@ -186,6 +189,7 @@ private:
     bool m_pcMode = false;
     bool m_parameterEdit = false;
     int m_replyDelay = 0;
+    bool m_frozen = false;
     bool m_identityOverride = false;
     unsigned char m_overrideId = 0;
     unsigned char m_overrideSubId = 0;

@@ -63,28 +63,15 @@ void ThreadManager::stopDeviceSearch()
 {
     if (m_deviceSearchThread == nullptr || !m_deviceSearchThread->isRunning())
         return;
-    const QuitGuard::Hold hold;
     ++m_searchStopsWaiting;
     updatePedalBusy();
     emit stopDeviceSearchThreadSignal();
     // A marker queued behind the stop: when the search thread reaches it, the stop
     // (and any scan before it) has run. Meanwhile the GUI thread serves the
     // scan's hand-overs.
-    QObject context;
-    bool stopped = false;
-    QMetaObject::invokeMethod(
-        m_deviceSearch,
-        [&context, &stopped]() {
-            QMetaObject::invokeMethod(
-                &context,
-                [&stopped]() {
-                    stopped = true;
-                    GuiThread::wakeServing();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    GuiThread::serveUntil([&stopped]() { return stopped; });
+    GuiThread::Wait stopped;
+    QMetaObject::invokeMethod(m_deviceSearch, [&stopped]() { stopped.finishQueued(); }, Qt::QueuedConnection);
+    stopped.run();
     --m_searchStopsWaiting;
     updatePedalBusy();
 }

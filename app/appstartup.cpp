@@ -162,8 +162,12 @@ int AppStartup::exec(QGuiApplication *application)
 void AppStartup::finish(std::unique_ptr<AppScreenInfo> &screenInfo)
 {
     ThreadManager::Instance()->endDeviceSearch();
+    // While its hand-overs are still served: an update check or download
+    // still running ends with its thread.
+    ThreadManager::Instance()->endUpdate();
     // Nothing serves the GUI thread's events from here on: a thread still
-    // running (an update check) must not wait for it.
+    // running must not wait for it. A hand-over already under way is carried
+    // out first.
     GuiThread::setServing(false);
     screenInfo.reset();
 }

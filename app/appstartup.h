@@ -49,7 +49,7 @@ public:
     // while it runs; returns its exit code.
     static int exec(QGuiApplication *application);
     // After the event loop: stops the pedal search and waits for its thread,
-    // then releases the screen information.
+    // ends an update job still running, then releases the screen information.
     static void finish(std::unique_ptr<AppScreenInfo> &screenInfo);
 
     // Part of start(), for tests of single QML components: the QML

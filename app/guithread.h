@@ -24,7 +24,10 @@ public:
         using Result = decltype(func());
         if (target == nullptr || QThread::currentThread() == target->thread())
             return func();
-        if (!isServing())
+        // Admitted in one step with the look at the serving: an end of the
+        // serving that comes after it waits until this call has been carried out.
+        const InFlight inFlight;
+        if (!inFlight.admitted)
             return refused<Result>();
         if constexpr (std::is_void_v<Result>) {
             QMetaObject::invokeMethod(target, std::forward<Func>(func), Qt::BlockingQueuedConnection);
@@ -38,21 +41,62 @@ public:
     // True when the caller runs on the thread of the application object.
     static bool isGuiThread();
 
-    // The waiting side of the hand-over: the GUI thread serves its events until
-    // done() holds. Unlike a local QEventLoop it is not ended by a request to
-    // quit (which ends every running loop, and makes every later one return at
-    // once, until the application's loop is over), so a worker waiting in a
-    // hand-over is always served and the wait never returns early. Whatever
-    // makes done() true runs on the GUI thread and calls wakeServing().
-    static void serveUntil(const std::function<bool()> &done);
-    // Lets a serveUntil() that is about to wait for more events look at done() again.
-    static void wakeServing();
+    // The waiting side of the hand-over: one wait of the GUI thread for
+    // another thread (a job's result, a thread's end, a stop of the search).
+    // run() serves the GUI thread's events until finish(), so a worker waiting
+    // in a hand-over is always served. Unlike a local QEventLoop it is not
+    // ended by a request to quit (which ends every running loop, and makes
+    // every later one return at once, until the application's loop is over);
+    // a request to end the program made meanwhile is kept until it is over
+    // (QuitGuard). Lives on the GUI thread's stack for the length of the wait.
+    class Wait
+    {
+    public:
+        Wait() = default;
+        Wait(const Wait &) = delete;
+        Wait &operator=(const Wait &) = delete;
+
+        // Ends the wait; on the GUI thread.
+        void finish();
+        // Ends it when the signal, emitted on any thread, reaches the GUI
+        // thread (queued); once the wait is gone, it reaches nothing.
+        template <typename Sender, typename Signal>
+        void finishOn(const Sender *sender, Signal signal)
+        {
+            QObject::connect(sender, signal, &m_context, [this]() { finish(); }, Qt::QueuedConnection);
+        }
+        // Ends it from another thread, queued to the GUI thread; only while
+        // nothing else can end the wait, so that it still exists.
+        void finishQueued();
+        bool isFinished() const { return m_finished; }
+
+        // Serves until finish(), or until alsoDone (looked at after every
+        // turn of the events) holds.
+        void run(const std::function<bool()> &alsoDone = {});
+
+    private:
+        QObject m_context;
+        bool m_finished = false;
+    };
 
     // Whether hand-overs from other threads are still carried out.
     static bool isServing();
+    // On the GUI thread. Ending the serving first serves the calls already
+    // admitted until they have been carried out: once it returns, no thread
+    // waits for the GUI thread in a hand-over, and none will.
     static void setServing(bool serving);
 
 private:
+    // A call from another thread between its admission and its end.
+    struct InFlight
+    {
+        InFlight();
+        ~InFlight();
+        InFlight(const InFlight &) = delete;
+        InFlight &operator=(const InFlight &) = delete;
+        const bool admitted;
+    };
+
     template <typename Result>
     static Result refused()
     {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "guithread.h"
-#include "quitguard.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -61,7 +60,7 @@ public:
     void restartOn(const Sender *worker, Signal progressSignal)
     {
         m_connections << QObject::connect(worker, progressSignal, &m_watchdog, [this]() {
-            if (!m_done)
+            if (!m_wait.isFinished())
                 m_watchdog.start(m_intervalMs);
         });
     }
@@ -80,15 +79,14 @@ public:
     // the initial value given to the constructor, which is never a success.
     Result run(QThread *thread, int intervalMs, const std::function<void()> &request, const Result &timeoutResult)
     {
-        const QuitGuard::Hold hold;
         m_intervalMs = intervalMs;
         QObject::connect(&m_watchdog, &QTimer::timeout, &m_context, [this, timeoutResult]() { finish(timeoutResult); });
         if (thread != nullptr)
             thread->start(QThread::InheritPriority);
         request();
-        if (!m_done && m_intervalMs > 0)
+        if (!m_wait.isFinished() && m_intervalMs > 0)
             m_watchdog.start(m_intervalMs);
-        GuiThread::serveUntil([this]() { return m_done; });
+        m_wait.run();
         disconnectWorker();
         return m_result;
     }
@@ -96,12 +94,11 @@ public:
 private:
     void finish(const Result &result)
     {
-        if (m_done)
+        if (m_wait.isFinished())
             return;
-        m_done = true;
         m_result = result;
         m_watchdog.stop();
-        GuiThread::wakeServing();
+        m_wait.finish();
     }
 
     void disconnectWorker()
@@ -112,7 +109,7 @@ private:
     }
 
     Result m_result;
-    bool m_done = false;
+    GuiThread::Wait m_wait;
     int m_intervalMs = 0;
     QObject m_context;
     QTimer m_watchdog;

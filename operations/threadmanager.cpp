@@ -69,28 +69,15 @@ void ThreadManager::stopDeviceSearch()
 {
     if (m_deviceSearchThread == nullptr || !m_deviceSearchThread->isRunning())
         return;
-    const QuitGuard::Hold hold;
     ++m_searchStopsWaiting;
     updatePedalBusy();
     emit stopDeviceSearchThreadSignal();
     // A marker queued behind the stop: when the search thread reaches it, the stop
     // (and any scan before it) has run. Meanwhile the GUI thread serves the
     // scan's hand-overs.
-    QObject context;
-    bool stopped = false;
-    QMetaObject::invokeMethod(
-        m_deviceSearch,
-        [&context, &stopped]() {
-            QMetaObject::invokeMethod(
-                &context,
-                [&stopped]() {
-                    stopped = true;
-                    GuiThread::wakeServing();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
-    GuiThread::serveUntil([&stopped]() { return stopped; });
+    GuiThread::Wait stopped;
+    QMetaObject::invokeMethod(m_deviceSearch, [&stopped]() { stopped.finishQueued(); }, Qt::QueuedConnection);
+    stopped.run();
     --m_searchStopsWaiting;
     updatePedalBusy();
 }
@@ -264,62 +251,75 @@ void ThreadManager::clearFwWriter()
 // ---------------------------------------------------------------------------
 // Update jobs
 
-bool ThreadManager::createUpdater()
+void ThreadManager::endUpdate()
 {
-    if (m_updaterThread == nullptr)
-        m_updaterThread = new QThread;
-    if (m_updater != nullptr)
-        return false;
+    // From here on the updater's reports reach nobody, also those served
+    // while the release waits for its thread. An update job started from
+    // inside that wait is released in turn: the later job wins.
+    do {
+        ++m_updaterSerial;
+        clearUpdate();
+    } while (m_updater != nullptr || m_updaterThread != nullptr);
+}
+
+void ThreadManager::createUpdater()
+{
+    // Every job gets an updater (and a download a setup file) of its own:
+    // one still running (a window closed without a cancel) or about to
+    // report its end is released first.
+    endUpdate();
+    m_updaterThread = new QThread;
     m_updater = new Updater;
-    ++m_updaterSerial;
-    return true;
+}
+
+template <typename Handler, typename... Args>
+void ThreadManager::onUpdaterReport(void (Updater::*report)(Args...), Handler handler)
+{
+    const quint64 serial = m_updaterSerial;
+    connect(m_updater, report, this, [this, serial, handler](Args... args) {
+        if (serial == m_updaterSerial)
+            handler(args...);
+    });
+}
+
+// The release and the re-emission of an end are two connections, so that
+// reports served in the release's wait still reach the QML in their order.
+template <typename... Args>
+void ThreadManager::releaseUpdaterOn(void (Updater::*report)(Args...))
+{
+    onUpdaterReport(report, [this](Args...) { clearUpdate(); });
+}
+
+void ThreadManager::startUpdater()
+{
+    m_updater->moveToThread(m_updaterThread);
+    m_updaterThread->start(QThread::InheritPriority);
 }
 
 void ThreadManager::checkUpdate(bool isManualCheck)
 {
-    // An earlier check still running is ended first (its hand-overs served).
-    if (m_updater != nullptr || m_updaterThread != nullptr)
-        clearUpdate();
     createUpdater();
-    const quint64 serial = m_updaterSerial;
     connect(this, &ThreadManager::startCheckUpdateSignal, m_updater, &Updater::check);
-    connect(m_updater, &Updater::checkingResultSignal, this, [this, serial]() { clearUpdateOf(serial); });
-    connect(m_updater, &Updater::checkingResultSignal, this, &ThreadManager::checkingResult);
-    m_updater->moveToThread(m_updaterThread);
-    m_updaterThread->start(QThread::InheritPriority);
+    releaseUpdaterOn(&Updater::checkingResultSignal);
+    onUpdaterReport(&Updater::checkingResultSignal,
+                    [this](QString result, QString url) { checkingResult(result, url); });
+    startUpdater();
     emit startCheckUpdateSignal(isManualCheck);
 }
 
 void ThreadManager::update()
 {
-    // Every download gets an updater and a setup file of its own: one still
-    // running (its window closed without a cancel) or about to report its end
-    // is released first, and what it reports afterwards reaches nobody.
-    if (m_updater != nullptr || m_updaterThread != nullptr)
-        clearUpdate();
     createUpdater();
-    const quint64 serial = m_updaterSerial;
     connect(this, &ThreadManager::startUpdateSignal, m_updater, &Updater::update);
     connect(this, &ThreadManager::cancelUpdateSignal, m_updater, &Updater::cancelUpdate);
-    // The release and the re-emission are two connections, so that reports
-    // served in the release's wait still reach the QML in their order.
-    connect(m_updater, &Updater::endUpdateSignal, this, [this, serial]() { clearUpdateOf(serial); });
-    connect(m_updater, &Updater::endUpdateSignal, this, [this, serial](QString result) {
-        if (serial == m_updaterSerial)
-            emit endUpdateSignal(result);
+    releaseUpdaterOn(&Updater::endUpdateSignal);
+    onUpdaterReport(&Updater::endUpdateSignal, [this](QString result) { emit endUpdateSignal(result); });
+    onUpdaterReport(&Updater::updateDownloadProgress, [this](qint64 bytesReceived, qint64 bytesTotal) {
+        emit updateDownloadProgress(bytesReceived, bytesTotal);
     });
-    connect(m_updater, &Updater::updateDownloadProgress, this,
-            [this, serial](qint64 bytesReceived, qint64 bytesTotal) {
-                if (serial == m_updaterSerial)
-                    emit updateDownloadProgress(bytesReceived, bytesTotal);
-            });
-    connect(m_updater, &Updater::updateError, this, [this, serial]() { clearUpdateOf(serial); });
-    connect(m_updater, &Updater::updateError, this, [this, serial](QString errorMessage) {
-        if (serial == m_updaterSerial)
-            emit updateError(errorMessage);
-    });
-    m_updater->moveToThread(m_updaterThread);
-    m_updaterThread->start(QThread::InheritPriority);
+    releaseUpdaterOn(&Updater::updateError);
+    onUpdaterReport(&Updater::updateError, [this](QString errorMessage) { emit updateError(errorMessage); });
+    startUpdater();
     emit startUpdateSignal(AppGlobalVaribles::Instance()->appUpdateUrl());
 }
 
@@ -330,27 +330,18 @@ void ThreadManager::cancelUpdate()
 
 void ThreadManager::runSetup()
 {
-    if (createUpdater()) {
-        const quint64 serial = m_updaterSerial;
-        connect(this, &ThreadManager::runSetupSignal, m_updater, &Updater::runSetup);
-        connect(m_updater, &Updater::endRunSetupSignal, this, [this, serial]() { clearUpdateOf(serial); });
-        connect(m_updater, &Updater::updateError, this, [this, serial]() { clearUpdateOf(serial); });
-        connect(m_updater, &Updater::updateError, this, &ThreadManager::updateError);
-        m_updater->moveToThread(m_updaterThread);
-    }
-    m_updaterThread->start(QThread::InheritPriority);
+    createUpdater();
+    connect(this, &ThreadManager::runSetupSignal, m_updater, &Updater::runSetup);
+    releaseUpdaterOn(&Updater::endRunSetupSignal);
+    releaseUpdaterOn(&Updater::updateError);
+    onUpdaterReport(&Updater::updateError, [this](QString errorMessage) { emit updateError(errorMessage); });
+    startUpdater();
     emit runSetupSignal();
 }
 
 void ThreadManager::checkingResult(QString checkingResult, QString url)
 {
     emit checkingResultSignal(checkingResult, url);
-}
-
-void ThreadManager::clearUpdateOf(quint64 serial)
-{
-    if (serial == m_updaterSerial)
-        clearUpdate();
 }
 
 void ThreadManager::clearUpdate()

@@ -56,6 +56,10 @@ public:
     Q_INVOKABLE void update();
     Q_INVOKABLE void cancelUpdate();
     Q_INVOKABLE void runSetup();
+    // Releases the updater of a job still under way (at shutdown, while the
+    // GUI thread still serves its hand-overs); what it reports afterwards
+    // reaches nobody.
+    void endUpdate();
 
     // Developer connection: one worker keeps the pedal's ports open from the
     // opening to the closing; each call waits for its own answer for a fixed time.
@@ -125,10 +129,17 @@ private:
     // Update jobs
     void checkingResult(QString checkingResult, QString url);
     void clearUpdate();
-    bool createUpdater();
-    // Releases the pair only for a report of the current updater; a late report
-    // of a replaced one must not release the pair that replaced it.
-    void clearUpdateOf(quint64 serial);
+    // Releases an earlier updater (endUpdate) and makes a new pair.
+    void createUpdater();
+    // Connects a report of the new updater to handler; a report of an
+    // updater released for a later job reaches nobody, nor does it release
+    // the pair that replaced it.
+    template <typename Handler, typename... Args>
+    void onUpdaterReport(void (Updater::*report)(Args...), Handler handler);
+    // The report ends the operation: it releases the pair.
+    template <typename... Args>
+    void releaseUpdaterOn(void (Updater::*report)(Args...));
+    void startUpdater();
 
     // Developer connection
     QString checkExperimentalInit() const;
@@ -162,7 +173,8 @@ private:
     bool m_pedalBusy = false;
     // Tests only: replaces every pedal job's watchdog interval when above 0.
     int m_watchdogIntervalForTest = 0;
-    // Tells apart the updaters of successive update jobs.
+    // Tells apart the updaters of successive update jobs; changes as an
+    // updater is released for a later job.
     quint64 m_updaterSerial = 0;
     // Tests only: replaces every developer operation's time-out when above 0.
     int m_experimentalTimeoutForTest = 0;

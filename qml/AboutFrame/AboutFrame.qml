@@ -41,8 +41,15 @@ Item {
     }
 
     onIsUpdateHasCheckedChanged: {
-        if (!isUpdateHasChecked)
-            updateState = idleState
+        if (isUpdateHasChecked)
+            return
+        // Entered again while a check runs: that check counts for this entry,
+        // so the button waits for it and its result shows.
+        if (updateState === checkingState) {
+            isUpdateHasChecked = true
+            return
+        }
+        updateState = idleState
     }
 
     // Shown in the library list: the TLS library's licence depends on its generation.
@@ -251,10 +258,6 @@ Item {
             AppGlobalVaribles.appUpdateAvailable = checkingResult !== ""
             if (checkingResult !== "")
                 AppGlobalVaribles.appUpdateUrl = url
-            // Entering the frame again while the check ran returned the button
-            // to its start: the result then only tells the side bar.
-            if (!aboutFrame.isUpdateHasChecked)
-                return
             if (checkingResult === "") {
                 aboutFrame.updateState = aboutFrame.noUpdateState
                 return

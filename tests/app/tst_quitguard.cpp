@@ -1,12 +1,16 @@
-// Requests to end the program while the GUI thread waits for a pedal job:
-// kept until the last wait is over and the user has closed what is on
-// screen, then carried out once, from the event loop; a job is never cut by
-// them, one that fails drops them, and once the end is under way no job starts.
+// Requests to end the program while the GUI thread waits for a pedal job or
+// another thread: kept until the last wait is over and the user has closed
+// what is on screen, then carried out once, from the event loop; a job is
+// never cut by them, one that fails drops them, and once the end is under way
+// no job starts.
+#include "guithread.h"
 #include "quitguard.h"
 #include "threadmanager.h"
 #include "virtualmidibus.h"
 
 #include <QtTest>
+
+#include <thread>
 
 class TestQuitGuard : public QObject
 {
@@ -21,6 +25,8 @@ private slots:
     void requestDuringAWaitIsKept();
     void keptRequestWaitsForTheMessagesOnScreen();
     void failedJobDropsTheKeptRequest();
+    void waitKeepsARequestUntilItEnds_data();
+    void waitKeepsARequestUntilItEnds();
 
 private:
     QuitGuard *guard() { return QuitGuard::Instance(); }
@@ -177,6 +183,53 @@ void TestQuitGuard::failedJobDropsTheKeptRequest()
     // The user's next request ends it.
     guard()->requestQuit(0);
     QCOMPARE(m_exits, QList<int>{0});
+}
+
+// The GUI thread's one wait for another thread holds off a request to end
+// the program, however the wait ends.
+void TestQuitGuard::waitKeepsARequestUntilItEnds_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("finished") << "finish";
+    QTest::newRow("finished from another thread") << "queued";
+    QTest::newRow("signal of another thread") << "signal";
+    QTest::newRow("its extra condition") << "condition";
+}
+
+void TestQuitGuard::waitKeepsARequestUntilItEnds()
+{
+    QFETCH(QString, end);
+    GuiThread::Wait wait;
+    QThread *other = QThread::create([]() {});
+    wait.finishOn(other, &QThread::finished);
+    bool conditionHolds = false;
+    bool busyWhileWaiting = false;
+    QList<int> exitsWhileWaiting{-1};
+    QObject context;
+    // Served in the wait: a request to quit, then what ends the wait.
+    QTimer::singleShot(0, &context, [&]() {
+        guard()->requestQuit(5);
+        busyWhileWaiting = guard()->isBusy();
+        exitsWhileWaiting = m_exits;
+        if (end == QLatin1String("finish"))
+            wait.finish();
+        else if (end == QLatin1String("queued"))
+            std::thread([&wait]() { wait.finishQueued(); }).join();
+        else if (end == QLatin1String("signal"))
+            other->start();
+        else
+            conditionHolds = true;
+    });
+    wait.run([&conditionHolds]() { return conditionHolds; });
+    QVERIFY(busyWhileWaiting);
+    QVERIFY(exitsWhileWaiting.isEmpty());
+    QVERIFY(!guard()->isBusy());
+    // Not from inside the code that ended the wait: from the event loop.
+    QVERIFY(m_exits.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_exits, QList<int>{5});
+    other->wait();
+    delete other;
 }
 
 QTEST_GUILESS_MAIN(TestQuitGuard)

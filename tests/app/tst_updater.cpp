@@ -161,6 +161,8 @@ private slots:
     void plantedSetupFolder_data();
     void plantedSetupFolder();
     void eachOperationGetsAFreshUpdater();
+    void releasedUpdaterReachesNobody_data();
+    void releasedUpdaterReachesNobody();
 
     void credentialInNoLog();
 
@@ -924,6 +926,66 @@ void TestUpdater::eachOperationGetsAFreshUpdater()
     threads->runSetup();
     QVERIFY(waitForCount(errors, 2));
     QCOMPARE(texts(ends), (QStringList{"Download error: code - 203", "Download error: code - 203"}));
+}
+
+// A new update job releases an updater still under way (the update window
+// closed by its cancel and opened again before the cancel's ends came, or a
+// check asked for while one runs). What the old one reported, served while
+// the release waits for its thread, reaches nobody: no stale end switches off
+// the new window's listener, no stale result stands in for the new check's.
+void TestUpdater::releasedUpdaterReachesNobody_data()
+{
+    QTest::addColumn<bool>("download"); // else a check
+    QTest::newRow("canceled download, then a download") << true;
+    QTest::newRow("check, then a check") << false;
+}
+
+void TestUpdater::releasedUpdaterReachesNobody()
+{
+    QFETCH(bool, download);
+    ThreadManager *threads = ThreadManager::Instance();
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QSignalSpy ends(threads, &ThreadManager::endUpdateSignal);
+    QSignalSpy results(threads, &ThreadManager::checkingResultSignal);
+    if (download) {
+        QSignalSpy arrived(m_main, &HttpsTestServer::requestReceived);
+        globals->setAppUpdateUrl(mainUrl("/setup-hold"));
+        threads->update();
+        QVERIFY(waitForCount(arrived, 1));
+        QVERIFY(QFile::exists(Updater::fileInstallationPath));
+        threads->cancelUpdate();
+        // No event is served until the next download starts. The updater
+        // removes the partial file between its two ends: then both are on their way.
+        while (QFile::exists(Updater::fileInstallationPath))
+            QThread::msleep(5);
+        globals->setAppUpdateUrl(mainUrl("/nothing"));
+        threads->update();
+        QVERIFY(waitForCount(ends, 1));
+    } else {
+        // No newer build: the check hands the digest over, then ends at once.
+        HttpsTestServer::Route route = HttpsTestServer::ok(feedJson({{"versionBuild", globals->appVersionBuild()}}));
+        route.needsAuthorization = true;
+        m_main->setRoute(m_feedPath, route);
+        QMetaObject::Connection once;
+        once = connect(m_main, &HttpsTestServer::answered, this, [&](const QByteArray &path) {
+            if (path != m_feedPath)
+                return;
+            disconnect(once);
+            // Only the hand-over is served: the result it is followed by comes
+            // while the next check releases this one.
+            while (globals->fileHash() == unsetText) {
+                QCoreApplication::sendPostedEvents(globals, QEvent::MetaCall);
+                QThread::msleep(5);
+            }
+            threads->checkUpdate(false);
+        });
+        threads->checkUpdate(false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_main->requestsFor(m_feedPath).size(), 2, 10000);
+        QVERIFY(waitForCount(results, 1));
+    }
+    QTest::qWait(100);
+    QCOMPARE(texts(ends), download ? QStringList{"Download error: code - 203"} : QStringList());
+    QCOMPARE(results.size(), download ? 0 : 1);
 }
 
 // ---------------------------------------------------------------------------

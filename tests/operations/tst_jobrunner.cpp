@@ -12,7 +12,10 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSemaphore>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -107,6 +110,7 @@ private slots:
     void quitDuringAJob_data();
     void quitDuringAJob();
     void handOverRefusedOnceNotServed();
+    void handOverRacingTheEndOfServing();
     void releaseOfNeverStartedThread();
     void secondJobRefusedWhileOneRuns();
     void freshThreadPerJob();
@@ -299,6 +303,84 @@ void TestJobRunner::handOverRefusedOnceNotServed()
     delete worker;
     QCOMPARE(answer, 0);
     QCOMPARE(ran, 0);
+}
+
+namespace {
+
+// Holds the thread that first copies or moves it until let go. A hand-over
+// takes its function into the post by value, so a function that carries a
+// gate stops its caller right before the post, after the serving was looked at.
+class PostGate
+{
+public:
+    struct State
+    {
+        QSemaphore reached;
+        QSemaphore letGo;
+        std::atomic<bool> armed{true};
+        std::atomic<bool> released{false};
+        void release()
+        {
+            if (!released.exchange(true))
+                letGo.release();
+        }
+    };
+
+    explicit PostGate(State *state)
+        : m_state(state)
+    {
+    }
+    PostGate(const PostGate &other)
+        : m_state(other.m_state)
+    {
+        stop();
+    }
+    PostGate(PostGate &&other) noexcept
+        : m_state(other.m_state)
+    {
+        stop();
+    }
+
+private:
+    void stop()
+    {
+        if (m_state->armed.exchange(false)) {
+            m_state->reached.release();
+            m_state->letGo.acquire();
+        }
+    }
+
+    State *m_state;
+};
+
+} // namespace
+
+// A hand-over under way when the program stops serving its events is carried
+// out: the caller never waits for a GUI thread that no longer serves.
+void TestJobRunner::handOverRacingTheEndOfServing()
+{
+    QObject gui;
+    PostGate::State gate;
+    int ran = 0;
+    int answer = -1;
+    QThread *worker = QThread::create(
+        [&]() { answer = GuiThread::call(&gui, [stop = PostGate(&gate), &ran]() { return ++ran; }); });
+    worker->start();
+    gate.reached.acquire();
+    // Lets the worker post once the end of the serving has begun; served only
+    // by a GUI thread that still serves.
+    QTimer::singleShot(0, &gui, [&gate]() { gate.release(); });
+    GuiThread::setServing(false);
+    gate.release();
+    // The GUI thread serves nothing meanwhile.
+    const bool ended = worker->wait(5000);
+    GuiThread::setServing(true);
+    while (!worker->isFinished())
+        QCoreApplication::processEvents();
+    delete worker;
+    QVERIFY(ended);
+    QCOMPARE(answer, 1);
+    QCOMPARE(ran, 1);
 }
 
 void TestJobRunner::releaseOfNeverStartedThread()

@@ -39,7 +39,7 @@ private slots:
     void cleanup();
 
     void showsTheProgramContactsAndLibraries();
-    void checkingShowsTheBusyIndicatorUntilTheFrameIsEntered();
+    void checkRunsOnWhenTheFrameIsEnteredAgain();
     void checkWithoutANewerRelease_data();
     void checkWithoutANewerRelease();
     void newerReleaseIsOfferedAndSkipped();
@@ -216,7 +216,10 @@ void UiAbout::showsTheProgramContactsAndLibraries()
     }
 }
 
-void UiAbout::checkingShowsTheBusyIndicatorUntilTheFrameIsEntered()
+// A check keeps the button while it runs, whatever the user does with the
+// frames: entering the frame again offers no second check, and the check's
+// own result still shows when it comes.
+void UiAbout::checkRunsOnWhenTheFrameIsEnteredAgain()
 {
     startProgram(false);
     setFeed({}, 200, true);
@@ -228,9 +231,25 @@ void UiAbout::checkingShowsTheBusyIndicatorUntilTheFrameIsEntered()
     leaveAbout();
     QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Checking for updates..."));
     enterAbout();
-    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Checking for updates..."));
+    QVERIFY(!updateButton()->isEnabled());
+    QVERIFY(busy());
+    QVERIFY(UiTest::click(updateButton()));
+    UiTest::waitForFrame();
+    QCOMPARE(feedRequests(), 1);
+
+    setFeed({});
+    m_server->answerHeld();
+    QVERIFY(UiTest::waitOpened("UpdateMessageDialog"));
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Install new version: 2.3.4"));
     QVERIFY(updateButton()->isEnabled());
     QVERIFY(!busy());
+    answerUpdateQuestion("updateMessageDialogCancel");
+    // The button installs what this check found.
+    UiTest::clearOpenedUrls();
+    QVERIFY(UiTest::click(updateButton()));
+    QTRY_COMPARE(UiTest::openedUrls().size(), 1);
+    QCOMPARE(feedRequests(), 1);
 }
 
 void UiAbout::checkWithoutANewerRelease_data()
@@ -393,12 +412,13 @@ void UiAbout::secondPressWhileCheckingWaits()
     QVERIFY(busy());
     QCOMPARE(feedRequests(), 1);
 
-    // Entering the frame again gives the button back.
+    // The check's own result ends the wait; the press made meanwhile installed nothing.
     setFeed({});
-    leaveAbout();
-    enterAbout();
-    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
-    QVERIFY(updateButton()->isEnabled());
+    m_server->answerHeld();
+    QVERIFY(UiTest::waitOpened("UpdateMessageDialog"));
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Install new version: 2.3.4"));
+    QVERIFY(UiTest::openedUrls().isEmpty());
+    answerUpdateQuestion("updateMessageDialogCancel");
 }
 
 // Its own process: the start-up check never answers, so the side bar still

@@ -129,7 +129,21 @@ void HttpsTestServer::serve(QTcpSocket *socket, const QByteArray &head)
     }
     m_requests.append(request);
     emit requestReceived(request.path);
+    answer(socket, request);
+}
 
+void HttpsTestServer::answerHeld()
+{
+    const QList<QPair<QPointer<QTcpSocket>, Request>> held = m_held;
+    m_held.clear();
+    for (const auto &request : held) {
+        if (!request.first.isNull())
+            answer(request.first, request.second);
+    }
+}
+
+void HttpsTestServer::answer(QTcpSocket *socket, const Request &request)
+{
     Route route;
     route.status = 404;
     route.body = "not found";
@@ -139,8 +153,10 @@ void HttpsTestServer::serve(QTcpSocket *socket, const QByteArray &head)
         route.status = 401;
         route.body = "no";
     }
-    if (route.hold)
+    if (route.hold) {
+        m_held.append({QPointer<QTcpSocket>(socket), request});
         return;
+    }
 
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reasonPhrase(route.status) + "\r\n";
     for (const auto &header : qAsConst(route.headers))

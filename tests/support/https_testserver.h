@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
@@ -60,6 +61,9 @@ public:
     QList<Request> requestsFor(const QByteArray &path) const;
     void clearRequests() { m_requests.clear(); }
 
+    // Answers the requests held so far, each by the route its path has now.
+    void answerHeld();
+
     static Route ok(const QByteArray &body);
     static Route redirect(const QString &location, int status = 302);
 
@@ -83,10 +87,12 @@ protected:
 
 private:
     void serve(QTcpSocket *socket, const QByteArray &head);
+    void answer(QTcpSocket *socket, const Request &request);
 
     QSslCertificate m_certificate;
     QSslKey m_key;
     QHash<QByteArray, Route> m_routes;
     QByteArray m_expectedAuthorization;
     QList<Request> m_requests;
+    QList<QPair<QPointer<QTcpSocket>, Request>> m_held;
 };

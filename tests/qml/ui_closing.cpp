@@ -230,6 +230,8 @@ void UiClosing::endDuringAJob()
     // program waits for the user to close it.
     QObject *fwWindow = UiTest::singleton("WriteProgressWindow");
     QString finalNote;
+    QString closingNoteAtTheEnd;
+    QImage pictureAtTheEnd;
     bool endedBeforeTheNote = false;
     QTimer readNote;
     connect(&readNote, &QTimer::timeout, &context, [&]() {
@@ -241,6 +243,10 @@ void UiClosing::endDuringAJob()
         QTest::qWait(1000);
         endedBeforeTheNote = !UiTest::exits().isEmpty();
         finalNote = fwWindow->property("message").toString();
+        closingNoteAtTheEnd = closingNote()->property("visible").toBool()
+            ? closingNote()->findChild<QObject *>("closingNoteMessage")->property("text").toString()
+            : QString();
+        pictureAtTheEnd = UiTest::window()->grabWindow();
         UiTest::click("writeProgressWindowOk");
     });
     if (kind == Job::Firmware)
@@ -258,6 +264,10 @@ void UiClosing::endDuringAJob()
     if (kind == Job::Firmware) {
         QCOMPARE(finalNote, QStringLiteral("Completed, reboot your device with factory reset"));
         QVERIFY(!endedBeforeTheNote);
+        QCOMPARE(closingNoteAtTheEnd, QStringLiteral("The program will close when you have closed this message."));
+        if (!qEnvironmentVariable("PV_SHOT_DIR").isEmpty())
+            pictureAtTheEnd.save(qEnvironmentVariable("PV_SHOT_DIR") + "/closing-waits-" + QTest::currentDataTag()
+                                 + ".png");
     }
     if (asking) {
         QVERIFY2(question.startsWith(QLatin1String("Save effect list before exiting program?")), qPrintable(question));

@@ -46,14 +46,15 @@ void DeviceSearch::stop()
         m_searchTimer->stop();
 }
 
-QStringList DeviceSearch::takeSilentPorts(int device, const QStringList &foundPorts, QStringList &silentPorts) const
+QStringList DeviceSearch::takeMissedPorts(int device, const QStringList &foundPorts,
+                                          QStringList &unidentifiedPorts) const
 {
     QStringList missing = m_ports.at(device);
     for (const QString &port : foundPorts)
         missing.removeOne(port);
     QStringList taken;
     for (const QString &port : missing) {
-        if (silentPorts.removeOne(port))
+        if (unidentifiedPorts.removeOne(port))
             taken << port;
     }
     return taken;
@@ -66,24 +67,26 @@ void DeviceSearch::searchDevice()
     QVector<Midi::PairScan> pairs;
     m_midi.searchZoomDevices(m_currentCounts, &pairs);
     QVector<QStringList> foundPorts(DeviceManager::DeviceCount);
-    QStringList silentPorts;
+    QStringList unidentifiedPorts;
     for (const Midi::PairScan &pair : pairs) {
         if (pair.device >= 0 && pair.device < DeviceManager::DeviceCount)
             foundPorts[pair.device] << pair.inputName;
-        else if (pair.silent)
-            silentPorts << pair.inputName;
+        else
+            unidentifiedPorts << pair.inputName;
     }
 
     for (int n = 0; n < DeviceManager::DeviceCount; ++n) {
         int current = m_currentCounts.at(n);
         const int previous = m_previousCounts.at(n);
         QStringList ports = foundPorts.at(n);
-        // Pedals still on their ports that only gave no reply keep counting for a while.
-        const QStringList silent = current < previous ? takeSilentPorts(n, ports, silentPorts) : QStringList();
-        if (!silent.isEmpty() && ++m_missedScans[n] < missedScansBeforeGone) {
-            log(QStringLiteral("no identity reply from device number %1, scans missed: %2").arg(n).arg(m_missedScans.at(n)));
-            current = qMin(previous, current + int(silent.size()));
-            ports += silent;
+        // Pedals still on their ports that only gave no reply identifying them keep counting for a while.
+        const QStringList missed = current < previous ? takeMissedPorts(n, ports, unidentifiedPorts) : QStringList();
+        if (!missed.isEmpty() && ++m_missedScans[n] < missedScansBeforeGone) {
+            log(QStringLiteral("no identifying reply from device number %1, scans missed: %2")
+                    .arg(n)
+                    .arg(m_missedScans.at(n)));
+            current = qMin(previous, current + int(missed.size()));
+            ports += missed;
         } else {
             m_missedScans[n] = 0;
         }

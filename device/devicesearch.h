@@ -10,8 +10,9 @@ class QTimer;
 
 // Looks for plugged-in pedals every 1.5 s on a thread of its own and reports
 // each model whose pedal count rose (connected) or fell to zero (disconnected).
-// A pedal whose ports are still there but that gives no identity reply keeps
-// its place for a few scans before it counts as gone.
+// A pedal whose ports are still there but that gives no reply identifying it
+// (none, one too short, another message) keeps its place for a few scans
+// before it counts as gone.
 class DeviceSearch : public QObject
 {
     Q_OBJECT
@@ -32,22 +33,25 @@ signals:
 private:
     // A busy machine makes a pedal miss its identity reply in one scan now
     // and then (seen every 10 to 60 s at a load of 8 to 12), so two misses in
-    // a row are still a busy machine. A missed reply costs its scan about
-    // 3.3 s (the 1.5 s interval and the 1.8 s reply wait): a pedal that stays
-    // silent on its ports for three scans, about 10 s, is not answering at all.
+    // a row are still a busy machine, three are a pedal not answering at all.
+    // A scan that waits out a lost reply takes about 1.85 s (the 1.8 s reply
+    // wait), longer than the interval, which runs meanwhile: the next scan
+    // follows at once, and the pedal counts as gone about 5.5 s after its
+    // first lost reply. A reply that comes but identifies nothing costs no
+    // wait: gone two intervals, 3 s, after the first such scan.
     static constexpr int missedScansBeforeGone = 3;
 
     void log(const QString &message);
     // The ports of the model's pedals that this scan missed but that are still
-    // there, only silent; takes them out of `silentPorts`.
-    QStringList takeSilentPorts(int device, const QStringList &foundPorts, QStringList &silentPorts) const;
+    // there, only not identified; takes them out of `unidentifiedPorts`.
+    QStringList takeMissedPorts(int device, const QStringList &foundPorts, QStringList &unidentifiedPorts) const;
 
     Midi m_midi;
     QTimer *m_searchTimer = nullptr;
     QVector<int> m_previousCounts;
     QVector<int> m_currentCounts;
     // Per model: the input ports of its pedals as last counted, and the scans
-    // in a row in which some of them gave no reply.
+    // in a row in which some of them gave no reply identifying them.
     QVector<QStringList> m_ports;
     QVector<int> m_missedScans;
     int m_searchInterval = 1500;

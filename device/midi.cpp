@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <deque>
 #include <initializer_list>
 
 namespace {
@@ -62,6 +63,8 @@ const int readPolls = 60;
 const unsigned long readPollMs = 30;
 const unsigned long openRetryMs = 200;
 const int openAttempts = 3;
+// Identity requests a connection may send again when an answer identifies nothing.
+const int identityRepeats = 2;
 const unsigned int imageMinSize = 0xB000;
 
 // Keeps Midi::progress relayed to a job signal for the lifetime of the object.
@@ -264,16 +267,30 @@ QString Midi::connectToDevice()
     log("midiIn port count - " + QString::number(inputs.size()));
     log("midiOut port count - " + QString::number(outputs.size()));
 
-    for (const auto &pair : zoomPortPairs(inputs, outputs)) {
+    // A pair whose answer identifies nothing is asked again, after the other
+    // pairs: a reply lost on a busy machine does not end the job, a silent
+    // device ahead of the pedal costs one reply wait as before, and the
+    // repeats add at most two reply waits, well inside a job's watchdog.
+    const QVector<QPair<unsigned, unsigned>> pairs = zoomPortPairs(inputs, outputs);
+    std::deque<QPair<unsigned, unsigned>> queue(pairs.begin(), pairs.end());
+    const int attempts = pairs.size() + identityRepeats;
+    for (int attempt = 0; attempt < attempts && !queue.empty(); ++attempt) {
+        const QPair<unsigned, unsigned> pair = queue.front();
+        queue.pop_front();
+        if (attempt >= pairs.size())
+            log("identity request repeated");
         log("inPortName - " + inputs.at(int(pair.first)) + ", in port number - " + QString::number(pair.first));
         log("outPortName - " + outputs.at(int(pair.second)) + ", out port number - " + QString::number(pair.second));
         if (!openDevicePort(pair.first, pair.second)) {
             log("Error open device port");
             return tr("Error open device port");
         }
-        if (chekModelSelectedDevice())
+        const Identity identity = identifySelectedDevice();
+        if (identity == Identity::Confirmed)
             return resultOk;
         cleanup();
+        if (identity == Identity::Unidentified)
+            queue.push_back(pair);
     }
     log("no errors, device not found");
     return tr("Device not found");
@@ -281,12 +298,17 @@ QString Midi::connectToDevice()
 
 bool Midi::chekModelSelectedDevice()
 {
+    return identifySelectedDevice() == Identity::Confirmed;
+}
+
+Midi::Identity Midi::identifySelectedDevice()
+{
     outMessage = MidiCmd_identityRequest;
     sendMessage(&outMessage);
-    if (!readMessage()) {
+    if (!readIdentityReply()) {
         log("read message error");
         log("out message: " + getQStringFromVectorUChar(outMessage));
-        return false;
+        return Identity::Unidentified;
     }
     const Device *device = target().device;
     Bytes expected = MidiAns_identityRequestQuery;
@@ -300,11 +322,36 @@ bool Midi::chekModelSelectedDevice()
         confirmed = inMessage[8] == expected[8];
     if (confirmed) {
         log("model checked");
-        return true;
+        return Identity::Confirmed;
     }
     log("invalid model number");
     log("out message: " + getQStringFromVectorUChar(outMessage));
     log("in message: " + getQStringFromVectorUChar(inMessage));
+    return isMakerIdentity(inMessage) ? Identity::OtherPedal : Identity::Unidentified;
+}
+
+bool Midi::isIdentityReply(const Bytes &message)
+{
+    return message.size() >= 5 && message[0] == 0xF0 && message[1] == 0x7E && message[3] == 0x06
+        && message[4] == 0x02;
+}
+
+bool Midi::isMakerIdentity(const Bytes &message)
+{
+    const unsigned char makerIdentity[] = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x52};
+    return message.size() >= 9 && std::equal(std::begin(makerIdentity), std::end(makerIdentity), message.begin());
+}
+
+bool Midi::readIdentityReply()
+{
+    // Anything else that comes meanwhile (a stray message read first) is no
+    // answer to the request: read past it, within the one reply wait.
+    int pollsLeft = readPolls;
+    while (pollMessage(pollsLeft)) {
+        if (isIdentityReply(inMessage))
+            return true;
+        log("no identity reply, read past: " + getQStringFromVectorUChar(inMessage));
+    }
     return false;
 }
 
@@ -337,7 +384,14 @@ void Midi::dropStaleMessages()
 
 bool Midi::readMessage()
 {
-    for (int poll = 0; poll < readPolls; ++poll) {
+    int pollsLeft = readPolls;
+    return pollMessage(pollsLeft);
+}
+
+bool Midi::pollMessage(int &pollsLeft)
+{
+    while (pollsLeft > 0) {
+        --pollsLeft;
         QThread::msleep(readPollMs);
         QString error;
         m_port->poll(&inMessage, &error);
@@ -1199,38 +1253,30 @@ void Midi::searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs)
     for (const auto &pair : zoomPortPairs(inputs, outputs)) {
         log("ZOOM device found");
         log("inPortNumber: " + QString::number(pair.first) + ", outPortNumber: " + QString::number(pair.second));
-        bool silent = false;
-        const int number = checkZoomDevice(pair.first, pair.second, &silent);
+        const int number = checkZoomDevice(pair.first, pair.second);
         const bool known = number != DeviceManager::UnknownDevice && number >= 0 && number < counts.size();
         if (known)
             counts[number] += 1;
         if (pairs)
-            pairs->append(PairScan{inputs.at(int(pair.first)), known ? number : int(DeviceManager::UnknownDevice),
-                                   silent});
+            pairs->append(PairScan{inputs.at(int(pair.first)), known ? number : int(DeviceManager::UnknownDevice)});
     }
 }
 
-int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, bool *silent)
+int Midi::checkZoomDevice(unsigned inPort, unsigned outPort)
 {
-    if (silent)
-        *silent = false;
     log("cheking Zoom Device");
     if (!openDevicePort(inPort, outPort)) {
         cleanup();
         log("device port not open\n");
-        if (silent)
-            *silent = true;
         return DeviceManager::UnknownDevice;
     }
     outMessage = MidiCmd_identityRequest;
     sendMessage(&outMessage);
     // The second reply is the one examined.
-    const bool answered = readMessage() && (sendMessage(&outMessage), readMessage());
+    const bool answered = readIdentityReply() && (sendMessage(&outMessage), readIdentityReply());
     if (!answered) {
         cleanup();
         log("no identity reply");
-        if (silent)
-            *silent = true;
         return DeviceManager::UnknownDevice;
     }
     log("outMessage: " + getQStringFromVectorUChar(outMessage));
@@ -1241,10 +1287,9 @@ int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, bool *silent)
     }
 
     int result = DeviceManager::UnknownDevice;
-    const Bytes makerIdentity{0xF0, 0x7E, 0x00, 0x06, 0x02, 0x52};
     const unsigned char id = inMessage[6];
     const unsigned char subId = inMessage[8];
-    if (std::equal(makerIdentity.begin(), makerIdentity.end(), inMessage.begin())) {
+    if (isMakerIdentity(inMessage)) {
         DeviceManager *manager = DeviceManager::Instance();
         const DeviceManager::DeviceNumber number = manager->getDeviceNumberByFullId(id, subId);
         log("cheking Zoom Device - completed");

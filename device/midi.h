@@ -185,16 +185,16 @@ public:
     static bool compareEffectVersion(QString a, QString b);
 
     // Pedal search
-    // What one scan found on a port pair: the model identified there
-    // (UnknownDevice when none), or that the pair gave no identity reply at all.
+    // What one scan found on a port pair: the model identified there, or
+    // UnknownDevice when nothing on it identified a supported pedal (it could
+    // not be asked, gave no reply, one too short or not the maker's, or named
+    // a model the catalog does not know).
     struct PairScan {
         QString inputName;
         int device = DeviceManager::UnknownDevice;
-        bool silent = false;
     };
     void searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs = nullptr);
-    // `silent` (optional) tells that the pair could not be asked or gave no identity reply.
-    int checkZoomDevice(unsigned inPort, unsigned outPort, bool *silent = nullptr);
+    int checkZoomDevice(unsigned inPort, unsigned outPort);
 
     // The 2359-byte flash block message for 2048 data bytes at address.
     static Bytes flashBlockMessage(unsigned char deviceId, unsigned int address, const QByteArray &block);
@@ -231,6 +231,15 @@ private:
     static QString shortReplyText();
     static void log(const QString &message);
 
+    // What the answer to one identity request told about the open pair.
+    enum class Identity { Confirmed, OtherPedal, Unidentified };
+    Identity identifySelectedDevice();
+    // Waits for a reply to an identity request, within one reply wait.
+    bool readIdentityReply();
+    static bool isIdentityReply(const Bytes &message);
+    // A whole identity reply of the maker, which names a model.
+    static bool isMakerIdentity(const Bytes &message);
+
     // A copy of a template with the model id in byte 3.
     static Bytes withId(const Bytes &templ, unsigned char deviceId);
     Bytes withCurrentId(const Bytes &templ) const;
@@ -238,6 +247,8 @@ private:
     bool replyEquals(const Bytes &templ) const;
     bool replyEquals(const Bytes &templ, unsigned char deviceId) const;
     void dropStaleMessages();
+    // Polls for one message while pollsLeft lasts, counting it down.
+    bool pollMessage(int &pollsLeft);
     // Sends outMessage and waits for one reply.
     bool exchange();
     bool replyReportsFile() const;

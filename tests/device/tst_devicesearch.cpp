@@ -134,6 +134,14 @@ void TestDeviceSearch::reports_data()
         << Steps{scan({g1Four}, "+9"), scan({elsewhere}, "-9")};
     QTest::newRow("one of two silent, then the other gone")
         << Steps{scan({g1Four, g1Four}, "+9"), scan({g1Four, silent}, ""), scan({silent}, ""), scan({silent}, "-9")};
+    // A reply that comes but identifies the pedal no more is a miss too.
+    QTest::newRow("identity reply too short for two scans")
+        << Steps{scan({g1Four}, "+9"), scan({shortReply}, ""), scan({shortReply}, ""), scan({g1Four}, "")};
+    QTest::newRow("another maker's reply for three scans, then back")
+        << Steps{scan({g1Four}, "+9"), scan({otherMaker}, ""), scan({otherMaker}, ""), scan({otherMaker}, "-9"),
+                 scan({g1Four}, "+9")};
+    QTest::newRow("an unknown model's reply for a scan")
+        << Steps{scan({g1Four}, "+9"), scan({unknownSub}, ""), scan({g1Four}, "")};
 
     Step broken = scan({g1Four}, "-9");
     broken.listError = QStringLiteral("MIDI system lost");
@@ -212,19 +220,26 @@ void TestDeviceSearch::emulatedPedals()
 
 void TestDeviceSearch::emulatedPedalMissesReplies_data()
 {
+    QTest::addColumn<int>("fault");
     QTest::addColumn<int>("misses");
     QTest::addColumn<QStringList>("reports"); // of each scan from the first miss on
-    QTest::newRow("one missed reply") << 1 << QStringList{"", ""};
-    QTest::newRow("two in a row") << 2 << QStringList{"", "", ""};
-    QTest::newRow("three in a row") << 3 << QStringList{"", "", "-9", "+9"};
-    QTest::newRow("four in a row") << 4 << QStringList{"", "", "-9", "", "+9"};
+    const int lost = int(EmulatedPedal::FaultKind::NoReply);
+    const int cut = int(EmulatedPedal::FaultKind::ShortReply);
+    QTest::newRow("one missed reply") << lost << 1 << QStringList{"", ""};
+    QTest::newRow("two in a row") << lost << 2 << QStringList{"", "", ""};
+    QTest::newRow("three in a row") << lost << 3 << QStringList{"", "", "-9", "+9"};
+    QTest::newRow("four in a row") << lost << 4 << QStringList{"", "", "-9", "", "+9"};
+    QTest::newRow("one short reply") << cut << 1 << QStringList{"", ""};
+    QTest::newRow("two short replies in a row") << cut << 2 << QStringList{"", "", ""};
+    QTest::newRow("three short replies in a row") << cut << 3 << QStringList{"", "", "-9", "+9"};
 }
 
-// A pedal that does not answer the identity request in some scans while its
-// ports stay: a short silence is no disconnection, a longer one is.
+// A pedal that gives no reply identifying it in some scans while its ports
+// stay: a short silence is no disconnection, a longer one is.
 void TestDeviceSearch::emulatedPedalMissesReplies()
 {
 #ifdef PV_HAVE_EMULATOR
+    QFETCH(int, fault);
     QFETCH(int, misses);
     QFETCH(QStringList, reports);
     auto bus = VirtualMidiBus::create();
@@ -235,9 +250,12 @@ void TestDeviceSearch::emulatedPedalMissesReplies()
     auto pedal = bus->addPedal(PedalProfile::fromCatalog(DeviceManager::G1_Four));
     search.searchDevice();
     QCOMPARE(order, QStringList{"+9"});
-    // The first identity request of each of the next scans gets no reply.
-    for (int nth = 1; nth <= misses; ++nth)
-        pedal->injectFault(EmulatedPedal::FaultKind::NoReply, EmulatedPedal::MessageKind::Identity, nth);
+    // A lost reply hits the first identity request of each of the next scans,
+    // which then asks no more; a short one the second, the one examined.
+    const auto kind = EmulatedPedal::FaultKind(fault);
+    const bool lost = kind == EmulatedPedal::FaultKind::NoReply;
+    for (int scan = 1; scan <= misses; ++scan)
+        pedal->injectFault(kind, EmulatedPedal::MessageKind::Identity, lost ? scan : 2 * scan);
     for (int i = 0; i < reports.size(); ++i) {
         order.clear();
         search.searchDevice();

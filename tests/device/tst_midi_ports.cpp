@@ -27,6 +27,8 @@ struct FakePedal
     int out = 0;
     Bytes identity;          // reply to the identity request; empty: silent
     int identityAnswers = 99; // identity requests it answers before falling silent
+    QVector<Bytes> firstIdentities; // replies to its first identity requests (empty: none), before `identity`
+    Bytes stray;             // a message of its own that comes ahead of every identity reply
     Bytes modeReply;         // empty: no answer to the mode query
     bool pcReply = true;
 };
@@ -88,8 +90,15 @@ public:
         if (pedal == nullptr || message.size() < 5)
             return;
         if (message == Midi::MidiCmd_identityRequest) {
-            if (pedal->identityAnswers-- > 0 && !pedal->identity.empty())
+            if (!pedal->stray.empty())
+                m_queue.push_back(pedal->stray);
+            if (!pedal->firstIdentities.isEmpty()) {
+                const Bytes first = pedal->firstIdentities.takeFirst();
+                if (!first.empty())
+                    m_queue.push_back(first);
+            } else if (pedal->identityAnswers-- > 0 && !pedal->identity.empty()) {
                 m_queue.push_back(pedal->identity);
+            }
         } else if (message[4] == 0x01 && !pedal->modeReply.empty()) {
             m_queue.push_back(pedal->modeReply);
         } else if ((message[4] == 0x52 || message[4] == 0x53) && pedal->pcReply) {
@@ -232,14 +241,53 @@ void TestMidiPorts::connectPairs_data()
     QTest::newRow("first generation known by id alone")
         << int(DM::MS_50G) << QStringList{"ZOOM MS"} << QStringList{"ZOOM MS"}
         << QVector<FakePedal>{pedal(0, 0, identityOf(88, 0x33))} << "ok" << QStringList{"in 0", "out 0"};
+    // An answer that identifies nothing: the pair is opened and asked again,
+    // after the other pairs, two more times for the whole connection.
+    const QStringList asked{"in 0", "out 0", "close in", "close out"};
+    const QStringList askedThrice = asked + asked + asked;
+    const Bytes sixBytes{0xF0, 0x7E, 0x00, 0x06, 0x02, 0xF7};
     QTest::newRow("identity reply of 6 bytes")
         << int(DM::G1_Four) << QStringList{"ZOOM G"} << QStringList{"ZOOM G"}
-        << QVector<FakePedal>{pedal(0, 0, Bytes{0xF0, 0x7E, 0x00, 0x06, 0x02, 0xF7})} << "Device not found"
-        << QStringList{"in 0", "out 0", "close in", "close out"};
+        << QVector<FakePedal>{pedal(0, 0, sixBytes)} << "Device not found" << askedThrice;
     QTest::newRow("silent pedal")
         << int(DM::G1_Four) << QStringList{"ZOOM G"} << QStringList{"ZOOM G"}
-        << QVector<FakePedal>{pedal(0, 0, Bytes())} << "Device not found"
-        << QStringList{"in 0", "out 0", "close in", "close out"};
+        << QVector<FakePedal>{pedal(0, 0, Bytes())} << "Device not found" << askedThrice;
+    Bytes otherMaker = identityOf(DM::G1_Four);
+    otherMaker[5] = 0x41;
+    const QVector<QPair<QString, QVector<Bytes>>> firstAnswers{
+        {"identity reply lost", {Bytes()}},
+        {"identity reply of 6 bytes first", {sixBytes}},
+        {"another maker's identity reply first", {otherMaker}},
+        {"two identity replies lost", {Bytes(), Bytes()}}};
+    for (const auto &answers : firstAnswers) {
+        FakePedal late = pedal(0, 0, identityOf(DM::G1_Four));
+        late.firstIdentities = answers.second;
+        QStringList events;
+        for (int i = 0; i < answers.second.size(); ++i)
+            events += asked;
+        QTest::newRow(qPrintable(answers.first))
+            << int(DM::G1_Four) << QStringList{"ZOOM G"} << QStringList{"ZOOM G"} << QVector<FakePedal>{late} << "ok"
+            << events + QStringList{"in 0", "out 0"};
+    }
+    FakePedal lostThrice = pedal(0, 0, identityOf(DM::G1_Four));
+    lostThrice.firstIdentities = {Bytes(), Bytes(), Bytes()};
+    QTest::newRow("three identity replies lost")
+        << int(DM::G1_Four) << QStringList{"ZOOM G"} << QStringList{"ZOOM G"} << QVector<FakePedal>{lostThrice}
+        << "Device not found" << askedThrice;
+    FakePedal stray = pedal(0, 0, identityOf(DM::G1_Four));
+    stray.stray = modeReply(0x6E, 0x0B);
+    QTest::newRow("a stray message ahead of the reply is read past")
+        << int(DM::G1_Four) << QStringList{"ZOOM G"} << QStringList{"ZOOM G"} << QVector<FakePedal>{stray} << "ok"
+        << QStringList{"in 0", "out 0"};
+    FakePedal lostOnce = pedal(1, 1, identityOf(DM::G1_Four));
+    lostOnce.firstIdentities = {Bytes()};
+    const QStringList askedSecond{"in 1", "out 1", "close in", "close out"};
+    QTest::newRow("silent device ahead, the pedal's reply lost")
+        << int(DM::G1_Four) << two << two << QVector<FakePedal>{pedal(0, 0, Bytes()), lostOnce} << "ok"
+        << asked + askedSecond + asked + QStringList{"in 1", "out 1"};
+    QTest::newRow("two silent pairs: two repeats in all")
+        << int(DM::G1_Four) << two << two << QVector<FakePedal>{pedal(0, 0, Bytes()), pedal(1, 1, Bytes())}
+        << "Device not found" << asked + askedSecond + asked + askedSecond;
 }
 
 void TestMidiPorts::connectPairs()
@@ -389,6 +437,10 @@ void TestMidiPorts::search_data()
     Bytes otherMaker = identityOf(DM::G1_Four);
     otherMaker[5] = 0x41;
     QTest::newRow("another maker") << one << QVector<FakePedal>{pedal(0, 0, otherMaker)} << QVector<int>() << -1 << false;
+    FakePedal stray = pedal(0, 0, identityOf(DM::G1_Four));
+    stray.stray = modeReply(0x6E, 0x0B);
+    QTest::newRow("a stray message ahead of each reply") << one << QVector<FakePedal>{stray}
+                                                         << QVector<int>{DM::G1_Four} << -1 << false;
     QTest::newRow("Zoom-cased ports") << QStringList{"Zoom G"} << QVector<FakePedal>{pedal(0, 0, identityOf(DM::G1_Four))}
                                       << QVector<int>() << -1 << false;
 }

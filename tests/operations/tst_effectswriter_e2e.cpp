@@ -666,6 +666,9 @@ void TestEffectsWriterE2E::normalModeFaults_data()
     QTest::newRow("pedal gone mid-upload") << int(Fault::Disappear) << int(Kind::WritePart) << 20 << 0 << timeout;
     QTest::newRow("pedal gone at the list") << int(Fault::Disappear) << int(Kind::WriteFileName) << 1 << 0
                                             << "Write file, set file name. The response time from the device has expired";
+    // The write's own connection asks again.
+    QTest::newRow("lost identity reply") << int(Fault::NoReply) << int(Kind::Identity) << 1 << 0 << ok;
+    QTest::newRow("short identity reply") << int(Fault::ShortReply) << int(Kind::Identity) << 1 << 6 << ok;
     QTest::newRow("wrong mode") << -2 << 0 << 0 << 0 << "Device is not in normal mode, end write";
     QTest::newRow("slow pedal, in time") << -1 << 0 << 0 << 70 << ok;
 }

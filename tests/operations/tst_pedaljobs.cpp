@@ -82,6 +82,8 @@ private slots:
 
     void connectionAndMode_data();
     void connectionAndMode();
+    void identityAskedAgainAtTheStart_data();
+    void identityAskedAgainAtTheStart();
     void imageFileWrites_data();
     void imageFileWrites();
     void faultsEndTheJob_data();
@@ -219,6 +221,51 @@ void TestPedalJobs::connectionAndMode()
     QCOMPARE(m_pedal->messageCount(Kind::ModeQuery), 1);
     QCOMPARE(m_pedal->eraseCount(), 0);
     QCOMPARE(m_pedal->writeCompletedCount(), 0);
+}
+
+void TestPedalJobs::identityAskedAgainAtTheStart_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("faults"); // on the first identity requests of the job
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("identityRequests");
+    const int lost = int(Fault::NoReply);
+    QTest::newRow("reader, reply lost") << int(ReadJob) << lost << 1 << ok << 2;
+    QTest::newRow("reader, two replies lost") << int(ReadJob) << lost << 2 << ok << 3;
+    QTest::newRow("reader, short reply") << int(ReadJob) << int(Fault::ShortReply) << 1 << ok << 2;
+    QTest::newRow("fs writer, reply lost") << int(FsJob) << lost << 1 << ok << 2;
+    QTest::newRow("reader, three replies lost") << int(ReadJob) << lost << 3 << "Device not found" << 3;
+    QTest::newRow("fs writer, three replies lost") << int(FsJob) << lost << 3 << "Device not found" << 3;
+    // A whole identity reply of another model is another pedal: not asked again.
+    QTest::newRow("reader, another model answers") << int(ReadJob) << int(Fault::WrongIdentity) << 1
+                                                   << "Device not found" << 1;
+}
+
+// The job's own connection: an identity reply lost or cut on a busy machine
+// is asked for again before the job gives up.
+void TestPedalJobs::identityAskedAgainAtTheStart()
+{
+    QFETCH(int, job);
+    QFETCH(int, fault);
+    QFETCH(int, faults);
+    QFETCH(QString, result);
+    QFETCH(int, identityRequests);
+    plug(DeviceManager::G1_Four, job == ReadJob ? Mode::Normal : Mode::FirmwareUpdate);
+    m_pedal->seedFactoryFiles();
+    for (int nth = 1; nth <= faults; ++nth)
+        m_pedal->injectFault(Fault(fault), Kind::Identity, nth);
+    // The job's own watchdog, as the program runs it.
+    QCOMPARE(run(Job(job), imageFile("identity.bin", 45056)), result);
+    QCOMPARE(m_pedal->pendingFaults(), 0);
+    QCOMPARE(m_pedal->messageCount(Kind::Identity), identityRequests);
+    QCOMPARE(m_pedal->messageCount(Kind::ModeQuery), result == ok ? 1 : 0);
+    if (result != ok)
+        return;
+    if (job == FsJob)
+        QCOMPARE(m_pedal->writeCompletedCount(), 1);
+    else
+        QCOMPARE(m_pedal->messageCount(Kind::FsUsage), 1);
 }
 
 void TestPedalJobs::imageFileWrites_data()

@@ -1,4 +1,5 @@
 #include "appglobalvaribles.h"
+#include "demoeffects.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "emulatedpedal.h"
@@ -12,13 +13,16 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
+
+#include <atomic>
 
 using Kind = EmulatedPedal::MessageKind;
 
 // The import that follows a pedal's connection, in a real window against an
 // emulated G1 Four: a pedal that misses a few identity replies stays
-// connected; an import held back while the user was busy waits for every
+// connected, and its import asks again for one it misses; an import held back while the user was busy waits for every
 // dialog and message, never replaces a list opened or saved meanwhile without
 // asking, asks once per connection; an autosave that fails before it keeps the
 // list. Each function connects the pedal itself and leaves it unplugged.
@@ -33,6 +37,7 @@ private slots:
 
     void missedIdentityRepliesKeepThePedal_data();
     void missedIdentityRepliesKeepThePedal();
+    void importAsksAgainForALostIdentityReply();
     void dialogActsOnTheListItWasOpenedFor();
     void heldImportAsksBeforeReplacingAList_data();
     void heldImportAsksBeforeReplacingAList();
@@ -251,6 +256,34 @@ void UiAutoImport::missedIdentityRepliesKeepThePedal()
     answer("DontSave");
     waitImported(reads + 1);
     QCOMPARE(dialogs.count(), 1);
+}
+
+// The import's own connection loses the pedal's identity reply (the search,
+// stopped around the import, asks no more meanwhile): it asks again, and the
+// list shows the effects the pedal holds.
+void UiAutoImport::importAsksAgainForALostIdentityReply()
+{
+    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    pedal->seedFactoryFiles();
+    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
+    // Armed on the worker's thread when the import reports its start, before it connects.
+    std::atomic<bool> armed{false};
+    QObject context;
+    connect(ThreadManager::Instance(), &ThreadManager::readProgressSignal, &context,
+            [&armed, pedal](const QString &message, float) {
+                if (message == QLatin1String("Preparation") && !armed.exchange(true))
+                    pedal->injectFault(EmulatedPedal::FaultKind::NoReply, Kind::Identity, 1);
+            },
+            Qt::DirectConnection);
+    const int reads = m_readWindow->count();
+    const int handle = UiTest::bus()->plugPedal(pedal);
+    const auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    waitImported(reads + 1);
+    QVERIFY(armed);
+    QCOMPARE(pedal->pendingFaults(), 0);
+    QCOMPARE(text("connectionLabel"), QStringLiteral("Connected"));
+    QCOMPARE(checkedNames().size(), DemoEffects::defaultCount);
 }
 
 // A save-as dialog of the first generation's list stays that list's while a

@@ -23,6 +23,7 @@ void FwChanger::changeFirmware(DeviceManager::DeviceNumber targetDeviceNumber)
         [this, targetDeviceNumber] { return m_midi.changeFw(targetDeviceNumber); },
         [this] { return m_midi.endWriteFw(); },
     });
-    emit fwChangeEnded(JobSteps::explainCut(m_resultOk, result, m_midi.hasChangedPedal(),
-                                            tr("The firmware change was cut short. Run it again before you use the pedal.")));
+    emit fwChangeEnded(JobSteps::explainCut(
+        m_resultOk, result, m_midi.hasChangedPedal(),
+        tr("The firmware change was cut short. Run it again before you use the pedal.")));
 }

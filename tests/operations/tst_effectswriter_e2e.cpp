@@ -45,6 +45,14 @@ const QString ok = QStringLiteral("ok");
 const QString listName = QStringLiteral("FLST_SEQ.ZT2");
 const QString timeout = QStringLiteral("The response time from the device has expired");
 
+// A write that failed once it had begun to change the pedal says so first.
+QString cut(const QString &cause)
+{
+    return QStringLiteral("The write was cut short: the pedal's effect list may name effects that it does not hold. "
+                          "The next write puts it right.\n")
+        + cause;
+}
+
 using ListRecord = FlstRecords::Record;
 using FlstRecords::enabledRecords;
 
@@ -611,7 +619,7 @@ void TestEffectsWriterE2E::normalModeCutFileReplaced()
     QVERIFY(partsOf(cutRow) >= 2);
     m_pedal->injectFault(Fault::Disappear, Kind::WritePart, nth);
     m_manager->setWatchdogIntervalForTest(12000);
-    QCOMPARE(write(), timeout);
+    QCOMPARE(write(), cut(timeout));
     QVERIFY(!m_bus->isPlugged(m_handle));
     const QString cutName = fileOf(cutRow)->inDeviceFileName();
     QVERIFY(m_pedal->hasFile(cutName));
@@ -649,23 +657,25 @@ void TestEffectsWriterE2E::normalModeFaults_data()
     QTest::addColumn<QString>("result");
 
     // The list takes 17 parts, so the 19th part belongs to the effect's upload.
-    QTest::newRow("lost reply, list upload") << int(Fault::NoReply) << int(Kind::WritePart) << 1 << 0 << timeout;
-    QTest::newRow("lost reply, effect upload") << int(Fault::NoReply) << int(Kind::WritePart) << 19 << 0 << timeout;
+    QTest::newRow("lost reply, list upload") << int(Fault::NoReply) << int(Kind::WritePart) << 1 << 0 << cut(timeout);
+    QTest::newRow("lost reply, effect upload") << int(Fault::NoReply) << int(Kind::WritePart) << 19 << 0
+                                               << cut(timeout);
     QTest::newRow("lost reply, list delete") << int(Fault::NoReply) << int(Kind::DeleteFile) << 1 << 0
-                                             << "Delete file, no answer from device";
+                                             << cut("Delete file, no answer from device");
     QTest::newRow("lost reply, effect delete") << int(Fault::NoReply) << int(Kind::DeleteFile) << 2 << 0
-                                               << "Delete file, no answer from device";
+                                               << cut("Delete file, no answer from device");
     QTest::newRow("lost reply, PC mode") << int(Fault::NoReply) << int(Kind::PcModeOn) << 1 << 0 << timeout;
     QTest::newRow("lost reply, mode query") << int(Fault::NoReply) << int(Kind::ModeQuery) << 1 << 0
                                             << "Check device: response time from the device has expired";
     QTest::newRow("bad CRC on the way") << int(Fault::CorruptIncoming) << int(Kind::WritePart) << 19 << 0
-                                        << "Writing error, bad packet";
+                                        << cut("Writing error, bad packet");
     QTest::newRow("bad delete reply, file gone anyway") << int(Fault::CorruptReplyCrc) << int(Kind::DeleteFile) << 2
                                                         << 0 << ok;
     // Gone half way through a file: what it got of it stays behind.
-    QTest::newRow("pedal gone mid-upload") << int(Fault::Disappear) << int(Kind::WritePart) << 20 << 0 << timeout;
-    QTest::newRow("pedal gone at the list") << int(Fault::Disappear) << int(Kind::WriteFileName) << 1 << 0
-                                            << "Write file, set file name. The response time from the device has expired";
+    QTest::newRow("pedal gone mid-upload") << int(Fault::Disappear) << int(Kind::WritePart) << 20 << 0 << cut(timeout);
+    QTest::newRow("pedal gone at the list")
+        << int(Fault::Disappear) << int(Kind::WriteFileName) << 1 << 0
+        << cut("Write file, set file name. The response time from the device has expired");
     // The write's own connection asks again.
     QTest::newRow("lost identity reply") << int(Fault::NoReply) << int(Kind::Identity) << 1 << 0 << ok;
     QTest::newRow("short identity reply") << int(Fault::ShortReply) << int(Kind::Identity) << 1 << 6 << ok;
@@ -925,12 +935,16 @@ void TestEffectsWriterE2E::firmwareUpdateModeRefusals_data()
     QTest::newRow("image fills the partition") << 0 << -1 << 0 << 0 << ok << true;
     QTest::newRow("one page too many") << -1 << -1 << 0 << 0 << "FS.bin size is greater than the maximum" << false;
     QTest::newRow("pedal in normal mode") << 4 << -2 << 0 << 0 << "SwitchToUpdateMode" << false;
+    // Once the erase was sent the user is told to write again.
+    const QString partly = QStringLiteral("The write was cut short: the pedal's memory holds only part of the "
+                                          "effects. Write the effects again before you use the pedal.\n");
     QTest::newRow("lost erase reply") << 4 << int(Fault::NoReply) << int(Kind::EraseFlash) << 1
-                                      << "Erase Flash: response time from the device has expired" << false;
-    QTest::newRow("bad block CRC") << 4 << int(Fault::CorruptIncoming) << int(Kind::WriteBlock) << 2 << "Write error"
-                                   << true;
+                                      << partly + "Erase Flash: response time from the device has expired" << false;
+    QTest::newRow("bad block CRC") << 4 << int(Fault::CorruptIncoming) << int(Kind::WriteBlock) << 2
+                                   << partly + "Write error" << true;
     QTest::newRow("pedal gone mid-write") << 4 << int(Fault::Disappear) << int(Kind::WriteBlock) << 3
-                                          << "Data transmit: response time from the device has expired" << true;
+                                          << partly + "Data transmit: response time from the device has expired"
+                                          << true;
 }
 
 void TestEffectsWriterE2E::firmwareUpdateModeRefusals()

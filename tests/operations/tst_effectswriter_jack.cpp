@@ -24,6 +24,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// What the write says when the pedal vanished once it had begun to change it.
+const QString writeCut = QStringLiteral("The write was cut short: the pedal's effect list may name effects that it "
+                                        "does not hold. The next write puts it right.\n"
+                                        "The response time from the device has expired");
+
+} // namespace
+
 class TestEffectsWriterJack : public QObject
 {
     Q_OBJECT
@@ -198,8 +207,7 @@ void TestEffectsWriterJack::cutFileReplacedOverJack()
     startPedal("cut", {"--fault", QStringLiteral("disappear@write-part#%1").arg(nth), "--replug-after", "1500"});
 
     ThreadManager *manager = ThreadManager::Instance();
-    QCOMPARE(retried([manager]() { return manager->writeEffects(); }),
-             QStringLiteral("The response time from the device has expired"));
+    QCOMPARE(retried([manager]() { return manager->writeEffects(); }), writeCut);
     QVERIFY2(waitForPedal("back", 10000), m_seen.constData());
     QCOMPARE(retried([manager]() { return manager->writeEffects(); }), QStringLiteral("ok"));
     QCOMPARE(retried([manager]() { return manager->readInstalledEffects(); }), QStringLiteral("ok"));
@@ -257,8 +265,7 @@ void TestEffectsWriterJack::cutListRewrittenOverJack()
 
     startPedal("cut-list", {"--fault", "disappear@write-part#2", "--replug-after", "1500"});
     model->setData(model->index(second), true, EffectModel::CheckedRole);
-    QCOMPARE(retried([manager]() { return manager->writeEffects(); }),
-             QStringLiteral("The response time from the device has expired"));
+    QCOMPARE(retried([manager]() { return manager->writeEffects(); }), writeCut);
     QVERIFY2(waitForPedal("back", 10000), m_seen.constData());
     QCOMPARE(retried([manager]() { return manager->readInstalledEffects(); }), QStringLiteral("ok"));
     QVERIFY(model->property("pedalListFileNeedsRewrite").toBool());

@@ -35,9 +35,12 @@ using Number = DeviceManager::DeviceNumber;
 namespace {
 
 const QString ok = QStringLiteral("ok");
-const QString interruptedReadText = QStringLiteral(
-    "The response time from the device has expired\nThe pedal could not be put back as it was: its own patch and "
-    "program will be restored when it is connected again.");
+// A read that fails in its course tells what was cut first.
+const QString readCut = QStringLiteral("The import was cut short: the effect list may show only part of what the "
+                                       "pedal holds. Import again once the pedal answers.\n");
+const QString interruptedReadText = readCut
+    + QStringLiteral("The response time from the device has expired\nThe pedal could not be put back as it was: its "
+                     "own patch and program will be restored when it is connected again.");
 // Set in the environment of a child run of this program: the folder of the
 // emulated pedal's state, for a read interrupted in one run of the program.
 const char *const childStateVariable = "PV_INTERRUPTED_READ_STATE";
@@ -326,24 +329,29 @@ void TestPedalJobs::faultsEndTheJob_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("erased");
     QTest::addColumn<bool>("endCommandTaken");
+    QTest::addColumn<bool>("cut"); // failed once the erase was sent: the user is told to write again
 
     const QString lost = QStringLiteral("Data transmit: response time from the device has expired");
-    QTest::newRow("lost block reply") << int(Fault::NoReply) << int(Kind::WriteBlock) << 5 << 0 << lost << true << false;
+    QTest::newRow("lost block reply") << int(Fault::NoReply) << int(Kind::WriteBlock) << 5 << 0 << lost << true << false
+                                      << true;
     QTest::newRow("bad checksum of a reply") << int(Fault::CorruptReplyCrc) << int(Kind::WriteBlock) << 3 << 0
-                                             << "Write error" << true << false;
+                                             << "Write error" << true << false << true;
     QTest::newRow("block corrupted on the way") << int(Fault::CorruptIncoming) << int(Kind::WriteBlock) << 2 << 0
-                                                << "Write error" << true << false;
-    QTest::newRow("pedal gone mid-write") << int(Fault::Disappear) << int(Kind::WriteBlock) << 4 << 0 << lost << true << false;
+                                                << "Write error" << true << false << true;
+    QTest::newRow("pedal gone mid-write") << int(Fault::Disappear) << int(Kind::WriteBlock) << 4 << 0 << lost << true
+                                          << false << true;
     QTest::newRow("lost erase reply") << int(Fault::NoReply) << int(Kind::EraseFlash) << 1 << 0
-                                      << "Erase Flash: response time from the device has expired" << false << false;
+                                      << "Erase Flash: response time from the device has expired" << false << false
+                                      << true;
     QTest::newRow("lost end reply") << int(Fault::NoReply) << int(Kind::WriteCompleted) << 1 << 0
-                                    << "The response time from the device has expired" << true << false;
+                                    << "The response time from the device has expired" << true << false << true;
     QTest::newRow("bad end reply") << int(Fault::CorruptReplyCrc) << int(Kind::WriteCompleted) << 1 << 0
-                                   << "Exit fs write error" << true << true;
+                                   << "Exit fs write error" << true << true << true;
     QTest::newRow("lost mode reply") << int(Fault::NoReply) << int(Kind::ModeQuery) << 1 << 0
-                                     << "" << false << false; // the mode query's own text
-    QTest::newRow("pedal too slow to identify") << -1 << int(Kind::Any) << 1 << 2500 << "Device not found" << false << false;
-    QTest::newRow("slow pedal, in time") << -1 << int(Kind::Any) << 1 << 60 << ok << true << true;
+                                     << "" << false << false << false; // the mode query's own text
+    QTest::newRow("pedal too slow to identify") << -1 << int(Kind::Any) << 1 << 2500 << "Device not found" << false
+                                                << false << false;
+    QTest::newRow("slow pedal, in time") << -1 << int(Kind::Any) << 1 << 60 << ok << true << true << false;
 }
 
 void TestPedalJobs::faultsEndTheJob()
@@ -355,6 +363,11 @@ void TestPedalJobs::faultsEndTheJob()
     QFETCH(QString, result);
     QFETCH(bool, erased);
     QFETCH(bool, endCommandTaken);
+    QFETCH(bool, cut);
+    if (cut)
+        result = QStringLiteral("The file system image was written only in part. Write it again before you use the "
+                                "pedal.\n")
+            + result;
     plug(DeviceManager::G1_Four, Mode::FirmwareUpdate);
     const QString url = imageFile("fault.bin", 45056);
     if (fault < 0)
@@ -436,7 +449,7 @@ void TestPedalJobs::firstGenerationRead_data()
     QTest::addColumn<int>("lostPatchReply"); // 0: none
     QTest::addColumn<QString>("result");
     QTest::newRow("marks the installed effects") << 0 << ok;
-    QTest::newRow("reply lost half way") << 4 << "The response time from the device has expired";
+    QTest::newRow("reply lost half way") << 4 << readCut + "The response time from the device has expired";
 }
 
 void TestPedalJobs::firstGenerationRead()

@@ -53,6 +53,8 @@ private:
     void connectEndAndFault(Job job, Ending ending, Fault fault, QObject *context);
     // Counts of what reached the pedal, by kind.
     QMap<int, int> pedalMessages() const;
+    // The "ask" setting and two effects chosen, with no pedal yet.
+    void startWithAnEditedList();
 
     std::shared_ptr<EmulatedPedal> m_pedal;
     int m_handle = 0;
@@ -340,7 +342,8 @@ void UiClosing::failureAfterAnEndRequest_data()
                                          "does not hold. The next write puts it right.");
     const QString import = QStringLiteral("The import was cut short: the effect list may show only part of what the "
                                           "pedal holds. Import again once the pedal answers.");
-    const QString firmware = QStringLiteral("The firmware change was cut short. Run it again before you use the pedal.");
+    const QString firmware =
+        QStringLiteral("The firmware change was cut short. Run it again before you use the pedal.");
     QTest::newRow("write-pulled") << int(Job::Write) << int(Fault::Pulled) << int(Ending::Signal) << write;
     QTest::newRow("write-frozen") << int(Job::Write) << int(Fault::Frozen) << int(Ending::CloseRequest) << write;
     QTest::newRow("import-pulled") << int(Job::Import) << int(Fault::Pulled) << int(Ending::CloseRequest) << import;
@@ -484,6 +487,20 @@ void UiClosing::failureAfterAnEndRequest()
     QVERIFY(QString::fromUtf8(log.readAll()).contains("Operation with the pedal failed: " + whatToDo));
 }
 
+void UiClosing::startWithAnEditedList()
+{
+    UiTest::StartOptions options;
+    options.settings = {{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 1}};
+    QVERIFY(UiTest::start(options));
+    EffectModel *effects = model();
+    for (int row = 0, chosen = 0; row < effects->rowCount() && chosen < 2; ++row) {
+        const QModelIndex index = effects->index(row, 0);
+        if (index.data(EffectModel::AvailableRole).toBool() && effects->setData(index, true, EffectModel::CheckedRole))
+            ++chosen;
+    }
+    QTRY_VERIFY(AppGlobalVaribles::Instance()->currentEffectListEdited());
+}
+
 QMap<int, int> UiClosing::pedalMessages() const
 {
     QMap<int, int> counts;
@@ -497,16 +514,8 @@ QMap<int, int> UiClosing::pedalMessages() const
 // exit question follows once it is answered, and each click answers its own.
 void UiClosing::exitQuestionWaitsForTheImportQuestion()
 {
-    UiTest::StartOptions options;
-    options.settings = {{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 1}};
-    QVERIFY(UiTest::start(options));
-    EffectModel *effects = model();
-    for (int row = 0, chosen = 0; row < effects->rowCount() && chosen < 2; ++row) {
-        const QModelIndex index = effects->index(row, 0);
-        if (index.data(EffectModel::AvailableRole).toBool() && effects->setData(index, true, EffectModel::CheckedRole))
-            ++chosen;
-    }
-    QTRY_VERIFY(AppGlobalVaribles::Instance()->currentEffectListEdited());
+    startWithAnEditedList();
+    QVERIFY(!QTest::currentTestFailed());
     m_pedal = UiTest::plugPedal(DeviceManager::G1_Four, true, &m_handle);
     QVERIFY(m_pedal);
     QObject *dialog = UiTest::singleton("AppDialog");
@@ -538,16 +547,8 @@ void UiClosing::exitQuestionWaitsForTheImportQuestion()
 // reaches the pedal (a scan of the search under way may still end).
 void UiClosing::heldImportDoesNotRunAfterTheEnd()
 {
-    UiTest::StartOptions options;
-    options.settings = {{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 1}};
-    QVERIFY(UiTest::start(options));
-    EffectModel *effects = model();
-    for (int row = 0, chosen = 0; row < effects->rowCount() && chosen < 2; ++row) {
-        const QModelIndex index = effects->index(row, 0);
-        if (index.data(EffectModel::AvailableRole).toBool() && effects->setData(index, true, EffectModel::CheckedRole))
-            ++chosen;
-    }
-    QTRY_VERIFY(AppGlobalVaribles::Instance()->currentEffectListEdited());
+    startWithAnEditedList();
+    QVERIFY(!QTest::currentTestFailed());
     QObject *dialog = UiTest::singleton("AppDialog");
     QMap<int, int> atAnswer;
     QObject context;

@@ -166,10 +166,12 @@ void UiDialogs::requestsTakeTurns()
         "                    | AppDialog.Button.DontSave | AppDialog.Button.Cancel }, record(who, then)) }\n"
         "  function twoErrors() { error('A', 'first'); error('B', 'second') }\n"
         "  function questionThenError() { question('A', 'Save?'); error('B', 'failed') }\n"
-        "  function chainThenError() { question('A', 'one', function () { question('A2', 'two') }); error('B', 'failed') }\n"
+        "  function chainThenError() {\n"
+        "    question('A', 'one', function () { question('A2', 'two') }); error('B', 'failed') }\n"
         "  function failedJob() {\n"
         "    JobFunctions.runPedalJob(listener, function () { WriteProgressWindow.open() },\n"
-        "      function () { question('Q', 'asked during the job'); return 'Device not found' }, [WriteProgressWindow])\n"
+        "      function () { question('Q', 'asked during the job'); return 'Device not found' },\n"
+        "      [WriteProgressWindow])\n"
         "  }\n"
         "}"));
     QVERIFY(askers);

@@ -34,6 +34,7 @@ private slots:
     void endDuringAJob();
     void failureAfterAnEndRequest_data();
     void failureAfterAnEndRequest();
+    void exitQuestionWaitsForTheImportQuestion_data();
     void exitQuestionWaitsForTheImportQuestion();
     void heldImportDoesNotRunAfterTheEnd();
 
@@ -53,7 +54,7 @@ private:
     void connectEndAndFault(Job job, Ending ending, Fault fault, QObject *context);
     // Counts of what reached the pedal, by kind.
     QMap<int, int> pedalMessages() const;
-    // The "ask" setting and two effects chosen, with no pedal yet.
+    // The "ask" setting and two effects of the G1 Four chosen, with no pedal yet.
     void startWithAnEditedList();
 
     std::shared_ptr<EmulatedPedal> m_pedal;
@@ -492,6 +493,7 @@ void UiClosing::startWithAnEditedList()
     UiTest::StartOptions options;
     options.settings = {{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 1}};
     QVERIFY(UiTest::start(options));
+    QVERIFY(UiTest::chooseModel(DeviceManager::G1_Four));
     EffectModel *effects = model();
     for (int row = 0, chosen = 0; row < effects->rowCount() && chosen < 2; ++row) {
         const QModelIndex index = effects->index(row, 0);
@@ -509,13 +511,32 @@ QMap<int, int> UiClosing::pedalMessages() const
     return counts;
 }
 
-// An edited list: a pedal connects and the import asks whether to save the
-// list first. A close request meanwhile does not come over that question: the
-// exit question follows once it is answered, and each click answers its own.
+// An edited list with a file: a pedal connects and the import asks whether
+// to save the list first. A close request meanwhile does not come over that
+// question: the exit question follows once the import's question and the
+// import it allows are over, and each click answers its own question. So the
+// user's file gets the user's list, never the pedal's.
+void UiClosing::exitQuestionWaitsForTheImportQuestion_data()
+{
+    QTest::addColumn<QString>("importAnswer");
+    QTest::addColumn<bool>("imports");
+    QTest::newRow("cancel") << "appDialogButtonCancel" << false;
+    QTest::newRow("save") << "appDialogButtonSave" << true;
+}
+
 void UiClosing::exitQuestionWaitsForTheImportQuestion()
 {
+    QFETCH(QString, importAnswer);
+    QFETCH(bool, imports);
     startWithAnEditedList();
     QVERIFY(!QTest::currentTestFailed());
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    const QString userFile = QUrl::fromLocalFile(UiTest::temporaryFolder() + "/mine.kvx").toString();
+    const QString expected = QUrl::fromLocalFile(UiTest::temporaryFolder() + "/expected.kvx").toString();
+    QCOMPARE(EffectManager::Instance()->saveEffectListToFile(expected, 2), QStringLiteral("Ok"));
+    globals->setEffectListFileGen2(userFile);
+    globals->setCurrentEffectListFile(userFile);
+    globals->setEffectListEditedGen2(true);
     m_pedal = UiTest::plugPedal(DeviceManager::G1_Four, true, &m_handle);
     QVERIFY(m_pedal);
     QObject *dialog = UiTest::singleton("AppDialog");
@@ -523,23 +544,36 @@ void UiClosing::exitQuestionWaitsForTheImportQuestion()
     auto shownText = []() { return UiTest::find("appDialogMessage")->property("text").toString(); };
     const QString importQuestion = QStringLiteral("Save effect list before import installed effects?");
     QVERIFY2(shownText().startsWith(importQuestion), qPrintable(shownText()));
-    const int reads = m_pedal->messageCount(Kind::FileInfo) + m_pedal->messageCount(Kind::ReadPart);
+    const auto reads = [this]() { return m_pedal->messageCount(Kind::FileInfo) + m_pedal->messageCount(Kind::ReadPart); };
+    const int readsBefore = reads();
 
     UiTest::window()->close();
     UiTest::waitForFrame();
     QVERIFY2(shownText().startsWith(importQuestion), qPrintable(shownText()));
     QCOMPARE(UiTest::exits(), QList<int>());
-    // Cancel answers the import's question only: no import, and the exit question comes.
-    QVERIFY(UiTest::click("appDialogButtonCancel"));
-    QTRY_VERIFY(dialog->property("opened").toBool()
-                && shownText().startsWith(QLatin1String("Save effect list before exiting program?")));
-    QCOMPARE(m_pedal->messageCount(Kind::FileInfo) + m_pedal->messageCount(Kind::ReadPart), reads);
+    // The click answers the import's question only; the exit question comes after it.
+    QVERIFY(UiTest::click(importAnswer));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool()
+                                 && shownText().startsWith(QLatin1String("Save effect list before exiting program?")),
+                             15000);
+    QVERIFY(!ThreadManager::Instance()->isPedalBusy());
+    QCOMPARE(reads() > readsBefore, imports);
     QCOMPARE(UiTest::exits(), QList<int>());
     QVERIFY(UiTest::click("appDialogButtonDontSave"));
     QTRY_COMPARE(UiTest::exits(), QList<int>{0});
+    const int readsAtTheEnd = reads();
     QTest::qWait(3000);
-    QCOMPARE(m_pedal->messageCount(Kind::FileInfo) + m_pedal->messageCount(Kind::ReadPart), reads);
+    QCOMPARE(reads(), readsAtTheEnd);
     QCOMPARE(UiTest::questionsNotAtRest(), QStringList());
+    // The user's file holds the user's list, or is not written at all.
+    QFile written(QUrl(userFile).toLocalFile());
+    if (!imports) {
+        QVERIFY(!written.exists());
+        return;
+    }
+    QFile wanted(QUrl(expected).toLocalFile());
+    QVERIFY(written.open(QIODevice::ReadOnly) && wanted.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), wanted.readAll());
 }
 
 // The exit question is open when a pedal connects: its import waits behind

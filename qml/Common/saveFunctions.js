@@ -90,6 +90,19 @@ function readFileAtStart(fileUrl, generation, settings) {
     return true
 }
 
+// After an import the list holds what the pedal holds, not what its file
+// says: it is edited and belongs to no file, so that no save (an autosave
+// least of all) writes the pedal's list over the user's file.
+function takeListFromPedal(generation) {
+    var globals = _globals()
+    globals["effectListFileGen" + generation] = ""
+    globals["effectListEditedGen" + generation] = true
+    if (globals.currentEffectGeneration === generation) {
+        globals.currentEffectListFile = ""
+        globals.currentEffectListEdited = true
+    }
+}
+
 function clearEffectList(generation) {
     var globals = _globals()
     _effectManager().clearEffectList(generation, EffectManagerModule.EffectManager.NoneAction)

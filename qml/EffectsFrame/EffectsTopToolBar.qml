@@ -256,14 +256,8 @@ Item {
             }, [ReadProgressWindow], function () {
                 return toolBar._stillWanted(before, toolBar._connectedOrTold)
             })
-            if (ok) {
-                // The list now holds what the pedal holds: not what its file says.
-                AppGlobalVaribles.currentEffectListEdited = true
-                if (_generation() === 1)
-                    AppGlobalVaribles.effectListEditedGen1 = true
-                else
-                    AppGlobalVaribles.effectListEditedGen2 = true
-            }
+            if (ok)
+                SaveFunctions.takeListFromPedal(_generation())
         } finally {
             readProgressConnection.enabled = false
             _importRunning = false

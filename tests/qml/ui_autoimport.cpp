@@ -47,6 +47,7 @@ private slots:
     void oneConnectionOneQuestion();
     void failedAutosaveKeepsTheList_data();
     void failedAutosaveKeepsTheList();
+    void importedListStaysOutOfTheUsersFile();
 
 private:
     enum Policy { Autosave = 0, AskSave = 1, Nothing = 2 };
@@ -529,6 +530,43 @@ void UiAutoImport::failedAutosaveKeepsTheList()
     QVERIFY(globals()->currentEffectListEdited());
     verifyNoImport(reads, usage);
     QVERIFY(!QFile::exists(folder));
+}
+
+// The user saves a list under a name of their own; the pedal's imports (at
+// its connection, and again after it was dropped and came back) and the
+// autosave before the second one and at the close never write the pedal's
+// list into that file: what autosave keeps goes beside it.
+void UiAutoImport::importedListStaysOutOfTheUsersFile()
+{
+    setPolicy(Autosave);
+    choose(2);
+    const QString file = url("mine.kvx");
+    QVERIFY(UiTest::click("effectsSaveAsButton"));
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(file)));
+    QTRY_COMPARE(globals()->currentEffectListFile(), file);
+    QVERIFY(!globals()->currentEffectListEdited());
+    QFile saved(QUrl(file).toLocalFile());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray mine = saved.readAll();
+    saved.close();
+    const QStringList myEffects = checkedNames();
+
+    int reads = m_readWindow->count();
+    connectPedal();
+    waitImported(++reads);
+    QVERIFY(checkedNames() != myEffects);
+    disconnectPedal();
+    connectPedal();
+    waitImported(++reads);
+    const int quits = UiTest::quitRequests();
+    UiTest::window()->close();
+    QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
+
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), mine);
+    // The pedal's list went where an untitled list goes.
+    const QString autosaved = EffectManager::Instance()->checkFolderExist(QString()) + "/autosave_gen2.kvx";
+    QVERIFY2(QFile::exists(QUrl(autosaved).toLocalFile()) || QFile::exists(autosaved), qPrintable(autosaved));
 }
 
 PV_UI_TEST_MAIN(UiAutoImport)

@@ -4,6 +4,7 @@
 #include "appscreeninfo.h"
 #include "effectmanager.h"
 #include "quitguard.h"
+#include "threadmanager.h"
 
 #ifdef PV_HAVE_EMULATOR
 #include "emulatedpedal.h"
@@ -267,8 +268,15 @@ bool start(const StartOptions &options)
         if (program().obeyExits)
             QCoreApplication::exit(exitCode);
         else
-            // The test goes on: so does the program, as it was before the end.
-            QMetaObject::invokeMethod(QuitGuard::Instance(), &QuitGuard::resumeForTest, Qt::QueuedConnection);
+            // The test goes on: so does the program, as it was before the end
+            // (its search, stopped by the end, too).
+            QMetaObject::invokeMethod(
+                QuitGuard::Instance(),
+                []() {
+                    QuitGuard::Instance()->resumeForTest();
+                    ThreadManager::Instance()->startDeviceSearch();
+                },
+                Qt::QueuedConnection);
     });
 
     const QList<QObject *> roots = p.engine->rootObjects();

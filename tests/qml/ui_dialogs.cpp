@@ -139,6 +139,10 @@ void UiDialogs::requestsTakeTurns_data()
     QTest::newRow("a chain, then an error")
         << "chainThenError" << Clicks{{"one", dontSave}, {"two", dontSave}, {"failed", ok}}
         << QStringList{"A:4", "A2:4", "B:0"};
+    // The same offer from two askers is shown once, whether the first waits or is on screen.
+    QTest::newRow("one offer, waiting") << "offerWaitingTwice" << Clicks{{"first", ok}, {"offer", ok}}
+                                        << QStringList{"X:0", "A:0"};
+    QTest::newRow("one offer, shown") << "offerShownTwice" << Clicks{{"offer", ok}} << QStringList{"A:0"};
     // What is asked while a job runs waits; the job's result comes first.
     QTest::newRow("a job's error, then a question asked during it")
         << "failedJob" << Clicks{{"Device not found", ok}, {"asked during the job", dontSave}}
@@ -165,6 +169,9 @@ void UiDialogs::requestsTakeTurns()
         "    AppDialog.ask({ icon: AppDialog.Question, message: text, buttons: AppDialog.Button.Save\n"
         "                    | AppDialog.Button.DontSave | AppDialog.Button.Cancel }, record(who, then)) }\n"
         "  function twoErrors() { error('A', 'first'); error('B', 'second') }\n"
+        "  function offer(who) { AppDialog.ask({ key: 'offer', message: 'offer' }, record(who)) }\n"
+        "  function offerWaitingTwice() { error('X', 'first'); offer('A'); offer('B') }\n"
+        "  function offerShownTwice() { offer('A'); offer('B') }\n"
         "  function questionThenError() { question('A', 'Save?'); error('B', 'failed') }\n"
         "  function chainThenError() {\n"
         "    question('A', 'one', function () { question('A2', 'two') }); error('B', 'failed') }\n"

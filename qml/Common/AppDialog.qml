@@ -61,9 +61,8 @@ DialogFrame {
         deliver(request, answer, dialog)
     }
 
-    // Requests not shown yet, in their order, and the dialogs they were shown in.
+    // Requests not shown yet, in their order.
     property var _waiting: []
-    property var _targets: [dialog]
     // True while an asker handles its answer: a question it asks then
     // continues its own chain and goes before those waiting.
     property bool _answering: false
@@ -79,7 +78,7 @@ DialogFrame {
     // with this request's answer only. Nothing is shown once the program is
     // ending. False when refused.
     function ask(request, answered) {
-        if (request.key !== undefined && _holds(request.key))
+        if (request.key !== undefined && _holds(request))
             return false
         return _enqueue({ request: request, answered: answered }, request.first === true)
     }
@@ -133,16 +132,17 @@ DialogFrame {
         waitingRequests = 0
     }
 
-    function _holds(key) {
+    function _targetOf(request) {
+        return request.dialog !== undefined ? request.dialog : dialog
+    }
+
+    // A request with the same key waits, or is shown in the dialog it names.
+    function _holds(request) {
         for (var i = 0; i < _waiting.length; ++i)
-            if (_waiting[i].request !== undefined && _waiting[i].request.key === key)
+            if (_waiting[i].request !== undefined && _waiting[i].request.key === request.key)
                 return true
-        for (var j = 0; j < _targets.length; ++j) {
-            var shown = _targets[j]._request
-            if (_targets[j].visible && shown !== null && shown.request.key === key)
-                return true
-        }
-        return false
+        var shown = _targetOf(request)._request
+        return _targetOf(request).visible && shown !== null && shown.request.key === request.key
     }
 
     function _serve() {
@@ -162,7 +162,7 @@ DialogFrame {
 
     function _show(entry) {
         var request = entry.request
-        var target = request.dialog !== undefined ? request.dialog : dialog
+        var target = _targetOf(request)
         if (target === dialog) {
             icon = request.icon !== undefined ? request.icon : 0
             buttons = request.buttons !== undefined ? request.buttons : 1
@@ -172,8 +172,6 @@ DialogFrame {
             for (var name in request)
                 if (name !== "dialog" && name !== "key" && name !== "first")
                     target[name] = request[name]
-            if (_targets.indexOf(target) < 0)
-                _targets.push(target)
         }
         target._request = entry
         target._requestOpening = true

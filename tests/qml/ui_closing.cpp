@@ -52,6 +52,10 @@ private:
 
     // The first request to end and the pedal's fault right after it, once the job is half way.
     void connectEndAndFault(Job job, Ending ending, Fault fault, QObject *context);
+    // Notes each progress report of the job (m_parts, m_progress), then calls onProgress.
+    void followProgress(QObject *context, const std::function<void()> &onProgress);
+    // Starts the job with its button and runs the event loop as main does; its exit code.
+    int startJobAndRun(Job job, int timeoutMs);
     // Counts of what reached the pedal, by kind.
     QMap<int, int> pedalMessages() const;
     // The "ask" setting and two effects of the G1 Four chosen, with no pedal yet.
@@ -196,21 +200,7 @@ void UiClosing::endDuringAJob()
             end(Ending(ending));
         }
     };
-    connect(threads, &ThreadManager::writeDoubleProgressSignal, &context,
-            [&](QString, float, QString messageBottom, float bottom) {
-                Q_UNUSED(messageBottom)
-                m_parts = m_pedal->messageCount(Kind::WritePart);
-                m_progress = bottom;
-                onProgress();
-            });
-    connect(threads, &ThreadManager::readProgressSignal, &context, [&](QString, float value) {
-        m_progress = value >= 100 ? 1 : value;
-        onProgress();
-    });
-    connect(threads, &ThreadManager::fwChangeProgressSignal, &context, [&](QString, float value) {
-        m_progress = value;
-        onProgress();
-    });
+    followProgress(&context, onProgress);
 
     QObject *dialog = UiTest::singleton("AppDialog");
     QString question;
@@ -255,12 +245,7 @@ void UiClosing::endDuringAJob()
     if (kind == Job::Firmware)
         readNote.start(50);
 
-    const char *button = kind == Job::Write      ? "effectsWriteButton"
-                         : kind == Job::Import   ? "effectsImportButton"
-                                                 : "firmwareStartButton";
-    // Clicked from the event loop that main runs, as the user does.
-    QTimer::singleShot(0, qApp, [button]() { UiTest::click(button); });
-    const int exitCode = UiTest::runEventLoop(240000);
+    const int exitCode = startJobAndRun(kind, 240000);
 
     QCOMPARE(endings, 2);
     QCOMPARE(exitCode, 0);
@@ -356,29 +341,46 @@ void UiClosing::failureAfterAnEndRequest_data()
 
 void UiClosing::connectEndAndFault(Job job, Ending ending, Fault fault, QObject *context)
 {
-    ThreadManager *threads = ThreadManager::Instance();
-    auto onProgress = [this, job, ending, fault, done = false]() mutable {
-        if (done || !halfWay(job))
+    auto done = std::make_shared<bool>(false);
+    followProgress(context, [this, job, ending, fault, done]() {
+        if (*done || !halfWay(job))
             return;
-        done = true;
+        *done = true;
         end(ending);
         if (fault == Fault::Pulled)
             m_pedal->injectFault(EmulatedPedal::FaultKind::Disappear);
         else
             m_pedal->setFrozen(true);
-    };
-    connect(threads, &ThreadManager::writeDoubleProgressSignal, context, [this, onProgress]() mutable {
-        m_parts = m_pedal->messageCount(Kind::WritePart);
-        onProgress();
     });
-    connect(threads, &ThreadManager::readProgressSignal, context, [this, onProgress](QString, float value) mutable {
+}
+
+void UiClosing::followProgress(QObject *context, const std::function<void()> &onProgress)
+{
+    ThreadManager *threads = ThreadManager::Instance();
+    connect(threads, &ThreadManager::writeDoubleProgressSignal, context,
+            [this, onProgress](QString, float, QString, float bottom) {
+                m_parts = m_pedal->messageCount(Kind::WritePart);
+                m_progress = bottom;
+                onProgress();
+            });
+    connect(threads, &ThreadManager::readProgressSignal, context, [this, onProgress](QString, float value) {
         m_progress = value >= 100 ? 1 : value;
         onProgress();
     });
-    connect(threads, &ThreadManager::fwChangeProgressSignal, context, [this, onProgress](QString, float value) mutable {
+    connect(threads, &ThreadManager::fwChangeProgressSignal, context, [this, onProgress](QString, float value) {
         m_progress = value;
         onProgress();
     });
+}
+
+int UiClosing::startJobAndRun(Job job, int timeoutMs)
+{
+    const char *button = job == Job::Write      ? "effectsWriteButton"
+                         : job == Job::Import   ? "effectsImportButton"
+                                                : "firmwareStartButton";
+    // Clicked from the event loop that main runs, as the user does.
+    QTimer::singleShot(0, qApp, [button]() { UiTest::click(button); });
+    return UiTest::runEventLoop(timeoutMs);
 }
 
 void UiClosing::failureAfterAnEndRequest()
@@ -456,11 +458,7 @@ void UiClosing::failureAfterAnEndRequest()
     watch.start(100);
     answer.start(100);
 
-    const char *button = kind == Job::Write      ? "effectsWriteButton"
-                         : kind == Job::Import   ? "effectsImportButton"
-                                                 : "firmwareStartButton";
-    QTimer::singleShot(0, qApp, [button]() { UiTest::click(button); });
-    const int exitCode = UiTest::runEventLoop(180000);
+    const int exitCode = startJobAndRun(kind, 180000);
 
     qInfo("shown after the failure: %s", qPrintable(error));
     const QStringList lines = error.split(QLatin1Char('\n'));

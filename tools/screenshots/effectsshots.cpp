@@ -48,8 +48,10 @@ void waitImported()
 void withTheG1Four()
 {
     Shots::connectPedal(DeviceManager::G1_Four);
-    if (AppGlobalVaribles::Instance()->currentDeviceIndex() != DeviceManager::G1_Four) {
-        Shots::setGlobal("currentDeviceIndex", int(DeviceManager::G1_Four));
+    // Chosen as the user does: the model chooser also tells whether it is connected.
+    if (AppGlobalVaribles::Instance()->currentDeviceIndex() != DeviceManager::G1_Four
+        || !AppGlobalVaribles::Instance()->isDeviceConnected()) {
+        Shots::chooseModel(DeviceManager::G1_Four);
         waitImported();
     }
 }

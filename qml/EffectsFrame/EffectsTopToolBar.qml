@@ -256,8 +256,10 @@ Item {
             }, [ReadProgressWindow], function () {
                 return toolBar._stillWanted(before, toolBar._connectedOrTold)
             })
-            if (ok)
+            if (ok) {
                 SaveFunctions.takeListFromPedal(_generation())
+                delete _declined[before.index]
+            }
         } finally {
             readProgressConnection.enabled = false
             _importRunning = false
@@ -432,20 +434,56 @@ Item {
                                 : [AppGlobalVaribles.effectListFileGen2, AppGlobalVaribles.effectListEditedGen2].join("|")
     }
 
+    // The user's "No" to replacing the list, per model: the time the pedal
+    // went away since, 0 while it is there. It holds while the pedal is
+    // back within `_declineHoldMs` (a loose cable is the same connection);
+    // a later connection asks again. An import that ran ends it.
+    property var _declined: ({})
+    property int _declineHoldMs: 10000
+
+    // What a connection of `model` calls for after a "No": "none" while the
+    // "No" holds, "ask" once it has lapsed, "import" without one.
+    function _afterDecline(model) {
+        var goneAt = _declined[model]
+        if (goneAt === undefined)
+            return "import"
+        if (goneAt === 0 || Date.now() - goneAt < _declineHoldMs) {
+            _declined[model] = 0
+            return "none"
+        }
+        delete _declined[model]
+        return "ask"
+    }
+
+    function _noteGone(model) {
+        if (_declined[model] === 0)
+            _declined[model] = Date.now()
+    }
+
+    function _worthKeeping() {
+        return AppGlobalVaribles.currentEffectListFile !== "" || AppGlobalVaribles.currentEffectListEdited
+    }
+
     function _autoImport() {
         if (!_autoImportWanted())
             return
         var model = AppGlobalVaribles.currentDeviceIndex
         if (model === _autoImportModel)
             return
+        var step = _afterDecline(model)
+        if (step === "none")
+            return
         // A connection reported inside another job's wait (a job of its own
         // now would run inside that one), or while the user is busy.
         if (_mustWait()) {
             if (_heldImport === null)
-                _heldImport = { lists: [_listState(1), _listState(2)] }
+                _heldImport = { lists: [_listState(1), _listState(2)], ask: step === "ask" }
             return
         }
-        _beginAutoImport(model)
+        if (step === "ask" && _worthKeeping())
+            _askBeforeReplacing(model)
+        else
+            _beginAutoImport(model)
     }
 
     function _beginAutoImport(model) {
@@ -478,10 +516,9 @@ Item {
         // the save question asks about an edited one anyway.
         var generation = _generation()
         var changed = held.lists[generation - 1] !== _listState(generation)
-        var edited = AppGlobalVaribles.currentEffectListEdited
-        var worthKeeping = AppGlobalVaribles.currentEffectListFile !== "" || edited
-        var asked = edited && AppSettings.saveEffectListFileAtExitProgram === AppSettings.AskSave
-        if (changed && worthKeeping && !asked)
+        var asked = AppGlobalVaribles.currentEffectListEdited
+                && AppSettings.saveEffectListFileAtExitProgram === AppSettings.AskSave
+        if (_worthKeeping() && (held.ask || (changed && !asked)))
             _askBeforeReplacing(model)
         else
             _beginAutoImport(model)
@@ -495,15 +532,21 @@ Item {
                                     titleText: qsTr("Pedal connected") + Translator.emptyString,
                                     message: qsTr("%1 has connected. Replace the effect list \"%2\" with the effects installed in the pedal?")
                                              .arg(DeviceManager.currentDeviceName).arg(name) + Translator.emptyString },
-                                  function (answer) { toolBar._answerBeforeReplacing(answer) })
+                                  function (answer) { toolBar._answerBeforeReplacing(model, answer) })
         if (!asked)
             _autoImportModel = -1
     }
 
-    function _answerBeforeReplacing(answer) {
+    // The answer is for the pedal the question named, whatever connected since.
+    function _answerBeforeReplacing(model, answer) {
         _autoImportModel = -1
-        if (answer === AppDialog.Answer.Yes && _autoImportWanted())
-            _beginAutoImport(AppGlobalVaribles.currentDeviceIndex)
+        if (answer !== AppDialog.Answer.Yes) {
+            _declined[model] = AppGlobalVaribles.isDeviceConnected && AppGlobalVaribles.currentDeviceIndex === model
+                    ? 0 : Date.now()
+            return
+        }
+        if (AppGlobalVaribles.currentDeviceIndex === model && _autoImportWanted())
+            _beginAutoImport(model)
     }
 
     // The chosen model when it is connected, else -1: its import is due
@@ -516,6 +559,8 @@ Item {
         var model = AppGlobalVaribles.isDeviceConnected ? AppGlobalVaribles.currentDeviceIndex : -1
         if (model === _connectedModel)
             return
+        if (_connectedModel >= 0)
+            _noteGone(_connectedModel)
         _connectedModel = model
         if (model >= 0)
             _autoImport()

@@ -2,9 +2,11 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import AppColors 1.0
+import AppDialog 1.0
 import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import DeviceManager 1.0
+import ThreadManager 1.0
 import Translator 1.0
 import "../Common"
 import "../Common/functions.js" as Functions
@@ -116,11 +118,40 @@ Rectangle {
                 AppGlobalVaribles.isDeviceConnected = isDeviceConnected
             }
 
+            // A pedal that connects while a message or question is on screen or
+            // waits, or while a job runs, becomes the chosen model only after:
+            // an answer acts on the pedal and list it named, and a job on the
+            // model it started with. The latest such connection is kept.
+            property int _heldConnection: -1
+            readonly property bool _mustHoldSwitch: AppDialog.openDialogs > 0 || AppDialog.waitingRequests > 0
+                                                    || ThreadManager.pedalBusy
+            on_MustHoldSwitchChanged: {
+                if (!_mustHoldSwitch && _heldConnection >= 0)
+                    Qt.callLater(_switchToHeldConnection)
+            }
+
+            function _switchTo(deviceNumber) {
+                if (currentIndex !== deviceNumber)
+                    currentIndex = deviceNumber
+            }
+
+            function _switchToHeldConnection() {
+                if (_heldConnection < 0 || _mustHoldSwitch)
+                    return
+                var deviceNumber = _heldConnection
+                _heldConnection = -1
+                // One that went away meanwhile is not chosen.
+                if (valueAt(deviceNumber) === true)
+                    _switchTo(deviceNumber)
+            }
+
             Connections {
                 target: DeviceManager
                 function onDeviceListChanged(deviceNumber) {
-                    if (comboBoxDevices.currentIndex !== deviceNumber)
-                        comboBoxDevices.currentIndex = deviceNumber
+                    if (comboBoxDevices._mustHoldSwitch)
+                        comboBoxDevices._heldConnection = deviceNumber
+                    else
+                        comboBoxDevices._switchTo(deviceNumber)
                 }
             }
         }

@@ -1,5 +1,7 @@
 #include "appglobalvaribles.h"
 #include "demoeffects.h"
+#include "device.h"
+#include "devicemanager.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "emulatedpedal.h"
@@ -47,7 +49,11 @@ private slots:
     void oneConnectionOneQuestion();
     void failedAutosaveKeepsTheList_data();
     void failedAutosaveKeepsTheList();
+    void importedListStaysOutOfTheUsersFile_data();
     void importedListStaysOutOfTheUsersFile();
+    void declinedPedalReturns_data();
+    void declinedPedalReturns();
+    void secondPedalWaitsForTheQuestion();
 
 private:
     enum Policy { Autosave = 0, AskSave = 1, Nothing = 2 };
@@ -71,6 +77,10 @@ private:
 
     // Plugs the G1 Four (again) and waits until the window shows it connected.
     void connectPedal();
+    // The same, while the window is busy: waits until the pedal's row is
+    // connected; the chosen model stays as it was.
+    void connectPedalBehind();
+    void plug();
     // The same, and its import with the list unedited: no question.
     void connectImported();
     void disconnectPedal();
@@ -80,6 +90,12 @@ private:
     // Nothing was read from the pedal since `reads` imports and `usage` reads of its memory.
     void verifyNoImport(int reads, int usage);
     void answer(const char *button);
+    // Ctrl+S on a list of no file asks for one; the dialog is closed unused.
+    void saveAsksForAFile();
+    static QByteArray bytes(const QString &fileUrl);
+    // Ctrl+O, the pedal connects while the dialog is open, ghosts.kvx opens
+    // and "Pedal connected" asks; `reply` answers it.
+    void openDuringAConnection(const char *reply);
 
     std::shared_ptr<EmulatedPedal> m_pedal;
     int m_handle = 0;
@@ -99,6 +115,8 @@ void UiAutoImport::init()
     if (globals()->currentDeviceIndex() != DeviceManager::G1_Four)
         QVERIFY(UiTest::chooseModel(DeviceManager::G1_Four));
     QTRY_COMPARE(int(globals()->currentEffectGeneration()), 2);
+    // Each case starts without a "No" of an earlier one.
+    UiTest::find("effectsTopToolBar")->setProperty("_declined", QVariantMap());
     UiTest::resetEffectLists();
     for (int generation : {1, 2}) {
         globals()->setProperty(qPrintable(QStringLiteral("effectListFileGen%1").arg(generation)), QString());
@@ -153,7 +171,7 @@ QStringList UiAutoImport::writeList(const QString &name, int count)
     return names;
 }
 
-void UiAutoImport::connectPedal()
+void UiAutoImport::plug()
 {
     if (!m_pedal)
         m_pedal = UiTest::plugPedal(DeviceManager::G1_Four, true, &m_handle);
@@ -161,8 +179,23 @@ void UiAutoImport::connectPedal()
         UiTest::bus()->replug(m_handle);
     QVERIFY(m_pedal);
     m_plugged = true;
+}
+
+void UiAutoImport::connectPedal()
+{
+    plug();
     QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
     QCOMPARE(globals()->currentDeviceIndex(), DeviceManager::G1_Four);
+}
+
+void UiAutoImport::connectPedalBehind()
+{
+    const int chosen = globals()->currentDeviceIndex();
+    plug();
+    Device *pedal = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four);
+    QTRY_VERIFY_WITH_TIMEOUT(pedal->isConnected(), 10000);
+    waitScans(1);
+    QCOMPARE(globals()->currentDeviceIndex(), chosen);
 }
 
 void UiAutoImport::connectImported()
@@ -208,6 +241,30 @@ void UiAutoImport::answer(const char *button)
     QVERIFY(UiTest::waitOpened(dialog()));
     QVERIFY(UiTest::click(QString("appDialogButton") + button));
     QVERIFY(UiTest::waitClosed(dialog()));
+}
+
+void UiAutoImport::saveAsksForAFile()
+{
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(UiTest::waitFileDialogOpened("effectsSaveAsDialog"));
+    QVERIFY(UiTest::rejectFileDialog("effectsSaveAsDialog"));
+}
+
+QByteArray UiAutoImport::bytes(const QString &fileUrl)
+{
+    QFile file(QUrl(fileUrl).toLocalFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void UiAutoImport::openDuringAConnection(const char *reply)
+{
+    UiTest::keyClick(Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(UiTest::waitFileDialogOpened("effectsOpenDialog"));
+    connectPedal();
+    QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(url("ghosts.kvx"))));
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogTitle"), QStringLiteral("Pedal connected"));
+    answer(reply);
 }
 
 // ---------------------------------------------------------------------------
@@ -288,7 +345,8 @@ void UiAutoImport::importAsksAgainForALostIdentityReply()
 }
 
 // A save-as dialog of the first generation's list stays that list's while a
-// pedal of the second generation connects and becomes the chosen model.
+// pedal of the second generation connects; the pedal becomes the chosen
+// model once the dialog is over, and its import follows.
 void UiAutoImport::dialogActsOnTheListItWasOpenedFor()
 {
     QVERIFY(UiTest::chooseModel(DeviceManager::MS_50G));
@@ -298,9 +356,11 @@ void UiAutoImport::dialogActsOnTheListItWasOpenedFor()
     UiTest::keyClick(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(UiTest::waitFileDialogOpened("effectsSaveAsDialog"));
     const int reads = m_readWindow->count();
-    connectPedal();
-    QCOMPARE(int(globals()->currentEffectGeneration()), 2);
+    connectPedalBehind();
+    QCOMPARE(int(globals()->currentEffectGeneration()), 1);
     QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("first.kvx"))));
+    QTRY_COMPARE(globals()->currentDeviceIndex(), DeviceManager::G1_Four);
+    QVERIFY(globals()->isDeviceConnected());
 
     QFile saved(QUrl(url("first.kvx")).toLocalFile());
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -367,9 +427,12 @@ void UiAutoImport::heldImportAsksBeforeReplacingAList()
     verifyNoImport(reads, usage);
     answer(reply.toLatin1().constData());
     if (reply == "Yes") {
+        const QByteArray before = bytes(url(file));
         waitImported(reads + 1);
         QVERIFY(checkedNames().isEmpty()); // what the pedal holds
         QVERIFY(globals()->currentEffectListEdited());
+        saveAsksForAFile();
+        QCOMPARE(bytes(url(file)), before);
         return;
     }
     waitScans(1);
@@ -532,41 +595,154 @@ void UiAutoImport::failedAutosaveKeepsTheList()
     QVERIFY(!QFile::exists(folder));
 }
 
-// The user saves a list under a name of their own; the pedal's imports (at
-// its connection, and again after it was dropped and came back) and the
-// autosave before the second one and at the close never write the pedal's
-// list into that file: what autosave keeps goes beside it.
+void UiAutoImport::importedListStaysOutOfTheUsersFile_data()
+{
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<bool>("changed"); // the user changes the list after saving it
+    QTest::addColumn<QString>("after"); // "save": Ctrl+S; "close": dropped, back, and the window closed
+    QTest::newRow("saved, then Ctrl+S") << int(AskSave) << false << "save";
+    QTest::newRow("changed, Save answered, then Ctrl+S") << int(AskSave) << true << "save";
+    QTest::newRow("changed, autosaved, back, closed") << int(Autosave) << true << "close";
+}
+
+// A list the user saved as a file, perhaps changed since, is replaced by the
+// pedal's when the pedal connects. No later save writes the pedal's list into
+// the user's file: neither Ctrl+S, nor the autosave before the next import,
+// nor the one at the close; what autosave keeps goes beside it.
 void UiAutoImport::importedListStaysOutOfTheUsersFile()
 {
-    setPolicy(Autosave);
+    QFETCH(int, policy);
+    QFETCH(bool, changed);
+    QFETCH(QString, after);
+    setPolicy(Policy(policy));
     choose(2);
     const QString file = url("mine.kvx");
     QVERIFY(UiTest::click("effectsSaveAsButton"));
     QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(file)));
     QTRY_COMPARE(globals()->currentEffectListFile(), file);
     QVERIFY(!globals()->currentEffectListEdited());
-    QFile saved(QUrl(file).toLocalFile());
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    const QByteArray mine = saved.readAll();
-    saved.close();
+    if (changed)
+        choose(1);
     const QStringList myEffects = checkedNames();
 
     int reads = m_readWindow->count();
-    connectPedal();
+    if (changed && policy == AskSave) {
+        connectPedal();
+        QVERIFY(UiTest::waitOpened(dialog()));
+        QVERIFY(text("appDialogMessage").startsWith("Save effect list before import installed effects?"));
+        answer("Save");
+    } else {
+        connectPedal();
+    }
     waitImported(++reads);
     QVERIFY(checkedNames() != myEffects);
-    disconnectPedal();
-    connectPedal();
-    waitImported(++reads);
-    const int quits = UiTest::quitRequests();
-    UiTest::window()->close();
-    QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    // The user's list as the save before the import left it.
+    const QByteArray mine = bytes(file);
+    QStringList inFile = QJsonDocument::fromJson(mine).object().value("Effects").toObject().keys();
+    inFile.sort();
+    QStringList expected = myEffects;
+    expected.sort();
+    QCOMPARE(inFile, expected);
 
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), mine);
-    // The pedal's list went where an untitled list goes.
-    const QString autosaved = EffectManager::Instance()->checkFolderExist(QString()) + "/autosave_gen2.kvx";
-    QVERIFY2(QFile::exists(QUrl(autosaved).toLocalFile()) || QFile::exists(autosaved), qPrintable(autosaved));
+    if (after == "save") {
+        saveAsksForAFile();
+    } else {
+        disconnectPedal();
+        connectPedal();
+        waitImported(++reads);
+        const int quits = UiTest::quitRequests();
+        UiTest::window()->close();
+        QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
+        const QString autosaved = EffectManager::Instance()->checkFolderExist(QString()) + "/autosave_gen2.kvx";
+        QVERIFY2(QFile::exists(QUrl(autosaved).toLocalFile()) || QFile::exists(autosaved), qPrintable(autosaved));
+    }
+    QCOMPARE(bytes(file), mine);
+}
+
+void UiAutoImport::declinedPedalReturns_data()
+{
+    QTest::addColumn<bool>("holdLapses");
+    QTest::newRow("back at once") << false;
+    QTest::newRow("back after the hold") << true;
+}
+
+// "No" to replacing the opened list holds for that pedal while it drops and
+// comes back soon: nothing is read and nothing asked. A return after longer
+// is a new connection, which asks again; it never imports over the list.
+void UiAutoImport::declinedPedalReturns()
+{
+    QFETCH(bool, holdLapses);
+    const QStringList inFile = writeList("ghosts.kvx", 3);
+    const QByteArray before = bytes(url("ghosts.kvx"));
+    openDuringAConnection("No");
+    const int reads = m_readWindow->count();
+    const int usage = m_pedal->messageCount(Kind::FsUsage);
+    QObject *toolBar = UiTest::find("effectsTopToolBar");
+    if (holdLapses)
+        toolBar->setProperty("_declineHoldMs", 1000);
+    auto hold = qScopeGuard([toolBar] { toolBar->setProperty("_declineHoldMs", 10000); });
+    disconnectPedal();
+    if (holdLapses)
+        QTest::qWait(1500);
+    connectPedal();
+    if (holdLapses) {
+        QVERIFY(UiTest::waitOpened(dialog()));
+        QCOMPARE(text("appDialogTitle"), QStringLiteral("Pedal connected"));
+        answer("No");
+    }
+    waitScans(2);
+    verifyNoImport(reads, usage);
+    QVERIFY(!dialogShown());
+    QCOMPARE(checkedNames(), inFile);
+    QCOMPARE(globals()->currentEffectListFile(), url("ghosts.kvx"));
+    QCOMPARE(bytes(url("ghosts.kvx")), before);
+}
+
+// A second pedal connects while the first one's save question is open: the
+// chosen model stays; the answer imports the pedal it was asked for, and the
+// second pedal's turn comes after.
+void UiAutoImport::secondPedalWaitsForTheQuestion()
+{
+    choose(1);
+    const int imports = m_readWindow->count();
+    connectPedal();
+    QVERIFY(UiTest::waitOpened(dialog()));
+    const QString question = text("appDialogMessage");
+    QVERIFY(question.startsWith("Save effect list before import installed effects?"));
+    int second = 0;
+    std::shared_ptr<EmulatedPedal> other = UiTest::plugPedal(DeviceManager::MS_50G, true, &second);
+    QVERIFY(other);
+    auto unplug = qScopeGuard([second] { UiTest::unplugPedal(second); });
+    QTRY_VERIFY_WITH_TIMEOUT(DeviceManager::Instance()->getDeviceByNumber(DeviceManager::MS_50G)->isConnected(), 10000);
+    waitScans(1);
+    QCOMPARE(globals()->currentDeviceIndex(), DeviceManager::G1_Four);
+    QCOMPARE(int(globals()->currentEffectGeneration()), 2);
+    QVERIFY(dialogShown());
+    QCOMPARE(text("appDialogMessage"), question);
+    // What a pedal was asked besides who it is and its mode: an import's reads.
+    auto reads = [](const std::shared_ptr<EmulatedPedal> &pedal) {
+        return pedal->messageCount(Kind::Any) - pedal->messageCount(Kind::Identity)
+                - pedal->messageCount(Kind::ModeQuery);
+    };
+    const int otherRead = reads(other);
+    const int read = reads(m_pedal);
+
+    answer("DontSave");
+    // The G1 Four's import, then the MS-50G's, which asks about the list the
+    // first import left.
+    QTRY_VERIFY_WITH_TIMEOUT(reads(m_pedal) > read, 10000);
+    QCOMPARE(reads(other), otherRead);
+    QTRY_COMPARE_WITH_TIMEOUT(globals()->currentDeviceIndex(), DeviceManager::MS_50G, 10000);
+    QVERIFY(globals()->effectListEditedGen2());
+    QVERIFY(globals()->effectListFileGen2().isEmpty());
+    QCOMPARE(m_readWindow->count(), imports + 1);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogMessage"), question);
+    answer("DontSave");
+    waitImported(imports + 2);
+    QVERIFY(reads(other) > otherRead);
+    QCOMPARE(int(globals()->currentEffectGeneration()), 1);
 }
 
 PV_UI_TEST_MAIN(UiAutoImport)

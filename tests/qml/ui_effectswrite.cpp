@@ -394,8 +394,9 @@ void UiEffectsWrite::unchangedListIsNotWritten()
 }
 
 // A second pedal is found by the scan that the write's stop of the search
-// waits for: the chooser switches to it, so the write is called off and the
-// new pedal is imported once the stop is over, never inside it.
+// waits for: the write goes on to the pedal it was asked for, and the chooser
+// switches to the new pedal once it is over; the new pedal's import follows,
+// never inside the write.
 void UiEffectsWrite::pedalConnectingDuringAWrite()
 {
     choose({m_written.first()}, false);
@@ -417,9 +418,10 @@ void UiEffectsWrite::pedalConnectingDuringAWrite()
     QVERIFY(press("effectsWriteButton") >= 0);
 
     QVERIFY(busyAtConnection);
-    QCOMPARE(int(globals()->currentDeviceIndex()), int(DeviceManager::B1_Four));
-    QCOMPARE(m_doubleWindow->count(), 1);
-    QCOMPARE(m_pedal->fileNames(), before);
+    QCOMPARE(m_doubleWindow->count(), 2);
+    QVERIFY(m_pedal->fileNames() != before);
+    QCOMPARE(second->messageCount(Kind::WritePart), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(int(globals()->currentDeviceIndex()), int(DeviceManager::B1_Four), 8000);
     // The new pedal's import: its save question first (the list is edited).
     QVERIFY(UiTest::waitOpened(dialog()));
     QCOMPARE(message(), QStringLiteral("Save effect list before import installed effects?\nFile name: untitled.kvx\n"

@@ -599,8 +599,11 @@ void UiAutoImport::importedListStaysOutOfTheUsersFile_data()
 {
     QTest::addColumn<int>("policy");
     QTest::addColumn<bool>("changed"); // the user changes the list after saving it
-    QTest::addColumn<QString>("after"); // "save": Ctrl+S; "close": dropped, back, and the window closed
+    // "save": Ctrl+S; "back": dropped, back, and the save question answered Save;
+    // "close": dropped, back, and the window closed
+    QTest::addColumn<QString>("after");
     QTest::newRow("saved, then Ctrl+S") << int(AskSave) << false << "save";
+    QTest::newRow("saved, back, Save answered") << int(AskSave) << false << "back";
     QTest::newRow("changed, Save answered, then Ctrl+S") << int(AskSave) << true << "save";
     QTest::newRow("changed, autosaved, back, closed") << int(Autosave) << true << "close";
 }
@@ -647,6 +650,15 @@ void UiAutoImport::importedListStaysOutOfTheUsersFile()
 
     if (after == "save") {
         saveAsksForAFile();
+    } else if (after == "back") {
+        disconnectPedal();
+        connectPedal();
+        QVERIFY(UiTest::waitOpened(dialog()));
+        QCOMPARE(text("appDialogMessage"), QStringLiteral("Save effect list before import installed effects?\n"
+                                                          "File name: untitled.kvx\nEffects generation: 2"));
+        answer("Save");
+        QVERIFY(UiTest::waitFileDialogOpened("importCheckerSaveAsDialog"));
+        QVERIFY(UiTest::rejectFileDialog("importCheckerSaveAsDialog"));
     } else {
         disconnectPedal();
         connectPedal();

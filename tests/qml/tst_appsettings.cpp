@@ -22,6 +22,8 @@ private slots:
     void init();
     void correctionsAtLoad_data();
     void correctionsAtLoad();
+    void storedKeysKeptBesideMissingOnes_data();
+    void storedKeysKeptBesideMissingOnes();
     void inactiveGreyByContrast_data();
     void inactiveGreyByContrast();
     void installationSettingsAreReadNotWritten_data();
@@ -162,6 +164,49 @@ void TestAppSettings::correctionsAtLoad()
     // The engine is gone: what it held is in the store.
     if (!key.isEmpty())
         QCOMPARE(AppGlobalVaribles::Instance()->settings()->value(key).toString(), expected.toString());
+}
+
+void TestAppSettings::storedKeysKeptBesideMissingOnes_data()
+{
+    QTest::addColumn<QVariantMap>("stored"); // key -> value, the property named like the key
+    // Each set leaves out keys declared before the stored ones.
+    QTest::newRow("exit choice alone") << QVariantMap{{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 0}};
+    QTest::newRow("exit choice and no list at start")
+        << QVariantMap{{"effectFileSaveSettings/loadLastSevedEffectListFileAtStart", false},
+                       {"effectFileSaveSettings/saveEffectListFileAtExitProgram", 2}};
+    QTest::newRow("main: no drums, no update check")
+        << QVariantMap{{"main/translatorVersion", 1}, {"main/lastActiveDevice", 3}, {"main/writeDrums", false},
+                       {"main/checkUpdatesOnStartup", false}};
+    QTest::newRow("window state alone") << QVariantMap{{"window/windowState", 2}};
+    QTest::newRow("table view alone") << QVariantMap{{"EffectsFrame/effectsView", 2}};
+    QTest::newRow("firmware folder alone") << QVariantMap{{"Experimental/lastUsedFwBinFolder", "file:///fw"}};
+}
+
+// A store written by hand or by an older version lacks keys: the values it
+// holds are the ones the program takes, and they stay in the store as they
+// were, while the missing keys get their defaults.
+void TestAppSettings::storedKeysKeptBesideMissingOnes()
+{
+    QFETCH(QVariantMap, stored);
+    writeStore(stored);
+    {
+        auto engine = newEngine();
+        QObject *settings = singleton(engine.get(), "AppSettings");
+        QVERIFY(settings);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            const QByteArray name = it.key().section('/', 1).toLatin1();
+            QCOMPARE(settings->property(name.constData()).toString(), it.value().toString());
+        }
+        // Past the settings element's delay before it writes.
+        QTest::qWait(1000);
+        QSettings store;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            QCOMPARE(store.value(it.key()).toString(), it.value().toString());
+    }
+    QSettings store;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        QCOMPARE(store.value(it.key()).toString(), it.value().toString());
+    QCOMPARE(store.value("effectFileSaveSettings/lastUsedEffectListFileGen1"), QVariant(QString()));
 }
 
 void TestAppSettings::inactiveGreyByContrast_data()

@@ -169,14 +169,15 @@ void TestAppSettings::correctionsAtLoad()
 void TestAppSettings::storedKeysKeptBesideMissingOnes_data()
 {
     QTest::addColumn<QVariantMap>("stored"); // key -> value, the property named like the key
-    // Each set leaves out keys declared before the stored ones.
+    // Each set holds keys declared after the last missing one (the start
+    // corrects the two main keys when missing, and so notes every value again).
     QTest::newRow("exit choice alone") << QVariantMap{{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 0}};
     QTest::newRow("exit choice and no list at start")
         << QVariantMap{{"effectFileSaveSettings/loadLastSevedEffectListFileAtStart", false},
                        {"effectFileSaveSettings/saveEffectListFileAtExitProgram", 2}};
-    QTest::newRow("main: no drums, no update check")
-        << QVariantMap{{"main/translatorVersion", 1}, {"main/lastActiveDevice", 3}, {"main/writeDrums", false},
-                       {"main/checkUpdatesOnStartup", false}};
+    QTest::newRow("main: the last two and two the load corrects")
+        << QVariantMap{{"main/translatorVersion", 1}, {"main/lastActiveDevice", 3}, {"main/replaceTypeNumberZd2", true},
+                       {"main/replace0xCIndexZd2", true}};
     QTest::newRow("window state alone") << QVariantMap{{"window/windowState", 2}};
     QTest::newRow("table view alone") << QVariantMap{{"EffectsFrame/effectsView", 2}};
     QTest::newRow("firmware folder alone") << QVariantMap{{"Experimental/lastUsedFwBinFolder", "file:///fw"}};
@@ -188,13 +189,17 @@ void TestAppSettings::storedKeysKeptBesideMissingOnes_data()
 void TestAppSettings::storedKeysKeptBesideMissingOnes()
 {
     QFETCH(QVariantMap, stored);
+    // What the engines of earlier cases still hold to write is written first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     writeStore(stored);
     {
         auto engine = newEngine();
         QObject *settings = singleton(engine.get(), "AppSettings");
         QVERIFY(settings);
         for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-            const QByteArray name = it.key().section('/', 1).toLatin1();
+            QByteArray name = it.key().section('/', 1).toLatin1();
+            if (name == "lastActiveDevice")
+                name = "lastSelectedDevice"; // the one property named otherwise
             QCOMPARE(settings->property(name.constData()).toString(), it.value().toString());
         }
         // Past the settings element's delay before it writes.
@@ -203,6 +208,9 @@ void TestAppSettings::storedKeysKeptBesideMissingOnes()
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             QCOMPARE(store.value(it.key()).toString(), it.value().toString());
     }
+    // The engine's settings elements go with its deferred deletions and
+    // write their values as they go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QSettings store;
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         QCOMPARE(store.value(it.key()).toString(), it.value().toString());

@@ -50,6 +50,11 @@ function savedFileName(fileUrl) {
     return _effectManager().getFileNameFromFullPath(_savedUrl(fileUrl)) + ".kvx"
 }
 
+// The file's own name, without its folders: the file that was read.
+function _fileName(fileUrl) {
+    return _effectManager().getFullFileNameFromUrl(fileUrl).split("/").pop()
+}
+
 // Saves the generation's list as saveFile does, but shows nothing: returns
 // "Ok" or the error, for callers that tell the user themselves.
 function saveFileAnswer(fileUrl, generation) {
@@ -91,7 +96,7 @@ function readFileAtStart(fileUrl, generation, settings) {
     var globals = _globals()
     if (answer !== "Ok") {
         globals["startupOpenFileGen" + generation + "Text"] =
-                qsTr("Error loading effects list file: %1").arg(_effectManager().getFileNameFromFullPath(url) + ".kvx")
+                qsTr("Error loading effects list file: %1").arg(_fileName(url))
                 + "\n" + answer
         globals["startupOpenFileGen" + generation + "Error"] = true
         return false

@@ -291,8 +291,13 @@ QString EffectManager::readEffectListFromLstData(const QByteArray &data)
             unknown << name;
     }
     if (!unknown.isEmpty()) {
+        // A list of another generation may name a hundred: the first ten tell enough.
+        const int shown = 10;
         std::sort(unknown.begin(), unknown.end());
-        return tr("The file names effects that are not in the catalog: %1").arg(unknown.join(QStringLiteral(", ")));
+        QString names = QStringList(unknown.mid(0, shown)).join(QStringLiteral(", "));
+        if (unknown.size() > shown)
+            names += QStringLiteral(", \u2026");
+        return tr("The file names effects that are not in the catalog: %1").arg(names);
     }
 
     for (int row = 0; row < model->rowCount(); ++row) {

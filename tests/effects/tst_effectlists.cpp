@@ -602,6 +602,12 @@ void TstEffectLists::lstFailures_data()
     // Keys 3 and 9 name "D Comp" and "NoiseGate", which this catalog lacks.
     QTest::newRow("checked effects the catalog lacks") << QByteArray("[effects]\n2=true\n9=true\n3=true\n")
                                                        << "The file names effects that are not in the catalog: D Comp, NoiseGate";
+    QByteArray many("[effects]\n");
+    for (int key = 3; key <= 14; ++key)
+        many += QByteArray::number(key) + "=true\n";
+    QTest::newRow("twelve the catalog lacks") << many
+        << QString::fromUtf8("The file names effects that are not in the catalog: D Comp, DirtyGate, DualComp, GrayComp, "
+                             "Limiter, M Comp, NoiseGate, OptComp, OrangeLim, RackComp, \u2026");
 }
 
 // A file that is not of the format, or checks effects the catalog lacks, is

@@ -50,8 +50,8 @@ function savedFileName(fileUrl) {
     return _effectManager().getFileNameFromFullPath(_savedUrl(fileUrl)) + ".kvx"
 }
 
-// The file's own name, without its folders: the file that was read.
-function _fileName(fileUrl) {
+// The file's own name, without its folders: "old.lst" for a list read from it.
+function fileName(fileUrl) {
     return _effectManager().getFullFileNameFromUrl(fileUrl).split("/").pop()
 }
 
@@ -96,7 +96,7 @@ function readFileAtStart(fileUrl, generation, settings) {
     var globals = _globals()
     if (answer !== "Ok") {
         globals["startupOpenFileGen" + generation + "Text"] =
-                qsTr("Error loading effects list file: %1").arg(_fileName(url))
+                qsTr("Error loading effects list file: %1").arg(fileName(url))
                 + "\n" + answer
         globals["startupOpenFileGen" + generation + "Error"] = true
         return false

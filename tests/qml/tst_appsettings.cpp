@@ -291,6 +291,14 @@ void TestAppSettings::functions_data()
     QTest::newRow("alpha") << QVariantMap() << "Functions.setColorAlpha(\"#ff9100\", 0.4).toString()"
                            << QColor::fromRgbF(1, 0x91 / 255.0, 0, 0.4).name(QColor::HexArgb);
     QTest::newRow("suffix") << QVariantMap() << "SaveFunctions.suffix(\"file:///a/b.kvx\")" << ".kvx";
+    QTest::newRow("file name") << QVariantMap() << "SaveFunctions.fileName(\"file:///a.b/my.list.v2.kvx\")"
+                               << "my.list.v2.kvx";
+    QTest::newRow("old list's name") << QVariantMap() << "SaveFunctions.fileName(\"file:///a/old.lst\")" << "old.lst";
+    QTest::newRow("name a save writes") << QVariantMap() << "SaveFunctions.savedFileName(\"file:///a.b/my.list.v2.kvx\")"
+                                        << "my.list.v2.kvx";
+    QTest::newRow("name a save of an old list writes") << QVariantMap()
+                                                       << "SaveFunctions.savedFileName(\"file:///a/old.lst\")"
+                                                       << "old.lst.kvx";
     QTest::newRow("no site: no page") << QVariantMap() << "Functions.downloadPageUrl()" << "";
     QTest::newRow("download page") << site << "Functions.downloadPageUrl()"
                                    << "https://pedalvault.example.org/en/download/";

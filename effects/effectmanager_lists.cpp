@@ -294,10 +294,10 @@ QString EffectManager::readEffectListFromLstData(const QByteArray &data)
         // A list of another generation may name a hundred: the first ten tell enough.
         const int shown = 10;
         std::sort(unknown.begin(), unknown.end());
-        QString names = QStringList(unknown.mid(0, shown)).join(QStringLiteral(", "));
+        QString listed = QStringList(unknown.mid(0, shown)).join(QStringLiteral(", "));
         if (unknown.size() > shown)
-            names += QStringLiteral(", \u2026");
-        return tr("The file names effects that are not in the catalog: %1").arg(names);
+            listed += QStringLiteral(", \u2026");
+        return tr("The file names effects that are not in the catalog: %1").arg(listed);
     }
 
     for (int row = 0; row < model->rowCount(); ++row) {

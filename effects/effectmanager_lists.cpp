@@ -7,14 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
-#include <QSettings>
+#include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <QTextCodec>
 #include <QUrl>
 
 #include "appglobalvaribles.h"
 #include "regularfile.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -206,9 +209,8 @@ QString EffectManager::readEffectListFromKvxData(const QByteArray &data, uchar g
 
 QString EffectManager::readEffectListFromFileLst(QString &fileName)
 {
-    // The settings class would open the file itself, whatever it is: it gets
-    // a copy of what was read. A missing or unreadable file is refused as a
-    // .kvx file is: read as empty, it would clear the list as if it had opened.
+    // A missing or unreadable file is refused as a .kvx file is: read as
+    // empty, it would clear the list as if it had opened.
     const QString path = QUrl(fileName).toLocalFile();
     QByteArray data;
     const RegularFile::Status status = RegularFile::read(path, maxListFileSize, data);
@@ -216,28 +218,105 @@ QString EffectManager::readEffectListFromFileLst(QString &fileName)
         return RegularFile::errorText(status, path, maxListFileSize);
     if (status != RegularFile::Ok)
         return tr("Error: file not exist or permision denid");
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(data) != data.size() || !copy.flush())
-        return tr("Error: file not open or not created");
-    QSettings list(copy.fileName(), QSettings::IniFormat);
+    return readEffectListFromLstData(data);
+}
+
+// The whole file is checked before the list is touched, so a file of another
+// kind (or cut short) is refused rather than read as a list that clears every
+// effect. Lines are "key=value" under "[group]" headers; blank lines and
+// comments (";" or "#") are skipped.
+QString EffectManager::parseLstData(const QByteArray &data, QHash<int, bool> &checkedByPosition) const
+{
+    QTextCodec::ConverterState state;
+    QString text = QTextCodec::codecForName("UTF-8")->toUnicode(data.constData(), data.size(), &state);
+    const bool control = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r');
+    });
+    if (state.invalidChars > 0 || control)
+        return tr("File format error: not a text file");
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+
+    bool hasGroup = false;
+    bool inGroup = false;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (int number = 1; number <= lines.size(); ++number) {
+        const QString line = lines.at(number - 1).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inGroup = line.mid(1, line.size() - 2).trimmed() == QLatin1String("effects");
+            hasGroup = hasGroup || inGroup;
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            return tr("File format error: line %1 does not parse").arg(number);
+        if (!inGroup)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed().toLower();
+        bool isNumber = false;
+        const int position = key.toInt(&isNumber);
+        if (!isNumber || key != QString::number(position) || position < 1 || position > m_legacyLstNames.size())
+            return tr("File format error: line %1: no effect has the number %2").arg(number).arg(key);
+        if (value == QLatin1String("true") || value == QLatin1String("1"))
+            checkedByPosition.insert(position, true);
+        else if (value.isEmpty() || value == QLatin1String("false") || value == QLatin1String("0"))
+            checkedByPosition.insert(position, false);
+        else
+            return tr("File format error: line %1 does not parse").arg(number);
+    }
+    if (!hasGroup)
+        return tr("File format error: group [effects] not found");
+    return QString();
+}
+
+QString EffectManager::readEffectListFromLstData(const QByteArray &data)
+{
+    QHash<int, bool> checkedByPosition;
+    const QString error = parseLstData(data, checkedByPosition);
+    if (!error.isEmpty())
+        return error;
+
+    // A checked effect that the catalog lacks would be dropped unseen.
     EffectModel *model = m_effectModel;
+    QSet<QString> names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.insert(model->data(model->index(row), EffectModel::NameRole).toString());
+    QStringList unknown;
+    for (auto it = checkedByPosition.cbegin(); it != checkedByPosition.cend(); ++it) {
+        const QString &name = m_legacyLstNames.at(it.key() - 1);
+        if (it.value() && !names.contains(name))
+            unknown << name;
+    }
+    if (!unknown.isEmpty()) {
+        // A list of another generation may name a hundred: the first ten tell enough.
+        const int shown = 10;
+        std::sort(unknown.begin(), unknown.end());
+        QString listed = QStringList(unknown.mid(0, shown)).join(QStringLiteral(", "));
+        if (unknown.size() > shown)
+            listed += QStringLiteral(", \u2026");
+        return tr("The file names effects that are not in the catalog: %1").arg(listed);
+    }
+
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row);
         const int position = m_legacyLstNames.indexOf(model->data(index, EffectModel::NameRole).toString());
         if (position < 0)
             continue;
-        const QString text = list.value(QStringLiteral("effects/%1").arg(position + 1)).toString();
-        const bool checked = !text.isEmpty() && text != QLatin1String("0") && text != QLatin1String("false");
-        model->setData(index, checked, EffectModel::CheckedRole);
+        model->setData(index, checkedByPosition.value(position + 1, false), EffectModel::CheckedRole);
         model->setData(index, false, EffectModel::LockedRole);
     }
     emit filterLoadFromFile();
     return QStringLiteral("Ok");
 }
 
+// The name up to its last dot: "my.list.v2.kvx" is "my.list.v2", not "my".
 QString EffectManager::getFileNameFromFullPath(QString filePath)
 {
-    return QFileInfo(filePath).baseName();
+    const QString path = filePath.startsWith(QLatin1String("file:")) ? QUrl(filePath).toLocalFile() : filePath;
+    return QFileInfo(path).completeBaseName();
 }
 
 QString EffectManager::getFullFileNameFromUrl(QString filePath)

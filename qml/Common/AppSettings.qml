@@ -86,6 +86,28 @@ QtObject {
         return isNaN(number) ? defaultValue : number
     }
 
+    // The keys a settings element declares: its properties with a change
+    // signal of their own.
+    function _declaredKeys(settings) {
+        var names = Object.keys(settings)
+        return names.filter(function (name) {
+            return name !== "objectName" && names.indexOf(name + "Changed") >= 0
+        })
+    }
+
+    // Qt's settings element, meeting a missing key while it loads, notes every
+    // value for writing, those of the keys declared after it still the
+    // defaults, and writes the note a moment later: a stored key after a
+    // missing one got its default back in the store, while the window showed
+    // the stored value. Once loaded, one change signal has the note taken
+    // again from the values read.
+    function _keepLoadedValues(settings) {
+        var keys = _declaredKeys(settings)
+        var missing = keys.some(function (key) { return !_isStored(settings, key) })
+        if (missing)
+            settings[keys[0] + "Changed"]()
+    }
+
     function _isOneOf(value, allowed) {
         return allowed.indexOf(value) >= 0
     }
@@ -123,6 +145,7 @@ QtObject {
         property bool replace0xCIndexZd2: false
 
         Component.onCompleted: {
+            appSettings._keepLoadedValues(mainSettings)
             // Older stores keep the chosen model under lastActiveEffect.
             if (!appSettings._isStored(mainSettings, "lastActiveDevice"))
                 lastActiveDevice = appSettings._storedInt(mainSettings, "lastActiveEffect", 0)
@@ -153,6 +176,7 @@ QtObject {
         property int saveEffectListFileAtExitProgram: 1 // AskSave
 
         Component.onCompleted: {
+            appSettings._keepLoadedValues(effectFileSettings)
             // Older stores keep this choice under its former name.
             if (!appSettings._isStored(effectFileSettings, "saveEffectListFileAtExitProgram"))
                 saveEffectListFileAtExitProgram =
@@ -178,6 +202,8 @@ QtObject {
         property int windowWidth: -1
         property int windowHeight: -1
         property int windowState: 0
+
+        Component.onCompleted: appSettings._keepLoadedValues(windowSettings)
     }
 
     property Settings _effectsFrameSettings: Settings {
@@ -190,6 +216,7 @@ QtObject {
         property int effectIconContrast: 1 // Medium
 
         Component.onCompleted: {
+            appSettings._keepLoadedValues(effectsFrameSettings)
             effectGroupScale = appSettings._correctScale(effectGroupScale, 0.8)
             effectFlowScale = appSettings._correctScale(effectFlowScale, 0.8)
             tableScale = appSettings._correctScale(tableScale, 1)
@@ -205,5 +232,7 @@ QtObject {
         category: "Experimental"
         property string lastUsedFsBinFolder: ""
         property string lastUsedFwBinFolder: ""
+
+        Component.onCompleted: appSettings._keepLoadedValues(experimentalSettings)
     }
 }

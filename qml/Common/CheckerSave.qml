@@ -90,8 +90,8 @@ Item {
 
     function _question(generation) {
         var file = _file(generation)
-        fileName = file !== "" ? EffectManager.getFileNameFromFullPath(file) : qsTr("untitled") + Translator.emptyString
-        return message + "\n" + qsTr("File name: ") + fileName + ".kvx" + "\n"
+        fileName = file !== "" ? SaveFunctions.savedFileName(file) : qsTr("untitled") + ".kvx" + Translator.emptyString
+        return message + "\n" + qsTr("File name: ") + fileName + "\n"
                 + qsTr("Effects generation: ") + generation + Translator.emptyString
     }
 

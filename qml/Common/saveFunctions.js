@@ -38,12 +38,27 @@ function _recordFile(fileUrl, generation, settings, asCurrent) {
     }
 }
 
+// The URL a save writes: a name without ".kvx" gets it.
+function _savedUrl(fileUrl) {
+    var url = String(fileUrl)
+    return suffix(url) === ".kvx" ? url : url + ".kvx"
+}
+
+// The name of the file a save of this list writes, for the save questions:
+// "my.list.v2.kvx" stays whole, a list opened from "old.lst" is "old.lst.kvx".
+function savedFileName(fileUrl) {
+    return _effectManager().getFileNameFromFullPath(_savedUrl(fileUrl)) + ".kvx"
+}
+
+// The file's own name, without its folders: "old.lst" for a list read from it.
+function fileName(fileUrl) {
+    return _effectManager().getFullFileNameFromUrl(fileUrl).split("/").pop()
+}
+
 // Saves the generation's list as saveFile does, but shows nothing: returns
 // "Ok" or the error, for callers that tell the user themselves.
 function saveFileAnswer(fileUrl, generation) {
-    var url = String(fileUrl)
-    if (suffix(url) !== ".kvx")
-        url += ".kvx"
+    var url = _savedUrl(fileUrl)
     var answer = _effectManager().saveEffectListToFile(url, generation)
     if (answer === "Ok")
         _recordFile(url, generation, AppSettingsModule.AppSettings, true)
@@ -81,7 +96,7 @@ function readFileAtStart(fileUrl, generation, settings) {
     var globals = _globals()
     if (answer !== "Ok") {
         globals["startupOpenFileGen" + generation + "Text"] =
-                qsTr("Error loading effects list file: %1").arg(_effectManager().getFileNameFromFullPath(url) + ".kvx")
+                qsTr("Error loading effects list file: %1").arg(fileName(url))
                 + "\n" + answer
         globals["startupOpenFileGen" + generation + "Error"] = true
         return false
@@ -122,7 +137,7 @@ function _askSaveChanges(answered) {
     var dialog = AppDialogModule.AppDialog
     var file = _globals().currentEffectListFile
     var message = file === "" ? qsTr("Save changes in file?") + TranslatorModule.Translator.emptyString
-                              : qsTr("Save changes in file: \"%1\"?").arg(_effectManager().getFileNameFromFullPath(file) + ".kvx")
+                              : qsTr("Save changes in file: \"%1\"?").arg(savedFileName(file))
     dialog.ask({ icon: AppDialogModule.AppDialog.Question,
                  buttons: AppDialogModule.AppDialog.Button.Save | AppDialogModule.AppDialog.Button.DontSave
                           | AppDialogModule.AppDialog.Button.Cancel,

@@ -527,7 +527,7 @@ Item {
     function _askBeforeReplacing(model) {
         _autoImportModel = model
         var file = AppGlobalVaribles.currentEffectListFile
-        var name = (file !== "" ? EffectManager.getFileNameFromFullPath(file) : qsTr("untitled")) + ".kvx"
+        var name = file !== "" ? SaveFunctions.fileName(file) : qsTr("untitled") + ".kvx"
         var asked = AppDialog.ask({ icon: AppDialog.Question, buttons: AppDialog.Button.Yes | AppDialog.Button.No,
                                     titleText: qsTr("Pedal connected") + Translator.emptyString,
                                     message: qsTr("%1 has connected. Replace the effect list \"%2\" with the effects installed in the pedal?")

@@ -353,6 +353,26 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>The file contains a effect list of %1 generation effects, but the selected device is with %2 generation of effects</source>
         <translation>Файл содержит список эффектов %1-го поколения, а выбранная педаль работает с эффектами %2-го поколения</translation>
     </message>
+    <message>
+        <source>File format error: not a text file</source>
+        <translation>Ошибка формата файла: это не текстовый файл</translation>
+    </message>
+    <message>
+        <source>File format error: line %1 does not parse</source>
+        <translation>Ошибка формата файла: строка %1 не разбирается</translation>
+    </message>
+    <message>
+        <source>File format error: line %1: no effect has the number %2</source>
+        <translation>Ошибка формата файла: строка %1: нет эффекта с номером %2</translation>
+    </message>
+    <message>
+        <source>File format error: group [effects] not found</source>
+        <translation>Ошибка формата файла: не найдена группа [effects]</translation>
+    </message>
+    <message>
+        <source>The file names effects that are not in the catalog: %1</source>
+        <translation>В файле указаны эффекты, которых нет в каталоге: %1</translation>
+    </message>
 </context>
 <context>
     <name>EffectModel</name>

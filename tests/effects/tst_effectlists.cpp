@@ -1,5 +1,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -73,6 +74,10 @@ private slots:
     void folderEffectsByFileName();
     void upperCaseLstGoesToJson();
     void lstReading();
+    void lstGoodFiles_data();
+    void lstGoodFiles();
+    void lstFailures_data();
+    void lstFailures();
     void pathHelpers();
     void checkFolderExist();
 
@@ -518,24 +523,121 @@ void TstEffectLists::lstReading()
     QVERIFY(model.effect(1)->checked()); // "Comp", key 2
     QVERIFY(!model.effect(2)->checked());
     QVERIFY(model.effect(3)->checked()); // not in the table: kept
+}
 
-    struct Value {
-        const char *text;
-        bool checked;
-    };
-    for (const Value &value : {Value{"1", true}, Value{"yes", true}, Value{"false", false}, Value{"0", false},
-                               Value{"", false}}) {
-        catalogfixture::write(path, QByteArray("[effects]\n2=") + value.text + "\n");
-        QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("Ok"));
-        QVERIFY2(model.effect(1)->checked() == value.checked, value.text);
+void TstEffectLists::lstGoodFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("comp160"); // key 1
+    QTest::addColumn<bool>("comp"); // key 2
+    QTest::addColumn<bool>("tsDrive"); // key 63
+    QTest::newRow("group without entries") << QByteArray("[effects]\n") << false << false << false;
+    QTest::newRow("1 and true") << QByteArray("[effects]\n1=1\n2=true\n") << true << true << false;
+    QTest::newRow("TRUE, blanks round the parts") << QByteArray("[effects]\n  2 = TRUE \n") << false << true << false;
+    QTest::newRow("false, 0 and empty") << QByteArray("[effects]\n1=false\n2=0\n63=\n") << false << false << false;
+    QTest::newRow("the last of a key twice") << QByteArray("[effects]\n2=true\n2=false\n63=true\n") << false
+                                             << false << true;
+    QTest::newRow("CRLF, byte order mark, comments, another group")
+        << QByteArray("\xef\xbb\xbf; list\r\n[General]\r\nname=x\r\n\r\n[effects]\r\n# gates\r\n63=true\r\n")
+        << false << false << true;
+    // "D Comp" (key 3) is not in this catalog; unchecked it loses nothing.
+    QTest::newRow("unknown effect unchecked") << QByteArray("[effects]\n2=true\n3=false\n") << false << true << false;
+}
+
+// A file of the format replaces the checked flags of every effect the table
+// names (unchecked when the file does not list it) and unlocks them.
+void TstEffectLists::lstGoodFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, comp160);
+    QFETCH(bool, comp);
+    QFETCH(bool, tsDrive);
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    EffectModel &model = manager.modelSet(1).effectModel;
+    for (int row : {0, 1, 2}) {
+        model.setData(model.index(row), true, EffectModel::CheckedRole);
+        model.setData(model.index(row), true, EffectModel::LockedRole);
     }
+    const QString path = m_dir.filePath("good.lst");
+    catalogfixture::write(path, content);
+    QSignalSpy loaded(&manager, &EffectManager::filterLoadFromFile);
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("Ok"));
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(model.effect(0)->checked(), comp160);
+    QCOMPARE(model.effect(1)->checked(), comp);
+    QCOMPARE(model.effect(2)->checked(), tsDrive);
+    for (int row : {0, 1, 2})
+        QVERIFY(!model.effect(row)->locked());
+}
+
+void TstEffectLists::lstFailures_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    const QString noGroup = "File format error: group [effects] not found";
+    const QString notText = "File format error: not a text file";
+    QByteArray binary(4096, Qt::Uninitialized);
+    QRandomGenerator random(26);
+    for (char &byte : binary)
+        byte = char(random.bounded(256));
+    QTest::newRow("empty") << QByteArray() << noGroup;
+    QTest::newRow("binary") << binary << notText;
+    QTest::newRow("zero byte in a line") << QByteArray("[effects]\n2=true\0\n", 18) << notText;
+    QTest::newRow("not UTF-8") << QByteArray("[effects]\n2=\xff\xfe\n") << notText;
+    QTest::newRow("no group") << QByteArray("2=true\n") << noGroup;
+    QTest::newRow("other group only") << QByteArray("[General]\n2=true\n") << noGroup;
+    QTest::newRow("a .kvx list") << QByteArray(validGen1) << "File format error: line 1 does not parse";
+    QTest::newRow("value cut short") << QByteArray("[effects]\n2=tr\n") << "File format error: line 2 does not parse";
+    QTest::newRow("value yes") << QByteArray("[effects]\n2=yes\n") << "File format error: line 2 does not parse";
+    QTest::newRow("no equals sign") << QByteArray("[effects]\n2=true\n63\n") << "File format error: line 3 does not parse";
+    QTest::newRow("stray text in another group") << QByteArray("[effects]\n[other]\nabc\n")
+                                                 << "File format error: line 3 does not parse";
+    QTest::newRow("number 0") << QByteArray("[effects]\n0=true\n") << "File format error: line 2: no effect has the number 0";
+    QTest::newRow("number 235") << QByteArray("[effects]\n235=true\n")
+                                << "File format error: line 2: no effect has the number 235";
+    QTest::newRow("number 02") << QByteArray("[effects]\n02=true\n") << "File format error: line 2: no effect has the number 02";
+    QTest::newRow("a name for a number") << QByteArray("[effects]\nComp=true\n")
+                                         << "File format error: line 2: no effect has the number Comp";
+    // Keys 3 and 9 name "D Comp" and "NoiseGate", which this catalog lacks.
+    QTest::newRow("checked effects the catalog lacks") << QByteArray("[effects]\n2=true\n9=true\n3=true\n")
+                                                       << "The file names effects that are not in the catalog: D Comp, NoiseGate";
+    QByteArray many("[effects]\n");
+    for (int key = 3; key <= 14; ++key)
+        many += QByteArray::number(key) + "=true\n";
+    QTest::newRow("twelve the catalog lacks") << many
+        << QString::fromUtf8("The file names effects that are not in the catalog: D Comp, DirtyGate, DualComp, GrayComp, "
+                             "Limiter, M Comp, NoiseGate, OptComp, OrangeLim, RackComp, \u2026");
+}
+
+// A file that is not of the format, or checks effects the catalog lacks, is
+// refused with a message and the list stays as it was.
+void TstEffectLists::lstFailures()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    EffectModel &model = manager.modelSet(1).effectModel;
+    model.setData(model.index(0), true, EffectModel::CheckedRole);
+    model.setData(model.index(0), true, EffectModel::LockedRole);
+    model.setData(model.index(2), true, EffectModel::CheckedRole);
+    const auto before = states(model);
+    const QString path = m_dir.filePath("bad.lst");
+    catalogfixture::write(path, content);
+    QSignalSpy loaded(&manager, &EffectManager::filterLoadFromFile);
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), message);
+    QCOMPARE(manager.readEffectListFromLstData(content), message);
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(states(model), before);
 }
 
 void TstEffectLists::pathHelpers()
 {
     EffectManager manager(m_paths);
     manager.changeEffectModel(); // picks the files for the chosen model
-    QCOMPARE(manager.getFileNameFromFullPath("/home/user/lists/my.list.kvx"), QString("my"));
+    QCOMPARE(manager.getFileNameFromFullPath("/home/user/lists/my.list.v2.kvx"), QString("my.list.v2"));
+    QCOMPARE(manager.getFileNameFromFullPath("file:///home/user/my%23list.kvx"), QString("my#list"));
     QCOMPARE(manager.getFullFileNameFromUrl("file:///home/user/a.kvx"), QString("/home/user/a.kvx"));
     QCOMPARE(manager.getPathFromFullFileName("/home/user/a.kvx"), QString("/home/user/a.kvx"));
     const QString existing = m_dir.filePath("exists.kvx");

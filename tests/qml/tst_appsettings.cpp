@@ -22,6 +22,8 @@ private slots:
     void init();
     void correctionsAtLoad_data();
     void correctionsAtLoad();
+    void storedKeysKeptBesideMissingOnes_data();
+    void storedKeysKeptBesideMissingOnes();
     void inactiveGreyByContrast_data();
     void inactiveGreyByContrast();
     void installationSettingsAreReadNotWritten_data();
@@ -164,6 +166,57 @@ void TestAppSettings::correctionsAtLoad()
         QCOMPARE(AppGlobalVaribles::Instance()->settings()->value(key).toString(), expected.toString());
 }
 
+void TestAppSettings::storedKeysKeptBesideMissingOnes_data()
+{
+    QTest::addColumn<QVariantMap>("stored"); // key -> value, the property named like the key
+    // Each set holds keys declared after the last missing one (the start
+    // corrects the two main keys when missing, and so notes every value again).
+    QTest::newRow("exit choice alone") << QVariantMap{{"effectFileSaveSettings/saveEffectListFileAtExitProgram", 0}};
+    QTest::newRow("exit choice and no list at start")
+        << QVariantMap{{"effectFileSaveSettings/loadLastSevedEffectListFileAtStart", false},
+                       {"effectFileSaveSettings/saveEffectListFileAtExitProgram", 2}};
+    QTest::newRow("main: the last two and two the load corrects")
+        << QVariantMap{{"main/translatorVersion", 1}, {"main/lastActiveDevice", 3}, {"main/replaceTypeNumberZd2", true},
+                       {"main/replace0xCIndexZd2", true}};
+    QTest::newRow("window state alone") << QVariantMap{{"window/windowState", 2}};
+    QTest::newRow("table view alone") << QVariantMap{{"EffectsFrame/effectsView", 2}};
+    QTest::newRow("firmware folder alone") << QVariantMap{{"Experimental/lastUsedFwBinFolder", "file:///fw"}};
+}
+
+// A store written by hand or by an older version lacks keys: the values it
+// holds are the ones the program takes, and they stay in the store as they
+// were, while the missing keys get their defaults.
+void TestAppSettings::storedKeysKeptBesideMissingOnes()
+{
+    QFETCH(QVariantMap, stored);
+    // What the engines of earlier cases still hold to write is written first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    writeStore(stored);
+    {
+        auto engine = newEngine();
+        QObject *settings = singleton(engine.get(), "AppSettings");
+        QVERIFY(settings);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            QByteArray name = it.key().section('/', 1).toLatin1();
+            if (name == "lastActiveDevice")
+                name = "lastSelectedDevice"; // the one property named otherwise
+            QCOMPARE(settings->property(name.constData()).toString(), it.value().toString());
+        }
+        // Past the settings element's delay before it writes.
+        QTest::qWait(1000);
+        QSettings store;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            QCOMPARE(store.value(it.key()).toString(), it.value().toString());
+    }
+    // The engine's settings elements go with its deferred deletions and
+    // write their values as they go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QSettings store;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        QCOMPARE(store.value(it.key()).toString(), it.value().toString());
+    QCOMPARE(store.value("effectFileSaveSettings/lastUsedEffectListFileGen1"), QVariant(QString()));
+}
+
 void TestAppSettings::inactiveGreyByContrast_data()
 {
     QTest::addColumn<int>("theme");
@@ -238,6 +291,14 @@ void TestAppSettings::functions_data()
     QTest::newRow("alpha") << QVariantMap() << "Functions.setColorAlpha(\"#ff9100\", 0.4).toString()"
                            << QColor::fromRgbF(1, 0x91 / 255.0, 0, 0.4).name(QColor::HexArgb);
     QTest::newRow("suffix") << QVariantMap() << "SaveFunctions.suffix(\"file:///a/b.kvx\")" << ".kvx";
+    QTest::newRow("file name") << QVariantMap() << "SaveFunctions.fileName(\"file:///a.b/my.list.v2.kvx\")"
+                               << "my.list.v2.kvx";
+    QTest::newRow("old list's name") << QVariantMap() << "SaveFunctions.fileName(\"file:///a/old.lst\")" << "old.lst";
+    QTest::newRow("name a save writes") << QVariantMap() << "SaveFunctions.savedFileName(\"file:///a.b/my.list.v2.kvx\")"
+                                        << "my.list.v2.kvx";
+    QTest::newRow("name a save of an old list writes") << QVariantMap()
+                                                       << "SaveFunctions.savedFileName(\"file:///a/old.lst\")"
+                                                       << "old.lst.kvx";
     QTest::newRow("no site: no page") << QVariantMap() << "Functions.downloadPageUrl()" << "";
     QTest::newRow("download page") << site << "Functions.downloadPageUrl()"
                                    << "https://pedalvault.example.org/en/download/";

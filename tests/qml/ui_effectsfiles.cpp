@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <memory>
 
@@ -39,6 +41,7 @@ private slots:
     void listThatCannotBeReadChangesNothing_data();
     void listThatCannotBeReadChangesNothing();
     void listThatCannotBeWrittenChangesNothing();
+    void dottedNameIsShownWhole();
     void shortcutsActOnlyInTheEffectsFrame();
     void secondGenerationKeepsItsOwnKeys();
     void labelsStayInsideTheBar_data();
@@ -49,6 +52,7 @@ private:
     static AppGlobalVaribles *globals() { return AppGlobalVaribles::Instance(); }
     static QString url(const QString &name) { return QUrl::fromLocalFile(UiTest::temporaryFolder() + "/" + name).toString(); }
     static QString path(const QString &name) { return UiTest::temporaryFolder() + "/" + name; }
+    static QString fileBoxText() { return UiTest::item("bottomFileBox")->property("text").toString(); }
     static QString message() { return UiTest::find("appDialogMessage")->property("text").toString(); }
     static QString title() { return UiTest::find("appDialogTitle")->property("text").toString(); }
     static QObject *dialog() { return UiTest::singleton("AppDialog"); }
@@ -365,8 +369,14 @@ void UiEffectsFiles::lstListIsSavedUnderItsNameWithTheSuffix()
     const QString name = model()->data(model()->index(row, 0), EffectModel::NameRole).toString();
     QCOMPARE(checkedNames(), QStringList{name});
     QCOMPARE(globals()->currentEffectListFile(), url("OLD.lst"));
+    QCOMPARE(fileBoxText(), QStringLiteral("File:  OLD"));
 
+    // The save question names the file that Save writes.
     edit();
+    UiTest::keyClick(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(message(), QStringLiteral("Save changes in file: \"OLD.lst.kvx\"?"));
+    answer("Cancel");
     UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(QFile::exists(path("OLD.lst.kvx")));
     QCOMPARE(savedNames(url("OLD.lst.kvx")), checkedNames());
@@ -386,6 +396,28 @@ void UiEffectsFiles::listThatCannotBeReadChangesNothing_data()
     const QString denied = QStringLiteral("Error: file not exist or permision denid");
     QTest::newRow("old format, may not be read") << "noread.lst" << QByteArray("[effects]\n2=true\n") << false << denied;
     QTest::newRow("may not be read") << "noread.kvx" << QByteArray("{}") << false << denied;
+    // Old lists that are not of the format.
+    QTest::newRow("old format, empty") << "empty.lst" << QByteArray() << true
+                                       << "File format error: group [effects] not found";
+    QByteArray binary(4096, Qt::Uninitialized);
+    QRandomGenerator random(4096);
+    for (char &byte : binary)
+        byte = char(random.bounded(256));
+    QTest::newRow("old format, binary") << "binary.lst" << binary << true << "File format error: not a text file";
+    QTest::newRow("old format, value cut short") << "cut.lst" << QByteArray("[effects]\n2=tr\n") << true
+                                                 << "File format error: line 2 does not parse";
+    // An effect the old format names that this catalog does not hold.
+    const QList<QString> &legacy = EffectManager::Instance()->legacyLstNames();
+    QSet<QString> names;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        names.insert(model()->data(model()->index(row, 0), EffectModel::NameRole).toString());
+    int unknown = 0;
+    while (unknown < legacy.size() && names.contains(legacy.at(unknown)))
+        ++unknown;
+    QVERIFY(unknown < legacy.size());
+    QTest::newRow("old format, effect not in the catalog")
+        << "unknown.lst" << QStringLiteral("[effects]\n%1=true\n").arg(unknown + 1).toLatin1() << true
+        << "The file names effects that are not in the catalog: " + legacy.at(unknown);
 }
 
 void UiEffectsFiles::listThatCannotBeReadChangesNothing()
@@ -406,6 +438,8 @@ void UiEffectsFiles::listThatCannotBeReadChangesNothing()
     const QStringList chosen = checkedNames();
     const QString file = globals()->currentEffectListFile();
     const QString stored = lastUsed(1);
+    const QString shown = fileBoxText();
+    const QString planned = UiTest::item("bottomPlannedChanges")->property("text").toString();
 
     QVERIFY(UiTest::click("effectsOpenButton"));
     answer("DontSave");
@@ -428,6 +462,8 @@ void UiEffectsFiles::listThatCannotBeReadChangesNothing()
     QCOMPARE(globals()->currentEffectListFile(), file);
     QVERIFY(globals()->currentEffectListEdited());
     QCOMPARE(lastUsed(1), stored);
+    QCOMPARE(fileBoxText(), shown);
+    QCOMPARE(UiTest::item("bottomPlannedChanges")->property("text").toString(), planned);
 }
 
 void UiEffectsFiles::listThatCannotBeWrittenChangesNothing()
@@ -462,6 +498,36 @@ void UiEffectsFiles::listThatCannotBeWrittenChangesNothing()
     QVERIFY(globals()->currentEffectListEdited());
     QCOMPARE(globals()->currentEffectListFile(), file);
     QVERIFY(QDir().rmdir(local));
+}
+
+// A name with dots before its suffix is shown up to its last dot: in the
+// bottom bar, in the save question of New and in the question at the close.
+void UiEffectsFiles::dottedNameIsShownWhole()
+{
+    edit();
+    QVERIFY(UiTest::click("effectsSaveAsButton"));
+    QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("my.list.v2.kvx"))));
+    QCOMPARE(globals()->currentEffectListFile(), url("my.list.v2.kvx"));
+    QCOMPARE(fileBoxText(), QStringLiteral("File:  my.list.v2"));
+    edit();
+    QCOMPARE(fileBoxText(), QStringLiteral("File:  *my.list.v2"));
+
+    UiTest::keyClick(Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(message(), QStringLiteral("Save changes in file: \"my.list.v2.kvx\"?"));
+    answer("Cancel");
+
+    UiTest::singleton("AppSettings")->setProperty("saveEffectListFileAtExitProgram", 1); // AskSave
+    const int quits = UiTest::quitRequests();
+    QMetaObject::invokeMethod(UiTest::window(), "close", Qt::QueuedConnection);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(message(), QStringLiteral("Save effect list before exiting program?\nFile name: my.list.v2.kvx\n"
+                                       "Effects generation: 1"));
+    answer("Cancel");
+    QTest::qWait(200);
+    QCOMPARE(UiTest::quitRequests(), quits);
+    QCOMPARE(globals()->currentEffectListFile(), url("my.list.v2.kvx"));
+    QVERIFY(globals()->currentEffectListEdited());
 }
 
 void UiEffectsFiles::shortcutsActOnlyInTheEffectsFrame()

@@ -14,6 +14,7 @@ class UiLists : public QObject
 private slots:
     void bothListsFailToOpen();
     void secondListFailsToOpen();
+    void oldListOfAnotherKindFailsToOpen();
     void listsOpenAtStart();
     void noListOpenedWhenSwitchedOff();
 
@@ -81,6 +82,23 @@ void UiLists::secondListFailsToOpen()
     QVERIFY(UiTest::waitClosed(dialog));
     QTest::qWait(200);
     QVERIFY(!dialog->property("visible").toBool());
+}
+
+// The message names the file that was read, whatever its suffix and dots.
+void UiLists::oldListOfAnotherKindFailsToOpen()
+{
+    const QString first = writeFile("old.list.lst", QByteArray("\x00\x01\x02[effects]\n2=true\n", 20));
+    QVERIFY(UiTest::start({QVariantMap{{"effectFileSaveSettings/lastUsedEffectListFileGen1", first}}}));
+    QObject *dialog = UiTest::singleton("AppDialog");
+    QVERIFY(UiTest::waitOpened(dialog));
+    QCOMPARE(message(), QStringLiteral("Error loading effects list file: old.list.lst\nFile format error: not a text file"));
+    QVERIFY(UiTest::waitStored("effectFileSaveSettings/lastUsedEffectListFileGen1", QString()));
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QVERIFY(globals->effectListFileGen1().isEmpty());
+    QVERIFY(!globals->effectListEditedGen1());
+    QVERIFY(UiTest::checkedEffectNames().isEmpty());
+    QVERIFY(UiTest::click("appDialogButtonOk"));
+    QVERIFY(UiTest::waitClosed(dialog));
 }
 
 void UiLists::listsOpenAtStart()

@@ -88,6 +88,7 @@ private slots:
     void russianSystemFirstStart();
     void storedChineseStartsBySystemLocale();
     void pushedValuesAtStartFollowTheStore();
+    void storedChoicesBesideMissingKeysHold();
 
     void controlsInTheirOrderShowTheirSettings();
     void comboWidthsAreMeasuredFromRussianTexts();
@@ -211,6 +212,38 @@ void UiSettings::pushedValuesAtStartFollowTheStore()
                              "settingsCheckSmallerSwitch"})
         QVERIFY2(!UiTest::item(name)->property("checked").toBool(), name);
     QVERIFY(UiTest::item("settingsCheckUpdatesSwitch")->property("checked").toBool());
+}
+
+// Its own process: a store whose list-file category holds two of its four
+// keys. The frame shows them, the program acts on them and the store keeps
+// them as they were.
+void UiSettings::storedChoicesBesideMissingKeysHold()
+{
+    const QVariantMap stored{{"effectFileSaveSettings/loadLastSevedEffectListFileAtStart", false},
+                             {"effectFileSaveSettings/saveEffectListFileAtExitProgram", 0}};
+    QVERIFY(UiTest::start({stored}));
+    startDefault();
+    QQuickItem *combo = UiTest::item("settingsListChangesCombo");
+    QCOMPARE(combo->property("currentIndex").toInt(), 0);
+    QCOMPARE(combo->property("displayText").toString(), QStringLiteral("Autosave"));
+    QVERIFY(!UiTest::item("settingsLoadLastListSwitch")->property("checked").toBool());
+    waitForWrites();
+    const QVariantMap onDisk = storeOnDisk();
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        QCOMPARE(onDisk.value(it.key()).toString(), it.value().toString());
+    QCOMPARE(onDisk.value("effectFileSaveSettings/lastUsedEffectListFileGen1").toString(), QString());
+
+    // Autosave, as shown: an edited list is saved at the close without a question.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Pedalvault";
+    QFile::remove(folder + "/autosave_gen1.kvx");
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setEffectListEditedGen1(true);
+    globals->setCurrentEffectListEdited(globals->currentEffectGeneration() == 1);
+    const int quits = UiTest::quitRequests();
+    QMetaObject::invokeMethod(UiTest::window(), "close", Qt::QueuedConnection);
+    QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
+    QVERIFY(!UiTest::singleton("AppDialog")->property("visible").toBool());
+    QVERIFY(QFile::exists(folder + "/autosave_gen1.kvx"));
 }
 
 void UiSettings::controlsInTheirOrderShowTheirSettings()

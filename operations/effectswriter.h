@@ -21,9 +21,10 @@ class EffectModel;
 // mode, as one flash file-system image in its firmware-update mode. The
 // builders of the pedal's effect-list files and of the image read the current
 // effect model, model and settings and hand plain inputs to PedalListFile
-// and FlashImageBuilder. Runs on a job thread: what the
-// write needs is taken on the GUI thread as it starts, and every change to the
-// effect model is handed over to the GUI thread.
+// and FlashImageBuilder. Runs on a job thread: what the write needs, the
+// pedal model its link talks to included, is taken on the GUI thread as it
+// starts, and every change to the effect model is handed over to the GUI
+// thread.
 class EffectsWriter : public QObject
 {
     Q_OBJECT

@@ -18,8 +18,8 @@ struct FixedFile
     uint firstPage;
     uint byteSize;
 };
-const FixedFile zdtFile = {"FLST_SEQ.ZDT", 1, 0x100C};
-const FixedFile zt2File = {"FLST_SEQ.ZT2", 1, 0x2136};
+const FixedFile zdtFile = {"FLST_SEQ.ZDT", 1, uint(PedalListFile::zdtFileSize)};
+const FixedFile zt2File = {"FLST_SEQ.ZT2", 1, uint(PedalListFile::wholeSize)};
 const FixedFile guardFile = {"GUARDZDL.ZT2", 4, 0x0410};
 const FixedFile bassOutEqFile = {"B_OUT_EQ.BDL", 5, 0x58D3};
 const FixedFile guitarOutEqFile = {"G_OUT_EQ.BDL", 5, 0x5935};

@@ -171,13 +171,6 @@ const unsigned char Midi::EndMidiMessage = 0xF7;
 
 Midi::Midi(QObject *parent)
     : QObject(parent)
-    , m_recordSize(26)
-    , m_recordVersionOffset(13)
-    , m_recordVersionSize(5)
-    , m_recordEnabledOffset(18)
-    , m_recordIndexOffset(19)
-    , m_recordIndexSize(4)
-    , m_markerTypeOffset(4)
     , m_port(MidiPort::create())
 {
     init();
@@ -202,6 +195,12 @@ QString Midi::init()
 }
 
 void Midi::cleanup()
+{
+    closePorts();
+    m_target = Target();
+}
+
+void Midi::closePorts()
 {
     QString error;
     if (m_port->isInputOpen())
@@ -235,6 +234,7 @@ QString Midi::disconnectFromDevice()
     QString error;
     m_port->closeInput(&error);
     m_port->closeOutput(&error);
+    m_target = Target();
     return portResult(error);
 }
 
@@ -256,9 +256,15 @@ QVector<QPair<unsigned, unsigned>> Midi::zoomPortPairs(const QStringList &inputs
     return pairs;
 }
 
+void Midi::takeTargetOnce()
+{
+    if (!m_target.taken)
+        takeTarget();
+}
+
 QString Midi::connectToDevice()
 {
-    m_target = currentTarget();
+    takeTargetOnce();
     QString error;
     const QStringList inputs = m_port->inputPortNames(&error);
     const QStringList outputs = error.isEmpty() ? m_port->outputPortNames(&error) : QStringList();
@@ -288,7 +294,7 @@ QString Midi::connectToDevice()
         const Identity identity = identifySelectedDevice();
         if (identity == Identity::Confirmed)
             return resultOk;
-        cleanup();
+        closePorts();
         if (identity == Identity::Unidentified)
             queue.push_back(pair);
     }
@@ -420,14 +426,6 @@ Midi::Target Midi::currentTarget()
         target.generation = AppGlobalVaribles::Instance()->currentEffectGeneration();
         return target;
     });
-}
-
-// A link used before it connected talks to the model current at its first message.
-const Midi::Target &Midi::target() const
-{
-    if (!m_target.taken)
-        m_target = currentTarget();
-    return m_target;
 }
 
 DeviceManager::DeviceNumber Midi::targetNumber() const

@@ -115,8 +115,24 @@ public:
     QString disconnectFromDevice();
     QString connectToDevice();
     bool chekModelSelectedDevice();
-    // The model the link talks to and its effect generation: the current ones
-    // when it connected (or when first asked), taken on the GUI thread.
+    // The pedal model a link talks to, taken on the GUI thread, where the
+    // choice may change while the link works. A job takes it once, as it
+    // starts; connectToDevice and the installed-effect reads take it for a
+    // link that has none. The link keeps it until it closes its ports
+    // (cleanup, disconnectFromDevice): every step in between talks to it.
+    struct Target
+    {
+        bool taken = false;
+        const Device *device = nullptr;
+        DeviceManager::DeviceNumber number = DeviceManager::UnknownDevice;
+        quint8 generation = 0;
+    };
+    // The current model, from any thread.
+    static Target currentTarget();
+    void takeTarget() { m_target = currentTarget(); }
+    // For a job that took the model with the rest of what it needs.
+    void setTarget(const Target &target) { m_target = target; }
+    // The model the link talks to and its effect generation.
     DeviceManager::DeviceNumber targetNumber() const;
     quint8 targetGeneration() const;
 
@@ -216,17 +232,10 @@ signals:
     void writeFileProgress(QString fileName, QString message, float completionPercent);
 
 private:
-    // The pedal model a link talks to: the current one when the link connects,
-    // taken on the GUI thread, where the choice may change while the link works.
-    struct Target
-    {
-        bool taken = false;
-        const Device *device = nullptr;
-        DeviceManager::DeviceNumber number = DeviceManager::UnknownDevice;
-        quint8 generation = 0;
-    };
-    static Target currentTarget();
-    const Target &target() const;
+    const Target &target() const { return m_target; }
+    void takeTargetOnce();
+    // Closes the ports and keeps the model.
+    void closePorts();
     unsigned char currentDeviceId() const;
     static QString shortReplyText();
     static void log(const QString &message);
@@ -308,18 +317,10 @@ private:
     QString loadFirmwarePart(FirmwarePart &part);
     QString writeFirmwarePart(FirmwarePart &part, int totalPages, int &pagesDone);
 
-    int m_recordSize;
-    int m_recordVersionOffset;
-    int m_recordVersionSize;
-    int m_recordEnabledOffset;
-    int m_recordIndexOffset;
-    int m_recordIndexSize;
-    int m_markerTypeOffset;
-
     Bytes outMessage;
     Bytes inMessage;
 
     std::unique_ptr<MidiPort> m_port;
-    mutable Target m_target;
+    Target m_target;
     bool m_changedPedal = false;
 };

@@ -334,6 +334,7 @@ QString Midi::finishReadGen1(int &programNumber, Bytes &savedPatch, const QStrin
 
 QString Midi::readInstalledEffectsGen1()
 {
+    takeTargetOnce();
     emit readInstalledEffectsProgress(tr("Start importing installed effects"), 0);
     const Catalog catalog = takeCatalog();
     if (!catalog.taken) {
@@ -401,6 +402,7 @@ QString Midi::readInstalledEffectsGen1()
 
 QString Midi::readInstalledEffectsGen2()
 {
+    takeTargetOnce();
     emit readInstalledEffectsProgress(tr("Parsing FLST_SEQ.ZT2"), 0);
     const Catalog catalog = takeCatalog();
     if (!catalog.taken)
@@ -414,14 +416,7 @@ QString Midi::readInstalledEffectsGen2()
     const bool listMissing = listResult == fileNotFoundText(listName);
     if (listResult != resultOk && !listMissing)
         return listResult;
-    PedalListFile::Layout layout;
-    layout.versionOffset = m_recordVersionOffset;
-    layout.versionSize = m_recordVersionSize;
-    layout.enabledOffset = m_recordEnabledOffset;
-    layout.indexOffset = m_recordIndexOffset;
-    layout.markerTypeOffset = m_markerTypeOffset;
-    const QString listProblem = listMissing ? QStringLiteral("the pedal holds none")
-                                            : PedalListFile::problem(list, layout);
+    const QString listProblem = listMissing ? QStringLiteral("the pedal holds none") : PedalListFile::problem(list);
     const bool listWhole = listProblem.isEmpty();
     if (!listWhole) {
         log(QStringLiteral("FLST_SEQ.ZT2 is not whole, marked for rewriting: ") + listProblem);
@@ -432,17 +427,17 @@ QString Midi::readInstalledEffectsGen2()
     QHash<QString, int> listedFiles;
     QSet<QString> listedNames;
     QVector<QPair<int, QString>> versions;
-    for (const PedalListFile::Record &record : PedalListFile::records(list, layout)) {
-        if (!record.enabled)
+    for (const PedalListFile::Entry &record : PedalListFile::records(list)) {
+        if (!record.available)
             continue;
         // The bypass entry of group 0 names no file.
-        if (record.name != QLatin1String("BYPASS.ZD2"))
-            listedNames.insert(record.name);
+        if (record.inDeviceFileName != QLatin1String("BYPASS.ZD2"))
+            listedNames.insert(record.inDeviceFileName);
         const auto found = catalog.rowByIndex.constFind(record.effectIndex);
         if (found == catalog.rowByIndex.constEnd())
             continue;
         versions.append({found.value(), record.version});
-        listedFiles.insert(record.name, found.value());
+        listedFiles.insert(record.inDeviceFileName, found.value());
     }
     GuiThread::call(model, [model, versions]() {
         for (const auto &entry : versions)
@@ -480,8 +475,10 @@ QString Midi::readInstalledEffectsGen2()
         auto listedRow = listedFiles.constFind(name);
         // A list that is not whole says nothing of the effects missing from it:
         // their files are kept and listed again by the next write.
-        if (catalogRow != catalog.rowByName.constEnd() && listedRow == listedFiles.constEnd() && !listWhole)
+        if (catalogRow != catalog.rowByName.constEnd() && listedRow == listedFiles.constEnd() && !listWhole) {
+            log(QStringLiteral("FLST_SEQ.ZT2 misses a file the pedal holds, kept: ") + name);
             listedRow = listedFiles.insert(name, catalogRow.value());
+        }
         if (catalogRow != catalog.rowByName.constEnd() && listedRow != listedFiles.constEnd()) {
             const QVector<uint> &sizes = catalog.rows.value(catalogRow.value()).wholeSizes;
             const bool whole = sizes.contains(byteSizes.at(i).toUInt());
@@ -496,16 +493,14 @@ QString Midi::readInstalledEffectsGen2()
             return deleted;
     }
 
-    // What the list names and what the pedal holds differ after a write that was cut off.
+    // A write that was cut off leaves the list naming files the pedal does not
+    // hold. A whole list never misses a file the pedal keeps: what it does not
+    // enable was deleted above.
     const QSet<QString> notHeld = listedNames - heldNames;
-    const QSet<QString> notListed = heldNames - listedNames;
     if (!notHeld.isEmpty())
         log(QStringLiteral("FLST_SEQ.ZT2 names files the pedal does not hold, marked for rewriting: ")
             + sortedNames(notHeld));
-    if (!notListed.isEmpty())
-        log(QStringLiteral("FLST_SEQ.ZT2 misses files the pedal holds, marked for rewriting: ")
-            + sortedNames(notListed));
-    const bool rewriteNeeded = !listWhole || !notHeld.isEmpty() || !notListed.isEmpty();
+    const bool rewriteNeeded = !listWhole || !notHeld.isEmpty();
     if (rewriteNeeded)
         setListFileNeedsRewrite(model, true);
 

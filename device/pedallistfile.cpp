@@ -1,14 +1,109 @@
 #include "pedallistfile.h"
 
+#include <QCoreApplication>
+#include <QMap>
 #include <QtEndian>
 
 namespace {
+
+const QString resultOk = QStringLiteral("ok");
+// The name field ends where the version begins.
+constexpr int nameFieldSize = PedalListFile::versionOffset - PedalListFile::nameOffset;
+
+// ---------------------------------------------------------------------------
+// Building
+
+QByteArray marker(const char *arrows, int unitSize, quint8 type)
+{
+    QByteArray unit(unitSize, '\0');
+    unit.replace(0, 3, arrows, 3);
+    unit[PedalListFile::markerTypeOffset] = char(type);
+    return unit;
+}
+
+QByteArray zt2Marker(const char *arrows, quint8 type)
+{
+    return marker(arrows, PedalListFile::unitSize, type);
+}
+
+// The first-generation list marks its groups the same way, in its shorter units.
+QByteArray zdtMarker(const char *arrows, quint8 type)
+{
+    return marker(arrows, PedalListFile::zdtUnitSize, type);
+}
+
+void putText(QByteArray &unit, int offset, int size, const QString &text)
+{
+    const QByteArray bytes = text.toLatin1().left(size);
+    unit.replace(offset, bytes.size(), bytes);
+}
+
+void putLittleEndian(QByteArray &unit, int offset, int size, quint32 value)
+{
+    for (int i = 0; i < size; ++i)
+        unit[offset + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+QString capacityMessage(const QString &listName, int needed, int capacity)
+{
+    return QCoreApplication::translate("EffectsWriter",
+                                       "The effect list %1 holds at most %2 entries, but this choice needs %3. "
+                                       "Choose fewer effects.")
+        .arg(listName).arg(capacity).arg(needed);
+}
+
+// Units of a list: the three of group 0 and, per type present, two markers
+// and one unit per effect.
+int unitsNeeded(const QMap<quint8, int> &countsByType)
+{
+    int units = 3;
+    for (int count : countsByType)
+        units += 2 + count;
+    return units;
+}
+
+QString checkVersion(const PedalListFile::Entry &entry)
+{
+    if (entry.version.size() <= PedalListFile::writtenVersionSize)
+        return QString();
+    return QCoreApplication::translate("EffectsWriter",
+                                       "The version %1 of %2 is longer than %3 characters and cannot be "
+                                       "written into the pedal.")
+        .arg(entry.version, entry.inDeviceFileName).arg(PedalListFile::writtenVersionSize);
+}
+
+QByteArray zt2Record(const PedalListFile::Entry &entry)
+{
+    QByteArray record(PedalListFile::unitSize, '\0');
+    putText(record, PedalListFile::nameOffset, PedalListFile::maxNameLength, entry.inDeviceFileName);
+    putText(record, PedalListFile::versionOffset, PedalListFile::writtenVersionSize, entry.version);
+    if (entry.available)
+        record[PedalListFile::enabledOffset] = 1;
+    putLittleEndian(record, PedalListFile::indexOffset, PedalListFile::indexSize, entry.effectIndex);
+    return record;
+}
+
+QByteArray zt2Group0()
+{
+    PedalListFile::Entry bypass;
+    bypass.inDeviceFileName = QStringLiteral("BYPASS.ZD2");
+    bypass.available = true;
+    return zt2Marker(">>>", 0) + zt2Record(bypass) + zt2Marker("<<<", 0);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
 
 QString textUpToZero(const QByteArray &unit, int offset, int size)
 {
     const QByteArray field = unit.mid(offset, size);
     const int end = field.indexOf('\0');
     return QString::fromLatin1(end < 0 ? field : field.left(end));
+}
+
+QString nameOf(const QByteArray &unit)
+{
+    return textUpToZero(unit, PedalListFile::nameOffset, nameFieldSize);
 }
 
 bool isZero(const QByteArray &unit)
@@ -18,11 +113,11 @@ bool isZero(const QByteArray &unit)
 
 enum class UnitKind { Zero, GroupStart, GroupEnd, Record };
 
-UnitKind kindOf(const QByteArray &unit, const PedalListFile::Layout &layout)
+UnitKind kindOf(const QByteArray &unit)
 {
     if (isZero(unit))
         return UnitKind::Zero;
-    const QString name = textUpToZero(unit, 0, layout.versionOffset);
+    const QString name = nameOf(unit);
     if (name == QLatin1String(">>>"))
         return UnitKind::GroupStart;
     if (name == QLatin1String("<<<"))
@@ -30,36 +125,87 @@ UnitKind kindOf(const QByteArray &unit, const PedalListFile::Layout &layout)
     return UnitKind::Record;
 }
 
+quint8 markerType(const QByteArray &unit)
+{
+    return quint8(unit.at(PedalListFile::markerTypeOffset));
+}
+
 } // namespace
 
-QVector<PedalListFile::Record> PedalListFile::records(const QByteArray &file, const Layout &layout)
+QString PedalListFile::checkName(const QString &inDeviceFileName)
 {
-    QVector<Record> found;
+    if (inDeviceFileName.size() <= maxNameLength)
+        return QString();
+    return QCoreApplication::translate("EffectsWriter",
+                                       "The file name %1 is longer than %2 characters and cannot be written "
+                                       "into the pedal.")
+        .arg(inDeviceFileName).arg(maxNameLength);
+}
+
+QString PedalListFile::buildFlstSeqZt2(const QVector<Entry> &checkedEntries, QByteArray &file, bool withGroup0)
+{
+    QMap<quint8, QByteArray> recordsByType;
+    QMap<quint8, int> countsByType;
+    for (const Entry &entry : checkedEntries) {
+        QString refusal = checkName(entry.inDeviceFileName);
+        if (refusal.isEmpty())
+            refusal = checkVersion(entry);
+        if (!refusal.isEmpty())
+            return refusal;
+        recordsByType[entry.typeNumber].append(zt2Record(entry));
+        ++countsByType[entry.typeNumber];
+    }
+    const int needed = unitsNeeded(countsByType);
+    if (needed > unitCapacity)
+        return capacityMessage(QStringLiteral("FLST_SEQ.ZT2"), needed, unitCapacity);
+
+    file = QByteArray(wholeSize, '\0');
+    if (withGroup0) {
+        const QByteArray group0 = zt2Group0();
+        file.replace(0, group0.size(), group0);
+    }
+    int position = 3 * unitSize;
+    for (auto it = recordsByType.cbegin(); it != recordsByType.cend(); ++it) {
+        const QByteArray group = zt2Marker(">>>", it.key()) + it.value() + zt2Marker("<<<", it.key());
+        file.replace(position, group.size(), group);
+        position += group.size();
+    }
+    return resultOk;
+}
+
+QVector<PedalListFile::Entry> PedalListFile::records(const QByteArray &file)
+{
+    QVector<Entry> found;
+    quint8 groupType = 0;
     for (int at = 0; at + unitSize <= file.size(); at += unitSize) {
         const QByteArray unit = file.mid(at, unitSize);
-        const QString name = textUpToZero(unit, 0, layout.versionOffset);
-        if (kindOf(unit, layout) != UnitKind::Record || name.isEmpty())
+        const UnitKind kind = kindOf(unit);
+        if (kind == UnitKind::GroupStart)
+            groupType = markerType(unit);
+        const QString name = nameOf(unit);
+        if (kind != UnitKind::Record || name.isEmpty())
             continue;
-        Record record;
-        record.name = name;
-        record.version = textUpToZero(unit, layout.versionOffset, layout.versionSize);
-        record.enabled = unit.at(layout.enabledOffset) == 1;
-        record.effectIndex = qFromLittleEndian<quint32>(unit.constData() + layout.indexOffset);
+        Entry record;
+        record.inDeviceFileName = name;
+        record.version = textUpToZero(unit, versionOffset, readVersionSize);
+        record.available = unit.at(enabledOffset) == 1;
+        record.effectIndex = qFromLittleEndian<quint32>(unit.constData() + indexOffset);
+        record.typeNumber = groupType;
         found.append(record);
     }
     return found;
 }
 
-QString PedalListFile::problem(const QByteArray &file, const Layout &layout)
+QString PedalListFile::problem(const QByteArray &file)
 {
     if (file.size() < wholeSize)
         return QStringLiteral("it has %1 bytes, fewer than the %2 of a whole list").arg(file.size()).arg(wholeSize);
     bool inGroup = false;
-    char groupType = 0;
+    quint8 groupType = 0;
     for (int at = 0; at + unitSize <= file.size(); at += unitSize) {
         const QByteArray unit = file.mid(at, unitSize);
         const int number = at / unitSize;
-        switch (kindOf(unit, layout)) {
+        switch (kindOf(unit)) {
         case UnitKind::Zero:
             if (inGroup)
                 return QStringLiteral("unit %1 is empty inside a group").arg(number);
@@ -68,17 +214,17 @@ QString PedalListFile::problem(const QByteArray &file, const Layout &layout)
             if (inGroup)
                 return QStringLiteral("unit %1 opens a group inside another").arg(number);
             inGroup = true;
-            groupType = unit.at(layout.markerTypeOffset);
+            groupType = markerType(unit);
             break;
         case UnitKind::GroupEnd:
-            if (!inGroup || unit.at(layout.markerTypeOffset) != groupType)
+            if (!inGroup || markerType(unit) != groupType)
                 return QStringLiteral("unit %1 closes a group that was not opened").arg(number);
             inGroup = false;
             break;
         case UnitKind::Record:
             if (!inGroup)
                 return QStringLiteral("unit %1 is a record outside any group").arg(number);
-            if (textUpToZero(unit, 0, layout.versionOffset).isEmpty())
+            if (nameOf(unit).isEmpty())
                 return QStringLiteral("unit %1 is a record without a name").arg(number);
             break;
         }
@@ -86,4 +232,38 @@ QString PedalListFile::problem(const QByteArray &file, const Layout &layout)
     if (inGroup)
         return QStringLiteral("its last group is not closed");
     return QString();
+}
+
+QString PedalListFile::buildZdtFirstPage(const QVector<Entry> &listedEntries, QByteArray &page)
+{
+    QMap<quint8, QByteArray> unitsByType;
+    QMap<quint8, int> countsByType;
+    for (const Entry &entry : listedEntries) {
+        const QString nameError = checkName(entry.inDeviceFileName);
+        if (!nameError.isEmpty())
+            return nameError;
+        QByteArray unit(zdtUnitSize, '\0');
+        putText(unit, 0, maxNameLength, entry.inDeviceFileName);
+        unitsByType[entry.typeNumber].append(unit);
+        ++countsByType[entry.typeNumber];
+    }
+    const int needed = unitsNeeded(countsByType);
+    if (needed > zdtUnitCapacity)
+        return capacityMessage(QStringLiteral("FLST_SEQ.ZDT"), needed, zdtUnitCapacity);
+
+    static const char header[zdtPageHeaderSize] = {'\xFF', '\xFF', '\x02', '\x00', '\xFA', '\x0F'};
+    page = QByteArray(header, zdtPageHeaderSize);
+    page += zdtMarker(">>>", 0);
+    page += QByteArray(zdtUnitSize, '\0');
+    page += zdtMarker("<<<", 0);
+    for (auto it = unitsByType.cbegin(); it != unitsByType.cend(); ++it)
+        page += zdtMarker(">>>", it.key()) + it.value() + zdtMarker("<<<", it.key());
+    page += QByteArray(zdtPageSize - page.size(), '\0');
+    return resultOk;
+}
+
+QByteArray PedalListFile::zdtSecondPage()
+{
+    static const char header[zdtPageHeaderSize] = {'\x01', '\x00', '\xFF', '\xFF', '\x12', '\x00'};
+    return QByteArray(header, zdtPageHeaderSize) + QByteArray(zdtFileSize - zdtListAreaSize, '\0');
 }

@@ -21,7 +21,9 @@ void EffectsReader::readInstalledEffects()
     emit readInstalledEffectsProgress(tr("Preparation"), 0);
     QThread::msleep(JobSteps::startPauseMs);
 
-    // The model is taken on the GUI thread, where it may change while the job runs.
+    // The model is taken on the GUI thread, where it may change while the job
+    // runs: once, so the read is of the model the link connects to.
+    m_midi.takeTarget();
     const bool firstGeneration = m_midi.targetGeneration() == 1;
     QVector<JobSteps::Step> steps{[this] { return m_midi.connectToDevice(); }};
     // The reserved MS Plus numbers are read without a mode query.

@@ -74,13 +74,6 @@ EffectsWriter::EffectsWriter(QObject *parent)
     : QObject(parent)
     , m_resultOk(QStringLiteral("ok"))
     , m_fsPageByteSize(4096)
-    , m_recordNameOffset(0)
-    , m_recordVersionOffset(13)
-    , m_recordVersionSize(4)
-    , m_recordEnabledOffset(18)
-    , m_recordIndexOffset(19)
-    , m_recordIndexSize(4)
-    , m_markerTypeOffset(4)
 {
     connect(&m_midi, &Midi::writeProgress, this, &EffectsWriter::writeProgress);
 }
@@ -90,19 +83,6 @@ EffectsWriter::~EffectsWriter() = default;
 EffectModel *EffectsWriter::effectModel() const
 {
     return m_effectModel ? m_effectModel : EffectManager::Instance()->effectModel();
-}
-
-EffectListFileBuilder::Zt2Layout EffectsWriter::zt2Layout() const
-{
-    EffectListFileBuilder::Zt2Layout layout;
-    layout.nameOffset = m_recordNameOffset;
-    layout.versionOffset = m_recordVersionOffset;
-    layout.versionSize = m_recordVersionSize;
-    layout.enabledOffset = m_recordEnabledOffset;
-    layout.indexOffset = m_recordIndexOffset;
-    layout.indexSize = m_recordIndexSize;
-    layout.markerTypeOffset = m_markerTypeOffset;
-    return layout;
 }
 
 FlashImageBuilder::Geometry EffectsWriter::currentGeometry() const
@@ -133,28 +113,23 @@ quint8 EffectsWriter::correctTypeNumberInFlstSeqZt2(QModelIndex &index)
     return typeNumberOf(index);
 }
 
-QVector<EffectListFileBuilder::Entry> EffectsWriter::flstEntries(bool forZdt)
+QVector<PedalListFile::Entry> EffectsWriter::flstEntries(bool forZdt)
 {
     EffectModel *model = effectModel();
-    const bool replaceTypeNumber = setting("main/replaceTypeNumberZd2");
-    QVector<EffectListFileBuilder::Entry> entries;
+    QVector<PedalListFile::Entry> entries;
     for (int row = 0; row < model->rowCount(); ++row) {
         QModelIndex index = model->index(row, 0);
         const bool available = index.data(EffectModel::AvailableRole).toBool();
         const EffectFile *file = model->currentEffectFile(row);
         if (!index.data(EffectModel::CheckedRole).toBool() || !file || (forZdt && !available))
             continue;
-        EffectListFileBuilder::Entry entry;
+        PedalListFile::Entry entry;
         entry.inDeviceFileName = file->inDeviceFileName();
         entry.version = file->version();
         entry.available = available;
         entry.effectIndex = file->effectIndex();
-        if (forZdt)
-            entry.typeNumber = Midi::correctTypeNumber(typeNumberOf(index));
-        else if (index.data(EffectModel::IsFromResourceRole).toBool() || replaceTypeNumber)
-            entry.typeNumber = typeNumberByName(index.data(EffectModel::TypeRole).toString());
-        else
-            entry.typeNumber = typeNumberOf(index);
+        entry.typeNumber = forZdt ? Midi::correctTypeNumber(typeNumberOf(index))
+                                  : correctTypeNumberInFlstSeqZt2(index);
         entries.append(entry);
     }
     return entries;
@@ -163,13 +138,13 @@ QVector<EffectListFileBuilder::Entry> EffectsWriter::flstEntries(bool forZdt)
 QString EffectsWriter::makeFlstSeqZt2(QByteArray &file)
 {
     const bool withGroup0 = !DeviceManager::Instance()->isMsPlusDevice(currentNumber());
-    return EffectListFileBuilder::buildFlstSeqZt2(flstEntries(false), file, withGroup0, zt2Layout());
+    return PedalListFile::buildFlstSeqZt2(flstEntries(false), file, withGroup0);
 }
 
 QString EffectsWriter::makeZDT(QByteArray &image)
 {
     QByteArray page;
-    const QString result = EffectListFileBuilder::buildZdtFirstPage(flstEntries(true), page);
+    const QString result = PedalListFile::buildZdtFirstPage(flstEntries(true), page);
     if (result == m_resultOk)
         image.replace(int(Builder::filesOffset), page.size(), page);
     return result;
@@ -177,7 +152,7 @@ QString EffectsWriter::makeZDT(QByteArray &image)
 
 void EffectsWriter::makePointerBlockEffectListFile(QByteArray &image)
 {
-    const QByteArray page = EffectListFileBuilder::zdtSecondPage();
+    const QByteArray page = PedalListFile::zdtSecondPage();
     image.replace(int(Builder::zdtSecondPageOffset), page.size(), page);
 }
 
@@ -358,7 +333,7 @@ QString EffectsWriter::buildContents(Builder::Contents &contents, const Builder:
     contents.dependencies = dependencyFiles();
     contents.effects = chosenEffects(geometry);
     if (geometry.generation == 1) {
-        return EffectListFileBuilder::buildZdtFirstPage(flstEntries(true), contents.zdtFirstPage);
+        return PedalListFile::buildZdtFirstPage(flstEntries(true), contents.zdtFirstPage);
     }
     contents.commonFiles = fourCommonFiles(geometry);
     return makeFlstSeqZt2(contents.zt2);
@@ -458,6 +433,7 @@ void EffectsWriter::writeEffects()
         emit writeEnded(tr("The program is closing: nothing was written to the pedal."));
         return;
     }
+    m_midi.setTarget(m_plan.target);
     if (m_plan.normalMode)
         writeEffectsInNormalMode();
     else
@@ -468,6 +444,7 @@ EffectsWriter::Plan EffectsWriter::makePlan()
 {
     Plan plan;
     plan.taken = true;
+    plan.target = Midi::currentTarget();
     plan.normalMode = AppGlobalVaribles::Instance()->isNormalMode();
     EffectModel *model = effectModel();
     plan.model = model;

@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "effectlistfilebuilder.h"
 #include "flashimagebuilder.h"
 #include "midi.h"
+#include "pedallistfile.h"
 
 class BaseFile;
 class EffectFile;
@@ -20,10 +20,11 @@ class EffectModel;
 // Puts the chosen effects into the pedal: file by file in the pedal's normal
 // mode, as one flash file-system image in its firmware-update mode. The
 // builders of the pedal's effect-list files and of the image read the current
-// effect model, model and settings and hand plain inputs to
-// EffectListFileBuilder and FlashImageBuilder. Runs on a job thread: what the
-// write needs is taken on the GUI thread as it starts, and every change to the
-// effect model is handed over to the GUI thread.
+// effect model, model and settings and hand plain inputs to PedalListFile
+// and FlashImageBuilder. Runs on a job thread: what the write needs, the
+// pedal model its link talks to included, is taken on the GUI thread as it
+// starts, and every change to the effect model is handed over to the GUI
+// thread.
 class EffectsWriter : public QObject
 {
     Q_OBJECT
@@ -31,12 +32,6 @@ class EffectsWriter : public QObject
 public:
     explicit EffectsWriter(QObject *parent = nullptr);
     ~EffectsWriter() override;
-
-    void writeEffectsInNormalMode();
-    void writeFsInFwUpdateMode();
-    // Writes a finished image over the file-system partition of the model the
-    // write was planned for.
-    QString writeFs(QByteArray &image);
 
     // Effect-list files.
     QString makeFlstSeqZt2(QByteArray &file);
@@ -115,6 +110,8 @@ private:
         bool taken = false;
         bool normalMode = false;
         EffectModel *model = nullptr;
+        // The model the link talks to, taken with the rest.
+        Midi::Target target;
         // Normal mode
         bool modeQuery = true;
         QString listResult;
@@ -134,6 +131,12 @@ private:
     using Uploads = QHash<int, QByteArray>;
 
     Plan makePlan();
+    // The two ways of a write, run by writeEffects() once it has taken the plan.
+    void writeEffectsInNormalMode();
+    void writeFsInFwUpdateMode();
+    // Writes a finished image over the file-system partition of the model the
+    // write was planned for.
+    QString writeFs(QByteArray &image);
     QString prepareUploads(Uploads &uploads);
     QString writeWithPcMode(const Uploads &uploads);
     QString checkNormalMode();
@@ -154,24 +157,16 @@ private:
 
     EffectModel *effectModel() const;
     FlashImageBuilder::Geometry currentGeometry() const;
-    QVector<EffectListFileBuilder::Entry> flstEntries(bool forZdt);
+    QVector<PedalListFile::Entry> flstEntries(bool forZdt);
     FlashImageBuilder::Effect effectOfRow(QModelIndex &index, const FlashImageBuilder::Geometry &geometry) const;
     QString buildContents(FlashImageBuilder::Contents &contents, const FlashImageBuilder::Geometry &geometry);
     QVector<FlashImageBuilder::File> drumFiles() const;
     QVector<FlashImageBuilder::File> dependencyFiles() const;
     QVector<FlashImageBuilder::Effect> chosenEffects(const FlashImageBuilder::Geometry &geometry);
     QVector<FlashImageBuilder::File> fourCommonFiles(const FlashImageBuilder::Geometry &geometry) const;
-    EffectListFileBuilder::Zt2Layout zt2Layout() const;
 
     QString m_resultOk;
     unsigned int m_fsPageByteSize;
-    quint8 m_recordNameOffset;
-    quint8 m_recordVersionOffset;
-    quint8 m_recordVersionSize;
-    quint8 m_recordEnabledOffset;
-    quint8 m_recordIndexOffset;
-    quint8 m_recordIndexSize;
-    quint8 m_markerTypeOffset;
     Midi m_midi;
     EffectModel *m_effectModel = nullptr;
     FlashImageBuilder::FileReader m_fileReader = FlashImageBuilder::readWholeFile;

@@ -1,7 +1,7 @@
 #include "flashimagebuilder.h"
 
-#include "effectlistfilebuilder.h"
 #include "midi.h"
+#include "pedallistfile.h"
 #include "regularfile.h"
 
 #include <QCoreApplication>
@@ -18,8 +18,8 @@ struct FixedFile
     uint firstPage;
     uint byteSize;
 };
-const FixedFile zdtFile = {"FLST_SEQ.ZDT", 1, 0x100C};
-const FixedFile zt2File = {"FLST_SEQ.ZT2", 1, 0x2136};
+const FixedFile zdtFile = {"FLST_SEQ.ZDT", 1, uint(PedalListFile::zdtFileSize)};
+const FixedFile zt2File = {"FLST_SEQ.ZT2", 1, uint(PedalListFile::wholeSize)};
 const FixedFile guardFile = {"GUARDZDL.ZT2", 4, 0x0410};
 const FixedFile bassOutEqFile = {"B_OUT_EQ.BDL", 5, 0x58D3};
 const FixedFile guitarOutEqFile = {"G_OUT_EQ.BDL", 5, 0x5935};
@@ -193,7 +193,7 @@ QString FlashImageBuilder::checkEntries(const Geometry &geometry, const Contents
     for (const Effect &effect : contents.effects)
         files.append(&effect.file);
     for (const File *file : files) {
-        const QString nameError = EffectListFileBuilder::checkName(file->inDeviceFileName);
+        const QString nameError = PedalListFile::checkName(file->inDeviceFileName);
         if (!nameError.isEmpty())
             return nameError;
     }
@@ -322,7 +322,7 @@ QString FlashImageBuilder::buildGen1(const Geometry &geometry, const Contents &c
         writeEntries(image, position, {effect.file}, entryAddress);
 
     image.replace(int(filesOffset), int(pageByteSize), contents.zdtFirstPage);
-    const QByteArray second = EffectListFileBuilder::zdtSecondPage();
+    const QByteArray second = PedalListFile::zdtSecondPage();
     image.replace(int(zdtSecondPageOffset), second.size(), second);
 
     uint address = metadataSize;

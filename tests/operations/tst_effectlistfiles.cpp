@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "effectlistfilebuilder.h"
+#include "pedallistfile.h"
 
-using Entry = EffectListFileBuilder::Entry;
+using Entry = PedalListFile::Entry;
 Q_DECLARE_METATYPE(QVector<Entry>)
 
 namespace {
@@ -44,6 +44,32 @@ QVector<Entry> manyOfType(int count, quint8 type)
     return entries;
 }
 
+// An entry as text, so that a failed comparison shows what differs.
+QString describe(const Entry &e)
+{
+    return QString("%1 %2 %3 %4 %5")
+        .arg(e.inDeviceFileName, e.version)
+        .arg(e.available)
+        .arg(e.effectIndex, 8, 16, QChar('0'))
+        .arg(e.typeNumber);
+}
+
+QStringList describe(const QVector<Entry> &entries)
+{
+    QStringList texts;
+    for (const Entry &e : entries)
+        texts << describe(e);
+    return texts;
+}
+
+// A list built from one effect of type 3, at units 3 to 5.
+QByteArray oneEffectList()
+{
+    QByteArray file;
+    PedalListFile::buildFlstSeqZt2({entry("A.ZD2", 3)}, file);
+    return file;
+}
+
 QByteArray zdtUnit(const char *text)
 {
     QByteArray unit(text);
@@ -68,7 +94,7 @@ private slots:
     void zt2WithoutEffectsIsGroupZeroOnly()
     {
         QByteArray file;
-        QCOMPARE(EffectListFileBuilder::buildFlstSeqZt2({}, file), QString("ok"));
+        QCOMPARE(PedalListFile::buildFlstSeqZt2({}, file), QString("ok"));
         QCOMPARE(file.size(), 8502);
         QCOMPARE(zt2Group0.size(), 78);
         QCOMPARE(file.left(78), zt2Group0);
@@ -84,7 +110,7 @@ private slots:
             entry("ODDTYPE.ZD2", 0, true, "", 7),
         };
         QByteArray file;
-        QCOMPARE(EffectListFileBuilder::buildFlstSeqZt2(rows, file), QString("ok"));
+        QCOMPARE(PedalListFile::buildFlstSeqZt2(rows, file), QString("ok"));
 
         const QByteArray expected = zt2Group0
             + zt2Marker(true, 0)
@@ -104,7 +130,7 @@ private slots:
     void zt2WithoutGroupZeroKeepsItsPlace()
     {
         QByteArray file;
-        QCOMPARE(EffectListFileBuilder::buildFlstSeqZt2({entry("A.ZD2", 3)}, file, false), QString("ok"));
+        QCOMPARE(PedalListFile::buildFlstSeqZt2({entry("A.ZD2", 3)}, file, false), QString("ok"));
         QCOMPARE(file.left(78), QByteArray(78, '\0'));
         QCOMPARE(file.mid(78, 26), zt2Marker(true, 3));
         QCOMPARE(file.mid(104, 5), QByteArray("A.ZD2"));
@@ -134,7 +160,7 @@ private slots:
         QFETCH(QVector<Entry>, rows);
         QFETCH(QString, refusalPart);
         QByteArray file("untouched");
-        const QString result = EffectListFileBuilder::buildFlstSeqZt2(rows, file);
+        const QString result = PedalListFile::buildFlstSeqZt2(rows, file);
         if (refusalPart.isEmpty()) {
             QCOMPARE(result, QString("ok"));
             QCOMPARE(file.size(), 8502);
@@ -147,15 +173,128 @@ private slots:
     void zt2ShortVersionIsZeroPadded()
     {
         QByteArray file;
-        QCOMPARE(EffectListFileBuilder::buildFlstSeqZt2({entry("A.ZD2", 1, true, "1.0")}, file), QString("ok"));
+        QCOMPARE(PedalListFile::buildFlstSeqZt2({entry("A.ZD2", 1, true, "1.0")}, file), QString("ok"));
         QCOMPARE(file.mid(104 + 13, 5), hex("312E300000"));
         QCOMPARE(file.at(104 + 18), char(1));
+    }
+
+    // What the reader takes of a list the builder made: every entry in the
+    // file's order (groups by ascending type, rows in order within each) with
+    // its group, the list checks whole, and built again from what was read it
+    // has the same bytes.
+    void zt2ReadBack_data()
+    {
+        QTest::addColumn<QVector<Entry>>("rows");
+        QTest::addColumn<bool>("withGroup0");
+        QTest::newRow("no effects") << QVector<Entry>() << true;
+        QTest::newRow("groups out of row order")
+            << QVector<Entry>{entry("REV1.ZD2", 9, true, "1.40", 0x09000012), entry("DYN.ZD2", 1, false, "2.01", 0x35),
+                              entry("REV2.ZD2", 9, true, "1.0", 0xA1B2C3D4), entry("ODDTYPE.ZD2", 0, true, "", 7),
+                              entry("ABCDEFGH.ZD2", 255, true, "9.99", 0xFFFFFFFF)}
+            << true;
+        QTest::newRow("reserved model without group 0")
+            << QVector<Entry>{entry("A.ZD2", 3), entry("B.ZD2", 3, false, "2.00", 5)} << false;
+        QTest::newRow("every unit taken") << manyOfType(322, 4) << true;
+    }
+
+    void zt2ReadBack()
+    {
+        QFETCH(QVector<Entry>, rows);
+        QFETCH(bool, withGroup0);
+        QByteArray file;
+        QCOMPARE(PedalListFile::buildFlstSeqZt2(rows, file, withGroup0), QString("ok"));
+
+        QVector<Entry> expected;
+        if (withGroup0)
+            expected << entry("BYPASS.ZD2", 0, true, "", 0);
+        QVector<Entry> grouped = rows;
+        std::stable_sort(grouped.begin(), grouped.end(),
+                         [](const Entry &a, const Entry &b) { return a.typeNumber < b.typeNumber; });
+        expected += grouped;
+        const QVector<Entry> read = PedalListFile::records(file);
+        QCOMPARE(describe(read), describe(expected));
+        QCOMPARE(PedalListFile::problem(file), QString());
+
+        QByteArray again;
+        QCOMPARE(PedalListFile::buildFlstSeqZt2(withGroup0 ? read.mid(1) : read, again, withGroup0), QString("ok"));
+        QCOMPARE(again, file);
+    }
+
+    // A version is written as four characters and a zero, and read up to the
+    // enabled flag: one the pedal lists with a fifth character is read whole.
+    void zt2VersionWidths_data()
+    {
+        QTest::addColumn<QByteArray>("field"); // bytes 13 to 17 of the record
+        QTest::addColumn<QString>("version");
+        QTest::newRow("as written") << QByteArray("1.40\0", 5) << "1.40";
+        QTest::newRow("fills the field") << QByteArray("1.401") << "1.401";
+        QTest::newRow("shorter") << QByteArray("1.0\0\0", 5) << "1.0";
+        QTest::newRow("zero inside") << QByteArray("1\0" "234", 5) << "1";
+        QTest::newRow("none") << QByteArray(5, '\0') << "";
+    }
+
+    void zt2VersionWidths()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, version);
+        QByteArray file = oneEffectList();
+        QCOMPARE(file.mid(104 + 13, 5), QByteArray("1.40\0", 5));
+        file.replace(104 + 13, 5, field);
+        const QVector<Entry> read = PedalListFile::records(file);
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.at(1).version, version);
+        QVERIFY(read.at(1).available);
+    }
+
+    // One unit of a whole list changed; the check names what is wrong.
+    void zt2Problems_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("unitNumber");
+        QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<QString>("problem");
+        const QByteArray one = oneEffectList();
+        const QByteArray record = one.mid(104, 26);
+        QByteArray full;
+        PedalListFile::buildFlstSeqZt2(manyOfType(322, 4), full);
+        QTest::newRow("a record after the last group") << one << 6 << record << "unit 6 is a record outside any group";
+        QTest::newRow("an empty unit inside a group")
+            << one << 4 << QByteArray(26, '\0') << "unit 4 is empty inside a group";
+        QTest::newRow("a record without a name")
+            << one << 4 << QByteArray(18, '\0') + record.mid(18) << "unit 4 is a record without a name";
+        QTest::newRow("a group inside another")
+            << one << 4 << zt2Marker(true, 3) << "unit 4 opens a group inside another";
+        QTest::newRow("closed with another type")
+            << one << 5 << zt2Marker(false, 4) << "unit 5 closes a group that was not opened";
+        QTest::newRow("closed twice") << one << 6 << zt2Marker(false, 3) << "unit 6 closes a group that was not opened";
+        QTest::newRow("never closed") << full << 326 << record << "its last group is not closed";
+    }
+
+    void zt2Problems()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, unitNumber);
+        QFETCH(QByteArray, unit);
+        QFETCH(QString, problem);
+        QCOMPARE(PedalListFile::problem(file), QString());
+        file.replace(26 * unitNumber, 26, unit);
+        QCOMPARE(PedalListFile::problem(file), problem);
+    }
+
+    void zt2CutShort()
+    {
+        const QByteArray file = oneEffectList();
+        QCOMPARE(PedalListFile::problem(file.left(8501)),
+                 QString("it has 8501 bytes, fewer than the 8502 of a whole list"));
+        // A cut list still gives the records of its whole units.
+        QCOMPARE(PedalListFile::records(file.left(26 * 5 - 1)).size(), 1);
+        QCOMPARE(PedalListFile::records(file.left(26 * 5)).size(), 2);
     }
 
     void zdtPageWithoutEffects()
     {
         QByteArray page;
-        QCOMPARE(EffectListFileBuilder::buildZdtFirstPage({}, page), QString("ok"));
+        QCOMPARE(PedalListFile::buildZdtFirstPage({}, page), QString("ok"));
         QCOMPARE(zdtFixed.size(), 45);
         QCOMPARE(page.size(), 4096);
         QCOMPARE(page.left(45), zdtFixed);
@@ -166,7 +305,7 @@ private slots:
     {
         QByteArray page;
         const QVector<Entry> rows = {entry("B_DRV.ZDL", 12), entry("COMP.ZDL", 1), entry("A_DRV.ZDL", 12)};
-        QCOMPARE(EffectListFileBuilder::buildZdtFirstPage(rows, page), QString("ok"));
+        QCOMPARE(PedalListFile::buildZdtFirstPage(rows, page), QString("ok"));
         const QByteArray expected = zdtFixed + zdtMarker(true, 1) + zdtUnit("COMP.ZDL") + zdtMarker(false, 1)
             + zdtMarker(true, 12) + zdtUnit("B_DRV.ZDL") + zdtUnit("A_DRV.ZDL") + zdtMarker(false, 12);
         QCOMPARE(page.left(expected.size()), expected);
@@ -188,7 +327,7 @@ private slots:
         QFETCH(QVector<Entry>, rows);
         QFETCH(bool, accepted);
         QByteArray page;
-        const QString result = EffectListFileBuilder::buildZdtFirstPage(rows, page);
+        const QString result = PedalListFile::buildZdtFirstPage(rows, page);
         QCOMPARE(result == "ok", accepted);
         if (accepted) {
             // The list area ends 6 + 4090 bytes into the page; nothing may spill past it.
@@ -200,7 +339,7 @@ private slots:
 
     void zdtSecondPage()
     {
-        QCOMPARE(EffectListFileBuilder::zdtSecondPage(), hex("0100FFFF1200") + QByteArray(18, '\0'));
+        QCOMPARE(PedalListFile::zdtSecondPage(), hex("0100FFFF1200") + QByteArray(18, '\0'));
     }
 };
 

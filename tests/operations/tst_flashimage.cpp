@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "effectlistfilebuilder.h"
 #include "flashimagebuilder.h"
 #include "flashimagetestutil.h"
 #include "midi.h"
+#include "pedallistfile.h"
 #include "specialfiles.h"
 #include "testbytes.h"
 
@@ -86,21 +86,21 @@ Builder::Geometry ms()
 QByteArray emptyZt2()
 {
     QByteArray zt2;
-    EffectListFileBuilder::buildFlstSeqZt2({}, zt2);
+    PedalListFile::buildFlstSeqZt2({}, zt2);
     return zt2;
 }
 
 QByteArray zdtPage(const QStringList &names)
 {
-    QVector<EffectListFileBuilder::Entry> entries;
+    QVector<PedalListFile::Entry> entries;
     for (const QString &name : names) {
-        EffectListFileBuilder::Entry e;
+        PedalListFile::Entry e;
         e.inDeviceFileName = name;
         e.typeNumber = 1;
         entries.append(e);
     }
     QByteArray page;
-    EffectListFileBuilder::buildZdtFirstPage(entries, page);
+    PedalListFile::buildZdtFirstPage(entries, page);
     return page;
 }
 

@@ -61,6 +61,7 @@ private slots:
 
     void connectFindsTheRightPedal_data();
     void connectFindsTheRightPedal();
+    void connectKeepsTheModelTaken();
     void fileRoundTrip();
     void uploadInterrupted_data();
     void uploadInterrupted();
@@ -121,6 +122,29 @@ void TestEmulatorMidi::connectFindsTheRightPedal()
         QCOMPARE(midi.onPcMode(), QStringLiteral("ok"));
         QVERIFY(g1->pcMode());
     }
+    midi.cleanup();
+}
+
+// A job talks to the model it took as it started, though the choice changes
+// while it connects; a link that closed its ports takes the choice again.
+void TestEmulatorMidi::connectKeepsTheModelTaken()
+{
+    auto b1 = plug(DeviceManager::B1_Four);
+    auto g1 = plug(DeviceManager::G1_Four);
+    Midi midi;
+    midi.takeTarget();
+    current(DeviceManager::B1_Four);
+    QCOMPARE(midi.connectToDevice(), QStringLiteral("ok"));
+    QCOMPARE(midi.targetNumber(), DeviceManager::G1_Four);
+    QCOMPARE(midi.uploadFile("TAKEN.ZD2", "g1"), QStringLiteral("ok"));
+    QVERIFY(g1->hasFile("TAKEN.ZD2"));
+    QVERIFY(!b1->hasFile("TAKEN.ZD2"));
+
+    midi.cleanup();
+    QCOMPARE(midi.connectToDevice(), QStringLiteral("ok"));
+    QCOMPARE(midi.targetNumber(), DeviceManager::B1_Four);
+    QCOMPARE(midi.uploadFile("AGAIN.ZD2", "b1"), QStringLiteral("ok"));
+    QVERIFY(b1->hasFile("AGAIN.ZD2"));
     midi.cleanup();
 }
 

@@ -40,8 +40,8 @@ void timeFullPartition(DeviceManager::DeviceNumber number)
     geometry.startingAddressFilesInFs = device->startingAddressFilesInFs();
     geometry.indexRule = FlashImageBuilder::GB3nG5nIndexRule;
     FlashImageBuilder::Contents contents;
-    EffectListFileBuilder::buildFlstSeqZt2({}, contents.zt2);
-    EffectListFileBuilder::buildZdtFirstPage({}, contents.zdtFirstPage);
+    PedalListFile::buildFlstSeqZt2({}, contents.zt2);
+    PedalListFile::buildZdtFirstPage({}, contents.zdtFirstPage);
     QHash<QString, QByteArray> store;
     const QByteArray bytes(5 * 4090 - 100, char(0x5A));
     uint pages = geometry.startingAddressFilesInFs / 4096;

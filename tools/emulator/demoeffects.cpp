@@ -4,11 +4,11 @@
 #include "devicemanager.h"
 #include "effect.h"
 #include "effectfile.h"
-#include "effectlistfilebuilder.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "emulatedpedal.h"
 #include "midi.h"
+#include "pedallistfile.h"
 #include "startupresources.h"
 
 #include <QFile>
@@ -94,7 +94,7 @@ QString DemoEffects::install(EmulatedPedal &pedal, int count)
         pedal.setInstalledEffects(indexes);
         return QStringLiteral("ok");
     }
-    QVector<EffectListFileBuilder::Entry> entries;
+    QVector<PedalListFile::Entry> entries;
     for (int row : chosen) {
         const QVector<const EffectFile *> files = filesFor(model.effect(row), number);
         const EffectFile *file = olderChosen.contains(row) ? files.first() : files.last();
@@ -102,7 +102,7 @@ QString DemoEffects::install(EmulatedPedal &pedal, int count)
         if (data.isEmpty())
             return QStringLiteral("Cannot read %1 from the data bundles").arg(file->fileName());
         pedal.setFile(file->inDeviceFileName(), data);
-        EffectListFileBuilder::Entry entry;
+        PedalListFile::Entry entry;
         entry.inDeviceFileName = file->inDeviceFileName();
         entry.version = file->version();
         entry.available = true;
@@ -111,7 +111,7 @@ QString DemoEffects::install(EmulatedPedal &pedal, int count)
         entries << entry;
     }
     QByteArray list;
-    const QString built = EffectListFileBuilder::buildFlstSeqZt2(entries, list);
+    const QString built = PedalListFile::buildFlstSeqZt2(entries, list);
     if (built != QLatin1String("ok"))
         return built;
     pedal.setFile(QStringLiteral("FLST_SEQ.ZT2"), list);

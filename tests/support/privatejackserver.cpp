@@ -1,6 +1,7 @@
 #include "privatejackserver.h"
 
 #include <QElapsedTimer>
+#include <QDebug>
 #include <QFile>
 
 PrivateJackServer::~PrivateJackServer()
@@ -40,6 +41,10 @@ void PrivateJackServer::stop()
     if (!m_helper.waitForFinished(20000))
         m_helper.kill();
     m_helper.waitForFinished(5000);
+    // Servers that killed runs had left, stopped on the way.
+    const QByteArray said = m_helper.readAllStandardError().trimmed();
+    if (!said.isEmpty())
+        qInfo().noquote() << said;
 }
 
 QByteArray PrivateJackServer::output() const

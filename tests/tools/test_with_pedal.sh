@@ -14,6 +14,8 @@ if [ -e /dev/snd/seq ]; then
 fi
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
+# On a crowded machine a run waits for a JACK server slot as the other tests do.
+export PV_JACK_WAIT=300
 with_pedal() { bash "$PV_SOURCE_DIR/tools/emulator/with-pedal.sh" --build "$PV_BINARY_DIR" --private-jack "$@"; }
 
 with_pedal --model "B1 Four" --state "$WORK/state" -- jack_lsp >"$WORK/ports" 2>"$WORK/err"
@@ -65,7 +67,7 @@ exit 255
 EOF
 chmod +x "$WORK/fake/jackd"
 set +e
-PATH="$WORK/fake:$PATH" with_pedal --state "$WORK/state3" -- touch "$WORK/ran" 2>"$WORK/refused"
+PATH="$WORK/fake:$PATH" PV_JACK_WAIT=0 with_pedal --state "$WORK/state3" -- touch "$WORK/ran" 2>"$WORK/refused"
 status=$?
 set -e
 [ "$status" = 1 ] && [ ! -e "$WORK/ran" ] || { echo "refused JACK: exit $status"; cat "$WORK/refused"; exit 1; }

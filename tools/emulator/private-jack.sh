@@ -14,7 +14,8 @@
 # stopped and its files are removed before the name is taken again.
 #
 # Usage: private-jack.sh [--log FILE]   (FILE receives jackd's output)
-# PV_JACK_WAIT: seconds to wait for a free name (default 300).
+# PV_JACK_WAIT: seconds to wait for a free name, or for a free JACK server
+# slot while other runs hold all of them (default 300).
 set -euo pipefail
 POOL_SIZE=4
 POOL_DIR="/tmp/pedalvault-jack-$(id -u)"
@@ -103,6 +104,7 @@ stop_server() {
 trap 'stop_server; exit 0' TERM INT
 
 SKIP=""
+NOTED=""
 deadline=$((SECONDS + WAIT))
 while :; do
   until claim_name; do
@@ -123,7 +125,16 @@ while :; do
   running "$NAME" && break
   stop_server
   if grep -qi "too many servers already active" "$LOG"; then
-    fail "JACK refused a server: all its server slots on this machine are taken (jackd: too many servers already active); stop the JACK servers no longer needed (ps -C jackd lists them), or, if none runs, remove /dev/shm/jack-shm-registry: killed servers still hold the slots"
+    # Servers of other runs end; those of killed ones never do.
+    if [ "$SECONDS" -lt "$deadline" ]; then
+      [ -n "$NOTED" ] || echo "JACK has no free server slot: waiting up to ${WAIT} s" >&2
+      NOTED=1
+      sleep 1
+      continue
+    fi
+    waited=""
+    [ "$WAIT" -gt 0 ] && waited=", still after ${WAIT} s"
+    fail "JACK refused a server: all its server slots on this machine are taken (jackd: too many servers already active${waited}); stop the JACK servers no longer needed (ps -C jackd lists them), or, if none runs, remove /dev/shm/jack-shm-registry: killed servers still hold the slots"
   fi
   if grep -q "server already active" "$LOG" && [ -z "$SKIP" ]; then
     # The name's slot is held by a live process that is no jackd of ours

@@ -48,9 +48,10 @@ jack_running() {
 
 if [ ! -e /dev/snd/seq ] && command -v jackd >/dev/null; then
   if [ "$PRIVATE_JACK" = 1 ] || ! jack_running; then
-    bash "$ROOT/tools/emulator/private-jack.sh" --log "$LOGDIR/jackd.log" >"$LOGDIR/jack.out" 2>"$LOGDIR/jack.err" &
+    # Someone starting the program wants to hear soon when JACK has no room.
+    PV_JACK_WAIT="${PV_JACK_WAIT:-30}" bash "$ROOT/tools/emulator/private-jack.sh" --log "$LOGDIR/jackd.log" >"$LOGDIR/jack.out" 2>"$LOGDIR/jack.err" &
     JACK_PID=$!
-    # It may wait for a free name while other runs hold all of them.
+    # It may wait for a free name or server slot while other runs hold them all.
     while kill -0 "$JACK_PID" 2>/dev/null && ! grep -q '^ready: ' "$LOGDIR/jack.out"; do sleep 0.1; done
     if ! grep -q '^ready: ' "$LOGDIR/jack.out"; then
       echo "$(basename "$0"): no JACK server for the emulated pedal: $(tail -n 1 "$LOGDIR/jack.err")" >&2

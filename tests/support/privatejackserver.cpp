@@ -1,7 +1,7 @@
 #include "privatejackserver.h"
 
-#include <QElapsedTimer>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFile>
 
 PrivateJackServer::~PrivateJackServer()
@@ -11,11 +11,11 @@ PrivateJackServer::~PrivateJackServer()
 
 QString PrivateJackServer::start()
 {
-    m_helper.start(QStringLiteral("bash"),
-                   {QStringLiteral(PV_SOURCE_DIR "/tools/emulator/private-jack.sh"), QStringLiteral("--log"), m_logDir.filePath(QStringLiteral("jackd.log"))});
+    m_helper.start(QStringLiteral("bash"), {QStringLiteral(PV_SOURCE_DIR "/tools/emulator/private-jack.sh"),
+                                            QStringLiteral("--log"), logFile()});
     if (!m_helper.waitForStarted(10000))
         return QStringLiteral("cannot start private-jack.sh: ") + m_helper.errorString();
-    // It may wait for a free name while other runs hold all of them.
+    // It may wait for a free name or server slot while other runs hold them all.
     QElapsedTimer timer;
     timer.start();
     while (!m_helper.canReadLine() && m_helper.state() == QProcess::Running && timer.elapsed() < 400000)
@@ -27,8 +27,7 @@ QString PrivateJackServer::start()
         stop();
         return said.isEmpty() ? QStringLiteral("private-jack.sh said nothing") : said;
     }
-    m_name = QString::fromLatin1(line.mid(7));
-    qputenv("JACK_DEFAULT_SERVER", m_name.toLatin1());
+    qputenv("JACK_DEFAULT_SERVER", line.mid(7));
     qputenv("JACK_NO_START_SERVER", "1");
     return QStringLiteral("ok");
 }
@@ -49,6 +48,6 @@ void PrivateJackServer::stop()
 
 QByteArray PrivateJackServer::output() const
 {
-    QFile log(m_logDir.filePath(QStringLiteral("jackd.log")));
+    QFile log(logFile());
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }

@@ -20,12 +20,12 @@ public:
     // "ok", or what the helper says is wrong.
     QString start();
     void stop();
-    QString name() const { return m_name; }
     // What jackd printed so far, for a failing test's report.
     QByteArray output() const;
 
 private:
+    QString logFile() const { return m_logDir.filePath(QStringLiteral("jackd.log")); }
+
     QProcess m_helper;
-    QString m_name;
     QTemporaryDir m_logDir;
 };

@@ -16,10 +16,14 @@ TEST="$PV_BINARY_DIR/tests/tools_tst_emulator_jack"
 JACK_TMP="$(jackd --version 2>/dev/null | sed -n 's/.*tmpdir \([^ ]*\).*/\1/p' | head -n 1)"
 JACK_TMP="${JACK_TMP:-/dev/shm}"
 WORK="$(mktemp -d)"
-STARTED=()
+STARTED=() # "pid word": a process started here, while its command line holds the word
 cleanup() {
-  # Whatever the killed runs left that this script still sees (the emulators).
-  for pid in "${STARTED[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # What the killed runs left (their emulators) and the pair's helpers.
+  local pid word
+  for entry in "${STARTED[@]}"; do
+    read -r pid word <<<"$entry"
+    grep -qa -- "$word" "/proc/$pid/cmdline" 2>/dev/null && kill "$pid" 2>/dev/null || true
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -57,8 +61,7 @@ for victims in test helper all; do
     echo "FAIL ($victims): the test did not get under way"; cat "$WORK/killed.log"; status=1; continue
   fi
   name="$(server_name "$jackd_pid")"
-  read -r -a others <<<"$(named "$tree" pedal-emulator) $(named "$tree" jack_wait)"
-  STARTED+=("${others[@]}")
+  for pid in $(named "$tree" pedal-emulator); do STARTED+=("$pid pedal-emulator"); done
   case "$victims" in
     test) kill -KILL "$test_pid" ;;
     helper) kill -KILL "$test_pid" $(helpers "$tree") ;;
@@ -83,10 +86,10 @@ done
 # Two servers at the same time: two names, both running.
 for i in 1 2; do
   bash "$PV_SOURCE_DIR/tools/emulator/private-jack.sh" --log "$WORK/pair$i.log" >"$WORK/pair$i.out" 2>"$WORK/pair$i.err" &
-  STARTED+=($!)
+  STARTED+=("$! private-jack.sh")
 done
 for _ in $(seq 1 600); do
-  grep -q '^ready: ' "$WORK/pair1.out" && grep -q '^ready: ' "$WORK/pair2.out" && break
+  grep -qs '^ready: ' "$WORK/pair1.out" && grep -qs '^ready: ' "$WORK/pair2.out" && break
   sleep 0.1
 done
 first="$(sed -n 's/^ready: //p' "$WORK/pair1.out")"

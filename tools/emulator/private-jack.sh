@@ -45,11 +45,19 @@ jack_servers() {
   return 0
 }
 
+# A process that has ended but is not yet reaped (a zombie) counts as gone.
+alive() {
+  local stat
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+  stat="${stat##*) }"
+  [ "${stat%% *}" != Z ]
+}
+
 stop_process() {
   kill -TERM "$1" 2>/dev/null || return 0
-  for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  for _ in $(seq 1 50); do alive "$1" || return 0; sleep 0.1 9>&-; done
   kill -KILL "$1" 2>/dev/null || true
-  for _ in $(seq 1 20); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  for _ in $(seq 1 20); do alive "$1" || return 0; sleep 0.1 9>&-; done
 }
 
 # Stops what a killed run left under this name and removes its sockets and
@@ -117,12 +125,14 @@ while :; do
   # server: a jackd left running by a killed run must not keep the name.
   jackd -n "$NAME" -S -d dummy -r 48000 -p 256 </dev/null >"$LOG" 2>&1 8>&- 9>&- &
   JACKD=$!
+  # One answer is enough: on a busy machine a second check may fail to connect.
+  up=""
   for _ in $(seq 1 200); do
-    running "$NAME" && break
-    kill -0 "$JACKD" 2>/dev/null || break
+    if running "$NAME"; then up=1; break; fi
+    alive "$JACKD" || break
     sleep 0.1 9>&-
   done
-  running "$NAME" && break
+  [ -n "$up" ] && break
   stop_server
   if grep -qi "too many servers already active" "$LOG"; then
     # Servers of other runs end; those of killed ones never do.
@@ -148,7 +158,7 @@ done
 echo "ready: $NAME"
 # Until asked to stop, or until the starter is gone (killed, say): the server
 # lives no longer than the run that uses it.
-while kill -0 "$PPID" 2>/dev/null && kill -0 "$JACKD" 2>/dev/null; do
+while alive "$PPID" && alive "$JACKD"; do
   sleep 0.5 9>&- &
   wait $! || true
 done

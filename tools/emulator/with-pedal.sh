@@ -52,8 +52,8 @@ if [ ! -e /dev/snd/seq ] && command -v jackd >/dev/null; then
     PV_JACK_WAIT="${PV_JACK_WAIT:-30}" bash "$ROOT/tools/emulator/private-jack.sh" --log "$LOGDIR/jackd.log" >"$LOGDIR/jack.out" 2>"$LOGDIR/jack.err" &
     JACK_PID=$!
     # It may wait for a free name or server slot while other runs hold them all.
-    while kill -0 "$JACK_PID" 2>/dev/null && ! grep -q '^ready: ' "$LOGDIR/jack.out"; do sleep 0.1; done
-    if ! grep -q '^ready: ' "$LOGDIR/jack.out"; then
+    while kill -0 "$JACK_PID" 2>/dev/null && ! grep -qs '^ready: ' "$LOGDIR/jack.out"; do sleep 0.1; done
+    if ! grep -qs '^ready: ' "$LOGDIR/jack.out"; then
       echo "$(basename "$0"): no JACK server for the emulated pedal: $(tail -n 1 "$LOGDIR/jack.err")" >&2
       exit 1
     fi
@@ -65,8 +65,8 @@ export JACK_NO_START_SERVER=1
 
 "$EMU" "${EMU_ARGS[@]}" >"$LOGDIR/emulator.log" 2>"$LOGDIR/emulator.err" &
 EMU_PID=$!
-for _ in $(seq 1 100); do grep -q '^ready:' "$LOGDIR/emulator.log" && break; sleep 0.1; done
-if ! grep -q '^ready:' "$LOGDIR/emulator.log"; then
+for _ in $(seq 1 100); do grep -qs '^ready:' "$LOGDIR/emulator.log" && break; sleep 0.1; done
+if ! grep -qs '^ready:' "$LOGDIR/emulator.log"; then
   cat "$LOGDIR/emulator.log" "$LOGDIR/emulator.err" >&2
   exit 1
 fi

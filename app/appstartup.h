@@ -46,7 +46,8 @@ public:
                                                 const Options &options);
     static std::unique_ptr<AppScreenInfo> start(QGuiApplication *application, QQmlApplicationEngine *engine);
     // The event loop, with SIGTERM and SIGINT turned into requests to quit
-    // while it runs; returns its exit code.
+    // while it runs (one caught since QuitOnSignal::catchSignals() as soon as
+    // it runs); returns its exit code.
     static int exec(QGuiApplication *application);
     // After the event loop: stops the pedal search and waits for its thread,
     // ends an update job still running, then releases the screen information.

@@ -6,6 +6,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,20 +22,35 @@ void handleSignal(int)
 } // namespace
 #endif
 
-QuitOnSignal::QuitOnSignal(QObject *parent)
-    : QObject(parent)
+void QuitOnSignal::catchSignals()
 {
 #ifdef Q_OS_UNIX
-    if (g_sockets[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_sockets) != 0)
-        return;
-    m_notifier = new QSocketNotifier(g_sockets[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &QuitOnSignal::onSignal);
+    if (g_sockets[0] < 0) {
+        // Not inherited by started programs; a full socket drops a byte rather
+        // than blocking the handler (one byte is enough to quit).
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_sockets) != 0)
+            return;
+        ::fcntl(g_sockets[0], F_SETFL, O_NONBLOCK);
+    }
     struct sigaction action = {};
     action.sa_handler = handleSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+#endif
+}
+
+QuitOnSignal::QuitOnSignal(QObject *parent)
+    : QObject(parent)
+{
+#ifdef Q_OS_UNIX
+    catchSignals();
+    if (g_sockets[1] < 0)
+        return;
+    // A byte written before the loop ran is read as soon as it runs.
+    m_notifier = new QSocketNotifier(g_sockets[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &QuitOnSignal::onSignal);
 #endif
 }
 

@@ -12,6 +12,11 @@ class QuitOnSignal : public QObject
     Q_OBJECT
 
 public:
+    // Catches the two signals from now on, before any start-up work: one that
+    // comes before the event loop waits, and ends the loop once it runs.
+    static void catchSignals();
+
+    // While it lives, a caught signal (also one caught earlier) asks to quit.
     explicit QuitOnSignal(QObject *parent = nullptr);
     ~QuitOnSignal() override;
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the built program offscreen from a working directory without ./data
 # (fatal-error state) and, when the demonstration bundles exist, from one that
-# has them; each run must stay up for two seconds without crashing and end
-# cleanly with code 0 on SIGTERM.
+# has them. Each start is ended by SIGTERM at several moments, from early in
+# the start (bundles and window still loading) to a running window; the
+# program must still be up then and end cleanly with code 0.
 set -u
 BIN="${PV_BINARY_DIR:?}/pedalvault"
 [ -x "$BIN" ] || { echo "program not built: $BIN"; exit 1; }
@@ -12,15 +13,18 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 
-run_for_two_seconds() {
-  local dir="$1" label="$2"
-  ( cd "$dir" && exec "$BIN" ) >"$WORK/$label.log" 2>&1 &
+# Seconds after the start at which SIGTERM comes.
+MOMENTS="0.1 0.3 0.6 1 2"
+
+run_until_sigterm() {
+  local dir="$1" label="$2 at $3 s"
+  ( cd "$dir" && exec "$BIN" ) >"$WORK/run.log" 2>&1 &
   local pid=$!
-  sleep 2
+  sleep "$3"
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"; local rc=$?
     echo "FAIL ($label): program ended early with code $rc"
-    cat "$WORK/$label.log"
+    cat "$WORK/run.log"
     return 1
   fi
   # SIGTERM ends the event loop; the shutdown must then finish by itself.
@@ -35,10 +39,10 @@ run_for_two_seconds() {
   wait "$pid"; local rc=$?
   if [ $rc -ne 0 ]; then
     echo "FAIL ($label): exit code $rc after SIGTERM"
-    cat "$WORK/$label.log"
+    cat "$WORK/run.log"
     return 1
   fi
-  if grep -E "is not a type|is not installed|module .* not found|Segmentation|Aborted" "$WORK/$label.log"; then
+  if grep -E "is not a type|is not installed|module .* not found|Segmentation|Aborted" "$WORK/run.log"; then
     echo "FAIL ($label): errors in the output"
     return 1
   fi
@@ -55,13 +59,13 @@ rm -f "$LOG"
 
 status=0
 mkdir -p "$WORK/nodata"
-run_for_two_seconds "$WORK/nodata" nodata || status=1
+for moment in $MOMENTS; do run_until_sigterm "$WORK/nodata" nodata "$moment" || status=1; done
 
 DATA="${PV_BINARY_DIR}/data"
 if [ -f "$DATA/icons_devices.dat" ]; then
   mkdir -p "$WORK/withdata"
   ln -s "$DATA" "$WORK/withdata/data"
-  run_for_two_seconds "$WORK/withdata" withdata || status=1
+  for moment in $MOMENTS; do run_until_sigterm "$WORK/withdata" withdata "$moment" || status=1; done
 else
   echo "skip (withdata): demonstration bundles not generated"
 fi

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs a command beside an emulated pedal. Where the machine has no ALSA
 # sequencer and no JACK server runs, a private JACK server is started first
-# (the program and the emulator then meet on JACK, each picking its MIDI back
-# end by the same rule). Everything started here is stopped by its process id
-# when the command ends.
+# (private-jack.sh: a name of a small pool that later runs reuse; the program
+# and the emulator then meet on JACK, each picking its MIDI back end by the
+# same rule). Everything started here is stopped by its process id when the
+# command ends. When JACK refuses a server, one line says why and what to do.
 #
-# Usage: with-pedal.sh [--build DIR] [pedal-emulator options] -- command [args]
+# Usage: with-pedal.sh [--build DIR] [--private-jack] [pedal-emulator options] -- command [args]
+# --private-jack: a private server even where a JACK server already runs.
 # Default emulator options: --model "G1 Four" --state BUILD/emulator-state, and
 # --demo-effects --data BUILD/data (a new state holds a few demonstration
 # effects, some at older versions) unless --blank is given.
@@ -13,8 +15,10 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD="${PV_BUILD_DIR:-$ROOT/build}"
 EMU_ARGS=()
+PRIVATE_JACK=0
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   if [ "$1" = "--build" ]; then BUILD="$2"; shift 2; continue; fi
+  if [ "$1" = "--private-jack" ]; then PRIVATE_JACK=1; shift; continue; fi
   EMU_ARGS+=("$1"); shift
 done
 [ "${1:-}" = "--" ] && shift
@@ -28,11 +32,11 @@ case " ${EMU_ARGS[*]:-} " in *" --state "*) ;; *) EMU_ARGS+=(--state "$BUILD/emu
 case " ${EMU_ARGS[*]:-} " in *" --blank "*|*" --demo-effects "*) ;; *) EMU_ARGS+=(--demo-effects --data "$BUILD/data");; esac
 
 LOGDIR="$(mktemp -d)"
-JACKD_PID=""
+JACK_PID=""
 EMU_PID=""
 stop_all() {
   if [ -n "$EMU_PID" ]; then kill "$EMU_PID" 2>/dev/null || true; wait "$EMU_PID" 2>/dev/null || true; fi
-  if [ -n "$JACKD_PID" ]; then kill "$JACKD_PID" 2>/dev/null || true; wait "$JACKD_PID" 2>/dev/null || true; fi
+  if [ -n "$JACK_PID" ]; then kill "$JACK_PID" 2>/dev/null || true; wait "$JACK_PID" 2>/dev/null || true; fi
   rm -rf "$LOGDIR"
 }
 trap stop_all EXIT
@@ -43,20 +47,26 @@ jack_running() {
 }
 
 if [ ! -e /dev/snd/seq ] && command -v jackd >/dev/null; then
-  if ! jack_running; then
-    export JACK_DEFAULT_SERVER="${JACK_DEFAULT_SERVER:-pedalvault-$$}"
-    jackd -S -d dummy -r 48000 -p 256 >"$LOGDIR/jackd.log" 2>&1 &
-    JACKD_PID=$!
-    for _ in $(seq 1 100); do jack_running && break; sleep 0.1; done
-    jack_running || { cat "$LOGDIR/jackd.log" >&2; exit 1; }
+  if [ "$PRIVATE_JACK" = 1 ] || ! jack_running; then
+    # Someone starting the program wants to hear soon when JACK has no room.
+    PV_JACK_WAIT="${PV_JACK_WAIT:-30}" bash "$ROOT/tools/emulator/private-jack.sh" --log "$LOGDIR/jackd.log" >"$LOGDIR/jack.out" 2>"$LOGDIR/jack.err" &
+    JACK_PID=$!
+    # It may wait for a free name or server slot while other runs hold them all.
+    while kill -0 "$JACK_PID" 2>/dev/null && ! grep -qs '^ready: ' "$LOGDIR/jack.out"; do sleep 0.1; done
+    if ! grep -qs '^ready: ' "$LOGDIR/jack.out"; then
+      echo "$(basename "$0"): no JACK server for the emulated pedal: $(tail -n 1 "$LOGDIR/jack.err")" >&2
+      exit 1
+    fi
+    JACK_DEFAULT_SERVER="$(sed -n 's/^ready: //p' "$LOGDIR/jack.out")"
+    export JACK_DEFAULT_SERVER
   fi
 fi
 export JACK_NO_START_SERVER=1
 
 "$EMU" "${EMU_ARGS[@]}" >"$LOGDIR/emulator.log" 2>"$LOGDIR/emulator.err" &
 EMU_PID=$!
-for _ in $(seq 1 100); do grep -q '^ready:' "$LOGDIR/emulator.log" && break; sleep 0.1; done
-if ! grep -q '^ready:' "$LOGDIR/emulator.log"; then
+for _ in $(seq 1 100); do grep -qs '^ready:' "$LOGDIR/emulator.log" && break; sleep 0.1; done
+if ! grep -qs '^ready:' "$LOGDIR/emulator.log"; then
   cat "$LOGDIR/emulator.log" "$LOGDIR/emulator.err" >&2
   exit 1
 fi

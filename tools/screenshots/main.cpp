@@ -140,11 +140,29 @@ int Shots::connectedPedalHandle()
 
 namespace {
 QImage keptPicture;
+QJsonObject keptState;
+
+// What the picture shows, for the manifest: the model chosen, whether it is
+// connected, and the shared popups open with the message of each.
+QJsonObject stateNow()
+{
+    QJsonObject popups;
+    for (const QString &name : AppStartup::qmlSingletonNames()) {
+        QObject *popup = UiTest::singleton(name);
+        if (popup != nullptr && popup->property("visible").toBool())
+            popups.insert(name, popup->property("message").toString());
+    }
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    return QJsonObject{{"model", int(globals->currentDeviceIndex())},
+                       {"connected", globals->isDeviceConnected()},
+                       {"popups", popups}};
 }
+} // namespace
 
 void Shots::keepPicture(const QImage &picture)
 {
     keptPicture = picture;
+    keptState = stateNow();
 }
 
 QImage Shots::takeKeptPicture()
@@ -240,8 +258,9 @@ QJsonObject probeOf(const Shot &shot)
 }
 
 // Brings the shot on screen from the G1 Four connected and writes its
-// picture; the reason it does not show what it is named, or empty.
-QString takePicture(const Shot &shot, const QString &path)
+// picture and, into `state`, what it shows; the reason it does not show what
+// it is named, or empty.
+QString takePicture(const Shot &shot, const QString &path, QJsonObject &state)
 {
     Shots::takeFailure();
     Shots::withTheG1Four();
@@ -251,8 +270,11 @@ QString takePicture(const Shot &shot, const QString &path)
         Shots::require(probe != nullptr && probe->isVisible(), QStringLiteral("no visible item \"%1\"").arg(shot.probeItem));
     }
     QImage picture = Shots::takeKeptPicture();
-    if (picture.isNull())
+    state = keptState;
+    if (picture.isNull()) {
         picture = UiTest::grabWindow();
+        state = stateNow();
+    }
     const QString why = Shots::takeFailure();
     if (!why.isEmpty())
         return why;
@@ -343,13 +365,14 @@ int main(int argc, char *argv[])
                 continue;
             const QString file = language == "en" ? QStringLiteral("%1-%2.png").arg(shot.name, theme)
                                                   : QStringLiteral("%1-%2-%3.png").arg(shot.name, language, theme);
-            const QString why = takePicture(shot, out + "/" + file);
+            QJsonObject state;
+            const QString why = takePicture(shot, out + "/" + file, state);
             if (!why.isEmpty()) {
                 std::fprintf(stderr, "screenshots: %s: %s\n", qPrintable(file), qPrintable(why));
                 ++failed;
             } else {
                 pictures.append(QJsonObject{{"file", file}, {"name", shot.name}, {"theme", theme},
-                                            {"language", language}, {"probe", probeOf(shot)}});
+                                            {"language", language}, {"probe", probeOf(shot)}, {"state", state}});
             }
             if (shot.after)
                 shot.after();

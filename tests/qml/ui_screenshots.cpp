@@ -1,5 +1,6 @@
 #include "uitest.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 // Runs the screenshot tool and looks at what it wrote: every frame and
@@ -22,8 +24,12 @@ private slots:
     void everyFrameAndPopupInBothThemesAndRussian();
     void pictures_data();
     void pictures();
+    void picturesInTheStateTheyAreNamedFor_data();
+    void picturesInTheStateTheyAreNamedFor();
+    void jobPicturesDiffer();
 
 private:
+    QList<QJsonObject> picturesNamed(const QString &name) const;
     // The colour roles the pictures' icons use, by theme (our own table, not the tool's).
     static QColor roleColour(const QString &name, bool light);
     static int pixelsNear(const QImage &image, const QRect &rect, const QColor &color, int tolerance);
@@ -141,6 +147,74 @@ void UiScreenshots::pictures()
     // The drawing's own black shows nowhere in the icon (the darkest ground,
     // #111111, lies outside this tolerance, and a tint over it is never darker).
     QCOMPARE(pixelsNear(image, probe, Qt::black, 8), 0);
+}
+
+QList<QJsonObject> UiScreenshots::picturesNamed(const QString &name) const
+{
+    QList<QJsonObject> named;
+    for (const QJsonValue &value : m_manifest.value("pictures").toArray())
+        if (value.toObject().value("name").toString() == name)
+            named << value.toObject();
+    return named;
+}
+
+void UiScreenshots::picturesInTheStateTheyAreNamedFor_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("popup");
+    const int g1Four = DeviceManager::G1_Four;
+    // The pedal jobs' pictures in the middle of their jobs on a connected
+    // pedal, their questions and messages, and the popups and frames over
+    // the connected G1 Four rather than over a model left by another picture.
+    QTest::newRow("write progress") << "effects-write-progress" << g1Four << "WriteDoubleProgressWindow";
+    QTest::newRow("import progress") << "effects-import-progress" << g1Four << "ReadProgressWindow";
+    QTest::newRow("unchanged list") << "effects-write-unchanged" << g1Four << "AppDialog";
+    QTest::newRow("import question") << "effects-import-question" << g1Four << "AppDialog";
+    QTest::newRow("update-mode write") << "effects-write-update-mode-done" << int(DeviceManager::G1on)
+                                       << "WriteProgressWindow";
+    QTest::newRow("over limits") << "effects-toolbar-over-limits" << g1Four << "";
+    QTest::newRow("effects table") << "effects-table" << g1Four << "";
+    QTest::newRow("README picture") << "main-window-connected" << g1Four << "";
+    QTest::newRow("error popup") << "popup-appdialog-error" << g1Four << "AppDialog";
+    QTest::newRow("read progress popup") << "popup-read-progress" << g1Four << "ReadProgressWindow";
+    QTest::newRow("settings frame") << "frame-settings" << g1Four << "";
+    QTest::newRow("second-generation icon") << "frame-custom-effects-second-generation" << g1Four << "";
+}
+
+void UiScreenshots::picturesInTheStateTheyAreNamedFor()
+{
+    QFETCH(QString, name);
+    QFETCH(int, model);
+    QFETCH(QString, popup);
+    const QList<QJsonObject> named = picturesNamed(name);
+    // Both themes and Russian.
+    QCOMPARE(named.size(), 3);
+    for (const QJsonObject &picture : named) {
+        const QString file = picture.value("file").toString();
+        const QJsonObject state = picture.value("state").toObject();
+        QVERIFY2(state.value("connected").toBool(), qPrintable(file));
+        QVERIFY2(state.value("model").toInt(-1) == model, qPrintable(file));
+        const QJsonObject popups = state.value("popups").toObject();
+        QVERIFY2(popup.isEmpty() ? popups.isEmpty() : popups.keys() == QStringList{popup},
+                 qPrintable(file + ": " + popups.keys().join(", ")));
+    }
+}
+
+void UiScreenshots::jobPicturesDiffer()
+{
+    QSet<QByteArray> seen;
+    for (const char *name : {"effects-write-progress", "effects-import-progress", "effects-write-unchanged"}) {
+        const QList<QJsonObject> named = picturesNamed(name);
+        QVERIFY2(!named.isEmpty(), name);
+        for (const QJsonObject &picture : named) {
+            QFile file(m_out.filePath(picture.value("file").toString()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+            QVERIFY2(!seen.contains(hash), qPrintable(file.fileName()));
+            seen.insert(hash);
+        }
+    }
 }
 
 PV_UI_TEST_MAIN(UiScreenshots)

@@ -10,6 +10,7 @@
 #include "uitest.h"
 #include "virtualmidibus.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,31 +30,6 @@ EffectModel *model()
 bool visible(const char *popup)
 {
     return UiTest::singleton(popup)->property("visible").toBool();
-}
-
-// Waits until the import that a connection or a model change starts has
-// ended, letting it go on without saving the list where it asks.
-void waitImported()
-{
-    QTest::qWait(200);
-    Shots::waitUntil([] {
-        if (visible("AppDialog") && UiTest::item("appDialogButtonDontSave")->isVisible())
-            UiTest::click("appDialogButtonDontSave");
-        return !visible("ReadProgressWindow") && !visible("AppDialog")
-               && !ThreadManager::Instance()->isPedalBusy();
-    });
-}
-
-// The G1 Four connected and chosen (other pictures choose models of their own).
-void withTheG1Four()
-{
-    Shots::connectPedal(DeviceManager::G1_Four);
-    // Chosen as the user does: the model chooser also tells whether it is connected.
-    if (AppGlobalVaribles::Instance()->currentDeviceIndex() != DeviceManager::G1_Four
-        || !AppGlobalVaribles::Instance()->isDeviceConnected()) {
-        Shots::chooseModel(DeviceManager::G1_Four);
-        waitImported();
-    }
 }
 
 // Toggles the choice of `count` small effects of the current model.
@@ -87,19 +63,30 @@ QImage grabNow()
     return UiTest::window()->grabWindow();
 }
 
-// The picture taken at the first report of a job that passes `wanted`.
+// A text of the program in the language shown.
+QString text(const char *context, const char *source)
+{
+    return QCoreApplication::translate(context, source);
+}
+
+// The picture taken at the first report of a job that passes `wanted` while
+// its progress window is open; then the job runs to its end.
 template <typename Signal, typename Wanted>
-void keepPictureDuring(Signal signal, Wanted wanted, const std::function<void()> &start)
+void keepPictureDuring(Signal signal, const char *window, Wanted wanted, const std::function<void()> &start)
 {
     QObject context;
     bool taken = false;
     QObject::connect(ThreadManager::Instance(), signal, &context, [&](auto... report) {
-        if (taken || !wanted(report...))
+        if (taken || !visible(window) || !wanted(report...))
             return;
         taken = true;
         Shots::keepPicture(grabNow());
     });
+    if (!Shots::require(AppGlobalVaribles::Instance()->isDeviceConnected(), "no pedal connected for the job"))
+        return;
     start();
+    Shots::waitUntil([&taken] { return taken; }, QStringLiteral("a report of the job with %1 open").arg(window));
+    Shots::waitUntil([] { return !ThreadManager::Instance()->isPedalBusy(); }, "the job ended");
 }
 
 // Figures the gauge shows, kept for the shot's undoing.
@@ -107,7 +94,6 @@ uint savedCapacity = 0;
 
 void overLimits(bool noRoom)
 {
-    withTheG1Four();
     chooseAtLeast(3);
     DeviceManager *devices = DeviceManager::Instance();
     savedCapacity = devices->currentFsPageSizeOnline();
@@ -130,17 +116,19 @@ int firstGenerationHandle = -1;
 void waitForModel(int model, bool connected)
 {
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
-    Shots::waitUntil([globals, model, connected] {
-        return globals->isDeviceConnected() == connected
-               && (!connected || globals->currentDeviceIndex() == DeviceManager::DeviceNumber(model));
-    });
+    Shots::waitUntil(
+        [globals, model, connected] {
+            return globals->isDeviceConnected() == connected
+                   && (!connected || globals->currentDeviceIndex() == DeviceManager::DeviceNumber(model));
+        },
+        QStringLiteral("model %1 %2").arg(model).arg(connected ? "connected" : "gone"));
 }
 
 // The G1on alone, in firmware-update mode: a second-generation pedal left
 // plugged in would keep the normal mode raised.
 void writeInUpdateMode()
 {
-    withTheG1Four();
+    Shots::withTheG1Four();
     UiTest::unplugPedal(Shots::connectedPedalHandle());
     waitForModel(DeviceManager::G1_Four, false);
     if (firstGenerationHandle < 0)
@@ -149,29 +137,29 @@ void writeInUpdateMode()
         UiTest::bus()->replug(firstGenerationHandle);
     waitForModel(DeviceManager::G1on, true);
     chooseAtLeast(2);
-    UiTest::click("effectsWriteButton");
+    Shots::click({"effectsWriteButton"});
+    // The single window a firmware-update-mode write leaves open.
+    Shots::waitForMessage("WriteProgressWindow", text("Midi", "Completed, restart your device"));
 }
 
 // Back to the G1 Four, imported again.
 void backFromUpdateMode()
 {
-    UiTest::click("writeProgressWindowOk");
+    Shots::click({"writeProgressWindowOk"});
     UiTest::unplugPedal(firstGenerationHandle);
     waitForModel(DeviceManager::G1on, false);
     UiTest::bus()->replug(Shots::connectedPedalHandle());
-    waitForModel(DeviceManager::G1_Four, true);
-    waitImported();
+    Shots::withTheG1Four();
 }
 
 void askBeforeImport()
 {
-    withTheG1Four();
     toggleSmallEffects(1);
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
     globals->setCurrentEffectListEdited(true);
     globals->setEffectListEditedGen2(true);
-    UiTest::click("effectsImportButton");
-    UiTest::waitOpened("AppDialog");
+    Shots::click({"effectsImportButton"});
+    Shots::waitForMessage("AppDialog", text("EffectsTopToolBar", "Save effect list before import installed effects?"));
 }
 
 } // namespace
@@ -181,38 +169,30 @@ QVector<Shot> Shots::effectsActions()
     return {
         {"effects-write-progress",
          [] {
-             withTheG1Four();
              toggleSmallEffects(2);
-             keepPictureDuring(&ThreadManager::writeDoubleProgressSignal,
+             keepPictureDuring(&ThreadManager::writeDoubleProgressSignal, "WriteDoubleProgressWindow",
                                [](QString, float top, QString, float bottom) { return top > 0 && bottom >= 0.3f; },
-                               [] { UiTest::click("effectsWriteButton"); });
+                               [] { Shots::click({"effectsWriteButton"}); });
          },
          "", ""},
+        // A report with a measure: the pedal holds files.
         {"effects-import-progress",
          [] {
-             withTheG1Four();
-             // A report with a measure where there is one (the pedal holds files), else the first.
-             QObject context;
-             bool measured = false;
-             QObject::connect(ThreadManager::Instance(), &ThreadManager::readProgressSignal, &context,
-                              [&measured](QString, float value) {
-                                  if (measured || value >= 100)
-                                      return;
-                                  measured = value > 0;
-                                  keepPicture(grabNow());
-                              });
-             UiTest::keyClick(Qt::Key_R, Qt::ControlModifier);
+             keepPictureDuring(&ThreadManager::readProgressSignal, "ReadProgressWindow",
+                               [](QString, float value) { return value > 0 && value < 100; },
+                               [] { UiTest::keyClick(Qt::Key_R, Qt::ControlModifier); });
          },
          "", ""},
+        // The list as the pedal holds it, written again.
         {"effects-write-unchanged",
          [] {
-             withTheG1Four();
-             UiTest::click("effectsWriteButton");
-             UiTest::waitOpened("AppDialog");
+             Shots::click({"effectsWriteButton"});
+             // The tool bar's text as it stands, its first letter a Cyrillic one.
+             Shots::waitForMessage("AppDialog", text("EffectsTopToolBar", "\u0415he list of effects has not been changed"));
          },
          "appDialogIcon", "error"},
         {"effects-import-question", askBeforeImport, "appDialogIcon", "primary", false,
-         [] { UiTest::click("appDialogButtonCancel"); }},
+         [] { Shots::click({"appDialogButtonCancel"}); }},
         {"effects-toolbar-over-limits", [] { overLimits(false); }, "memoryGauge", "error", false, restoreLimits},
         {"effects-toolbar-no-room", [] { overLimits(true); }, "memoryGauge", "error", false, restoreLimits},
         {"effects-write-update-mode-done", writeInUpdateMode, "", "", false, backFromUpdateMode},

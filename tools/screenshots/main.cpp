@@ -1,4 +1,5 @@
 #include "appglobalvaribles.h"
+#include "threadmanager.h"
 #include "https_testserver.h"
 #include "shots.h"
 #include "uitest.h"
@@ -25,6 +26,36 @@
 // The pictures of a debug build (the developer frames) come from a second
 // run of the tool, started by the first with --debug-build.
 
+namespace {
+QString failure;
+
+bool visiblePopup(const QString &singleton)
+{
+    QObject *popup = UiTest::singleton(singleton);
+    return popup != nullptr && popup->property("visible").toBool();
+}
+} // namespace
+
+void Shots::fail(const QString &why)
+{
+    if (failure.isEmpty())
+        failure = why;
+}
+
+bool Shots::require(bool ok, const QString &why)
+{
+    if (!ok)
+        fail(why);
+    return ok;
+}
+
+QString Shots::takeFailure()
+{
+    const QString why = failure;
+    failure.clear();
+    return why;
+}
+
 void Shots::showFrame(const QString &sideButton, int frameIndex)
 {
     QQuickItem *button = UiTest::item(sideButton);
@@ -34,15 +65,21 @@ void Shots::showFrame(const QString &sideButton, int frameIndex)
         UiTest::window()->setProperty("layoutMainFrameCurrentIndex", frameIndex);
     // Away from the button, so the picture shows it without the hover shade.
     QTest::mouseMove(UiTest::window(), QPoint(UiTest::window()->width() / 2, UiTest::window()->height() / 2));
+    const QStringList inTheWay = UiTest::questionsNotAtRest();
+    require(inTheWay.isEmpty(), QStringLiteral("%1 in the way of frame %2").arg(inTheWay.join(", ")).arg(frameIndex));
+    waitUntil([frameIndex] { return UiTest::item("frames")->property("currentIndex").toInt() == frameIndex; },
+              QStringLiteral("frame %1 shown").arg(frameIndex), 3000);
 }
 
 void Shots::openPopup(const QString &singleton, const QVariantMap &fields)
 {
     QObject *popup = UiTest::singleton(singleton);
+    if (!require(popup != nullptr, QStringLiteral("no popup %1").arg(singleton)))
+        return;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         popup->setProperty(it.key().toLatin1().constData(), it.value());
     QMetaObject::invokeMethod(popup, "open");
-    UiTest::waitOpened(popup);
+    require(UiTest::waitOpened(popup), QStringLiteral("%1 did not open").arg(singleton));
 }
 
 void Shots::setGlobal(const char *name, const QVariant &value)
@@ -52,35 +89,48 @@ void Shots::setGlobal(const char *name, const QVariant &value)
 
 void Shots::chooseModel(int model)
 {
-    UiTest::chooseModel(DeviceManager::DeviceNumber(model));
+    require(UiTest::chooseModel(DeviceManager::DeviceNumber(model)),
+            QStringLiteral("model %1 not chosen with the model chooser").arg(model));
 }
 
 void Shots::click(const QStringList &objectNames)
 {
     for (const QString &name : objectNames)
-        UiTest::click(name);
+        require(UiTest::click(name), QStringLiteral("no visible, enabled item \"%1\" to click").arg(name));
 }
 
 void Shots::type(const QString &objectName, const QString &text)
 {
-    UiTest::replaceText(objectName, text);
+    require(UiTest::replaceText(objectName, text), QStringLiteral("\"%1\" not typed into %2").arg(text, objectName));
 }
 
 namespace {
 int connectedHandle = -1;
 }
 
-void Shots::connectPedal(int model)
+void Shots::withTheG1Four()
 {
-    static bool plugged = false;
-    if (!plugged)
-        plugged = UiTest::plugPedal(DeviceManager::DeviceNumber(model), true, &connectedHandle) != nullptr;
-    QElapsedTimer clock;
-    clock.start();
-    while (!AppGlobalVaribles::Instance()->isDeviceConnected() && clock.elapsed() < 10000)
-        QTest::qWait(50);
-    // Its import follows the connection.
-    UiTest::waitImportEnded();
+    if (connectedHandle < 0 && !UiTest::plugPedal(DeviceManager::G1_Four, true, &connectedHandle))
+        connectedHandle = -1;
+    if (!require(connectedHandle >= 0, "no emulated G1 Four plugged in"))
+        return;
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    if (globals->currentDeviceIndex() == DeviceManager::G1_Four && globals->isDeviceConnected()
+        && UiTest::waitImportEnded())
+        return;
+    // Chosen as the user does: the model chooser also tells whether it is connected.
+    chooseModel(DeviceManager::G1_Four);
+    // The search finds it, and its import follows, without saving the list where it asks first.
+    QTest::qWait(200);
+    waitUntil(
+        [globals] {
+            if (visiblePopup("AppDialog") && UiTest::item("appDialogButtonDontSave")->isVisible())
+                UiTest::click("appDialogButtonDontSave");
+            return globals->currentDeviceIndex() == DeviceManager::G1_Four && globals->isDeviceConnected()
+                   && globals->isNormalMode() && !visiblePopup("ReadProgressWindow") && !visiblePopup("AppDialog")
+                   && !ThreadManager::Instance()->isPedalBusy();
+        },
+        "the G1 Four chosen, connected and imported");
 }
 
 int Shots::connectedPedalHandle()
@@ -90,11 +140,29 @@ int Shots::connectedPedalHandle()
 
 namespace {
 QImage keptPicture;
+QJsonObject keptState;
+
+// What the picture shows, for the manifest: the model chosen, whether it is
+// connected, and the shared popups open with the message of each.
+QJsonObject stateNow()
+{
+    QJsonObject popups;
+    for (const QString &name : AppStartup::qmlSingletonNames()) {
+        QObject *popup = UiTest::singleton(name);
+        if (popup != nullptr && popup->property("visible").toBool())
+            popups.insert(name, popup->property("message").toString());
+    }
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    return QJsonObject{{"model", int(globals->currentDeviceIndex())},
+                       {"connected", globals->isDeviceConnected()},
+                       {"popups", popups}};
 }
+} // namespace
 
 void Shots::keepPicture(const QImage &picture)
 {
     keptPicture = picture;
+    keptState = stateNow();
 }
 
 QImage Shots::takeKeptPicture()
@@ -109,23 +177,50 @@ void Shots::setProperties(const QString &singletonOrObjectName, const QVariantMa
     QObject *object = UiTest::singleton(singletonOrObjectName);
     if (object == nullptr)
         object = UiTest::find(singletonOrObjectName);
-    if (object == nullptr)
+    if (!require(object != nullptr, QStringLiteral("no object %1").arg(singletonOrObjectName)))
         return;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        object->setProperty(it.key().toLatin1().constData(), it.value());
+        require(object->setProperty(it.key().toLatin1().constData(), it.value()),
+                QStringLiteral("%1 has no property %2").arg(singletonOrObjectName, it.key()));
 }
 
 void Shots::scrollTo(const QString &objectName)
 {
-    UiTest::scrollIntoView(UiTest::item(objectName));
+    require(UiTest::scrollIntoView(UiTest::item(objectName)), QStringLiteral("%1 not scrolled into view").arg(objectName));
 }
 
-void Shots::waitUntil(const std::function<bool()> &done, int timeoutMs)
+bool Shots::waitUntil(const std::function<bool()> &done, const QString &what, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
+    while (!done()) {
+        if (clock.elapsed() >= timeoutMs) {
+            fail(QStringLiteral("not reached in %1 s: %2").arg(timeoutMs / 1000.0).arg(what));
+            return false;
+        }
         QTest::qWait(50);
+    }
+    return true;
+}
+
+bool Shots::waitForMessage(const QString &popup, const QString &message)
+{
+    QObject *object = UiTest::singleton(popup);
+    if (!require(object != nullptr, QStringLiteral("no popup %1").arg(popup)))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!object->property("opened").toBool() || !object->property("message").toString().startsWith(message)) {
+        if (clock.elapsed() >= 20000) {
+            fail(QStringLiteral("%1 does not show \"%2\" (%3 \"%4\")")
+                     .arg(popup, message, object->property("opened").toBool() ? "it shows" : "closed, its message",
+                          object->property("message").toString()));
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    UiTest::waitForFrame();
+    return true;
 }
 
 namespace {
@@ -160,6 +255,32 @@ QJsonObject probeOf(const Shot &shot)
     return QJsonObject{{"item", shot.probeItem}, {"role", shot.probeRole}, {"color", color.name()},
                        {"x", int(rect.x())}, {"y", int(rect.y())},
                        {"width", int(rect.width())}, {"height", int(rect.height())}};
+}
+
+// Brings the shot on screen from the G1 Four connected and writes its
+// picture and, into `state`, what it shows; the reason it does not show what
+// it is named, or empty.
+QString takePicture(const Shot &shot, const QString &path, QJsonObject &state)
+{
+    Shots::takeFailure();
+    Shots::withTheG1Four();
+    shot.show();
+    if (!shot.probeItem.isEmpty()) {
+        QQuickItem *probe = UiTest::item(shot.probeItem);
+        Shots::require(probe != nullptr && probe->isVisible(), QStringLiteral("no visible item \"%1\"").arg(shot.probeItem));
+    }
+    QImage picture = Shots::takeKeptPicture();
+    state = keptState;
+    if (picture.isNull()) {
+        picture = UiTest::grabWindow();
+        state = stateNow();
+    }
+    const QString why = Shots::takeFailure();
+    if (!why.isEmpty())
+        return why;
+    if (picture.isNull() || !picture.save(path))
+        return QStringLiteral("not written");
+    return QString();
 }
 
 // The debug build's pictures: the tool once more, started as such a build,
@@ -242,22 +363,26 @@ int main(int argc, char *argv[])
         for (const Shot &shot : Shots::all()) {
             if (shot.debugBuild != debugBuild || (parser.isSet("only") && !shot.name.contains(parser.value("only"))))
                 continue;
-            shot.show();
-            QImage picture = Shots::takeKeptPicture();
-            if (picture.isNull())
-                picture = UiTest::grabWindow();
             const QString file = language == "en" ? QStringLiteral("%1-%2.png").arg(shot.name, theme)
                                                   : QStringLiteral("%1-%2-%3.png").arg(shot.name, language, theme);
-            if (picture.isNull() || !picture.save(out + "/" + file)) {
-                std::fprintf(stderr, "screenshots: %s not written\n", qPrintable(file));
+            QJsonObject state;
+            const QString why = takePicture(shot, out + "/" + file, state);
+            if (!why.isEmpty()) {
+                std::fprintf(stderr, "screenshots: %s: %s\n", qPrintable(file), qPrintable(why));
                 ++failed;
+            } else {
+                pictures.append(QJsonObject{{"file", file}, {"name", shot.name}, {"theme", theme},
+                                            {"language", language}, {"probe", probeOf(shot)}, {"state", state}});
             }
-            pictures.append(QJsonObject{{"file", file}, {"name", shot.name}, {"theme", theme},
-                                        {"language", language}, {"probe", probeOf(shot)}});
             if (shot.after)
                 shot.after();
             UiTest::closeAllPopups();
             Shots::showFrame("sideButtonEffects", 0);
+            const QString afterwards = Shots::takeFailure();
+            if (!afterwards.isEmpty()) {
+                std::fprintf(stderr, "screenshots: %s: after the picture: %s\n", qPrintable(file), qPrintable(afterwards));
+                ++failed;
+            }
             std::printf("%s\n", qPrintable(file));
         }
     }

@@ -1,8 +1,10 @@
 #include "shots.h"
 
 #include "appglobalvaribles.h"
+#include "customeffectmanager.h"
 #include "demoeffects.h"
 #include "devicemanager.h"
+#include "effecticonmodel.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "emulatedpedal.h"
@@ -25,9 +27,7 @@ void resetEffects()
 void showEffects(int view)
 {
     resetEffects();
-    Shots::connectPedal(DeviceManager::G1_Four);
-    Shots::setGlobal("currentDeviceIndex", int(DeviceManager::G1_Four));
-    Shots::setGlobal("isNormalMode", true);
+    Shots::withTheG1Four();
     EffectManager *manager = EffectManager::Instance();
     EffectModel *model = manager->effectModel();
     manager->clearEffectList(2, EffectManager::UndefinedAction);
@@ -70,10 +70,7 @@ void withTheG1FourImported()
     globals->setEffectListEditedGen1(false);
     globals->setEffectListEditedGen2(false);
     globals->setCurrentEffectListEdited(false);
-    Shots::connectPedal(DeviceManager::G1_Four);
-    Shots::waitUntil([globals] {
-        return globals->currentDeviceIndex() == DeviceManager::G1_Four && globals->isNormalMode() && !pedalBusy();
-    });
+    Shots::withTheG1Four();
 }
 
 // What the pedal holds, read as the user does it: the shortcut imports at
@@ -86,7 +83,7 @@ void importFromThePedal()
     QObject::connect(ThreadManager::Instance(), &ThreadManager::readProgressSignal, &context,
                      [&completed](const QString &, float value) { completed = completed || value >= 100; });
     UiTest::keyClick(Qt::Key_R, Qt::ControlModifier);
-    Shots::waitUntil([&completed] { return completed && !pedalBusy(); });
+    Shots::waitUntil([&completed] { return completed && !pedalBusy(); }, "the import from the pedal ended");
 }
 
 void showFirstLook(int view)
@@ -119,15 +116,22 @@ void showFirstLook(int view)
     Shots::showFrame("sideButtonEffects", 0);
 }
 
+// The program knowing what the pedal holds again, after a picture made up
+// what it knows of it: a later write would otherwise act on that.
+void importAgain()
+{
+    resetEffects();
+    importFromThePedal();
+    resetEffects();
+}
+
 // The pedal as it comes from the factory again, and the program knowing it.
 void leaveFirstLook()
 {
     std::shared_ptr<EmulatedPedal> pedal = connectedPedal();
     pedal->clearFiles();
     pedal->seedFactoryFiles();
-    resetEffects();
-    importFromThePedal();
-    resetEffects();
+    importAgain();
 }
 
 } // namespace
@@ -150,8 +154,8 @@ QVector<Shot> Shots::all()
 {
     using Shots::chooseModel;
     using Shots::click;
-    using Shots::connectPedal;
     using Shots::openPopup;
+    using Shots::require;
     using Shots::scrollTo;
     using Shots::setGlobal;
     using Shots::setProperties;
@@ -175,12 +179,12 @@ QVector<Shot> Shots::all()
         {"effects-type-filters-none",
          [] {
              showFrame("sideButtonEffects", 0);
-             UiTest::click("typeFiltersNone");
+             click({"typeFiltersNone"});
          },
-         "viewButtonGroupByType", "primary"},
-        {"effects-table", [] { showEffects(2); }, "viewButtonTable", "primary"},
-        {"effects-flow", [] { showEffects(1); }, "viewButtonFlow", "primary"},
-        {"effects-grouped", [] { showEffects(0); }, "viewButtonGroupByType", "primary"},
+         "viewButtonGroupByType", "primary", false, resetEffects},
+        {"effects-table", [] { showEffects(2); }, "viewButtonTable", "primary", false, importAgain},
+        {"effects-flow", [] { showEffects(1); }, "viewButtonFlow", "primary", false, importAgain},
+        {"effects-grouped", [] { showEffects(0); }, "viewButtonGroupByType", "primary", false, importAgain},
         // The model's picture in the text colour, the controls to hold in the accent colour.
         {"frame-firmware",
          [] {
@@ -203,8 +207,7 @@ QVector<Shot> Shots::all()
         // The developer frames, reached as a debug build offers them.
         {"frame-experimental",
          [] {
-             connectPedal(DeviceManager::G1_Four);
-             chooseModel(DeviceManager::G1_Four);
+             Shots::withTheG1Four();
              showFrame("sideButtonExperimental", 2);
              click({"experimentalEraseButton", "experimentalOpenPortButton", "experimentalFsSizeButton",
                     "experimentalFileListButton", "experimentalClosePortButton"});
@@ -219,6 +222,7 @@ QVector<Shot> Shots::all()
              type("customOffsetInput", "0x90");
              click({"customSetButton"});
              showFrame("sideButtonCustomEffects", 3);
+             require(CustomEffectManager::Instance()->iconLength() > 0, "no icon read from the first effect's file");
          },
          "customEffectCardIcon0", "onSurface", true},
         {"frame-custom-effects-second-generation",
@@ -227,6 +231,8 @@ QVector<Shot> Shots::all()
              showFrame("sideButtonCustomEffects", 3);
              click({"customEffectCard0", "customFind23x32Button"});
              showFrame("sideButtonCustomEffects", 3);
+             const EffectIconModel *icon = CustomEffectManager::Instance()->effectIconModel();
+             require(icon->width() == 23 && icon->height() == 32, "no 23 x 32 icon found in the first effect's file");
          },
          "customEffectCardIcon0", "onSurface", true},
         {"frame-settings",
@@ -306,13 +312,12 @@ QVector<Shot> Shots::all()
          "appDialogIcon", "primary"},
         {"popup-devicemode-update",
          [] {
-             setGlobal("currentDeviceIndex", int(DeviceManager::G1_Four));
              openPopup("DeviceModeDialog", {{"isFWUpdateMode", true}});
          },
          "deviceModeDialogImage", "onSurface"},
         {"popup-devicemode-normal",
          [] {
-             setGlobal("currentDeviceIndex", int(DeviceManager::G3n));
+             chooseModel(DeviceManager::G3n);
              openPopup("DeviceModeDialog", {{"isFWUpdateMode", false}});
          },
          "deviceModeDialogImage", "onSurface"},
@@ -325,9 +330,9 @@ QVector<Shot> Shots::all()
         {"popup-write-double-progress",
          [] {
              openPopup("WriteDoubleProgressWindow",
-                       {{"messageTop", text("EffectsWriter", "Total progress: %1 of %2").arg(2).arg(5)}, {"valueTop", 0.4},
-                        {"messageBottom", text("EffectsWriter", "Writing file: %1").arg("BIGMUFF.ZD2")},
-                        {"valueBottom", 0.7}, {"closeEnabled", false}});
+                       {{"messageTop", text("EffectsWriter", "Writing file: %1").arg("BIGMUFF.ZD2")}, {"valueTop", 0.7},
+                        {"messageBottom", text("EffectsWriter", "Total progress: %1 of %2").arg(2).arg(5)},
+                        {"valueBottom", 0.4}, {"closeEnabled", false}});
          },
          "", ""},
         {"popup-read-progress",

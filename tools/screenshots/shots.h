@@ -21,18 +21,26 @@ struct Shot {
     std::function<void()> after = nullptr;
 };
 
-// Helpers for the entries.
+// Helpers for the entries. A step that does not reach its state says so
+// through fail(): the tool then names the picture and ends with an error.
 namespace Shots {
+// Records why the current picture does not show what it is named (the first reason counts).
+void fail(const QString &why);
+// fail(why) unless `ok`; returns `ok`.
+bool require(bool ok, const QString &why);
+// The reason recorded since the last call, emptied.
+QString takeFailure();
 // Shows a frame by the side-bar button that leads to it (or, for the frames
-// whose button is hidden in this build, by its index).
+// whose button is hidden in this build, by its index); fails when another
+// frame shows or a shared popup is in the way.
 void showFrame(const QString &sideButton, int frameIndex);
 // Sets the fields of a shared popup and opens it.
 void openPopup(const QString &singleton, const QVariantMap &fields);
-// Sets a property of AppGlobalVaribles (the model chosen, release notes, ...).
+// Sets a property of AppGlobalVaribles (release notes, ...).
 void setGlobal(const char *name, const QVariant &value);
-// Plugs an emulated pedal in (once) and waits until the window shows it
-// connected and its effects have been imported.
-void connectPedal(int model);
+// The emulated G1 Four plugged in (once), chosen with the model chooser and imported, its
+// list left unsaved where the import asks: the state most pictures start from.
+void withTheG1Four();
 // Chooses a model in the top tool bar.
 void chooseModel(int model);
 // Clicks the named controls one after another.
@@ -50,9 +58,11 @@ QImage takeKeptPicture();
 void setProperties(const QString &singletonOrObjectName, const QVariantMap &values);
 // Scrolls the frame that holds the named item until the item is in view.
 void scrollTo(const QString &objectName);
-// Processes events until the state is reached (or the time is up: the
-// picture then shows what was reached).
-void waitUntil(const std::function<bool()> &done, int timeoutMs = 20000);
+// Processes events until the state is reached; fails with `what` when the time is up.
+bool waitUntil(const std::function<bool()> &done, const QString &what, int timeoutMs = 20000);
+// Waits until the shared popup is open and shows `message` (its start, where
+// the popup adds details after it).
+bool waitForMessage(const QString &popup, const QString &message);
 
 // The table of pictures (shots.cpp), and the effects tool bar's (effectsshots.cpp).
 QVector<Shot> all();

@@ -24,6 +24,7 @@ private slots:
     void stopDuringAScanServesItsHandOver();
     void reportsServedInAStopOrJobStartNothing();
     void endDuringAScanEndsTheThread();
+    void endGivesUpOnAScanHeldUpInTheLibrary();
 
 private:
     Device *g1Four() const { return DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four); }
@@ -206,6 +207,29 @@ void TestDeviceSearchThread::endDuringAScanEndsTheThread()
     clock.start();
     threads->stopDeviceSearch();
     QVERIFY(clock.elapsed() < 100);
+}
+
+// A scan stuck in a call of the MIDI library that does not return must not
+// keep the program from ending: the end gives up on it and returns.
+void TestDeviceSearchThread::endGivesUpOnAScanHeldUpInTheLibrary()
+{
+    ThreadManager *threads = ThreadManager::Instance();
+    FakeBus &bus = FakeBus::instance();
+    bus.plug({m_pedal});
+    bus.holdPolls(true);
+    threads->startDeviceSearch(); // the thread ended by the test before runs again
+    QTRY_VERIFY_WITH_TIMEOUT(bus.m_held.load() > 0, 10000);
+
+    threads->endDeviceSearch();
+    const bool returnedWhileHeld = bus.m_held.load() > 0;
+    bus.holdPolls(false);
+    QVERIFY(returnedWhileHeld);
+    QVERIFY(!threads->isPedalBusy());
+    // Once the call returns, the scan ends without asking anything more.
+    QTRY_COMPARE_WITH_TIMEOUT(bus.m_held.load(), 0, 10000);
+    const int afterEnd = bus.identityRequests;
+    idle(1700);
+    QCOMPARE(bus.identityRequests.load(), afterEnd);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSearchThread)

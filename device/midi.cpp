@@ -230,6 +230,7 @@ bool Midi::openDevicePort(unsigned inPort, unsigned outPort)
 
 bool Midi::openDevicePort(unsigned inPort, unsigned outPort, const QString &inName, const QString &outName)
 {
+    m_pairGone = false;
     for (int attempt = 0; attempt < openAttempts && !m_waitsCancelled; ++attempt) {
         QString error;
         // A port that opened in an earlier attempt stays open; only the other is retried.
@@ -240,6 +241,9 @@ bool Midi::openDevicePort(unsigned inPort, unsigned outPort, const QString &inNa
         if (error.isEmpty())
             error = QStringLiteral("port did not open");
         log("Open midi port error: " + error);
+        // Unplugged since it was listed: not the interface's fault, and not to be waited for.
+        if (m_pairGone)
+            return false;
         QThread::msleep(openRetryMs);
     }
     m_portFailed = true;
@@ -262,6 +266,7 @@ bool Midi::openPortNamed(bool input, unsigned hint, const QString &name, QString
             index = names.indexOf(name);
         if (index < 0) {
             *error = QStringLiteral("port no longer listed: ") + name;
+            m_pairGone = true;
             return false;
         }
     }
@@ -1323,7 +1328,8 @@ void Midi::searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs)
         const bool known = number != DeviceManager::UnknownDevice && number >= 0 && number < counts.size();
         if (known)
             counts[number] += 1;
-        if (pairs)
+        // Gone by the time it was opened: as if this scan had not listed it.
+        if (pairs && !m_pairGone)
             pairs->append(PairScan{inputs.at(int(pair.first)), known ? number : int(DeviceManager::UnknownDevice)});
     }
 }

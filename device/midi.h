@@ -338,6 +338,8 @@ private:
 
     std::unique_ptr<MidiPort> m_port;
     bool m_portFailed = false;
+    // The last pair opened had a port that was no longer listed.
+    bool m_pairGone = false;
     std::atomic<bool> m_waitsCancelled{false};
     mutable Target m_target;
     bool m_changedPedal = false;

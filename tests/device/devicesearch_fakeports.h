@@ -127,6 +127,7 @@ public:
     void holdPolls(bool hold) { m_hold = hold; }
     void waitWhileHeld()
     {
+        ++polls;
         if (!m_hold)
             return;
         ++m_held;
@@ -135,6 +136,7 @@ public:
         --m_held;
     }
     std::atomic<int> m_held{0};
+    std::atomic<int> polls{0};
 
     std::atomic<int> identityRequests{0};
 

@@ -15,6 +15,7 @@
 #include "midiport.h"
 #include "pedalprofile.h"
 #include "pedalstatestore.h"
+#include "privatejackserver.h"
 #include "startupresources.h"
 #include "threadmanager.h"
 
@@ -56,16 +57,9 @@ private:
     // Available rows whose current file has at most maxBytes.
     QList<int> smallRows(int count, uint maxBytes) const;
 
-    bool serverRunning() const
-    {
-        QProcess wait;
-        wait.start(QStringLiteral("jack_wait"), {QStringLiteral("-c")});
-        return wait.waitForFinished(3000) && wait.readAllStandardOutput().trimmed() == "running";
-    }
-
     bool waitForPedal(const QByteArray &word, int ms);
 
-    QProcess m_jackd;
+    PrivateJackServer m_jack;
     QProcess m_pedal;
     QByteArray m_seen;
     QTemporaryDir m_state;
@@ -75,23 +69,13 @@ void TestEffectsWriterJack::initTestCase()
 {
     const QString emulator = QStringLiteral(PV_BINARY_DIR "/tools/emulator/pedal-emulator");
     QVERIFY2(QFile::exists(emulator), "pedal-emulator is not built");
-    if (QStandardPaths::findExecutable("jackd").isEmpty() || QStandardPaths::findExecutable("jack_wait").isEmpty())
+    if (!PrivateJackServer::isInstalled())
         QSKIP("jackd2 is not installed (scripts/install-deps.sh installs it)");
     QVERIFY(m_state.isValid());
     QVERIFY(StartupResources::registerDataBundles(AppGlobalVaribles::Instance()).isEmpty());
-    // A server of our own, shared with no other test; synchronous, so large
-    // messages are not dropped on a busy machine.
-    qputenv("JACK_DEFAULT_SERVER", QByteArray("pv-writer-") + QByteArray::number(QCoreApplication::applicationPid()));
-    qputenv("JACK_NO_START_SERVER", "1");
     MidiPort::resetFactory();
-    m_jackd.setProcessChannelMode(QProcess::MergedChannels);
-    m_jackd.start(QStringLiteral("jackd"), {"-S", "-d", "dummy", "-r", "48000", "-p", "256"});
-    QVERIFY(m_jackd.waitForStarted(5000));
-    QElapsedTimer timer;
-    timer.start();
-    while (!serverRunning() && timer.elapsed() < 10000)
-        QTest::qWait(100);
-    QVERIFY2(serverRunning(), m_jackd.readAll().constData());
+    const QString failed = m_jack.start("pv-writer-");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void TestEffectsWriterJack::startPedal(const QString &state, const QStringList &options)
@@ -157,13 +141,12 @@ QList<int> TestEffectsWriterJack::smallRows(int count, uint maxBytes) const
 
 void TestEffectsWriterJack::cleanupTestCase()
 {
-    for (QProcess *process : {&m_pedal, &m_jackd}) {
-        if (process->state() != QProcess::Running)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(5000))
-            process->kill();
+    if (m_pedal.state() == QProcess::Running) {
+        m_pedal.terminate();
+        if (!m_pedal.waitForFinished(5000))
+            m_pedal.kill();
     }
+    m_jack.stop();
 }
 
 void TestEffectsWriterJack::normalModeWriteOverJack()

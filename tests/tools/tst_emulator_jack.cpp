@@ -8,6 +8,7 @@
 #include "devicesearch.h"
 #include "midi.h"
 #include "midiport.h"
+#include "privatejackserver.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -24,19 +25,11 @@ class TestEmulatorJack : public QObject
     Q_OBJECT
 
 private:
-    QProcess m_jackd;
+    PrivateJackServer m_jack;
     QTemporaryDir m_states;
     QString m_emulator;
     std::vector<std::unique_ptr<QProcess>> m_running; // emulators of the test that runs
     QByteArray m_transcript; // what the emulators printed, shown when a test fails
-
-    bool serverRunning() const
-    {
-        QProcess wait;
-        wait.start(QStringLiteral("jack_wait"), {QStringLiteral("-c")});
-        // Its exit code says nothing; its one line does.
-        return wait.waitForFinished(3000) && wait.readAllStandardOutput().trimmed() == "running";
-    }
 
     static QByteArray jackPorts()
     {
@@ -117,7 +110,7 @@ private slots:
             m_transcript += "\nports now:\n" + jackPorts();
         }
         if (QTest::currentTestFailed())
-            qWarning().noquote() << "emulator transcript:\n" << m_transcript << "\njackd:\n" << m_jackd.readAll();
+            qWarning().noquote() << "emulator transcript:\n" << m_transcript << "\njackd:\n" << m_jack.output();
     }
     void identifyReadAndUpload();
     void stateSurvivesARestart();
@@ -131,32 +124,17 @@ void TestEmulatorJack::initTestCase()
 {
     m_emulator = QStringLiteral(PV_BINARY_DIR "/tools/emulator/pedal-emulator");
     QVERIFY2(QFile::exists(m_emulator), "pedal-emulator is not built");
-    if (QStandardPaths::findExecutable("jackd").isEmpty() || QStandardPaths::findExecutable("jack_wait").isEmpty())
+    if (!PrivateJackServer::isInstalled())
         QSKIP("jackd2 is not installed (scripts/install-deps.sh installs it)");
     QVERIFY(m_states.isValid());
-    // A server of our own, which no other test or user session shares. Synchronous
-    // mode (-S): measured here, the default asynchronous mode loses about one
-    // large MIDI message in a thousand when the machine is busy.
-    qputenv("JACK_DEFAULT_SERVER", QByteArray("pv-e2e-") + QByteArray::number(QCoreApplication::applicationPid()));
-    qputenv("JACK_NO_START_SERVER", "1");
     MidiPort::resetFactory();
-    m_jackd.setProcessChannelMode(QProcess::MergedChannels);
-    m_jackd.start(QStringLiteral("jackd"), {"-S", "-d", "dummy", "-r", "48000", "-p", "256"});
-    QVERIFY(m_jackd.waitForStarted(5000));
-    QElapsedTimer t;
-    t.start();
-    while (!serverRunning() && t.elapsed() < 10000)
-        QTest::qWait(100);
-    QVERIFY2(serverRunning(), m_jackd.readAll().constData());
+    const QString failed = m_jack.start("pv-e2e-");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void TestEmulatorJack::cleanupTestCase()
 {
-    if (m_jackd.state() == QProcess::Running) {
-        m_jackd.terminate(); // by its process id
-        if (!m_jackd.waitForFinished(5000))
-            m_jackd.kill();
-    }
+    m_jack.stop();
 }
 
 void TestEmulatorJack::identifyReadAndUpload()

@@ -26,6 +26,7 @@ void DeviceSearch::log(const QString &message)
 void DeviceSearch::start()
 {
     log(QStringLiteral("DeviceSearch::start"));
+    m_midi.setWaitsCancelled(false);
     if (m_searchTimer == nullptr) {
         // Created here, not in the constructor, so that it lives on the search thread.
         m_searchTimer = new QTimer;
@@ -37,6 +38,11 @@ void DeviceSearch::start()
         m_missedScans.fill(0);
     }
     m_searchTimer->start();
+}
+
+void DeviceSearch::cancelScans()
+{
+    m_midi.setWaitsCancelled(true);
 }
 
 void DeviceSearch::stop()
@@ -60,12 +66,29 @@ QStringList DeviceSearch::takeMissedPorts(int device, const QStringList &foundPo
     return taken;
 }
 
+bool DeviceSearch::hasNewPort(int device, const QStringList &foundPorts) const
+{
+    QStringList known = m_ports.at(device);
+    for (const QString &port : foundPorts) {
+        if (!known.removeOne(port))
+            return true;
+    }
+    return false;
+}
+
 void DeviceSearch::searchDevice()
 {
     m_currentCounts.fill(0);
     log(QStringLiteral("\n ----- search for midi devices"));
+    if (m_renewPort) {
+        // A failed interface (a client the sound server refused, a port that
+        // would not open) may stay failed: this scan gets new ones.
+        log(QStringLiteral("MIDI ports made afresh after a port error"));
+        m_midi.renewPort();
+    }
     QVector<Midi::PairScan> pairs;
     m_midi.searchZoomDevices(m_currentCounts, &pairs);
+    m_renewPort = m_midi.takePortFailure();
     QVector<QStringList> foundPorts(DeviceManager::DeviceCount);
     QStringList unidentifiedPorts;
     for (const Midi::PairScan &pair : pairs) {
@@ -90,11 +113,13 @@ void DeviceSearch::searchDevice()
         } else {
             m_missedScans[n] = 0;
         }
+        // Its old ports gone and others there: plugged in again between two scans.
+        const bool replugged = current > 0 && current == previous && hasNewPort(n, ports);
         m_ports[n] = ports;
-        if (current == previous)
+        if (current == previous && !replugged)
             continue;
         // A second pedal of a model counts as a new connection; losing one of two does not.
-        if (current > previous) {
+        if (current > previous || replugged) {
             log(QStringLiteral("signal - device connected"));
             emit deviceConnected(DeviceManager::DeviceNumber(n));
         } else if (current == 0) {

@@ -12,7 +12,10 @@ class QTimer;
 // each model whose pedal count rose (connected) or fell to zero (disconnected).
 // A pedal whose ports are still there but that gives no reply identifying it
 // (none, one too short, another message) keeps its place for a few scans
-// before it counts as gone.
+// before it counts as gone. A pedal found on ports the model's pedals were not
+// on at the last scan (the old ones gone, e.g. a re-plug under a new port
+// name) is a new connection too. After a port error the ports are made afresh
+// at the next scan.
 class DeviceSearch : public QObject
 {
     Q_OBJECT
@@ -20,6 +23,10 @@ class DeviceSearch : public QObject
 public:
     explicit DeviceSearch(QObject *parent = nullptr);
     ~DeviceSearch() override;
+
+    // From any thread, when the program is to end: a scan under way stops
+    // waiting for replies and ends early, and so do the scans up to the next start().
+    void cancelScans();
 
 public slots:
     void start();
@@ -45,6 +52,8 @@ private:
     // The ports of the model's pedals that this scan missed but that are still
     // there, only not identified; takes them out of `unidentifiedPorts`.
     QStringList takeMissedPorts(int device, const QStringList &foundPorts, QStringList &unidentifiedPorts) const;
+    // True when one of the ports is not among the model's ports of the last scan.
+    bool hasNewPort(int device, const QStringList &foundPorts) const;
 
     Midi m_midi;
     QTimer *m_searchTimer = nullptr;
@@ -55,4 +64,5 @@ private:
     QVector<QStringList> m_ports;
     QVector<int> m_missedScans;
     int m_searchInterval = 1500;
+    bool m_renewPort = false;
 };

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <deque>
 #include <initializer_list>
 
@@ -59,6 +60,16 @@ std::array<quint32, 256> buildCheckSumTable()
 }
 
 const char *const portPrefix = "ZOOM";
+
+bool isZoomPort(const QString &name)
+{
+    return name.startsWith(QLatin1String(portPrefix), Qt::CaseSensitive);
+}
+
+bool hasZoomPort(const QStringList &names)
+{
+    return std::any_of(names.cbegin(), names.cend(), isZoomPort);
+}
 const int readPolls = 60;
 const unsigned long readPollMs = 30;
 const unsigned long openRetryMs = 200;
@@ -213,20 +224,74 @@ void Midi::closePorts()
 
 bool Midi::openDevicePort(unsigned inPort, unsigned outPort)
 {
-    for (int attempt = 0; attempt < openAttempts; ++attempt) {
+    return openDevicePort(inPort, outPort, QString(), QString());
+}
+
+bool Midi::openDevicePort(unsigned inPort, unsigned outPort, const QString &inName, const QString &outName)
+{
+    m_pairGone = false;
+    for (int attempt = 0; attempt < openAttempts && !m_waitsCancelled; ++attempt) {
         QString error;
         // A port that opened in an earlier attempt stays open; only the other is retried.
-        const bool inOpen = m_port->isInputOpen() || m_port->openInput(inPort, QStringLiteral("RtMidi Input"), &error);
-        const bool outOpen = inOpen
-            && (m_port->isOutputOpen() || m_port->openOutput(outPort, QStringLiteral("RtMidi Output"), &error));
+        const bool inOpen = m_port->isInputOpen() || openPortNamed(true, inPort, inName, &error);
+        const bool outOpen = inOpen && (m_port->isOutputOpen() || openPortNamed(false, outPort, outName, &error));
         if (inOpen && outOpen)
             return true;
         if (error.isEmpty())
             error = QStringLiteral("port did not open");
         log("Open midi port error: " + error);
+        // Unplugged since it was listed: not the interface's fault, and not to be waited for.
+        if (m_pairGone)
+            return false;
         QThread::msleep(openRetryMs);
     }
+    m_portFailed = true;
     return false;
+}
+
+// The library finds a port by its number in the list as it is when the port
+// opens, and that list may have changed since the caller's: our own input,
+// opened first, is listed among the outputs (JACK lists ports by their slots,
+// so it can come before the pedal's and take its number), and a device
+// plugged in or out meanwhile moves the others.
+bool Midi::openPortNamed(bool input, unsigned hint, const QString &name, QString *error)
+{
+    int index = int(hint);
+    if (!name.isEmpty()) {
+        const QStringList names = input ? m_port->inputPortNames(error) : m_port->outputPortNames(error);
+        if (!error->isEmpty())
+            return false;
+        if (names.value(index) != name)
+            index = names.indexOf(name);
+        if (index < 0) {
+            *error = QStringLiteral("port no longer listed: ") + name;
+            m_pairGone = true;
+            return false;
+        }
+    }
+    return input ? m_port->openInput(unsigned(index), QStringLiteral("RtMidi Input"), error)
+                 : m_port->openOutput(unsigned(index), QStringLiteral("RtMidi Output"), error);
+}
+
+void Midi::renewPort()
+{
+    cleanup();
+    // The old interface goes first, so that the new one's clients take the same names.
+    m_port.reset();
+    m_port = MidiPort::create();
+    init();
+}
+
+bool Midi::takePortFailure()
+{
+    const bool failed = m_portFailed;
+    m_portFailed = false;
+    return failed;
+}
+
+void Midi::setWaitsCancelled(bool cancelled)
+{
+    m_waitsCancelled = cancelled;
 }
 
 QString Midi::disconnectFromDevice()
@@ -243,10 +308,10 @@ QVector<QPair<unsigned, unsigned>> Midi::zoomPortPairs(const QStringList &inputs
     QVector<QPair<unsigned, unsigned>> pairs;
     int nextOutput = 0;
     for (int in = 0; in < inputs.size(); ++in) {
-        if (!inputs.at(in).startsWith(QLatin1String(portPrefix), Qt::CaseSensitive))
+        if (!isZoomPort(inputs.at(in)))
             continue;
         int out = nextOutput;
-        while (out < outputs.size() && !outputs.at(out).startsWith(QLatin1String(portPrefix), Qt::CaseSensitive))
+        while (out < outputs.size() && !isZoomPort(outputs.at(out)))
             ++out;
         if (out >= outputs.size())
             continue;
@@ -287,7 +352,7 @@ QString Midi::connectToDevice()
             log("identity request repeated");
         log("inPortName - " + inputs.at(int(pair.first)) + ", in port number - " + QString::number(pair.first));
         log("outPortName - " + outputs.at(int(pair.second)) + ", out port number - " + QString::number(pair.second));
-        if (!openDevicePort(pair.first, pair.second)) {
+        if (!openDevicePort(pair.first, pair.second, inputs.at(int(pair.first)), outputs.at(int(pair.second)))) {
             log("Error open device port");
             return tr("Error open device port");
         }
@@ -396,7 +461,7 @@ bool Midi::readMessage()
 
 bool Midi::pollMessage(int &pollsLeft)
 {
-    while (pollsLeft > 0) {
+    while (pollsLeft > 0 && !m_waitsCancelled) {
         --pollsLeft;
         QThread::msleep(readPollMs);
         QString error;
@@ -1237,7 +1302,13 @@ void Midi::searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs)
     if (!error.isEmpty()) {
         log("midi error - " + error);
         cleanup();
+        m_portFailed = true;
         return;
+    }
+    // A direction whose interface lost its client lists nothing, without an error.
+    if ((inputs.isEmpty() && hasZoomPort(outputs)) || (outputs.isEmpty() && hasZoomPort(inputs))) {
+        log("a pedal port listed in one direction only, nothing in the other");
+        m_portFailed = true;
     }
     log("inPortCount: " + QString::number(inputs.size()));
     log("outPortCount: " + QString::number(outputs.size()));
@@ -1251,19 +1322,20 @@ void Midi::searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs)
     for (const auto &pair : zoomPortPairs(inputs, outputs)) {
         log("ZOOM device found");
         log("inPortNumber: " + QString::number(pair.first) + ", outPortNumber: " + QString::number(pair.second));
-        const int number = checkZoomDevice(pair.first, pair.second);
+        const int number = checkZoomDevice(pair.first, pair.second, inputs.at(int(pair.first)), outputs.at(int(pair.second)));
         const bool known = number != DeviceManager::UnknownDevice && number >= 0 && number < counts.size();
         if (known)
             counts[number] += 1;
-        if (pairs)
+        // Gone by the time it was opened: as if this scan had not listed it.
+        if (pairs && !m_pairGone)
             pairs->append(PairScan{inputs.at(int(pair.first)), known ? number : int(DeviceManager::UnknownDevice)});
     }
 }
 
-int Midi::checkZoomDevice(unsigned inPort, unsigned outPort)
+int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inName, const QString &outName)
 {
     log("cheking Zoom Device");
-    if (!openDevicePort(inPort, outPort)) {
+    if (!openDevicePort(inPort, outPort, inName, outName)) {
         cleanup();
         log("device port not open\n");
         return DeviceManager::UnknownDevice;

@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -112,6 +113,18 @@ public:
     QString init();
     void cleanup();
     bool openDevicePort(unsigned inPort, unsigned outPort);
+    // The pair the caller listed under these names: each port is looked up by
+    // its name again just before it opens (see openPortNamed).
+    bool openDevicePort(unsigned inPort, unsigned outPort, const QString &inName, const QString &outName);
+    // Makes the port pair afresh from the factory: a MIDI interface that failed
+    // (a client the sound server refused stays without one) is not used again.
+    void renewPort();
+    // True once since the last call when a port could not be listed or opened,
+    // or when one direction listed a pedal's port and the other nothing at all.
+    bool takePortFailure();
+    // From any thread: while set, every wait of this link gives up at once,
+    // so a scan under way when the program is to end ends early.
+    void setWaitsCancelled(bool cancelled);
     QString disconnectFromDevice();
     QString connectToDevice();
     bool chekModelSelectedDevice();
@@ -210,7 +223,8 @@ public:
         int device = DeviceManager::UnknownDevice;
     };
     void searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs = nullptr);
-    int checkZoomDevice(unsigned inPort, unsigned outPort);
+    int checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inName = QString(),
+                        const QString &outName = QString());
 
     // The 2359-byte flash block message for 2048 data bytes at address.
     static Bytes flashBlockMessage(unsigned char deviceId, unsigned int address, const QByteArray &block);
@@ -258,6 +272,9 @@ private:
     void dropStaleMessages();
     // Polls for one message while pollsLeft lasts, counting it down.
     bool pollMessage(int &pollsLeft);
+    // Opens one direction on the port now listed under `name` (at `hint` while
+    // that still holds it; the number itself for an empty name).
+    bool openPortNamed(bool input, unsigned hint, const QString &name, QString *error);
     // Sends outMessage and waits for one reply.
     bool exchange();
     bool replyReportsFile() const;
@@ -321,6 +338,10 @@ private:
     Bytes inMessage;
 
     std::unique_ptr<MidiPort> m_port;
+    bool m_portFailed = false;
+    // The last pair opened had a port that was no longer listed.
+    bool m_pairGone = false;
+    std::atomic<bool> m_waitsCancelled{false};
     Target m_target;
     bool m_changedPedal = false;
 };

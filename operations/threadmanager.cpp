@@ -36,7 +36,18 @@ ThreadManager::ThreadManager(QObject *parent)
     connect(QuitGuard::Instance(), &QuitGuard::endingChanged, this, [this]() {
         if (QuitGuard::Instance()->isEnding())
             emit stopDeviceSearchThreadSignal();
+        cancelScansOnQuit();
     });
+    // A quit kept while a stop of the search waits for a scan: the scan gives
+    // up its reply waits, so the stop and the quit are not held up by it.
+    connect(QuitGuard::Instance(), &QuitGuard::pendingChanged, this, &ThreadManager::cancelScansOnQuit);
+}
+
+void ThreadManager::cancelScansOnQuit()
+{
+    const QuitGuard *guard = QuitGuard::Instance();
+    if (m_deviceSearch != nullptr && (guard->isEnding() || guard->isPending()))
+        m_deviceSearch->cancelScans();
 }
 
 // ---------------------------------------------------------------------------
@@ -84,8 +95,21 @@ void ThreadManager::stopDeviceSearch()
 
 void ThreadManager::endDeviceSearch()
 {
-    stopDeviceSearch();
-    JobRelease::waitForThread(m_deviceSearchThread);
+    if (m_deviceSearchThread == nullptr || !m_deviceSearchThread->isRunning())
+        return;
+    // A scan under way gives up its reply waits; the stop is queued behind it.
+    m_deviceSearch->cancelScans();
+    emit stopDeviceSearchThreadSignal();
+    ++m_searchStopsWaiting;
+    updatePedalBusy();
+    // A scan held up inside the MIDI library must not keep the program from
+    // ending: the thread is left to the end of the process.
+    if (!JobRelease::waitForThread(m_deviceSearchThread, endSearchTimeoutMs))
+        Logger::Instance()->writeDebugLog(
+            QStringLiteral("The pedal search did not end within %1 s; the program ends without it")
+                .arg(endSearchTimeoutMs / 1000));
+    --m_searchStopsWaiting;
+    updatePedalBusy();
 }
 
 // ---------------------------------------------------------------------------

@@ -31,8 +31,10 @@ public:
     // pedal job runs is ignored: whoever stopped it starts it again when done.
     Q_INVOKABLE void startDeviceSearch();
     Q_INVOKABLE void stopDeviceSearch();
-    // At shutdown, after the event loop: stops the search and ends its thread.
+    // At shutdown, after the event loop: stops the search and ends its thread,
+    // waiting for a scan under way at most endSearchTimeoutMs.
     void endDeviceSearch();
+    static constexpr int endSearchTimeoutMs = 5000;
 
     // Pedal jobs: each runs a fresh worker on a thread of its own and returns
     // its result text; one pedal job at a time: a second one, or one asked for
@@ -125,6 +127,7 @@ private:
     void clearFsWriter();
     void clearFwWriter();
     void updatePedalBusy();
+    void cancelScansOnQuit();
 
     // Update jobs
     void checkingResult(QString checkingResult, QString url);

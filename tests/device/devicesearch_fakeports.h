@@ -9,6 +9,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 #include <QStringList>
 #include <QVector>
 
@@ -98,9 +99,52 @@ public:
         return {};
     }
 
+    // The program's own input, while open, listed ahead of the outputs (as
+    // JACK may list it, by its slot); what is sent to it comes back to it.
+    void setOwnInputListedFirst(bool first) { m_ownInputFirst = first; }
+    bool ownInputListedFirst() const { return m_ownInputFirst; }
+
+    // The next `count` port objects made have a direction that failed for
+    // good, as a library interface whose client the server refused.
+    enum class Broken { Nothing, InputLists, OutputLists, InputOpens };
+    void breakNextPorts(Broken broken, int count = 1)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_broken = broken;
+        m_brokenLeft = count;
+    }
+    Broken takeBroken()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_brokenLeft <= 0)
+            return Broken::Nothing;
+        --m_brokenLeft;
+        return m_broken;
+    }
+
+    // While held, a poll of an open input does not return (a call stuck in
+    // the library), for at most 30 s.
+    void holdPolls(bool hold) { m_hold = hold; }
+    void waitWhileHeld()
+    {
+        ++polls;
+        if (!m_hold)
+            return;
+        ++m_held;
+        for (int i = 0; i < 3000 && m_hold; ++i)
+            QThread::msleep(10);
+        --m_held;
+    }
+    std::atomic<int> m_held{0};
+    std::atomic<int> polls{0};
+
     std::atomic<int> identityRequests{0};
 
 private:
+    std::atomic<bool> m_ownInputFirst{false};
+    std::atomic<bool> m_hold{false};
+    Broken m_broken = Broken::Nothing;
+    int m_brokenLeft = 0;
     QMutex m_mutex;
     QVector<FakePedal> m_pedals;
     QStringList m_otherPorts;
@@ -113,20 +157,35 @@ public:
     static void install() { MidiPort::setFactory([] { return std::unique_ptr<MidiPort>(new FakeMidiPort); }); }
 
     void ignoreTypes(bool, bool, bool, QString *) override {}
-    QStringList inputPortNames(QString *error) override { return FakeBus::instance().portNames(error); }
-    QStringList outputPortNames(QString *error) override { return FakeBus::instance().portNames(error); }
-    bool openInput(unsigned index, const QString &, QString *) override
+    QStringList inputPortNames(QString *error) override
     {
+        return m_broken == FakeBus::Broken::InputLists ? QStringList() : FakeBus::instance().portNames(error);
+    }
+    QStringList outputPortNames(QString *error) override
+    {
+        if (m_broken == FakeBus::Broken::OutputLists)
+            return {};
+        QStringList names = FakeBus::instance().portNames(error);
+        if (ownInputFirst())
+            names.prepend(QStringLiteral("RtMidi Input Client:RtMidi Input"));
+        return names;
+    }
+    bool openInput(unsigned index, const QString &, QString *error) override
+    {
+        if (m_broken == FakeBus::Broken::InputOpens) {
+            *error = QStringLiteral("MidiInJack::openPort: JACK error creating port");
+            return false;
+        }
         m_in = int(index);
         return true;
     }
     bool openOutput(unsigned index, const QString &, QString *) override
     {
-        m_out = int(index);
+        m_out = !ownInputFirst() ? int(index) : index == 0 ? ownInput : int(index) - 1;
         return true;
     }
     bool isInputOpen() const override { return m_in >= 0; }
-    bool isOutputOpen() const override { return m_out >= 0; }
+    bool isOutputOpen() const override { return m_out != -1; }
     void closeInput(QString *) override
     {
         m_in = -1;
@@ -135,6 +194,8 @@ public:
     void closeOutput(QString *) override { m_out = -1; }
     void send(const std::vector<unsigned char> &message, QString *) override
     {
+        if (m_out == ownInput && m_in >= 0)
+            m_queue.push_back(message);
         if (m_out < 0 || m_in != m_out)
             return;
         for (auto &reply : FakeBus::instance().answer(unsigned(m_out), message))
@@ -143,6 +204,7 @@ public:
     void poll(std::vector<unsigned char> *message, QString *) override
     {
         message->clear();
+        FakeBus::instance().waitWhileHeld();
         if (m_queue.empty())
             return;
         *message = m_queue.front();
@@ -150,6 +212,10 @@ public:
     }
 
 private:
+    static constexpr int ownInput = -2;
+    bool ownInputFirst() const { return m_in >= 0 && FakeBus::instance().ownInputListedFirst(); }
+
+    const FakeBus::Broken m_broken = FakeBus::instance().takeBroken();
     int m_in = -1;
     int m_out = -1;
     std::deque<std::vector<unsigned char>> m_queue;

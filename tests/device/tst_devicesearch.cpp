@@ -20,6 +20,7 @@ struct Step
     bool normalMode = false;
     QStringList otherPorts;
     QString listError;
+    bool ownInputFirst = false; // our own input, once open, listed ahead of the outputs
 };
 
 using Steps = QVector<Step>;
@@ -62,6 +63,8 @@ private slots:
     void initTestCase();
     void reports_data();
     void reports();
+    void portFailuresAreRetried_data();
+    void portFailuresAreRetried();
     void emulatedPedals();
     void emulatedPedalMissesReplies_data();
     void emulatedPedalMissesReplies();
@@ -143,6 +146,22 @@ void TestDeviceSearch::reports_data()
     QTest::newRow("an unknown model's reply for a scan")
         << Steps{scan({g1Four}, "+9"), scan({unknownSub}, ""), scan({g1Four}, "")};
 
+    // Its old ports gone at this scan and others there (a re-plug between two
+    // scans under another name, as a new ALSA client number or a JACK client
+    // whose old self was not yet gone gives): a new connection.
+    FakePedal renamed = g1Four;
+    renamed.portName = QStringLiteral("ZOOM G Series-01");
+    QTest::newRow("back under another port name between two scans")
+        << Steps{scan({g1Four}, "+9"), scan({renamed}, "+9"), scan({renamed}, ""), scan({g1Four}, "+9")};
+    QTest::newRow("one of two back under another port name")
+        << Steps{scan({g1Four, g1Four}, "+9"), scan({g1Four, renamed}, "+9"), scan({g1Four, renamed}, "")};
+
+    // Over JACK our own input, opened first, may come first in the list of
+    // outputs: a pair opened by the numbers of the scan's listing talks to itself.
+    Step ownFirst = scan({g1Four}, "+9");
+    ownFirst.ownInputFirst = true;
+    QTest::newRow("our own input listed ahead of the pedal's") << Steps{ownFirst, scan({}, "-9"), ownFirst};
+
     Step broken = scan({g1Four}, "-9");
     broken.listError = QStringLiteral("MIDI system lost");
     QTest::newRow("MIDI error ends the scan with what it found")
@@ -159,6 +178,7 @@ void TestDeviceSearch::reports()
     for (int i = 0; i < steps.size(); ++i) {
         const Step &step = steps.at(i);
         FakeBus::instance().plug(step.pedals, step.otherPorts, step.listError);
+        FakeBus::instance().setOwnInputListedFirst(step.ownInputFirst);
         if (step.modeDevice >= 0) // a value the scan has to overwrite
             DeviceManager::Instance()->getDeviceByNumber(DeviceManager::DeviceNumber(step.modeDevice))
                 ->setIsNormalMode(!step.normalMode);
@@ -171,6 +191,34 @@ void TestDeviceSearch::reports()
             QCOMPARE(d->isNormalMode(), step.normalMode);
         }
     }
+    FakeBus::instance().setOwnInputListedFirst(false);
+}
+
+void TestDeviceSearch::portFailuresAreRetried_data()
+{
+    QTest::addColumn<int>("broken");
+    QTest::newRow("input client refused: no input listed") << int(FakeBus::Broken::InputLists);
+    QTest::newRow("output client refused: no output listed") << int(FakeBus::Broken::OutputLists);
+    QTest::newRow("input port cannot be made") << int(FakeBus::Broken::InputOpens);
+}
+
+// A library interface that failed stays failed: the scan that met the
+// failure finds nothing, the next one works on new ports and finds the pedal.
+void TestDeviceSearch::portFailuresAreRetried()
+{
+    QFETCH(int, broken);
+    FakeBus::instance().breakNextPorts(FakeBus::Broken(broken));
+    DeviceSearch search; // its ports are the broken ones
+    QStringList order;
+    recordReports(search, order);
+    FakeBus::instance().plug({g1Four});
+    for (const char *reports : {"", "+9", ""}) {
+        order.clear();
+        search.searchDevice();
+        QCOMPARE(order.join(' '), QString::fromLatin1(reports));
+    }
+    FakeBus::instance().plug({});
+    search.searchDevice();
 }
 
 // The same rules against emulated pedals on the in-process MIDI bus.

@@ -2,6 +2,7 @@
 #include "devicemanager.h"
 #include "devicesearch_fakeports.h"
 #include "logger.h"
+#include "quitguard.h"
 #include "threadmanager.h"
 
 #include <QElapsedTimer>
@@ -23,7 +24,9 @@ private slots:
     void repeatedStartRestartsTheTimer();
     void stopDuringAScanServesItsHandOver();
     void reportsServedInAStopOrJobStartNothing();
+    void quitDuringAStopCutsTheScanShort();
     void endDuringAScanEndsTheThread();
+    void endGivesUpOnAScanHeldUpInTheLibrary();
 
 private:
     Device *g1Four() const { return DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four); }
@@ -192,6 +195,41 @@ void TestDeviceSearchThread::reportsServedInAStopOrJobStartNothing()
     QTRY_VERIFY_WITH_TIMEOUT(FakeBus::instance().identityRequests.load() > afterStop, 5000);
 }
 
+// A quit asked for while a stop of the search waits for a scan (kept until
+// the wait is over): the scan gives up its reply wait rather than hold the
+// stop, and with it the quit, up for the rest of it.
+void TestDeviceSearchThread::quitDuringAStopCutsTheScanShort()
+{
+    ThreadManager *threads = ThreadManager::Instance();
+    QuitGuard *guard = QuitGuard::Instance();
+    FakeBus &bus = FakeBus::instance();
+    threads->stopDeviceSearch();
+    FakePedal silent = m_pedal;
+    silent.identityAnswers = 0; // every scan waits out its whole reply wait
+    bus.plug({silent});
+    const int requests = bus.identityRequests;
+    threads->startDeviceSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(bus.identityRequests.load() > requests, 5000);
+    const int pollsBefore = bus.polls;
+
+    int exits = 0;
+    guard->setExitFunction([&exits](int) { ++exits; });
+    QObject context;
+    QTimer::singleShot(0, &context, [guard]() { guard->requestQuit(0); });
+    threads->stopDeviceSearch();
+    const int polls = bus.polls - pollsBefore;
+    QTRY_COMPARE_WITH_TIMEOUT(exits, 1, 5000); // carried out once the stop was over
+    guard->resumeForTest();
+    guard->setExitFunction([](int exitCode) { QCoreApplication::exit(exitCode); });
+    // A whole reply wait is 60 polls.
+    QVERIFY2(polls < 30, qPrintable(QString::number(polls)));
+
+    // Started again, the search waits for replies as before.
+    bus.plug({m_pedal});
+    threads->startDeviceSearch();
+    QTRY_VERIFY_WITH_TIMEOUT(g1Four()->isConnected(), 10000);
+}
+
 void TestDeviceSearchThread::endDuringAScanEndsTheThread()
 {
     ThreadManager *threads = ThreadManager::Instance();
@@ -206,6 +244,29 @@ void TestDeviceSearchThread::endDuringAScanEndsTheThread()
     clock.start();
     threads->stopDeviceSearch();
     QVERIFY(clock.elapsed() < 100);
+}
+
+// A scan stuck in a call of the MIDI library that does not return must not
+// keep the program from ending: the end gives up on it and returns.
+void TestDeviceSearchThread::endGivesUpOnAScanHeldUpInTheLibrary()
+{
+    ThreadManager *threads = ThreadManager::Instance();
+    FakeBus &bus = FakeBus::instance();
+    bus.plug({m_pedal});
+    bus.holdPolls(true);
+    threads->startDeviceSearch(); // the thread ended by the test before runs again
+    QTRY_VERIFY_WITH_TIMEOUT(bus.m_held.load() > 0, 10000);
+
+    threads->endDeviceSearch();
+    const bool returnedWhileHeld = bus.m_held.load() > 0;
+    bus.holdPolls(false);
+    QVERIFY(returnedWhileHeld);
+    QVERIFY(!threads->isPedalBusy());
+    // Once the call returns, the scan ends without asking anything more.
+    QTRY_COMPARE_WITH_TIMEOUT(bus.m_held.load(), 0, 10000);
+    const int afterEnd = bus.identityRequests;
+    idle(1700);
+    QCOMPARE(bus.identityRequests.load(), afterEnd);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSearchThread)

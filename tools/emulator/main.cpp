@@ -214,6 +214,7 @@ int main(int argc, char *argv[])
         {"fault", "kind[@message][#n][=param]; kinds: no-reply, corrupt-incoming, corrupt-reply, short-reply, "
                   "wrong-identity, delay, disappear. Repeatable.", "spec"},
         {"replug-after", "After a disappear fault, come back after this many milliseconds.", "ms", "-1"},
+        {"restart-gap", "How long the ports stay away when a signal restarts the pedal.", "ms", "300"},
         {"api", "Use only this MIDI back end (as RtMidi names it: alsa, jack).", "name"},
         {"verbose", "Prints every message."},
     });
@@ -284,6 +285,7 @@ int main(int argc, char *argv[])
     installSignals();
     const bool verbose = args.isSet("verbose");
     const int replugAfter = args.value("replug-after").toInt();
+    const int restartGap = qMax(0, args.value("restart-gap").toInt());
     out() << "ready: " << profile.name << " on " << ports.api() << " as \"" << portName << "\" in "
           << (pedal.mode() == EmulatedPedal::Mode::Normal ? "normal" : "firmware-update") << " mode" << Qt::endl;
 
@@ -296,7 +298,7 @@ int main(int argc, char *argv[])
             ports.close();
             pedal.restart(mode);
             save(true);
-            QThread::msleep(300);
+            QThread::msleep(unsigned(restartGap));
             if (ports.open(portName, apiName) != QLatin1String("ok"))
                 break;
             out() << "restarted in " << (mode == EmulatedPedal::Mode::Normal ? "normal" : "firmware-update")

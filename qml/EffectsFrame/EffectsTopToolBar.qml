@@ -94,13 +94,7 @@ Item {
     // A dialog acts on the list it was opened for, also when a pedal of the
     // other generation has connected meanwhile and another list is shown.
     function _openFileDialog(dialog, generation) {
-        if (generation === undefined)
-            generation = _generation()
-        var lastUsed = generation === 1 ? AppSettings.lastUsedEffectListFileGen1
-                                        : AppSettings.lastUsedEffectListFileGen2
-        dialog.generation = generation
-        dialog.folder = EffectManager.checkFolderExist(lastUsed)
-        dialog.open()
+        dialog.openFor(generation === undefined ? _generation() : generation)
     }
 
     function newList() {
@@ -157,34 +151,28 @@ Item {
             _openFileDialog(openDialog, generation)
     }
 
-    AppFileDialog {
+    ListFileDialog {
         id: openDialog
         objectName: "effectsOpenDialog"
-        property int generation: 1
         title: qsTr("Open") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx *.lst)") + Translator.emptyString]
-        defaultSuffix: "kvx"
         onAccepted: SaveFunctions.readFile(fileUrl, generation)
     }
 
-    AppFileDialog {
+    ListFileDialog {
         id: saveAsDialog
         objectName: "effectsSaveAsDialog"
-        property int generation: 1
         title: qsTr("Save as") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
-        defaultSuffix: "kvx"
         selectExisting: false
         onAccepted: SaveFunctions.saveFile(fileUrl, generation)
     }
 
-    AppFileDialog {
+    ListFileDialog {
         id: saveAsThenOpenDialog
         objectName: "effectsSaveAsThenOpenDialog"
-        property int generation: 1
         title: qsTr("Save as") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
-        defaultSuffix: "kvx"
         selectExisting: false
         onAccepted: {
             if (SaveFunctions.saveFile(fileUrl, generation))
@@ -192,13 +180,11 @@ Item {
         }
     }
 
-    AppFileDialog {
+    ListFileDialog {
         id: saveAsThenClearDialog
         objectName: "effectsSaveAsThenClearDialog"
-        property int generation: 1
         title: qsTr("Save as") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
-        defaultSuffix: "kvx"
         selectExisting: false
         onAccepted: {
             if (SaveFunctions.saveFile(fileUrl, generation))

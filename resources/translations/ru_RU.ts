@@ -915,6 +915,13 @@ If an error occurs, it is recommended to update the firmware with the original f
     </message>
 </context>
 <context>
+    <name>ListFileDialog</name>
+    <message>
+        <source>untitled</source>
+        <translation>без имени</translation>
+    </message>
+</context>
+<context>
     <name>Midi</name>
     <message>
         <source>Error open device port</source>
@@ -1225,6 +1232,41 @@ If an error occurs, it is recommended to update the firmware with the original f
     <message>
         <source>No MIDI interface available</source>
         <translation>Нет доступного MIDI-интерфейса</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFileDialog</name>
+    <message>
+        <source>Up</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Имя:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Тип:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Replace file</source>
+        <translation>Замена файла</translation>
+    </message>
+    <message>
+        <source>A file named &quot;%1&quot; already exists. Replace it?</source>
+        <translation>Файл «%1» уже существует. Заменить его?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
     </message>
 </context>
 <context>

@@ -49,14 +49,26 @@ Item {
     property int _autoImportModel: -1
 
     // Six buttons, two separators and the gauge's cell, with the labels on one
-    // line each; where the bar is narrower the labels take two lines, and then
-    // the buttons narrow.
-    readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + memoryLabel.implicitWidth + selectedLabel.implicitWidth
+    // line each; where the bar is narrower the labels take two lines, then the
+    // buttons and separators narrow, and last the labels take their shortest
+    // forms. The widths are those of the full texts, whichever form shows.
+    readonly property string _memoryText: qsTr("Memory fill: ") + Translator.emptyString
+    readonly property string _selectedText: qsTr("Selected: %1 of %2").arg(checkedCount).arg(allCount)
+                                            + Translator.emptyString
+    readonly property real _fixedNarrowest: 6 * 36 + 2 * 24 + 48 + selectedLabel.leftPadding
+    readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + selectedLabel.leftPadding
+                                          + Math.ceil(labelMetrics.advanceWidth(_memoryText)) + 1
+                                          + Math.ceil(labelMetrics.advanceWidth(_selectedText)) + 1
+    readonly property real _twoLineNarrowest: _fixedNarrowest + _twoLineWidth(_memoryText) + _twoLineWidth(_selectedText)
     readonly property bool _twoLineLabels: width < _oneLineWidth
+    readonly property bool _shortLabels: width < _twoLineNarrowest
     implicitWidth: _oneLineWidth
-    // Narrowest with everything shown: the buttons at their narrowest, the labels on two lines.
-    readonly property real narrowestWidth: 6 * 36 + 2 * 40 + 48 + memoryLabel.Layout.minimumWidth
-                                           + selectedLabel.Layout.minimumWidth
+    // Narrowest with everything shown: the buttons and separators at their
+    // narrowest, the labels in their shortest forms.
+    readonly property real narrowestWidth: _fixedNarrowest
+                                           + _twoLineWidth(qsTr("Memory") + Translator.emptyString)
+                                           + _twoLineWidth(qsTr("%1 of %2").arg(checkedCount).arg(allCount)
+                                                           + Translator.emptyString)
     implicitHeight: 48
 
     component ToolBarButton: ToolButton {
@@ -78,6 +90,13 @@ Item {
         ToolTip.text: toolTipText
         ToolTip.delay: AppGlobalVaribles.toolTipDelay
         ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
+    }
+
+    // Narrower down to 24 where the bar lacks room, as the buttons.
+    component BarSeparator: ToolBarSeparator {
+        Layout.fillWidth: true
+        Layout.minimumWidth: 24
+        Layout.maximumWidth: 40
     }
 
     function _generation() {
@@ -699,7 +718,7 @@ Item {
             onClicked: toolBar.saveListAs()
         }
 
-        ToolBarSeparator {
+        BarSeparator {
         }
 
         ToolBarButton {
@@ -721,13 +740,13 @@ Item {
             onClicked: toolBar._write()
         }
 
-        ToolBarSeparator {
+        BarSeparator {
         }
 
         Label {
             id: memoryLabel
             objectName: "memoryFillLabel"
-            text: qsTr("Memory fill: ") + Translator.emptyString
+            text: toolBar._shortLabels ? qsTr("Memory") + Translator.emptyString : toolBar._memoryText
             font.pixelSize: 16
             color: AppColors.onSecondary
             wrapMode: Text.Wrap
@@ -769,7 +788,8 @@ Item {
         Label {
             id: selectedLabel
             objectName: "selectedEffectsLabel"
-            text: qsTr("Selected: %1 of %2").arg(toolBar.checkedCount).arg(toolBar.allCount) + Translator.emptyString
+            text: toolBar._shortLabels ? qsTr("%1 of %2").arg(toolBar.checkedCount).arg(toolBar.allCount)
+                                         + Translator.emptyString : toolBar._selectedText
             font.pixelSize: 16
             color: toolBar.fileLimitExceeded ? AppColors.primary : AppColors.onSecondary
             wrapMode: Text.Wrap

@@ -163,6 +163,18 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>Scale (%1, %2 , Ctrl + mouse whel)</source>
         <translation>Масштаб (%1, %2 , Ctrl + колесо мыши)</translation>
     </message>
+    <message>
+        <source>upload %1/%2   delete %3/%4   update %5/%6 free</source>
+        <translation>загр. %1/%2   удал. %3/%4   обн. %5/%6 освоб.</translation>
+    </message>
+    <message>
+        <source>upload %1   delete %3   update %5</source>
+        <translation>загр. %1   удал. %3   обн. %5</translation>
+    </message>
+    <message>
+        <source>%1/%2 pages</source>
+        <translation>%1/%2 страниц</translation>
+    </message>
 </context>
 <context>
     <name>ButtonsAllNone</name>
@@ -538,6 +550,14 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     <message>
         <source>%1 has connected. Replace the effect list &quot;%2&quot; with the effects installed in the pedal?</source>
         <translation>Подключена педаль %1. Заменить список эффектов &quot;%2&quot; эффектами, установленными в педали?</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Память</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 из %2</translation>
     </message>
 </context>
 <context>

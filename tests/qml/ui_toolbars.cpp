@@ -58,6 +58,10 @@ QString layoutOf(const QStringList &names)
     QStringList parts;
     for (const QString &name : names) {
         QQuickItem *item = UiTest::item(name);
+        if (!item) {
+            parts << name + " missing";
+            continue;
+        }
         const QRectF rect = sceneRect(item);
         parts << QStringLiteral("%1%2 %3..%4").arg(name, item->isVisible() ? "" : " (hidden)")
                      .arg(rect.left()).arg(rect.right());

@@ -55,6 +55,9 @@ Item {
     readonly property string _memoryText: qsTr("Memory fill: ") + Translator.emptyString
     readonly property string _selectedText: qsTr("Selected: %1 of %2").arg(checkedCount).arg(allCount)
                                             + Translator.emptyString
+    // The counts alone ("235 of 235"): the selection text after its lead-in.
+    readonly property string _selectedShortText: _selectedText.indexOf(": ") >= 0
+                                                 ? _selectedText.substring(_selectedText.indexOf(": ") + 2) : _selectedText
     readonly property real _fixedNarrowest: 6 * 36 + 2 * 24 + 48 + selectedLabel.leftPadding
     readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + selectedLabel.leftPadding
                                           + Math.ceil(labelMetrics.advanceWidth(_memoryText)) + 1
@@ -67,8 +70,7 @@ Item {
     // narrowest, the labels in their shortest forms.
     readonly property real narrowestWidth: _fixedNarrowest
                                            + _twoLineWidth(qsTr("Memory") + Translator.emptyString)
-                                           + _twoLineWidth(qsTr("%1 of %2").arg(checkedCount).arg(allCount)
-                                                           + Translator.emptyString)
+                                           + _twoLineWidth(_selectedShortText)
     implicitHeight: 48
 
     component ToolBarButton: ToolButton {
@@ -788,8 +790,7 @@ Item {
         Label {
             id: selectedLabel
             objectName: "selectedEffectsLabel"
-            text: toolBar._shortLabels ? qsTr("%1 of %2").arg(toolBar.checkedCount).arg(toolBar.allCount)
-                                         + Translator.emptyString : toolBar._selectedText
+            text: toolBar._shortLabels ? toolBar._selectedShortText : toolBar._selectedText
             font.pixelSize: 16
             color: toolBar.fileLimitExceeded ? AppColors.primary : AppColors.onSecondary
             wrapMode: Text.Wrap

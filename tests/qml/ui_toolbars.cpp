@@ -28,6 +28,7 @@ private:
     static void start(int language);
     static void checkRow(const QString &where);
     static void checkFrameBar(const QString &where);
+    static QString showFrame(const QString &button);
 };
 
 namespace {
@@ -155,6 +156,22 @@ void UiToolBars::checkFrameBar(const QString &where)
     }
 }
 
+// The frame of a side button shown, its top bar's row and its own bar
+// checked; where, for the messages that follow.
+QString UiToolBars::showFrame(const QString &button)
+{
+    const QString where = QStringLiteral("%1 at %2 px").arg(button).arg(UiTest::window()->width());
+    if (!UiTest::click(button)) {
+        QTest::qFail(qPrintable(where + ": no click"), __FILE__, __LINE__);
+        return where;
+    }
+    UiTest::waitForFrame();
+    checkRow(where);
+    if (!QTest::currentTestFailed())
+        checkFrameBar(where);
+    return where;
+}
+
 void UiToolBars::start(int language)
 {
     if (UiTest::isStarted())
@@ -187,13 +204,7 @@ void UiToolBars::everyFrameFitsItsBar()
         UiTest::waitGeometrySettled();
         QCOMPARE(window->width(), width);
         for (const QString &button : sideButtons) {
-            QVERIFY(UiTest::click(button));
-            UiTest::waitForFrame();
-            const QString where = QStringLiteral("%1 at %2 px").arg(button).arg(window->width());
-            checkRow(where);
-            if (QTest::currentTestFailed())
-                return;
-            checkFrameBar(where);
+            const QString where = showFrame(button);
             if (QTest::currentTestFailed())
                 return;
             // With the whole screen there is room for the frame's name and the connection state.
@@ -294,13 +305,7 @@ void UiToolBars::restoredSizeKeepsEveryLabel()
     QCOMPARE(window->size(), QSize(1024, 576));
 
     for (const QString &button : sideButtons) {
-        QVERIFY(UiTest::click(button));
-        UiTest::waitForFrame();
-        const QString where = QStringLiteral("%1 at 1024 px").arg(button);
-        checkRow(where);
-        if (QTest::currentTestFailed())
-            return;
-        checkFrameBar(where);
+        const QString where = showFrame(button);
         if (QTest::currentTestFailed())
             return;
         // Once the row has taken the frame's bar.

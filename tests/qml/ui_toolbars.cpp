@@ -315,8 +315,8 @@ void UiToolBars::restoredSizeKeepsEveryLabel()
 
     QVERIFY(UiTest::click("sideButtonEffects"));
     UiTest::waitForFrame();
-    const QStringList labels{"memoryFillLabel", "selectedEffectsLabel", "bottomFileLabel", "bottomPlannedChanges",
-                       "bottomPages", "bottomScaleText"};
+    const QStringList labels{"bottomPlannedChanges", "bottomPages", "bottomScaleText", "bottomFileLabel",
+                             "memoryFillLabel", "selectedEffectsLabel"};
     const QStringList bottomRow{"bottomFileLabel", "bottomFileBox", "bottomPlannedChanges", "bottomPages",
                                 "viewButtonGroupByType"};
     for (const QString &name : labels)

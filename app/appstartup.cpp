@@ -8,6 +8,7 @@
 #include "incubationcontroller.h"
 #include "drummanager.h"
 #include "effectmanager.h"
+#include "filedialogsupport.h"
 #include "logger.h"
 #include "quitguard.h"
 #include "quitonsignal.h"
@@ -125,6 +126,7 @@ std::unique_ptr<AppScreenInfo> AppStartup::start(QGuiApplication *application, Q
     auto screenInfo = std::make_unique<AppScreenInfo>(application);
     qmlRegisterSingletonInstance("AppScreenInfo", 1, 0, "AppScreenInfo", screenInfo.get());
     qmlRegisterType<RadialBar>("RadialBar", 1, 0, "RadialBar");
+    FileDialogSupport::registerType();
     engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
     // Before the window exists: it brings a controller of its own only where none is set.
     engine->setIncubationController(new IncubationController(engine));

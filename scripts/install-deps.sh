@@ -12,7 +12,7 @@ PACKAGES=(
   qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-controls
   qml-module-qtquick-dialogs qml-module-qtquick-layouts qml-module-qtquick-window2
   qml-module-qtgraphicaleffects qml-module-qt-labs-platform qml-module-qt-labs-settings
-  qml-module-qt-labs-qmlmodels qml-module-qttest
+  qml-module-qt-labs-qmlmodels qml-module-qt-labs-folderlistmodel qml-module-qttest
   qt5-gtk-platformtheme
   librtmidi-dev libasound2-dev jackd2 libjack-jackd2-dev
   fonts-open-sans

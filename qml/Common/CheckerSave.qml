@@ -160,12 +160,8 @@ Item {
     }
 
     function _openSaveAs(generation, afterAutosave) {
-        saveAsDialog.generation = generation
         saveAsDialog.afterAutosave = afterAutosave
-        var lastUsed = generation === 1 ? AppSettings.lastUsedEffectListFileGen1
-                                        : AppSettings.lastUsedEffectListFileGen2
-        saveAsDialog.folder = EffectManager.checkFolderExist(lastUsed)
-        saveAsDialog.open()
+        saveAsDialog.openFor(generation)
     }
 
     function _answer(generation, answer) {
@@ -199,14 +195,12 @@ Item {
         }
     }
 
-    AppFileDialog {
+    ListFileDialog {
         id: saveAsDialog
         objectName: checker.objectName + "SaveAsDialog"
-        property int generation: 1
         property bool afterAutosave: false
         title: qsTr("Save as") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
-        defaultSuffix: "kvx"
         selectExisting: false
         onAccepted: {
             if (afterAutosave)

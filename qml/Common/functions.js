@@ -40,14 +40,16 @@ function tintedSourceByKey(url, colorKey) {
 }
 
 // The narrowest width at which a text in that font takes at most two lines
-// (broken between words).
+// (broken between words). With a blank and a pixel to spare: a Text lays its
+// lines out a little wider than the metrics tell (63.5 for 63), and "0 of"
+// over "52" wrapped at the width of "0 of".
 function twoLineWidth(metrics, text) {
     var words = String(text).trim().split(" ")
     var best = metrics.advanceWidth(words.join(" "))
     for (var i = 1; i < words.length; ++i)
         best = Math.min(best, Math.max(metrics.advanceWidth(words.slice(0, i).join(" ")),
                                        metrics.advanceWidth(words.slice(i).join(" "))))
-    return Math.ceil(best)
+    return Math.ceil(best + metrics.advanceWidth(" ")) + 1
 }
 
 function listToString(list) {

@@ -19,8 +19,16 @@ Rectangle {
     // A scale step asked for by the zoom keys (0.1 or -0.1).
     signal scaleStep(real step)
 
-    property string plannedChangesText: ""
-    property string pagesText: ""
+    // The planned changes and the page figures in their forms, longest first.
+    // Where the bar is short of room they take shorter forms, so that the
+    // list's name keeps `_keptNameWidth`; past the shortest forms the name
+    // gives way.
+    property var plannedChangesForms: []
+    property var pagesForms: [""]
+    readonly property string plannedChangesText: plannedChangesForms.length > 0
+                                                 ? plannedChangesForms[_forms.planned] : ""
+    readonly property string pagesText: pagesForms[_forms.pages]
+    readonly property real _keptNameWidth: 100
 
     // The figures are re-read, not bound: the model's bookkeeping changes them
     // without change signals. Many row changes in one event-loop turn (a whole
@@ -28,17 +36,45 @@ Rectangle {
     function refresh() {
         var model = EffectManager.effectModel
         if (AppGlobalVaribles.isNormalMode) {
-            plannedChangesText = qsTr("Effects/Size to:  upload %1/%2   delete %3/%4   update %5/%6 free")
-                    .arg(model.forUploadEffectsCountOnline).arg(model.forUploadEffectsPageSizeOnline)
-                    .arg(model.forDeleteEffectsCountOnline).arg(model.forDeleteEffectsPageSizeOnline)
-                    .arg(model.forUpdateEffectsCountOnline).arg(model.forUpdateEffectsPageSizeDeltaOnline)
-            pagesText = qsTr("Effects/FS: %1/%2 pages").arg(model.checkedEffectsPageSizeOnline)
-                    .arg(DeviceManager.currentFsPageSizeOnline)
+            var figures = [model.forUploadEffectsCountOnline, model.forUploadEffectsPageSizeOnline,
+                           model.forDeleteEffectsCountOnline, model.forDeleteEffectsPageSizeOnline,
+                           model.forUpdateEffectsCountOnline, model.forUpdateEffectsPageSizeDeltaOnline]
+            plannedChangesForms = [
+                        qsTr("Effects/Size to:  upload %1/%2   delete %3/%4   update %5/%6 free"),
+                        qsTr("upload %1/%2   delete %3/%4   update %5/%6 free"),
+                        qsTr("upload %1   delete %3   update %5")].map(function (form) {
+                            return form.replace(/%([1-6])/g, function (all, n) { return String(figures[n - 1]) })
+                        })
+            pagesForms = _pagesForms(model.checkedEffectsPageSizeOnline, DeviceManager.currentFsPageSizeOnline)
         } else {
-            plannedChangesText = ""
-            pagesText = qsTr("Effects/FS: %1/%2 pages").arg(model.checkedEffectsPageSize)
-                    .arg(DeviceManager.currentFsPageSize)
+            plannedChangesForms = []
+            pagesForms = _pagesForms(model.checkedEffectsPageSize, DeviceManager.currentFsPageSize)
         }
+    }
+
+    function _pagesForms(pages, capacity) {
+        return [qsTr("Effects/FS: %1/%2 pages").arg(pages).arg(capacity), qsTr("%1/%2 pages").arg(pages).arg(capacity)]
+    }
+
+    function _textWidth(text) {
+        return Math.ceil(barMetrics.advanceWidth(text)) + 1
+    }
+
+    // The forms shown: the longest pair that leaves the name its kept width.
+    readonly property var _forms: {
+        var room = bottomRow.width - fileBox.othersWidth - _textWidth(fileLabel.text)
+        var kept = Math.min(_textWidth(fileName.text), _keptNameWidth)
+        var planned = plannedChangesForms
+        var choices = planned.length > 0 ? [[0, 0], [1, 0], [1, 1], [2, 1]] : [[0, 0], [0, 1]]
+        var plannedMargins = plannedLabel.Layout.leftMargin + plannedLabel.Layout.rightMargin
+        for (var i = 0; i < choices.length; ++i) {
+            var used = _textWidth(pagesForms[choices[i][1]])
+                       + (planned.length > 0 ? _textWidth(planned[choices[i][0]]) + plannedMargins : 0)
+            if (used + kept <= room)
+                break
+        }
+        var chosen = choices[Math.min(i, choices.length - 1)]
+        return { planned: chosen[0], pages: chosen[1], nameRoom: room - used }
     }
 
     // Also called by the frame on every data change of the effect model.
@@ -48,6 +84,11 @@ Rectangle {
 
     color: AppColors.background
     implicitHeight: 32
+
+    FontMetrics {
+        id: barMetrics
+        font: pagesLabel.font
+    }
 
     Component.onCompleted: {
         AppGlobalVaribles.currentEffectListFile = AppGlobalVaribles.currentEffectGeneration === 1
@@ -96,18 +137,21 @@ Rectangle {
         anchors.rightMargin: 12
         spacing: 0
 
-        Label {
+        // "File:" and the list's name: only the name is shortened (in the middle).
+        RowLayout {
             id: fileBox
             objectName: "bottomFileBox"
 
             readonly property string file: AppGlobalVaribles.currentEffectListFile
-            // What the other items of the row take: a long name gets only the
-            // room they leave and is shortened in the middle.
+            readonly property string text: fileLabel.text + fileName.text
+            readonly property bool truncated: fileName.truncated
+            // What the fixed items of the row take (all but the file box, the
+            // planned changes and the page figures, whose forms follow the room).
             readonly property real othersWidth: {
                 var taken = 0
                 for (var i = 0; i < bottomRow.children.length; ++i) {
                     var item = bottomRow.children[i]
-                    if (item === fileBox || !item.visible)
+                    if (item === fileBox || item === plannedLabel || item === pagesLabel || !item.visible)
                         continue
                     taken += Math.ceil(item.Layout.preferredWidth >= 0 ? item.Layout.preferredWidth : item.implicitWidth)
                              + item.Layout.leftMargin + item.Layout.rightMargin
@@ -115,26 +159,40 @@ Rectangle {
                 return taken
             }
 
-            text: (AppGlobalVaribles.currentEffectListEdited ? qsTr("File:  *") : qsTr("File:  ")) + Translator.emptyString
-                  + (file !== "" ? EffectManager.getFileNameFromFullPath(file) : qsTr("untitled") + Translator.emptyString)
-            font.pixelSize: 13
-            color: AppColors.onBackground
-            elide: Text.ElideMiddle
-            Layout.preferredWidth: Math.min(Math.ceil(implicitWidth), Math.max(60, Math.floor(bottomRow.width - othersWidth)))
+            spacing: 0
+            Layout.preferredWidth: bar._textWidth(fileLabel.text)
+                                   + Math.min(bar._textWidth(fileName.text), Math.max(60, Math.floor(bar._forms.nameRoom)))
 
-            MouseArea {
-                id: fileBoxArea
-                anchors.fill: parent
-                hoverEnabled: true
-                acceptedButtons: Qt.NoButton
+            Label {
+                id: fileLabel
+                objectName: "bottomFileLabel"
+                text: (AppGlobalVaribles.currentEffectListEdited ? qsTr("File:  *") : qsTr("File:  ")) + Translator.emptyString
+                font.pixelSize: 13
+                color: AppColors.onBackground
+                Layout.minimumWidth: implicitWidth
             }
-            ToolTip.visible: fileBoxArea.containsMouse && fileBox.file !== ""
+            Label {
+                id: fileName
+                objectName: "bottomFileName"
+                text: fileBox.file !== "" ? EffectManager.getFileNameFromFullPath(fileBox.file)
+                                          : qsTr("untitled") + Translator.emptyString
+                font.pixelSize: 13
+                color: AppColors.onBackground
+                elide: Text.ElideMiddle
+                Layout.fillWidth: true
+            }
+
+            HoverHandler {
+                id: fileBoxHover
+            }
+            ToolTip.visible: fileBoxHover.hovered && fileBox.file !== ""
             ToolTip.text: fileBox.file !== "" ? EffectManager.getFullFileNameFromUrl(fileBox.file) : ""
             ToolTip.delay: AppGlobalVaribles.toolTipDelay
             ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
         }
 
         Label {
+            id: plannedLabel
             objectName: "bottomPlannedChanges"
             Layout.fillWidth: true
             Layout.leftMargin: 12
@@ -146,6 +204,15 @@ Rectangle {
             text: bar.plannedChangesText
             font.pixelSize: 13
             color: AppColors.onBackground
+
+            HoverHandler {
+                id: plannedHover
+            }
+            // A shorter form shows the whole text under the mouse.
+            ToolTip.visible: plannedHover.hovered && bar._forms.planned > 0
+            ToolTip.text: bar.plannedChangesForms.length > 0 ? bar.plannedChangesForms[0] : ""
+            ToolTip.delay: AppGlobalVaribles.toolTipDelay
+            ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
         }
         Item {
             visible: !AppGlobalVaribles.isNormalMode
@@ -153,10 +220,19 @@ Rectangle {
         }
 
         Label {
+            id: pagesLabel
             objectName: "bottomPages"
             text: bar.pagesText
             font.pixelSize: 13
             color: AppColors.onBackground
+
+            HoverHandler {
+                id: pagesHover
+            }
+            ToolTip.visible: pagesHover.hovered && bar._forms.pages > 0
+            ToolTip.text: bar.pagesForms[0]
+            ToolTip.delay: AppGlobalVaribles.toolTipDelay
+            ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
         }
 
         ToolBarSeparator {

@@ -49,14 +49,28 @@ Item {
     property int _autoImportModel: -1
 
     // Six buttons, two separators and the gauge's cell, with the labels on one
-    // line each; where the bar is narrower the labels take two lines, and then
-    // the buttons narrow.
-    readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + memoryLabel.implicitWidth + selectedLabel.implicitWidth
+    // line each; where the bar is narrower the labels take two lines, then the
+    // buttons and separators narrow, and last the labels take their shortest
+    // forms. The widths are those of the full texts, whichever form shows.
+    readonly property string _memoryText: qsTr("Memory fill: ") + Translator.emptyString
+    readonly property string _selectedText: qsTr("Selected: %1 of %2").arg(checkedCount).arg(allCount)
+                                            + Translator.emptyString
+    // The counts alone ("235 of 235"): the selection text after its lead-in.
+    readonly property string _selectedShortText: _selectedText.indexOf(": ") >= 0
+                                                 ? _selectedText.substring(_selectedText.indexOf(": ") + 2) : _selectedText
+    readonly property real _fixedNarrowest: 6 * 36 + 2 * 24 + 48 + selectedLabel.leftPadding
+    readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + selectedLabel.leftPadding
+                                          + Math.ceil(labelMetrics.advanceWidth(_memoryText)) + 1
+                                          + Math.ceil(labelMetrics.advanceWidth(_selectedText)) + 1
+    readonly property real _twoLineNarrowest: _fixedNarrowest + _twoLineWidth(_memoryText) + _twoLineWidth(_selectedText)
     readonly property bool _twoLineLabels: width < _oneLineWidth
+    readonly property bool _shortLabels: width < _twoLineNarrowest
     implicitWidth: _oneLineWidth
-    // Narrowest with everything shown: the buttons at their narrowest, the labels on two lines.
-    readonly property real narrowestWidth: 6 * 36 + 2 * 40 + 48 + memoryLabel.Layout.minimumWidth
-                                           + selectedLabel.Layout.minimumWidth
+    // Narrowest with everything shown: the buttons and separators at their
+    // narrowest, the labels in their shortest forms.
+    readonly property real narrowestWidth: _fixedNarrowest
+                                           + _twoLineWidth(qsTr("Memory") + Translator.emptyString)
+                                           + _twoLineWidth(_selectedShortText)
     implicitHeight: 48
 
     component ToolBarButton: ToolButton {
@@ -80,6 +94,13 @@ Item {
         ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
     }
 
+    // Narrower down to 24 where the bar lacks room, as the buttons.
+    component BarSeparator: ToolBarSeparator {
+        Layout.fillWidth: true
+        Layout.minimumWidth: 24
+        Layout.maximumWidth: 40
+    }
+
     function _generation() {
         return AppGlobalVaribles.currentEffectGeneration
     }
@@ -94,13 +115,7 @@ Item {
     // A dialog acts on the list it was opened for, also when a pedal of the
     // other generation has connected meanwhile and another list is shown.
     function _openFileDialog(dialog, generation) {
-        if (generation === undefined)
-            generation = _generation()
-        var lastUsed = generation === 1 ? AppSettings.lastUsedEffectListFileGen1
-                                        : AppSettings.lastUsedEffectListFileGen2
-        dialog.generation = generation
-        dialog.folder = EffectManager.checkFolderExist(lastUsed)
-        dialog.open()
+        dialog.openFor(generation === undefined ? _generation() : generation)
     }
 
     function newList() {
@@ -157,34 +172,28 @@ Item {
             _openFileDialog(openDialog, generation)
     }
 
-    AppFileDialog {
+    ListFileDialog {
         id: openDialog
         objectName: "effectsOpenDialog"
-        property int generation: 1
         title: qsTr("Open") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx *.lst)") + Translator.emptyString]
-        defaultSuffix: "kvx"
         onAccepted: SaveFunctions.readFile(fileUrl, generation)
     }
 
-    AppFileDialog {
+    ListFileDialog {
         id: saveAsDialog
         objectName: "effectsSaveAsDialog"
-        property int generation: 1
         title: qsTr("Save as") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
-        defaultSuffix: "kvx"
         selectExisting: false
         onAccepted: SaveFunctions.saveFile(fileUrl, generation)
     }
 
-    AppFileDialog {
+    ListFileDialog {
         id: saveAsThenOpenDialog
         objectName: "effectsSaveAsThenOpenDialog"
-        property int generation: 1
         title: qsTr("Save as") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
-        defaultSuffix: "kvx"
         selectExisting: false
         onAccepted: {
             if (SaveFunctions.saveFile(fileUrl, generation))
@@ -192,13 +201,11 @@ Item {
         }
     }
 
-    AppFileDialog {
+    ListFileDialog {
         id: saveAsThenClearDialog
         objectName: "effectsSaveAsThenClearDialog"
-        property int generation: 1
         title: qsTr("Save as") + Translator.emptyString
         nameFilters: [qsTr("Pedalvault, effects list (*.kvx)") + Translator.emptyString]
-        defaultSuffix: "kvx"
         selectExisting: false
         onAccepted: {
             if (SaveFunctions.saveFile(fileUrl, generation))
@@ -758,7 +765,7 @@ Item {
             onClicked: toolBar.saveListAs()
         }
 
-        ToolBarSeparator {
+        BarSeparator {
         }
 
         ToolBarButton {
@@ -780,13 +787,13 @@ Item {
             onClicked: toolBar._write()
         }
 
-        ToolBarSeparator {
+        BarSeparator {
         }
 
         Label {
             id: memoryLabel
             objectName: "memoryFillLabel"
-            text: qsTr("Memory fill: ") + Translator.emptyString
+            text: toolBar._shortLabels ? qsTr("Memory") + Translator.emptyString : toolBar._memoryText
             font.pixelSize: 16
             color: AppColors.onSecondary
             wrapMode: Text.Wrap
@@ -828,7 +835,7 @@ Item {
         Label {
             id: selectedLabel
             objectName: "selectedEffectsLabel"
-            text: qsTr("Selected: %1 of %2").arg(toolBar.checkedCount).arg(toolBar.allCount) + Translator.emptyString
+            text: toolBar._shortLabels ? toolBar._selectedShortText : toolBar._selectedText
             font.pixelSize: 16
             color: toolBar.fileLimitExceeded ? AppColors.primary : AppColors.onSecondary
             wrapMode: Text.Wrap

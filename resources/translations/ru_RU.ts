@@ -163,6 +163,18 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>Scale (%1, %2 , Ctrl + mouse whel)</source>
         <translation>Масштаб (%1, %2 , Ctrl + колесо мыши)</translation>
     </message>
+    <message>
+        <source>upload %1/%2   delete %3/%4   update %5/%6 free</source>
+        <translation>загр. %1/%2   удал. %3/%4   обн. %5/%6 освоб.</translation>
+    </message>
+    <message>
+        <source>upload %1   delete %3   update %5</source>
+        <translation>загр. %1   удал. %3   обн. %5</translation>
+    </message>
+    <message>
+        <source>%1/%2 pages</source>
+        <translation>%1/%2 страниц</translation>
+    </message>
 </context>
 <context>
     <name>ButtonsAllNone</name>
@@ -559,6 +571,10 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>%1 has connected. Replace the effect list &quot;%2&quot; with the effects installed in the pedal?</source>
         <translation>Подключена педаль %1. Заменить список эффектов &quot;%2&quot; эффектами, установленными в педали?</translation>
     </message>
+    <message>
+        <source>Memory</source>
+        <translation>Память</translation>
+    </message>
 </context>
 <context>
     <name>EffectsView</name>
@@ -935,6 +951,13 @@ If an error occurs, it is recommended to update the firmware with the original f
     </message>
 </context>
 <context>
+    <name>ListFileDialog</name>
+    <message>
+        <source>untitled</source>
+        <translation>без имени</translation>
+    </message>
+</context>
+<context>
     <name>Midi</name>
     <message>
         <source>Error open device port</source>
@@ -1245,6 +1268,41 @@ If an error occurs, it is recommended to update the firmware with the original f
     <message>
         <source>No MIDI interface available</source>
         <translation>Нет доступного MIDI-интерфейса</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFileDialog</name>
+    <message>
+        <source>Up</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Имя:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Тип:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Replace file</source>
+        <translation>Замена файла</translation>
+    </message>
+    <message>
+        <source>A file named &quot;%1&quot; already exists. Replace it?</source>
+        <translation>Файл «%1» уже существует. Заменить его?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
     </message>
 </context>
 <context>

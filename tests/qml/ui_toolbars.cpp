@@ -10,7 +10,8 @@
 // frame shows the frame's own bar whole beside the model chooser and
 // "Donate", nothing of its row leaves the bar or runs into its neighbour and
 // no text is cut; in the effects frame's bottom bar a long list name gives
-// way to the planned changes and the page figures.
+// way to the planned changes and the page figures. At the restored size of a
+// 1280x720 screen every label of both bars keeps its words.
 class UiToolBars : public QObject
 {
     Q_OBJECT
@@ -20,11 +21,14 @@ private slots:
     void everyFrameFitsItsBar();
     void longListNameGivesWay_data();
     void longListNameGivesWay();
+    void restoredSizeKeepsEveryLabel_data();
+    void restoredSizeKeepsEveryLabel();
 
 private:
     static void start(int language);
     static void checkRow(const QString &where);
     static void checkFrameBar(const QString &where);
+    static QString showFrame(const QString &button);
 };
 
 namespace {
@@ -55,6 +59,10 @@ QString layoutOf(const QStringList &names)
     QStringList parts;
     for (const QString &name : names) {
         QQuickItem *item = UiTest::item(name);
+        if (!item) {
+            parts << name + " missing";
+            continue;
+        }
         const QRectF rect = sceneRect(item);
         parts << QStringLiteral("%1%2 %3..%4").arg(name, item->isVisible() ? "" : " (hidden)")
                      .arg(rect.left()).arg(rect.right());
@@ -71,6 +79,24 @@ bool isCut(QQuickItem *item)
 {
     const QVariant truncated = item->property("truncated");
     return truncated.isValid() && truncated.toBool();
+}
+
+// Whether a label shows its whole text: not elided, not cut by its width.
+QString cutLabel(const QString &name)
+{
+    QQuickItem *label = UiTest::item(name);
+    if (!label)
+        return name + " missing";
+    if (!label->isVisible())
+        return label->objectName() + " hidden";
+    if (isCut(label))
+        return label->objectName() + " elided";
+    // A text that wraps is cut only where it is elided.
+    const bool wraps = label->property("wrapMode").toInt() != 0;
+    if ((!wraps && label->width() < label->implicitWidth() - 0.5) || label->height() < label->implicitHeight() - 0.5)
+        return QStringLiteral("%1 cut (%2 x %3 for %4 x %5)").arg(label->objectName()).arg(label->width())
+            .arg(label->height()).arg(label->implicitWidth()).arg(label->implicitHeight());
+    return QString();
 }
 
 } // namespace
@@ -130,6 +156,22 @@ void UiToolBars::checkFrameBar(const QString &where)
     }
 }
 
+// The frame of a side button shown, its top bar's row and its own bar
+// checked; where, for the messages that follow.
+QString UiToolBars::showFrame(const QString &button)
+{
+    const QString where = QStringLiteral("%1 at %2 px").arg(button).arg(UiTest::window()->width());
+    if (!UiTest::click(button)) {
+        QTest::qFail(qPrintable(where + ": no click"), __FILE__, __LINE__);
+        return where;
+    }
+    UiTest::waitForFrame();
+    checkRow(where);
+    if (!QTest::currentTestFailed())
+        checkFrameBar(where);
+    return where;
+}
+
 void UiToolBars::start(int language)
 {
     if (UiTest::isStarted())
@@ -162,13 +204,7 @@ void UiToolBars::everyFrameFitsItsBar()
         UiTest::waitGeometrySettled();
         QCOMPARE(window->width(), width);
         for (const QString &button : sideButtons) {
-            QVERIFY(UiTest::click(button));
-            UiTest::waitForFrame();
-            const QString where = QStringLiteral("%1 at %2 px").arg(button).arg(window->width());
-            checkRow(where);
-            if (QTest::currentTestFailed())
-                return;
-            checkFrameBar(where);
+            const QString where = showFrame(button);
             if (QTest::currentTestFailed())
                 return;
             // With the whole screen there is room for the frame's name and the connection state.
@@ -245,6 +281,55 @@ void UiToolBars::longListNameGivesWay()
     QTRY_VERIFY_WITH_TIMEOUT(toolTip->property("toolTip").value<QObject *>()->property("opened").toBool(), 15000);
     QCOMPARE(toolTip->property("text").toString(), path);
     QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+}
+
+void UiToolBars::restoredSizeKeepsEveryLabel_data()
+{
+    everyFrameFitsItsBar_data();
+}
+
+// The restored window of a first start on a 1280x720 screen, with a pedal
+// in normal mode connected, so that the planned changes show.
+void UiToolBars::restoredSizeKeepsEveryLabel()
+{
+    QFETCH(int, language);
+    start(language);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickWindow *window = UiTest::window();
+    QVERIFY(UiTest::plugPedal(DeviceManager::G1_Four, true));
+    QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isNormalMode(), 20000);
+    QVERIFY(UiTest::waitImportEnded());
+    window->resize(1024, 576);
+    UiTest::waitGeometrySettled();
+    QCOMPARE(window->size(), QSize(1024, 576));
+
+    for (const QString &button : sideButtons) {
+        const QString where = showFrame(button);
+        if (QTest::currentTestFailed())
+            return;
+        // Once the row has taken the frame's bar.
+        for (const char *name : {"frameNameLabel", "connectionLabel"})
+            QTRY_VERIFY2(cutLabel(name).isEmpty(), qPrintable(where + ": " + cutLabel(name) + " in " + rowLayout()));
+    }
+
+    QVERIFY(UiTest::click("sideButtonEffects"));
+    UiTest::waitForFrame();
+    const QStringList labels{"bottomPlannedChanges", "bottomPages", "bottomScaleText", "bottomFileLabel",
+                             "memoryFillLabel", "selectedEffectsLabel"};
+    const QStringList bottomRow{"bottomFileLabel", "bottomFileBox", "bottomPlannedChanges", "bottomPages",
+                                "viewButtonGroupByType"};
+    for (const QString &name : labels)
+        QTRY_VERIFY2(cutLabel(name).isEmpty(), qPrintable(cutLabel(name) + " in " + layoutOf(bottomRow)));
+    // The file name may give way, the words before it do not.
+    QQuickItem *fileLabel = UiTest::item("bottomFileLabel");
+    QVERIFY(fileLabel->property("text").toString().startsWith(language == 1 ? "Файл:" : "File:"));
+    QQuickItem *fileName = UiTest::item("bottomFileName");
+    QVERIFY2(sceneRect(fileLabel).right() <= sceneRect(fileName).left() + 0.5, qPrintable(layoutOf(bottomRow)));
+    QVERIFY2(sceneRect(fileName).right() <= sceneRect(UiTest::item("bottomPlannedChanges")).left() + 0.5,
+             qPrintable(layoutOf(bottomRow)));
+    const QStringList warnings = UiTest::qmlWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
 PV_UI_TEST_MAIN(UiToolBars)

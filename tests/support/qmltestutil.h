@@ -6,6 +6,7 @@
 #include "devicemanager.h"
 #include "drummanager.h"
 #include "effectmanager.h"
+#include "filedialogsupport.h"
 #include "radialbar.h"
 #include "quitguard.h"
 #include "threadmanager.h"
@@ -40,13 +41,14 @@ inline void registerNativeSingletonsForManyEngines()
     registerShared("Translator", Translator::Instance());
 }
 
-// The two native items as the program registers them; the screen information
+// The native items as the program registers them; the screen information
 // lives until the process ends.
 inline void registerUiItemsForManyEngines()
 {
     static AppScreenInfo *screenInfo = new AppScreenInfo(qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
     registerShared("AppScreenInfo", screenInfo);
     qmlRegisterType<RadialBar>("RadialBar", 1, 0, "RadialBar");
+    FileDialogSupport::registerType();
 }
 
 } // namespace QmlTest

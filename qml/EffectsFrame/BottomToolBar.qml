@@ -50,7 +50,13 @@ Rectangle {
             plannedChangesForms = []
             pagesForms = _pagesForms(model.checkedEffectsPageSize, DeviceManager.currentFsPageSize)
         }
+        // Measured once per change of the texts, not at every layout pass.
+        _plannedWidths = plannedChangesForms.map(_textWidth)
+        _pagesWidths = pagesForms.map(_textWidth)
     }
+
+    property var _plannedWidths: []
+    property var _pagesWidths: [0]
 
     function _pagesForms(pages, capacity) {
         return [qsTr("Effects/FS: %1/%2 pages").arg(pages).arg(capacity), qsTr("%1/%2 pages").arg(pages).arg(capacity)]
@@ -60,16 +66,20 @@ Rectangle {
         return Math.ceil(barMetrics.advanceWidth(text)) + 1
     }
 
+    function _labelWidth(label) {
+        return Math.ceil(label.implicitWidth) + 1
+    }
+
     // The forms shown: the longest pair that leaves the name its kept width.
     readonly property var _forms: {
-        var room = bottomRow.width - fileBox.othersWidth - _textWidth(fileLabel.text)
-        var kept = Math.min(_textWidth(fileName.text), _keptNameWidth)
-        var planned = plannedChangesForms
+        var room = bottomRow.width - fileBox.othersWidth - _labelWidth(fileLabel)
+        var kept = Math.min(_labelWidth(fileName), _keptNameWidth)
+        var planned = _plannedWidths
         var choices = planned.length > 0 ? [[0, 0], [1, 0], [1, 1], [2, 1]] : [[0, 0], [0, 1]]
         var plannedMargins = plannedLabel.Layout.leftMargin + plannedLabel.Layout.rightMargin
         for (var i = 0; i < choices.length; ++i) {
-            var used = _textWidth(pagesForms[choices[i][1]])
-                       + (planned.length > 0 ? _textWidth(planned[choices[i][0]]) + plannedMargins : 0)
+            var used = _pagesWidths[Math.min(choices[i][1], _pagesWidths.length - 1)]
+                       + (planned.length > 0 ? planned[choices[i][0]] + plannedMargins : 0)
             if (used + kept <= room)
                 break
         }
@@ -160,8 +170,8 @@ Rectangle {
             }
 
             spacing: 0
-            Layout.preferredWidth: bar._textWidth(fileLabel.text)
-                                   + Math.min(bar._textWidth(fileName.text), Math.max(60, Math.floor(bar._forms.nameRoom)))
+            Layout.preferredWidth: bar._labelWidth(fileLabel)
+                                   + Math.min(bar._labelWidth(fileName), Math.max(60, Math.floor(bar._forms.nameRoom)))
 
             Label {
                 id: fileLabel

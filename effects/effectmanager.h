@@ -151,8 +151,6 @@ public:
     QString readEffectListFromFileLst(QString &fileName);
     // The .kvx reader on a file's content; the same answers as the file reader.
     QString readEffectListFromKvxData(const QByteArray &data, uchar generation);
-    // The .lst reader on a file's content; the same answers as the file reader.
-    QString readEffectListFromLstData(const QByteArray &data);
 
     // Files of the user folders (effectmanager_folders.cpp, forwarding to
     // EffectFileDecoder and EffectFolderReader).
@@ -209,6 +207,7 @@ private:
     static QJsonObject filtersObject(const FilterModel &filters);
     QByteArray effectListDocument(uchar generation);
     QString parseLstData(const QByteArray &data, QHash<int, bool> &checkedByPosition) const;
+    QString readEffectListFromLstData(const QByteArray &data);
 
     static EffectManager *m_instance;
 

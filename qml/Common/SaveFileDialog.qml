@@ -3,9 +3,9 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Qt.labs.folderlistmodel 2.12
 import AppColors 1.0
-import AppGlobalVaribles 1.0
 import FileDialogSupport 1.0
 import Translator 1.0
+import "saveFunctions.js" as SaveFunctions
 
 // The save dialog where the platform gives none: the folder shown with its
 // subfolders and the files of the chosen filter, and a field for the file's
@@ -84,7 +84,7 @@ DialogFrame {
             nameField.text = ""
         } else if (kind === "file") {
             replaceQuestion.target = target
-            replaceQuestion.name = decodeURIComponent(String(target).split("/").pop())
+            replaceQuestion.name = SaveFunctions.fileName(target)
             replaceQuestion.open()
         } else {
             _finish(target)

@@ -63,7 +63,7 @@ Rectangle {
     }
 
     function _textWidth(text) {
-        return Math.ceil(barMetrics.advanceWidth(text)) + 1
+        return Functions.textWidth(barMetrics, text)
     }
 
     function _labelWidth(label) {

@@ -58,19 +58,23 @@ Item {
     // The counts alone ("235 of 235"): the selection text after its lead-in.
     readonly property string _selectedShortText: _selectedText.indexOf(": ") >= 0
                                                  ? _selectedText.substring(_selectedText.indexOf(": ") + 2) : _selectedText
+    readonly property string _memoryShortText: qsTr("Memory") + Translator.emptyString
+    // Each label's narrowest width on two lines, in its full and short forms.
+    readonly property real _memoryTwoLine: _twoLineWidth(_memoryText)
+    readonly property real _memoryShortTwoLine: _twoLineWidth(_memoryShortText)
+    readonly property real _selectedTwoLine: _twoLineWidth(_selectedText)
+    readonly property real _selectedShortTwoLine: _twoLineWidth(_selectedShortText)
     readonly property real _fixedNarrowest: 6 * 36 + 2 * 24 + 48 + selectedLabel.leftPadding
     readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + selectedLabel.leftPadding
-                                          + Math.ceil(labelMetrics.advanceWidth(_memoryText)) + 1
-                                          + Math.ceil(labelMetrics.advanceWidth(_selectedText)) + 1
-    readonly property real _twoLineNarrowest: _fixedNarrowest + _twoLineWidth(_memoryText) + _twoLineWidth(_selectedText)
+                                          + Functions.textWidth(labelMetrics, _memoryText)
+                                          + Functions.textWidth(labelMetrics, _selectedText)
+    readonly property real _twoLineNarrowest: _fixedNarrowest + _memoryTwoLine + _selectedTwoLine
     readonly property bool _twoLineLabels: width < _oneLineWidth
     readonly property bool _shortLabels: width < _twoLineNarrowest
     implicitWidth: _oneLineWidth
     // Narrowest with everything shown: the buttons and separators at their
     // narrowest, the labels in their shortest forms.
-    readonly property real narrowestWidth: _fixedNarrowest
-                                           + _twoLineWidth(qsTr("Memory") + Translator.emptyString)
-                                           + _twoLineWidth(_selectedShortText)
+    readonly property real narrowestWidth: _fixedNarrowest + _memoryShortTwoLine + _selectedShortTwoLine
     implicitHeight: 48
 
     component ToolBarButton: ToolButton {
@@ -793,13 +797,13 @@ Item {
         Label {
             id: memoryLabel
             objectName: "memoryFillLabel"
-            text: toolBar._shortLabels ? qsTr("Memory") + Translator.emptyString : toolBar._memoryText
+            text: toolBar._shortLabels ? toolBar._memoryShortText : toolBar._memoryText
             font.pixelSize: 16
             color: AppColors.onSecondary
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            Layout.minimumWidth: toolBar._twoLineWidth(text)
+            Layout.minimumWidth: toolBar._shortLabels ? toolBar._memoryShortTwoLine : toolBar._memoryTwoLine
             Layout.preferredWidth: toolBar._twoLineLabels ? Layout.minimumWidth : implicitWidth
             Layout.alignment: Qt.AlignVCenter
         }
@@ -842,7 +846,8 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             leftPadding: 6
-            Layout.minimumWidth: toolBar._twoLineWidth(text) + leftPadding
+            Layout.minimumWidth: (toolBar._shortLabels ? toolBar._selectedShortTwoLine : toolBar._selectedTwoLine)
+                                 + leftPadding
             Layout.preferredWidth: toolBar._twoLineLabels ? Layout.minimumWidth : implicitWidth
             Layout.alignment: Qt.AlignVCenter
         }

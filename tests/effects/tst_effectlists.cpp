@@ -627,7 +627,6 @@ void TstEffectLists::lstFailures()
     catalogfixture::write(path, content);
     QSignalSpy loaded(&manager, &EffectManager::filterLoadFromFile);
     QCOMPARE(manager.readEffectListFromFile(url(path), 1), message);
-    QCOMPARE(manager.readEffectListFromLstData(content), message);
     QCOMPARE(loaded.count(), 0);
     QCOMPARE(states(model), before);
 }

@@ -691,9 +691,10 @@ void UiAutoImport::declinedPedalReturns()
     const int reads = m_readWindow->count();
     const int usage = m_pedal->messageCount(Kind::FsUsage);
     QObject *toolBar = UiTest::find("effectsTopToolBar");
+    const QVariant holdMs = toolBar->property("_declineHoldMs");
     if (holdLapses)
         toolBar->setProperty("_declineHoldMs", 1000);
-    auto hold = qScopeGuard([toolBar] { toolBar->setProperty("_declineHoldMs", 10000); });
+    auto hold = qScopeGuard([toolBar, holdMs] { toolBar->setProperty("_declineHoldMs", holdMs); });
     disconnectPedal();
     if (holdLapses)
         QTest::qWait(1500);

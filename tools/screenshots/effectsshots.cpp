@@ -27,11 +27,6 @@ EffectModel *model()
     return EffectManager::Instance()->effectModel();
 }
 
-bool visible(const char *popup)
-{
-    return UiTest::singleton(popup)->property("visible").toBool();
-}
-
 // Toggles the choice of `count` small effects of the current model.
 void toggleSmallEffects(int count)
 {
@@ -77,7 +72,7 @@ void keepPictureDuring(Signal signal, const char *window, Wanted wanted, const s
     QObject context;
     bool taken = false;
     QObject::connect(ThreadManager::Instance(), signal, &context, [&](auto... report) {
-        if (taken || !visible(window) || !wanted(report...))
+        if (taken || !Shots::popupVisible(window) || !wanted(report...))
             return;
         taken = true;
         Shots::keepPicture(grabNow());

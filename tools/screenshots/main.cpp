@@ -28,13 +28,13 @@
 
 namespace {
 QString failure;
+} // namespace
 
-bool visiblePopup(const QString &singleton)
+bool Shots::popupVisible(const QString &singleton)
 {
     QObject *popup = UiTest::singleton(singleton);
     return popup != nullptr && popup->property("visible").toBool();
 }
-} // namespace
 
 void Shots::fail(const QString &why)
 {
@@ -124,10 +124,10 @@ void Shots::withTheG1Four()
     QTest::qWait(200);
     waitUntil(
         [globals] {
-            if (visiblePopup("AppDialog") && UiTest::item("appDialogButtonDontSave")->isVisible())
+            if (Shots::popupVisible("AppDialog") && UiTest::item("appDialogButtonDontSave")->isVisible())
                 UiTest::click("appDialogButtonDontSave");
             return globals->currentDeviceIndex() == DeviceManager::G1_Four && globals->isDeviceConnected()
-                   && globals->isNormalMode() && !visiblePopup("ReadProgressWindow") && !visiblePopup("AppDialog")
+                   && globals->isNormalMode() && !Shots::popupVisible("ReadProgressWindow") && !Shots::popupVisible("AppDialog")
                    && !ThreadManager::Instance()->isPedalBusy();
         },
         "the G1 Four chosen, connected and imported");
@@ -148,9 +148,8 @@ QJsonObject stateNow()
 {
     QJsonObject popups;
     for (const QString &name : AppStartup::qmlSingletonNames()) {
-        QObject *popup = UiTest::singleton(name);
-        if (popup != nullptr && popup->property("visible").toBool())
-            popups.insert(name, popup->property("message").toString());
+        if (Shots::popupVisible(name))
+            popups.insert(name, UiTest::singleton(name)->property("message").toString());
     }
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
     return QJsonObject{{"model", int(globals->currentDeviceIndex())},

@@ -63,6 +63,8 @@ bool waitUntil(const std::function<bool()> &done, const QString &what, int timeo
 // Waits until the shared popup is open and shows `message` (its start, where
 // the popup adds details after it).
 bool waitForMessage(const QString &popup, const QString &message);
+// Whether the shared popup of that singleton name exists and is shown.
+bool popupVisible(const QString &singleton);
 
 // The table of pictures (shots.cpp), and the effects tool bar's (effectsshots.cpp).
 QVector<Shot> all();

@@ -269,8 +269,9 @@ void RtMidiPort::ignoreTypes(bool sysex, bool timing, bool activeSense, QString 
 
 void RtMidiPort::reselectBackendIfIdle()
 {
-    if (!m_lastListEmpty || isInputOpen() || isOutputOpen())
+    if (m_emptyListings < emptyListingsBeforeReselect || isInputOpen() || isOutputOpen())
         return;
+    m_emptyListings = 0;
     try {
         m_input.reset();
         m_output.reset();
@@ -287,7 +288,7 @@ QStringList RtMidiPort::inputPortNames(QString *error)
     if (!ensureBackend(nullptr))
         return names;
     names = portNames(*m_input, m_pendingError, error);
-    m_lastListEmpty = names.isEmpty();
+    m_emptyListings = names.isEmpty() ? m_emptyListings + 1 : 0;
     return names;
 }
 

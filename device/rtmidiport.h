@@ -47,8 +47,8 @@ public:
 
 private:
     bool ensureBackend(QString *error);
-    // With nothing found and nothing open, the interface is chosen afresh, so a
-    // pedal that appears later on another interface is still seen.
+    // After a while with nothing found and nothing open, the interface is made
+    // afresh: a JACK client the server dropped lists nothing for good.
     void reselectBackendIfIdle();
 
     std::vector<RtMidi::Api> m_candidates;
@@ -60,5 +60,10 @@ private:
     bool m_ignoreSysex = true;
     bool m_ignoreTiming = true;
     bool m_ignoreActiveSense = true;
-    bool m_lastListEmpty = false;
+    // Input listings in a row that found nothing. Not every such listing makes
+    // the interface anew: over JACK a client closed and opened at every scan
+    // while no pedal is plugged in can outlast a busy server's wait for it, and
+    // the server may then pass the next new client no messages at all.
+    static constexpr int emptyListingsBeforeReselect = 8;
+    int m_emptyListings = 0;
 };

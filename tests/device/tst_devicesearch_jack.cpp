@@ -10,6 +10,8 @@
 #include "privatejackserver.h"
 #include "rtmidiport.h"
 
+#include <jack/jack.h>
+
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -114,6 +116,7 @@ private slots:
     void cleanup();
     void everyReturnAfterAGapIsSeen_data();
     void everyReturnAfterAGapIsSeen();
+    void idleSearchKeepsItsClients();
 
 private:
     // Serves this thread's events (the scans' hand-overs) until the pedal has printed `line`.
@@ -240,18 +243,45 @@ void TestDeviceSearchJack::everyReturnAfterAGapIsSeen()
         if (wasGone) {
             ++seenGone;
             // A generous wait: on a busy machine a scan may take a few seconds.
-            QTest::qWaitFor([&]() { return m_connected > connectedBefore; }, 20000);
+            (void)QTest::qWaitFor([&]() { return m_connected > connectedBefore; }, 20000);
             if (m_connected == connectedBefore)
                 missed << QString::number(cycle);
         }
         // A whole scan after the return before the next cycle.
         const int listings = g_listings;
-        QTest::qWaitFor([&]() { return g_listings >= listings + 3; }, 20000);
+        (void)QTest::qWaitFor([&]() { return g_listings >= listings + 3; }, 20000);
     }
     qInfo("%d of %d returns came after a scan that found the ports gone", seenGone, cycles);
     QVERIFY2(missed.isEmpty(), qPrintable("returns not reported, cycles " + missed.join(", ")));
     // Every return reported once: as many connections as disconnections, plus the first.
     QTRY_COMPARE_WITH_TIMEOUT(m_connected, m_disconnected + 1, 20000);
+}
+
+// With no pedal plugged in, the search's clients are not closed and made anew
+// at every scan: each new client is a round of the server's, and a busy server
+// may pass a client made in haste no messages.
+void TestDeviceSearchJack::idleSearchKeepsItsClients()
+{
+    static std::atomic<int> made{0};
+    made = 0;
+    jack_client_t *watch = jack_client_open("pv-watch", JackNoStartServer, nullptr);
+    QVERIFY(watch != nullptr);
+    jack_set_client_registration_callback(
+        watch,
+        [](const char *name, int registered, void *) {
+            if (registered && QByteArray(name).startsWith("RtMidi Input Client"))
+                ++made;
+        },
+        nullptr);
+    QCOMPARE(jack_activate(watch), 0);
+    startSearch();
+    // Each scan lists both directions.
+    const int scans = 12;
+    const int listings = g_listings;
+    QTRY_VERIFY_WITH_TIMEOUT(g_listings >= listings + 2 * scans, 60000);
+    stopSearch();
+    jack_client_close(watch);
+    QVERIFY2(made <= 2, qPrintable(QStringLiteral("the input client was made %1 times in %2 scans").arg(made).arg(scans)));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSearchJack)

@@ -63,6 +63,8 @@ class Ports
 public:
     QString open(const QString &name, const QString &apiName)
     {
+        if (m_input && m_output)
+            return plugAgain();
         QString lastError = QStringLiteral("no MIDI back end compiled in");
         for (RtMidi::Api api : RtMidiPort::defaultCandidates()) {
             if (!apiName.isEmpty() && QString::fromStdString(RtMidi::getApiName(api)) != apiName)
@@ -77,6 +79,7 @@ public:
                 m_input = std::move(input);
                 m_output = std::move(output);
                 m_api = QString::fromStdString(RtMidi::getApiName(settled));
+                m_plugged = true;
                 return QStringLiteral("ok");
             } catch (const RtMidiError &e) {
                 lastError = QString::fromStdString(e.getMessage());
@@ -84,15 +87,33 @@ public:
         }
         return lastError;
     }
+    // The ports go away. Over JACK the clients stay and only their ports go:
+    // a client closed while the machine is busy can outlast the server's wait
+    // for it, and the server may then pass no messages to the next client it
+    // opens. An ALSA virtual port goes only with its client.
+    void unplug()
+    {
+        if (m_input && m_input->getCurrentApi() == RtMidi::UNIX_JACK) {
+            try {
+                m_input->closePort();
+                m_output->closePort();
+            } catch (const RtMidiError &) {
+            }
+            m_plugged = false;
+            return;
+        }
+        close();
+    }
     void close()
     {
+        m_plugged = false;
         try {
             m_input.reset();
             m_output.reset();
         } catch (const RtMidiError &) {
         }
     }
-    bool isOpen() const { return m_input && m_output; }
+    bool isOpen() const { return m_input && m_output && m_plugged; }
     QString api() const { return m_api; }
     std::vector<unsigned char> take()
     {
@@ -117,6 +138,24 @@ private:
     std::unique_ptr<RtMidiIn> m_input;
     std::unique_ptr<RtMidiOut> m_output;
     QString m_api;
+    bool m_plugged = false;
+
+    QString plugAgain()
+    {
+        try {
+            // Whatever was queued meanwhile was sent to a pedal that was away.
+            std::vector<unsigned char> stale;
+            do
+                m_input->getMessage(&stale);
+            while (!stale.empty());
+            m_input->openVirtualPort("in");
+            m_output->openVirtualPort("out");
+        } catch (const RtMidiError &e) {
+            return QString::fromStdString(e.getMessage());
+        }
+        m_plugged = true;
+        return QStringLiteral("ok");
+    }
 };
 
 bool addFault(EmulatedPedal &pedal, const QString &spec)
@@ -295,7 +334,7 @@ int main(int argc, char *argv[])
                                                             : EmulatedPedal::Mode::FirmwareUpdate;
             g_restart = 0;
             // A power cycle: the ports go away and come back.
-            ports.close();
+            ports.unplug();
             pedal.restart(mode);
             save(true);
             QThread::msleep(unsigned(restartGap));
@@ -318,7 +357,7 @@ int main(int argc, char *argv[])
             out() << "in  " << EmulatedPedal::kindName(response.kind) << " (" << message.size() << " bytes)" << Qt::endl;
         if (response.disappear) {
             out() << "gone" << Qt::endl;
-            ports.close();
+            ports.unplug();
             if (replugAfter >= 0) {
                 QThread::msleep(unsigned(replugAfter));
                 if (ports.open(portName, apiName) != QLatin1String("ok"))

@@ -77,7 +77,10 @@ public:
     {
         for (int i = 0; i < processes; ++i) {
             m_processes.push_back(std::make_unique<QProcess>());
-            m_processes.back()->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            // Busy until this test ends, however it ends: a test that crashed
+            // must not leave the rest of the suite a loaded machine.
+            m_processes.back()->start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                             QStringLiteral("while kill -0 $PPID 2>/dev/null; do :; done")});
         }
         for (int i = 0; i < threads; ++i) {
             m_threads.emplace_back([this]() {

@@ -13,13 +13,32 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 
-# Seconds after the start at which SIGTERM comes.
+# Seconds after the program's own code starts at which SIGTERM comes.
 MOMENTS="0.1 0.3 0.6 1 2"
+
+# Until the dynamic loader hands over to the program: before that no code of
+# the program's runs, and on a busy machine loading the libraries alone can
+# take longer than the first moments.
+wait_for_program_code() {
+  local pid="$1" waited=0
+  while ! grep -qs "transferring control: $BIN" "$WORK/ld.$pid"; do
+    kill -0 "$pid" 2>/dev/null && [ $waited -lt 600 ] || return 1
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
 
 run_until_sigterm() {
   local dir="$1" label="$2 at $3 s"
-  ( cd "$dir" && exec "$BIN" ) >"$WORK/run.log" 2>&1 &
+  rm -f "$WORK"/ld.*
+  ( cd "$dir" && LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/ld" exec "$BIN" ) >"$WORK/run.log" 2>&1 &
   local pid=$!
+  if ! wait_for_program_code "$pid"; then
+    echo "FAIL ($label): the program's code did not start within 60 s"
+    kill -KILL "$pid" 2>/dev/null
+    cat "$WORK/run.log"
+    return 1
+  fi
   sleep "$3"
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"; local rc=$?

@@ -514,10 +514,11 @@ bool chooseComboBoxItem(const QString &objectName, int index)
         return false;
     auto *list = popup->property("contentItem").value<QQuickItem *>();
     QQuickItem *row = nullptr;
-    // The list makes its rows when it is first laid out, which may follow the opening.
+    // The list makes its rows when it is first laid out, which may follow the
+    // opening by seconds on a busy machine.
     QElapsedTimer clock;
     clock.start();
-    while (list != nullptr && row == nullptr && clock.elapsed() < 2000) {
+    while (list != nullptr && row == nullptr && clock.elapsed() < 10000) {
         if (!QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 2 /* Contain */))
             || !QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index)))
             break;

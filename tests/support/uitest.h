@@ -117,10 +117,12 @@ void keyClicks(const QString &text);
 void activateWindow();
 
 // Popups: wait for `opened` after opening and for `visible` false after closing.
-bool waitOpened(QObject *popup, int timeoutMs = 5000);
-bool waitClosed(QObject *popup, int timeoutMs = 5000);
-bool waitOpened(const QString &singletonOrObjectName, int timeoutMs = 5000);
-bool waitClosed(const QString &singletonOrObjectName, int timeoutMs = 5000);
+// The limits allow for a machine that runs the suite's other windows too:
+// they return as soon as the popup is there.
+bool waitOpened(QObject *popup, int timeoutMs = 15000);
+bool waitClosed(QObject *popup, int timeoutMs = 15000);
+bool waitOpened(const QString &singletonOrObjectName, int timeoutMs = 15000);
+bool waitClosed(const QString &singletonOrObjectName, int timeoutMs = 15000);
 // Waits until the window has drawn a new frame (layouts are polished by then).
 void waitForFrame(int timeoutMs = 1000);
 // Closes every shared popup that is open (between test functions).

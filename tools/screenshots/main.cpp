@@ -65,7 +65,9 @@ void Shots::showFrame(const QString &sideButton, int frameIndex)
         UiTest::window()->setProperty("layoutMainFrameCurrentIndex", frameIndex);
     // Away from the button, so the picture shows it without the hover shade.
     QTest::mouseMove(UiTest::window(), QPoint(UiTest::window()->width() / 2, UiTest::window()->height() / 2));
-    const QStringList inTheWay = UiTest::questionsNotAtRest();
+    QStringList inTheWay = UiTest::questionsNotAtRest();
+    if (popupVisible("AppDialog"))
+        inTheWay << QStringLiteral("\"%1\"").arg(UiTest::singleton("AppDialog")->property("message").toString());
     require(inTheWay.isEmpty(), QStringLiteral("%1 in the way of frame %2").arg(inTheWay.join(", ")).arg(frameIndex));
     waitUntil([frameIndex] { return UiTest::item("frames")->property("currentIndex").toInt() == frameIndex; },
               QStringLiteral("frame %1 shown").arg(frameIndex), 3000);
@@ -115,20 +117,28 @@ void Shots::withTheG1Four()
     if (!require(connectedHandle >= 0, "no emulated G1 Four plugged in"))
         return;
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
-    if (globals->currentDeviceIndex() == DeviceManager::G1_Four && globals->isDeviceConnected()
-        && UiTest::waitImportEnded())
+    const auto settled = [globals] {
+        return globals->currentDeviceIndex() == DeviceManager::G1_Four && globals->isDeviceConnected()
+               && globals->isNormalMode() && UiTest::questionsNotAtRest().isEmpty()
+               && !ThreadManager::Instance()->isPedalBusy();
+    };
+    if (settled() && UiTest::waitImportEnded() && settled())
         return;
     // Chosen as the user does: the model chooser also tells whether it is connected.
     chooseModel(DeviceManager::G1_Four);
-    // The search finds it, and its import follows, without saving the list where it asks first.
-    QTest::qWait(200);
+    // The search finds it, and its import follows, without saving the list
+    // where it asks first. The import starts a turn or two after the
+    // connection, later on a busy machine: settled once it has stayed so.
+    QElapsedTimer calm;
     waitUntil(
-        [globals] {
+        [&settled, &calm] {
             if (Shots::popupVisible("AppDialog") && UiTest::item("appDialogButtonDontSave")->isVisible())
                 UiTest::click("appDialogButtonDontSave");
-            return globals->currentDeviceIndex() == DeviceManager::G1_Four && globals->isDeviceConnected()
-                   && globals->isNormalMode() && !Shots::popupVisible("ReadProgressWindow") && !Shots::popupVisible("AppDialog")
-                   && !ThreadManager::Instance()->isPedalBusy();
+            if (!settled())
+                calm.invalidate();
+            else if (!calm.isValid())
+                calm.start();
+            return calm.isValid() && calm.elapsed() >= 600;
         },
         "the G1 Four chosen, connected and imported");
 }

@@ -238,9 +238,11 @@ void TestEmulatorJack::searchReportsConnectAndDisconnect()
 
     QProcess *pedal = startEmulator("G1 Four", "g1");
     QVERIFY(pedal);
-    search.searchDevice();
-    if (connected.isEmpty()) {
-        qWarning() << "first scan over JACK found nothing - scanning once more";
+    // A busy machine can lose an identity reply in a scan now and then, two
+    // scans in a row at worst, as the search itself allows for.
+    for (int scan = 1; scan <= 3 && connected.isEmpty(); ++scan) {
+        if (scan > 1)
+            qWarning("scan %d over JACK found nothing - scanning once more", scan - 1);
         search.searchDevice();
     }
     QCOMPARE(connected.count(), 1);

@@ -1,10 +1,13 @@
 #include "appglobalvaribles.h"
 
+#include "updater.h"
+
 #include <rtmidi/RtMidi.h>
 
 #include <QSslSocket>
 #include <QStringList>
 #include <QSysInfo>
+#include <QUrl>
 #include <QVariant>
 
 #include <optional>
@@ -138,6 +141,7 @@ AppGlobalVaribles::AppGlobalVaribles(const BuildFlags &flags)
     m_appVersionLong += QStringLiteral(" (%1 %2)").arg(m_os, m_appArchitecture);
 
     m_urlDistInfo = settingString(QStringLiteral("main/webSiteUrl")) + distInfoPath();
+    m_hasUpdateServer = Updater::isSecureAddress(QUrl(m_urlDistInfo));
     m_isEnabledDeveloperFunctions = settingBool(QStringLiteral("main/enableDeveloperFunctions"), false);
 }
 
@@ -244,6 +248,7 @@ void AppGlobalVaribles::setTranslatorName(const QString &value) { assign(this, m
 void AppGlobalVaribles::setAppUpdateAvailable(bool value) { assign(this, m_appUpdateAvailable, value, &AppGlobalVaribles::appUpdateAvailableChanged); }
 void AppGlobalVaribles::setAppUpdateUrl(const QString &value) { assign(this, m_appUpdateUrl, value, &AppGlobalVaribles::appUpdateUrlChanged); }
 void AppGlobalVaribles::setFileHash(const QString &value) { assign(this, m_fileHash, value, &AppGlobalVaribles::fileHashChanged); }
+void AppGlobalVaribles::setFileSize(qint64 value) { assign(this, m_fileSize, value, &AppGlobalVaribles::fileSizeChanged); }
 void AppGlobalVaribles::setNewVersion(const QString &value) { assign(this, m_newVersion, value, &AppGlobalVaribles::newVersionChanged); }
 void AppGlobalVaribles::setNewAppVersionBuild(int value) { assign(this, m_newAppVersionBuild, value, &AppGlobalVaribles::newAppVersionBuildChanged); }
 void AppGlobalVaribles::setReleaseNotes(const QString &value) { assign(this, m_releaseNotes, value, &AppGlobalVaribles::releaseNotesChanged); }

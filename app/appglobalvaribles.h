@@ -42,6 +42,7 @@ class AppGlobalVaribles : public QObject
     Q_PROPERTY(bool appUpdateAvailable READ appUpdateAvailable WRITE setAppUpdateAvailable NOTIFY appUpdateAvailableChanged)
     Q_PROPERTY(QString appUpdateUrl READ appUpdateUrl WRITE setAppUpdateUrl NOTIFY appUpdateUrlChanged)
     Q_PROPERTY(QString fileHash READ fileHash WRITE setFileHash NOTIFY fileHashChanged)
+    Q_PROPERTY(qint64 fileSize READ fileSize WRITE setFileSize NOTIFY fileSizeChanged)
     Q_PROPERTY(QString newVersion READ newVersion WRITE setNewVersion NOTIFY newVersionChanged)
     Q_PROPERTY(int newAppVersionBuild READ newAppVersionBuild WRITE setNewAppVersionBuild NOTIFY newAppVersionBuildChanged)
     Q_PROPERTY(QString releaseNotes READ releaseNotes WRITE setReleaseNotes NOTIFY releaseNotesChanged)
@@ -56,6 +57,7 @@ class AppGlobalVaribles : public QObject
     Q_PROPERTY(QString appVersionShort READ appVersionShort CONSTANT)
     Q_PROPERTY(QString appVersionLong READ appVersionLong CONSTANT)
     Q_PROPERTY(QString urlDistInfo READ urlDistInfo CONSTANT)
+    Q_PROPERTY(bool hasUpdateServer READ hasUpdateServer CONSTANT)
     Q_PROPERTY(bool isEnabledDeveloperFunctions READ isEnabledDeveloperFunctions CONSTANT)
     Q_PROPERTY(QString qtRuntimeVersion READ qtRuntimeVersion CONSTANT)
     Q_PROPERTY(QString sslLibraryVersion READ sslLibraryVersion CONSTANT)
@@ -169,6 +171,12 @@ public:
         ThreadAccessLog::note(this, "AppGlobalVaribles::fileHash");
         return m_fileHash;
     }
+    // Size of the setup in bytes as the feed gives it; 0 where it gives none.
+    qint64 fileSize() const
+    {
+        ThreadAccessLog::note(this, "AppGlobalVaribles::fileSize");
+        return m_fileSize;
+    }
     QString newVersion() const
     {
         ThreadAccessLog::note(this, "AppGlobalVaribles::newVersion");
@@ -195,6 +203,9 @@ public:
     QString appVersionShort() const { return m_appVersionShort; }
     QString appVersionLong() const { return m_appVersionLong; }
     QString urlDistInfo() const { return m_urlDistInfo; }
+    // The installation names a web site whose feed the updater may ask
+    // (https only); a build from source names none.
+    bool hasUpdateServer() const { return m_hasUpdateServer; }
     bool isEnabledDeveloperFunctions() const { return m_isEnabledDeveloperFunctions; }
     // Versions of the libraries the program runs with (not the ones it was
     // built against): Qt's, the TLS library's as the network stack names it
@@ -233,6 +244,7 @@ public slots:
     void setAppUpdateAvailable(bool value);
     void setAppUpdateUrl(const QString &value);
     void setFileHash(const QString &value);
+    void setFileSize(qint64 value);
     void setNewVersion(const QString &value);
     void setNewAppVersionBuild(int value);
     void setReleaseNotes(const QString &value);
@@ -262,6 +274,7 @@ signals:
     void appUpdateAvailableChanged();
     void appUpdateUrlChanged();
     void fileHashChanged();
+    void fileSizeChanged();
     void newVersionChanged();
     void newAppVersionBuildChanged();
     void releaseNotesChanged();
@@ -300,6 +313,7 @@ private:
     bool m_appUpdateAvailable = false;
     QString m_appUpdateUrl;
     QString m_fileHash;
+    qint64 m_fileSize = 0;
     QString m_newVersion;
     int m_newAppVersionBuild = 0;
     QString m_releaseNotes;
@@ -314,6 +328,7 @@ private:
     QString m_appVersionShort;
     QString m_appVersionLong;
     QString m_urlDistInfo;
+    bool m_hasUpdateServer = false;
     bool m_isEnabledDeveloperFunctions = false;
     QSettings *m_settings = nullptr;
 };

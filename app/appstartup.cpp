@@ -10,6 +10,7 @@
 #include "effectmanager.h"
 #include "filedialogsupport.h"
 #include "logger.h"
+#include "pedalconnection.h"
 #include "quitguard.h"
 #include "quitonsignal.h"
 #include "radialbar.h"
@@ -103,6 +104,7 @@ void AppStartup::registerNativeSingletons()
     registerSingleton("CustomEffectManager", CustomEffectManager::Instance());
     registerSingleton("ThreadManager", ThreadManager::Instance());
     registerSingleton("QuitGuard", QuitGuard::Instance());
+    registerSingleton("PedalConnection", PedalConnection::Instance());
 }
 
 void AppStartup::routeQuitRequests(QQmlApplicationEngine *engine)

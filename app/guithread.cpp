@@ -81,6 +81,12 @@ bool GuiThread::isServing()
     return g_serving;
 }
 
+int GuiThread::callsInFlightForTest()
+{
+    const QMutexLocker lock(&g_servingMutex);
+    return g_callsInFlight;
+}
+
 void GuiThread::setServing(bool serving)
 {
     {

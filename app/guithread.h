@@ -81,6 +81,9 @@ public:
 
     // Whether hand-overs from other threads are still carried out.
     static bool isServing();
+    // Tests only: the calls from other threads admitted and not yet carried out
+    // (a thread waiting in a hand-over, or about to).
+    static int callsInFlightForTest();
     // On the GUI thread. Ending the serving first serves the calls already
     // admitted until they have been carried out: once it returns, no thread
     // waits for the GUI thread in a hand-over, and none will.

@@ -4,6 +4,7 @@
 #include "regularfile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QObject>
@@ -44,9 +45,12 @@ QStringList StartupResources::bundleFileNames()
             QStringLiteral("firmware.dat"), QStringLiteral("icons_devices.dat")};
 }
 
-QString StartupResources::missingBundleText(const QString &fileName)
+QString StartupResources::missingBundleText(const QString &fileName, const QString &folder)
 {
-    return QObject::tr("File \"%1\" not found, reinstall application").arg(fileName);
+    // The folder is relative to where the program was started: naming it in
+    // full tells a user started from elsewhere where the bundles belong.
+    return QObject::tr("File \"%1\" not found, reinstall application").arg(fileName) + QLatin1Char('\n')
+        + tr("Looked for it in the folder \"%1\"").arg(QDir::toNativeSeparators(QDir(folder).absolutePath()));
 }
 
 namespace {
@@ -164,20 +168,23 @@ bool StartupResources::isWellFormedBundle(const uchar *data, qint64 size)
 
 QStringList StartupResources::registerDataBundles(AppGlobalVaribles *globals, const QString &folder)
 {
+    // Checked and mounted from the same bytes, which stay for the program's
+    // life (bundles are never unregistered): held here, not let go, by a
+    // list that is itself never destroyed (Qt may read them to the end).
+    static auto *mounted = new QVector<BundleBytes *>;
     QStringList failed;
     for (const QString &name : bundleFileNames()) {
-        // Checked and mounted from the same bytes, which stay for the
-        // program's life (bundles are never unregistered).
         auto *bytes = new BundleBytes;
         if (bytes->load(folder + name) && isWellFormedBundle(bytes->data, bytes->size)
             && QResource::registerResource(bytes->data)) {
             bytes->releasePages();
+            mounted->append(bytes);
             continue;
         }
         delete bytes;
         failed.append(name);
         globals->setIsFatalError(true);
-        globals->setFatalErrorText(missingBundleText(name));
+        globals->setFatalErrorText(missingBundleText(name, folder));
     }
     return failed;
 }

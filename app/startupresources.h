@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QtGlobal>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,8 @@ class QUrl;
 // mounted at the resource root, and the root document.
 class StartupResources
 {
+    Q_DECLARE_TR_FUNCTIONS(StartupResources)
+
 public:
     // The embedded font files, in registration order.
     static QStringList fontFiles();
@@ -30,7 +33,9 @@ public:
     // Returns the file names that failed.
     static QStringList registerDataBundles(AppGlobalVaribles *globals,
                                            const QString &folder = QStringLiteral("./data/"));
-    static QString missingBundleText(const QString &fileName);
+    // The fatal error for a bundle that cannot be mounted: its name, and on a
+    // second line the folder it was looked for in, as an absolute path.
+    static QString missingBundleText(const QString &fileName, const QString &folder);
     // True when the file is a compiled resource bundle whose every tree node,
     // name and data block lies inside the file. Qt trusts the offsets, so a
     // cut or damaged bundle would otherwise be read past its end.

@@ -2,18 +2,23 @@
 
 #include "appglobalvaribles.h"
 #include "guithread.h"
+#include "logger.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+
+#include <cmath>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -25,6 +30,42 @@ namespace {
 
 // As many hops as Qt's own redirect handling allows.
 constexpr int maxRedirects = 50;
+
+int stallTimeoutForTest = 0;
+QUrl feedUrlForTest;
+
+// The error a guard ended a reply with, kept on the reply.
+const char guardErrorProperty[] = "updaterGuardError";
+
+void writeLog(const QString &line)
+{
+    Logger::Instance()->writeDebugLog(QStringLiteral("Updater: ") + line);
+}
+
+// An address as the log shows it: no user name or password, no query.
+QString loggable(const QUrl &url)
+{
+    return QLatin1Char('"') + url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
+           + QLatin1Char('"');
+}
+
+void endReply(QNetworkReply *reply, const QString &what, int error, const QString &why)
+{
+    if (reply->isFinished())
+        return;
+    writeLog(QStringLiteral("%1 from %2 ended: %3").arg(what, loggable(reply->url()), why));
+    reply->setProperty(guardErrorProperty, error);
+    reply->abort();
+}
+
+// The setup's size in the feed: a whole positive number of bytes, else none (0).
+qint64 sizeFrom(const QJsonValue &value)
+{
+    const double size = value.toDouble(0);
+    if (size < 1 || size > 9007199254740992.0 || std::floor(size) != size)
+        return 0;
+    return qint64(size);
+}
 
 bool isRedirect(const QNetworkReply *reply)
 {
@@ -86,13 +127,28 @@ bool Updater::isCredentialOrigin(const QUrl &url, const QUrl &feed)
            && !url.host().isEmpty() && url.host() == feed.host() && url.port(443) == feed.port(443);
 }
 
+bool Updater::isSecureAddress(const QUrl &url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+void Updater::setStallTimeoutForTest(int ms)
+{
+    stallTimeoutForTest = ms;
+}
+
+void Updater::setFeedUrlForTest(const QUrl &url)
+{
+    feedUrlForTest = url;
+}
+
 Updater::Updater(QObject *parent)
     : QObject(parent)
 {
     const AppGlobalVaribles *state = globals();
     const QString credential = state->settingString(QStringLiteral("main/updateCredential"));
     m_authorization = QByteArray("Basic ") + credential.toLocal8Bit().toBase64();
-    m_feedUrl = QUrl(state->urlDistInfo());
+    m_feedUrl = feedUrlForTest.isEmpty() ? QUrl(state->urlDistInfo()) : feedUrlForTest;
     m_language = state->translatorName();
     m_os = state->os();
     m_architecture = state->appArchitecture();
@@ -100,6 +156,8 @@ Updater::Updater(QObject *parent)
     m_versionBuild = state->appVersionBuild();
     m_skippedBuild = state->settingInt(QStringLiteral("main/skipUpdateBuildNumber"), 0);
     m_fileHash = state->fileHash();
+    m_fileSize = state->fileSize();
+    m_stallTimeoutMs = stallTimeoutForTest > 0 ? stallTimeoutForTest : defaultStallTimeoutMs;
     m_setupArguments = QStringList{QStringLiteral("/SILENT"), QStringLiteral("/SUPPRESSMSGBOXES"),
                                    QStringLiteral("/NORESTART"), QStringLiteral("/FORCECLOSEAPPLICATIONS"),
                                    QStringLiteral("/MERGETASKS=!desktopicon")};
@@ -128,16 +186,50 @@ void Updater::offerNothing()
     emit checkingResultSignal(QString(), QString());
 }
 
+void Updater::guard(QNetworkReply *reply, const QString &what, qint64 maxBytes, bool keptWhole)
+{
+    auto *stall = new QTimer(reply);
+    stall->setSingleShot(true);
+    stall->setInterval(m_stallTimeoutMs);
+    connect(stall, &QTimer::timeout, reply, [reply, what, ms = m_stallTimeoutMs]() {
+        endReply(reply, what, QNetworkReply::TimeoutError, QStringLiteral("no data for %1 ms").arg(ms));
+    });
+    connect(reply, &QNetworkReply::finished, stall, &QTimer::stop);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, what, maxBytes, stall]() {
+        stall->start();
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (maxBytes >= 0 && announced > maxBytes && !isRedirect(reply))
+            endReply(reply, what, QNetworkReply::UnknownContentError,
+                     QStringLiteral("it announces %1 bytes, more than %2").arg(announced).arg(maxBytes));
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, what, maxBytes, keptWhole, stall]() {
+        stall->start();
+        if (keptWhole && maxBytes >= 0 && reply->bytesAvailable() > maxBytes)
+            endReply(reply, what, QNetworkReply::UnknownContentError,
+                     QStringLiteral("more than %1 bytes").arg(maxBytes));
+    });
+    // Qt stops reading from the network once the reply holds this much.
+    if (keptWhole && maxBytes >= 0)
+        reply->setReadBufferSize(maxBytes + 1);
+    stall->start();
+}
+
+int Updater::errorOf(const QNetworkReply *reply)
+{
+    const QVariant guardError = reply->property(guardErrorProperty);
+    return guardError.isValid() ? guardError.toInt() : int(reply->error());
+}
+
 // ---------------------------------------------------------------------------
 // Check
 
 void Updater::check(bool isManualCheck)
 {
     m_isManualCheck = isManualCheck;
-    // An installation that names no site has no feed to ask: the answer is
-    // the same as for an unreachable one, without loading the network stack.
-    const QUrl &feed = m_feedUrl;
-    if (feed.host().isEmpty() || (feed.scheme() != QLatin1String("https") && feed.scheme() != QLatin1String("http"))) {
+    // An installation that names no site, or one that is not https, has no
+    // feed to ask: the answer is the same as for an unreachable one.
+    if (!isSecureAddress(m_feedUrl)) {
+        writeLog(QStringLiteral("no update check: the feed address %1 is not an https address").arg(loggable(m_feedUrl)));
         offerNothing();
         return;
     }
@@ -145,7 +237,7 @@ void Updater::check(bool isManualCheck)
         m_manager = new QNetworkAccessManager(this);
         connect(m_manager, &QNetworkAccessManager::finished, this, &Updater::getResult);
     }
-    m_manager->get(request(feed));
+    guard(m_manager->get(request(m_feedUrl)), QStringLiteral("the update feed"), maxDocumentBytes, true);
 }
 
 void Updater::getResult(QNetworkReply *reply)
@@ -176,7 +268,11 @@ void Updater::getResult(QNetworkReply *reply)
     }
 
     const QString hash = feed.value(QStringLiteral("hashSha256")).toString();
-    GuiThread::call(globals(), [hash]() { globals()->setFileHash(hash); });
+    const qint64 size = sizeFrom(feed.value(QStringLiteral("fileSize")));
+    GuiThread::call(globals(), [hash, size]() {
+        globals()->setFileHash(hash);
+        globals()->setFileSize(size);
+    });
 
     if (!(m_versionBuild < versionBuild)) {
         offerNothing();
@@ -198,11 +294,18 @@ void Updater::getResult(QNetworkReply *reply)
 
 void Updater::getReleaseNotes()
 {
+    // Notes not fetched are notes unreachable: the update is still offered.
+    const QUrl url(m_releaseNotesUrl);
+    if (!isSecureAddress(url)) {
+        writeLog(QStringLiteral("release notes not fetched: %1 is not an https address").arg(loggable(url)));
+        emit checkingResultSignal(m_offeredVersion, m_downloadUrl);
+        return;
+    }
     if (m_releaseNotesManager == nullptr) {
         m_releaseNotesManager = new QNetworkAccessManager(this);
         connect(m_releaseNotesManager, &QNetworkAccessManager::finished, this, &Updater::getResultReleseNotes);
     }
-    m_releaseNotesManager->get(request(QUrl(m_releaseNotesUrl)));
+    guard(m_releaseNotesManager->get(request(url)), QStringLiteral("the release notes"), maxDocumentBytes, true);
 }
 
 void Updater::getResultReleseNotes(QNetworkReply *reply)
@@ -228,6 +331,11 @@ void Updater::update(QString url)
         emit updateError(tr("URL is emtpy"));
         return;
     }
+    if (!isSecureAddress(QUrl(url))) {
+        writeLog(QStringLiteral("setup not downloaded: %1 is not an https address").arg(loggable(QUrl(url))));
+        emit updateError(tr("Download error: the address of the setup is not an https address"));
+        return;
+    }
     if (m_manager == nullptr)
         m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &Updater::reply, Qt::UniqueConnection);
@@ -236,15 +344,17 @@ void Updater::update(QString url)
     // dropped without a word, and the file starts again empty.
     dropDownload();
     // Outside the private folder nothing is written; the setup check then
-    // finds no file. Truncated, so no tail of an older file stays behind.
+    // finds no file. Truncated, so no tail of an older file stays behind;
+    // unbuffered, so the partial file holds what has arrived.
     if (ensureSetupFolder()) {
         m_file = new QFile(fileInstallationPath);
-        if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
             delete m_file;
             m_file = nullptr;
         }
     }
     m_redirectsLeft = maxRedirects;
+    m_received = 0;
     startDownloadRequest(QUrl(url));
 }
 
@@ -270,6 +380,7 @@ void Updater::startDownloadRequest(const QUrl &url)
     QNetworkReply *download = m_manager->get(request(url));
     m_download = download;
     connect(download, &QNetworkReply::readyRead, this, &Updater::readyRead);
+    guard(download, QStringLiteral("the setup download"), m_fileSize > 0 ? m_fileSize : -1, false);
     connect(download, &QNetworkReply::downloadProgress, this, [this, download](qint64 received, qint64 total) {
         if (!isRedirect(download))
             emit updateDownloadProgress(received, total);
@@ -282,7 +393,15 @@ void Updater::readyRead()
         return;
     const QByteArray data = m_download->readAll();
     // The body of a redirect is no part of the setup.
-    if (m_file != nullptr && !isRedirect(m_download))
+    if (isRedirect(m_download))
+        return;
+    m_received += data.size();
+    if (m_fileSize > 0 && m_received > m_fileSize) {
+        endReply(m_download, QStringLiteral("the setup download"), QNetworkReply::UnknownContentError,
+                 QStringLiteral("more than the feed's %1 bytes").arg(m_fileSize));
+        return;
+    }
+    if (m_file != nullptr)
         m_file->write(data);
 }
 
@@ -293,7 +412,7 @@ void Updater::reply(QNetworkReply *reply)
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
-        endDownloadWithError(reply, reply->error());
+        endDownloadWithError(reply, errorOf(reply));
         return;
     }
     if (isRedirect(reply)) {
@@ -313,9 +432,8 @@ void Updater::reply(QNetworkReply *reply)
     runSetup();
 }
 
-// Follows a redirect as Qt's no-less-safe policy would (never from HTTPS to
-// plain HTTP), but builds each hop's request anew, so the credential only
-// travels to the feed's own host.
+// Follows a redirect to another https address only, building each hop's
+// request anew, so the credential only travels to the feed's own host.
 bool Updater::followRedirect(QNetworkReply *reply)
 {
     const QUrl from = reply->url();
@@ -325,12 +443,11 @@ bool Updater::followRedirect(QNetworkReply *reply)
         endDownloadWithError(reply, QNetworkReply::TooManyRedirectsError);
         return false;
     }
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
-        endDownloadWithError(reply, QNetworkReply::ProtocolUnknownError);
-        return false;
-    }
-    if (from.scheme() == QLatin1String("https") && scheme != QLatin1String("https")) {
-        endDownloadWithError(reply, QNetworkReply::InsecureRedirectError);
+    if (!isSecureAddress(target)) {
+        writeLog(QStringLiteral("setup download not redirected from %1 to %2: not an https address")
+                     .arg(loggable(from), loggable(target)));
+        endDownloadWithError(reply, scheme == QLatin1String("http") ? QNetworkReply::InsecureRedirectError
+                                                                     : QNetworkReply::ProtocolUnknownError);
         return false;
     }
     reply->deleteLater();

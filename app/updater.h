@@ -35,6 +35,20 @@ public:
     // only: never to another host, also not on a redirect.
     static bool isCredentialOrigin(const QUrl &url);
     static bool isCredentialOrigin(const QUrl &url, const QUrl &feed);
+    // The feed, the release notes and the setup are fetched from https
+    // addresses with a host only; any other address is refused unasked.
+    static bool isSecureAddress(const QUrl &url);
+
+    // The feed and the release notes are read whole into memory: a body past
+    // this ends their reply at once.
+    static constexpr qint64 maxDocumentBytes = 1024 * 1024;
+    // A transfer that gets no byte for this long ends as failed.
+    static constexpr int defaultStallTimeoutMs = 30000;
+    // Tests only: the stall time of the updaters made from here on (0: the default).
+    static void setStallTimeoutForTest(int ms);
+    // Tests only: the feed address of the updaters made from here on (empty:
+    // the installation's).
+    static void setFeedUrlForTest(const QUrl &url);
 
 public slots:
     void check(bool isManualCheck);
@@ -64,6 +78,12 @@ private:
     bool followRedirect(QNetworkReply *reply);
     void endDownloadWithError(QNetworkReply *reply, int errorCode);
     void offerNothing();
+    // Ends the reply when it gets no byte for the stall time, or when its
+    // body passes maxBytes (-1: no bound); keptWhole: the body stays in the
+    // reply until it ends (else it is read as it comes and counted there).
+    void guard(QNetworkReply *reply, const QString &what, qint64 maxBytes, bool keptWhole);
+    // The error a reply ended with: the guard's reason where it ended it.
+    static int errorOf(const QNetworkReply *reply);
 
     QNetworkAccessManager *m_manager = nullptr;
     QFile *m_file = nullptr;
@@ -84,6 +104,11 @@ private:
     int m_versionBuild = 0;
     int m_skippedBuild = 0;
     QString m_fileHash;
+    // Size of the setup as the feed gave it; 0: not given, no bound.
+    qint64 m_fileSize = 0;
+    // Bytes of the setup received by the running download.
+    qint64 m_received = 0;
+    int m_stallTimeoutMs = defaultStallTimeoutMs;
     // The version offered by this check, as it was handed to the GUI thread.
     QString m_offeredVersion;
     // Redirects of the download are followed here, hop by hop, so that the

@@ -59,7 +59,7 @@ foreach(svg ${PV_ICON_SOURCES})
   get_filename_component(name ${svg} NAME_WE)
   set(png ${PV_ICON_DIR}/${name}.png)
   add_custom_command(OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:pv_iconrender> --out ${PV_ICON_DIR} ${svg}
+    COMMAND ${PV_TOOL_ENV} QT_QPA_PLATFORM=offscreen $<TARGET_FILE:pv_iconrender> --out ${PV_ICON_DIR} ${svg}
     DEPENDS pv_iconrender ${svg}
     COMMENT "Rendering icon ${name}.png"
     VERBATIM)
@@ -68,7 +68,7 @@ endforeach()
 # The program icon also at a size for window and task-bar icons.
 set(PV_PROGRAM_ICON_LARGE ${PV_ICON_DIR}/kvx-icon_256.png)
 add_custom_command(OUTPUT ${PV_PROGRAM_ICON_LARGE}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:pv_iconrender>
+  COMMAND ${PV_TOOL_ENV} QT_QPA_PLATFORM=offscreen $<TARGET_FILE:pv_iconrender>
     --size 256 --as kvx-icon_256 --out ${PV_ICON_DIR} ${CMAKE_SOURCE_DIR}/resources/icons/kvx-icon_16.svg
   DEPENDS pv_iconrender ${CMAKE_SOURCE_DIR}/resources/icons/kvx-icon_16.svg
   COMMENT "Rendering icon kvx-icon_256.png"

@@ -340,9 +340,9 @@ void DeviceManager::deviceConnected(DeviceNumber deviceNumber)
     Device *d = getDeviceByNumber(deviceNumber);
     if (!d)
         return;
+    // Whether the program works in normal mode follows the chosen model
+    // (PedalConnection), not the last pedal to connect.
     d->setIsConnected(true);
-    if (d->isNormalMode() && d->effectGeneration() == 2)
-        AppGlobalVaribles::Instance()->setIsNormalMode(true);
     const QModelIndex row = m_deviceModel.index(int(deviceNumber));
     emit m_deviceModel.dataChanged(row, row, {DeviceModel::IsConnectedRole});
     emit deviceListChanged(deviceNumber);
@@ -354,7 +354,6 @@ void DeviceManager::deviceDisconnected(DeviceNumber deviceNumber)
     if (!d)
         return;
     d->setIsConnected(false);
-    AppGlobalVaribles::Instance()->setIsNormalMode(false);
     const QModelIndex row = m_deviceModel.index(int(deviceNumber));
     emit m_deviceModel.dataChanged(row, row, {DeviceModel::IsConnectedRole});
 }
@@ -373,4 +372,9 @@ void DeviceManager::resetAllDevices()
 void DeviceManager::midiErrorDeviceSearch(MessageType type, QString text)
 {
     emit midiError(type, text);
+}
+
+void DeviceManager::reportPedalRestore(const QString &message)
+{
+    emit pedalRestoreReported(message);
 }

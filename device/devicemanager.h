@@ -121,8 +121,12 @@ public slots:
     void deviceDisconnected(DeviceManager::DeviceNumber deviceNumber);
     void resetAllDevices();
     void midiErrorDeviceSearch(DeviceManager::MessageType type, QString text);
+    // On the GUI thread: what became of a pedal an interrupted read had left
+    // changed, for the user.
+    void reportPedalRestore(const QString &message);
 
 signals:
+    void pedalRestoreReported(QString message);
     void deviceModelChanged();
     void deviceListChanged(DeviceManager::DeviceNumber deviceNumber);
     void midiError(DeviceManager::MessageType type, QString text);

@@ -116,5 +116,6 @@ Device *DeviceModel::at(int row) const
 
 void DeviceModel::append(Device *device)
 {
+    device->setParent(this);
     m_devices.append(device);
 }

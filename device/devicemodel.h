@@ -6,7 +6,7 @@
 
 class Device;
 
-// The model catalog as the QML model chooser shows it. Holds the records, does not own them.
+// The model catalog as the QML model chooser shows it. Owns its records.
 class DeviceModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -65,6 +65,7 @@ public:
     // Null for a row outside the catalog.
     Device *at(int row) const;
     // Only while the catalog is read, before any view exists: announces no rows.
+    // The model becomes the record's parent.
     void append(Device *device);
 
 private:

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+std::atomic<int> DeviceSearch::s_intervalForTest{0};
+
 DeviceSearch::DeviceSearch(QObject *parent)
     : QObject(parent)
     , m_midi(this) // a child, so that it moves to the search thread with us
@@ -14,8 +16,8 @@ DeviceSearch::DeviceSearch(QObject *parent)
 {
 }
 
-// The timer has no parent and lives on the search thread; the search is never
-// deleted while the program runs.
+// The timer, a child made on the search thread, ends with the search, which is
+// deleted on its own thread.
 DeviceSearch::~DeviceSearch() = default;
 
 void DeviceSearch::log(const QString &message)
@@ -29,15 +31,26 @@ void DeviceSearch::start()
     m_midi.setWaitsCancelled(false);
     if (m_searchTimer == nullptr) {
         // Created here, not in the constructor, so that it lives on the search thread.
-        m_searchTimer = new QTimer;
-        m_searchTimer->setInterval(m_searchInterval);
+        m_searchTimer = new QTimer(this);
         connect(m_searchTimer, &QTimer::timeout, this, &DeviceSearch::searchDevice);
         m_previousCounts.fill(0);
         m_currentCounts.fill(0);
         m_ports.fill(QStringList());
         m_missedScans.fill(0);
     }
-    m_searchTimer->start();
+    const int forTest = s_intervalForTest;
+    // A start while running restarts the whole interval.
+    m_searchTimer->start(forTest > 0 ? forTest : searchIntervalMs);
+}
+
+void DeviceSearch::setIntervalForTest(int ms)
+{
+    s_intervalForTest = ms;
+}
+
+int DeviceSearch::remainingMsForTest() const
+{
+    return m_searchTimer != nullptr ? m_searchTimer->remainingTime() : -1;
 }
 
 void DeviceSearch::cancelScans()

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QVector>
 
+#include <atomic>
+
 class QTimer;
 
 // Looks for plugged-in pedals every 1.5 s on a thread of its own and reports
@@ -27,6 +29,13 @@ public:
     // From any thread, when the program is to end: a scan under way stops
     // waiting for replies and ends early, and so do the scans up to the next start().
     void cancelScans();
+
+    // Tests only: the interval between scans in ms for the searches started
+    // from now on (0: the program's 1.5 s).
+    static void setIntervalForTest(int ms);
+    // Tests only, on the search's thread: the ms left until the next scan,
+    // -1 while the search is stopped.
+    int remainingMsForTest() const;
 
 public slots:
     void start();
@@ -63,6 +72,7 @@ private:
     // in a row in which some of them gave no reply identifying them.
     QVector<QStringList> m_ports;
     QVector<int> m_missedScans;
-    int m_searchInterval = 1500;
+    static constexpr int searchIntervalMs = 1500;
+    static std::atomic<int> s_intervalForTest;
     bool m_renewPort = false;
 };

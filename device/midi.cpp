@@ -2,18 +2,25 @@
 
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
+#include "effectfolderreader.h"
+#include "flashimagebuilder.h"
 #include "guithread.h"
 #include "logger.h"
+#include "pedalclock.h"
 #include "regularfile.h"
+#include "replymatch.h"
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
 #include <deque>
 #include <initializer_list>
+
+static_assert(Midi::maxListedFiles == int(FlashImageBuilder::entryCapacity),
+              "a listing holds at most the entries of the file table");
 
 namespace {
 
@@ -70,8 +77,9 @@ bool hasZoomPort(const QStringList &names)
 {
     return std::any_of(names.cbegin(), names.cend(), isZoomPort);
 }
-const int readPolls = 60;
-const unsigned long readPollMs = 30;
+// The input queue is looked at this often while a reply is awaited.
+const qint64 readPollMs = 30;
+std::atomic<int> replyWaitForTest{0};
 const unsigned long openRetryMs = 200;
 const int openAttempts = 3;
 // Identity requests a connection may send again when an answer identifies nothing.
@@ -100,6 +108,14 @@ unsigned pageCount(unsigned byteSize)
 float fraction(double done, double total)
 {
     return total > 0 ? float(done / total) : 0.0f;
+}
+
+// A file name as it goes to the pedal. Only plain ASCII may: any other letter
+// gives bytes that the send path refuses, and none is turned into a '?',
+// which the pedal's listing would read as a pattern.
+QByteArray nameBytes(const QString &name)
+{
+    return name.toUtf8();
 }
 
 // English in the developer result maps, translated in every other result.
@@ -213,6 +229,8 @@ void Midi::cleanup()
 
 void Midi::closePorts()
 {
+    // A new connection starts in step.
+    m_step = Step::InStep;
     QString error;
     if (m_port->isInputOpen())
         m_port->closeInput(&error);
@@ -243,7 +261,7 @@ bool Midi::openDevicePort(unsigned inPort, unsigned outPort, const QString &inNa
         // Unplugged since it was listed: not the interface's fault, and not to be waited for.
         if (m_pairGone)
             return false;
-        QThread::msleep(openRetryMs);
+        pause(openRetryMs);
     }
     m_portFailed = true;
     return false;
@@ -296,6 +314,7 @@ void Midi::setWaitsCancelled(bool cancelled)
 
 QString Midi::disconnectFromDevice()
 {
+    m_step = Step::InStep;
     QString error;
     m_port->closeInput(&error);
     m_port->closeOutput(&error);
@@ -375,8 +394,7 @@ bool Midi::chekModelSelectedDevice()
 Midi::Identity Midi::identifySelectedDevice()
 {
     outMessage = MidiCmd_identityRequest;
-    sendMessage(&outMessage);
-    if (!readIdentityReply()) {
+    if (!exchange()) {
         log("read message error");
         log("out message: " + getQStringFromVectorUChar(outMessage));
         return Identity::Unidentified;
@@ -413,19 +431,6 @@ bool Midi::isMakerIdentity(const Bytes &message)
     return message.size() >= 9 && std::equal(std::begin(makerIdentity), std::end(makerIdentity), message.begin());
 }
 
-bool Midi::readIdentityReply()
-{
-    // Anything else that comes meanwhile (a stray message read first) is no
-    // answer to the request: read past it, within the one reply wait.
-    int pollsLeft = readPolls;
-    while (pollMessage(pollsLeft)) {
-        if (isIdentityReply(inMessage))
-            return true;
-        log("no identity reply, read past: " + getQStringFromVectorUChar(inMessage));
-    }
-    return false;
-}
-
 // ---------------------------------------------------------------------------
 // Basic exchange
 
@@ -433,10 +438,39 @@ QString Midi::sendMessage(const Bytes *message)
 {
     if (message == nullptr || message->empty())
         return resultOk;
+    // Checked here, where every message goes out.
+    m_refusal = refusalOf(*message);
+    if (!m_refusal.isEmpty()) {
+        log("message not sent, it holds a byte the pedal cannot take: " + getQStringFromVectorUChar(*message));
+        return m_refusal;
+    }
+    if (m_step == Step::OutOfStep)
+        getInStep();
     dropStaleMessages();
+    m_request = *message;
     QString error;
     m_port->send(*message, &error);
     return portResult(error);
+}
+
+QString Midi::refusalOf(const Bytes &message)
+{
+    const bool closed = message.size() > 1 && message.front() == 0xF0 && message.back() == EndMidiMessage;
+    const std::size_t end = closed ? message.size() - 1 : message.size();
+    for (std::size_t i = 1; i < end; ++i) {
+        if (message[i] >= 0x80)
+            return tr("A message for the pedal was not sent: its byte %1 is %2 (hexadecimal), and a MIDI message "
+                      "carries only bytes below 80 after its first. A file name with a letter outside plain ASCII "
+                      "gives such a byte.")
+                .arg(i)
+                .arg(message[i], 2, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
+
+QString Midi::noAnswer(const QString &text) const
+{
+    return m_refusal.isEmpty() ? text : m_refusal;
 }
 
 void Midi::dropStaleMessages()
@@ -453,31 +487,98 @@ void Midi::dropStaleMessages()
     }
 }
 
-bool Midi::readMessage()
+void Midi::setReplyWaitForTest(int ms)
 {
-    int pollsLeft = readPolls;
-    return pollMessage(pollsLeft);
+    replyWaitForTest = ms;
 }
 
-bool Midi::pollMessage(int &pollsLeft)
+bool Midi::readMessage()
 {
-    while (pollsLeft > 0 && !m_waitsCancelled) {
-        --pollsLeft;
-        QThread::msleep(readPollMs);
-        QString error;
-        m_port->poll(&inMessage, &error);
-        if (!error.isEmpty())
-            log("midi error - " + error);
-        if (!inMessage.empty())
+    const int forTest = replyWaitForTest;
+    return waitForAnswer(forTest > 0 ? forTest : replyWaitMs);
+}
+
+// A deadline on the pedal clock: however slow each look at the queue is on a
+// busy machine, the wait ends when its time is up.
+bool Midi::waitForAnswer(qint64 waitMs)
+{
+    // Nothing went out, or nothing will come.
+    if (!m_refusal.isEmpty() || isSilent())
+        return false;
+    const qint64 deadline = PedalClock::now() + waitMs;
+    while (!m_waitsCancelled) {
+        const qint64 left = deadline - PedalClock::now();
+        if (left <= 0) {
+            // Its answer may still come, and be taken for the next one's.
+            m_step = Step::OutOfStep;
+            return false;
+        }
+        // Each look at the queue after a pause, the last one at the deadline.
+        PedalClock::sleep(std::min(readPollMs, left));
+        if (takeAnswer()) {
+            m_lastAnswerAt = PedalClock::steadyNow();
             return true;
+        }
     }
     return false;
 }
 
+bool Midi::takeAnswer()
+{
+    // At most a queue's worth at a time, so that a device that floods the
+    // port does not keep the wait from its deadline.
+    for (int i = 0; i < 100; ++i) {
+        QString error;
+        m_port->poll(&inMessage, &error);
+        if (!error.isEmpty())
+            log("midi error - " + error);
+        if (inMessage.empty())
+            return false;
+        if (ReplyMatch::answers(m_request, inMessage))
+            return true;
+        const Bytes head(m_request.begin(), m_request.begin() + std::min<std::size_t>(m_request.size(), 8));
+        log("message dropped, not the answer to " + getQStringFromVectorUChar(head) + "...: "
+            + getQStringFromVectorUChar(inMessage));
+    }
+    inMessage.clear();
+    return false;
+}
+
+void Midi::getInStep()
+{
+    // The pedal answers in order: its answer to this request comes after
+    // every late one, which are dropped on the way.
+    log("a reply wait ran out: asking for the pedal's identity before the next request");
+    dropStaleMessages();
+    m_request = MidiCmd_identityRequest;
+    QString error;
+    m_port->send(m_request, &error);
+    m_step = Step::InStep;
+    if (error.isEmpty() && waitForAnswer(resyncWaitMs))
+        return;
+    // Whatever the link still sends gets no wait: a failed job's clean-up does
+    // not wait out reply after reply on a pedal that has stopped answering.
+    log("the pedal does not answer: no further reply is awaited on this connection");
+    m_step = error.isEmpty() ? Step::Hung : Step::Gone;
+}
+
+void Midi::pause(unsigned long ms)
+{
+    if (!isSilent())
+        PedalClock::sleep(qint64(ms));
+}
+
 bool Midi::exchange()
 {
-    sendMessage(&outMessage);
+    if (sendMessage(&outMessage) != resultOk)
+        return false;
     return readMessage();
+}
+
+qint64 Midi::msSinceLastAnswer() const
+{
+    const qint64 last = m_lastAnswerAt;
+    return last < 0 ? -1 : PedalClock::steadyNow() - last;
 }
 
 Midi::Target Midi::currentTarget()
@@ -544,7 +645,7 @@ QString Midi::getMode(Midi::Mode &mode)
 {
     outMessage = withCurrentId(MidiCmd_modeQuery);
     if (!exchange())
-        return tr("Check device: response time from the device has expired");
+        return noAnswer(tr("Check device: response time from the device has expired"));
     Bytes normal = withCurrentId(MidiAns_modeQuery);
     normal[5] = 0x0B;
     mode = inMessage == normal ? NormalMode : OtherMode;
@@ -564,7 +665,7 @@ QString Midi::isDeviceInFirmwareUpdateMode()
 {
     outMessage = withCurrentId(MidiCmd_modeQuery);
     if (!exchange())
-        return tr("Check device: response time from the device has expired");
+        return noAnswer(tr("Check device: response time from the device has expired"));
     Bytes update = withCurrentId(MidiAns_modeQuery);
     update[5] = 0x00;
     return inMessage == update ? resultOk : QStringLiteral("SwitchToUpdateMode");
@@ -574,16 +675,16 @@ QString Midi::onPcMode()
 {
     outMessage = withCurrentId(MidiCmd_enablePcMode);
     sendMessage(&outMessage);
-    QThread::msleep(10);
-    return readMessage() ? resultOk : tr("The response time from the device has expired");
+    pause(10);
+    return readMessage() ? resultOk : noAnswer(tr("The response time from the device has expired"));
 }
 
 QString Midi::offPcMode()
 {
     outMessage = withCurrentId(MidiCmd_disablePcMode);
     sendMessage(&outMessage);
-    QThread::msleep(10);
-    return readMessage() ? resultOk : tr("The response time from the device has expired");
+    pause(10);
+    return readMessage() ? resultOk : noAnswer(tr("The response time from the device has expired"));
 }
 
 // ---------------------------------------------------------------------------
@@ -725,32 +826,45 @@ unsigned Midi::replyFileSize() const
     return convertCeckSumToUInt(Bytes(inMessage.begin() + 30, inMessage.begin() + 35));
 }
 
-QString Midi::replyFileName() const
+bool Midi::takeListedName(QString &name) const
 {
-    QByteArray name;
-    // Stops at the terminating zero, and at the end byte should none come.
-    for (std::size_t i = 15; i < inMessage.size() && inMessage[i] != 0 && inMessage[i] < 0x80; ++i)
-        name.append(char(inMessage[i]));
-    return QString::fromLatin1(name);
+    // The name field is bytes 15 to 29, its name ended by a zero inside it;
+    // the reply is one whole message of 7-bit bytes.
+    const std::size_t nameEnd = 30;
+    if (inMessage.size() < 35 || inMessage.front() != 0xF0 || inMessage.back() != EndMidiMessage)
+        return false;
+    for (std::size_t i = 1; i + 1 < inMessage.size(); ++i) {
+        if (inMessage[i] >= 0x80)
+            return false;
+    }
+    QByteArray bytes;
+    std::size_t i = 15;
+    for (; i < nameEnd && inMessage[i] != 0; ++i)
+        bytes.append(char(inMessage[i]));
+    if (i == nameEnd)
+        return false;
+    name = QString::fromLatin1(bytes);
+    // A name the program could not send back (to read or delete it) is no name of a file.
+    return EffectFolderReader::isPedalFileName(name);
 }
 
 QString Midi::closeFile()
 {
     outMessage = withCurrentId(MidiCmd_closeFile1);
     if (!exchange())
-        return tr("No answer from device - close File 1");
+        return noAnswer(tr("No answer from device - close File 1"));
     outMessage = withCurrentId(MidiCmd_closeFile2);
     if (!exchange())
-        return tr("No answer from device - close File 2");
+        return noAnswer(tr("No answer from device - close File 2"));
     return resultOk;
 }
 
 QString Midi::deleteFile(const QString &fileName)
 {
     m_changedPedal = true;
-    outMessage = nameMessage(MidiCmd_deleteFileStart, fileName.toLatin1(), MidiCmd_deleteFileEnd);
+    outMessage = nameMessage(MidiCmd_deleteFileStart, nameBytes(fileName), MidiCmd_deleteFileEnd);
     if (!exchange())
-        return tr("Delete file, no answer from device");
+        return noAnswer(tr("Delete file, no answer from device"));
     if (replyEquals(MidiAns_deleteFileGud))
         return resultOk;
     return tr("Error deleting file %1").arg(fileName);
@@ -760,9 +874,9 @@ QString Midi::getFileSize(const QString &fileName, int &byteSize, int &pageSize)
 {
     byteSize = 0;
     pageSize = 0;
-    outMessage = nameMessage(MidiCmd_setFileNameCheckStart, fileName.toLatin1(), MidiCmd_setFileNameCheckEnd);
+    outMessage = nameMessage(MidiCmd_setFileNameCheckStart, nameBytes(fileName), MidiCmd_setFileNameCheckEnd);
     if (!exchange())
-        return tr("No answer from device - Get File List");
+        return noAnswer(tr("No answer from device - Get File List"));
     if (inMessage.size() < 6)
         return shortReplyText();
     if (!replyReportsFile())
@@ -775,18 +889,43 @@ QString Midi::getFileSize(const QString &fileName, int &byteSize, int &pageSize)
     return resultOk;
 }
 
+QString Midi::fileTooLargeText(const QString &fileName)
+{
+    return tr("File %1 on the pedal is larger than such a file can be, so it was not read.").arg(fileName);
+}
+
+qint64 Midi::fileSystemByteSize() const
+{
+    const Device *device = target().device;
+    if (device == nullptr || device->fwFsPageSize() <= 0)
+        return maxImageByteSize;
+    return qint64(device->fwFsPageSize()) * filePagePayload;
+}
+
 QString Midi::readFile(const QString &fileName, QByteArray &data)
+{
+    return readFile(fileName, data, fileSystemByteSize());
+}
+
+QString Midi::readFile(const QString &fileName, QByteArray &data, qint64 maxBytes)
 {
     int byteSize = 0;
     int pageSize = 0;
     const QString sizeResult = getFileSize(fileName, byteSize, pageSize);
     if (sizeResult != resultOk)
         return sizeResult;
+    // What the pedal says of a file is not taken at its word: a size no such
+    // file has is not read at all.
+    if (qint64(unsigned(byteSize)) > maxBytes) {
+        log(QStringLiteral("%1 has %2 bytes by the pedal, more than the %3 it can have: not read")
+                .arg(fileName).arg(unsigned(byteSize)).arg(maxBytes));
+        return fileTooLargeText(fileName);
+    }
     const QString timeout = tr("The response time from the device has expired");
 
-    outMessage = nameMessage(MidiCmd_readFile_setFileNameStart, fileName.toLatin1(), MidiCmd_readFile_setFileNameEnd);
+    outMessage = nameMessage(MidiCmd_readFile_setFileNameStart, nameBytes(fileName), MidiCmd_readFile_setFileNameEnd);
     if (!exchange())
-        return timeout;
+        return noAnswer(timeout);
     if (replyEquals(MidiAns_fileNotFound))
         return fileNotFoundText(fileName);
     emit readFileProgress(fileName, tr("Reading file"), 0);
@@ -797,15 +936,15 @@ QString Midi::readFile(const QString &fileName, QByteArray &data)
     for (unsigned part = 0; part < parts; ++part) {
         outMessage = withCurrentId(MidiCmd_checkOrRun);
         if (!exchange())
-            return timeout;
+            return noAnswer(timeout);
         if (!replyEquals(MidiAns_checkOrRunGud))
             return tr("Error reading file %1").arg(fileName);
         outMessage = withCurrentId(MidiCmd_readPart);
         if (!exchange())
-            return timeout;
+            return noAnswer(timeout);
         outMessage = withCurrentId(MidiCmd_checkOrRun);
         if (!exchange())
-            return timeout;
+            return noAnswer(timeout);
         if (replyEquals(MidiAns_endFile))
             break;
         if (inMessage.size() < 17)
@@ -817,6 +956,12 @@ QString Midi::readFile(const QString &fileName, QByteArray &data)
         const QByteArray chunk = toByteArray(unpacked);
         if (calculateCheckSum(chunk) != convertCeckSumToUInt(checkSum))
             return tr("Checksum error");
+        // Parts larger than they should be: the read stops at the bound.
+        if (received + chunk.size() > maxBytes) {
+            log(QStringLiteral("%1 goes on past the %2 bytes it can have: reading stopped").arg(fileName).arg(maxBytes));
+            closeFile();
+            return fileTooLargeText(fileName);
+        }
         data.append(chunk);
         received += chunk.size();
         emit readFileProgress(fileName, tr("Reading file"), fraction(double(received), double(size)));
@@ -828,7 +973,7 @@ QString Midi::readFile(const QString &fileName, QByteArray &data)
 QString Midi::abortUpload(const QString &fileName, const QString &text)
 {
     closeFile();
-    QThread::msleep(50);
+    pause(50);
     deleteFile(fileName);
     return text;
 }
@@ -839,13 +984,14 @@ QString Midi::uploadFile(const QString &fileName, const QByteArray &data)
     m_changedPedal = true;
     outMessage = withCurrentId(MidiCmd_openFileMode);
     if (!exchange())
-        return timeout;
+        return noAnswer(timeout);
 
-    outMessage = nameMessage(MidiCmd_writeFile_setFileNameStart, fileName.toLatin1().left(12),
+    outMessage = nameMessage(MidiCmd_writeFile_setFileNameStart, nameBytes(fileName).left(12),
                              MidiCmd_writeFile_setFileNameEnd);
     if (!exchange()) {
+        const QString text = noAnswer(tr("Write file, set file name. The response time from the device has expired"));
         closeFile();
-        return tr("Write file, set file name. The response time from the device has expired");
+        return text;
     }
     if (inMessage.size() < 6) {
         closeFile();
@@ -862,7 +1008,7 @@ QString Midi::uploadFile(const QString &fileName, const QByteArray &data)
     for (int part = 0; part < parts; ++part) {
         outMessage = withCurrentId(MidiCmd_checkOrRun);
         if (!exchange())
-            return abortUpload(fileName, timeout);
+            return abortUpload(fileName, noAnswer(timeout));
         if (!replyEquals(MidiAns_checkOrRunGud))
             return abortUpload(fileName, tr("Error writing file %1").arg(fileName));
 
@@ -875,7 +1021,7 @@ QString Midi::uploadFile(const QString &fileName, const QByteArray &data)
         convertUint32ToMidi5Byte(checkSum, calculateCheckSum(chunk));
         outMessage = concat({withCurrentId(MidiCmd_writePartStart), length, packed, checkSum, MidiCmd_writePartEnd});
         if (!exchange())
-            return abortUpload(fileName, timeout);
+            return abortUpload(fileName, noAnswer(timeout));
         if (inMessage.size() < 6)
             return abortUpload(fileName, shortReplyText());
         if (!replyReportsFile())
@@ -900,9 +1046,9 @@ QVariantMap Midi::getFsPageSize()
     outMessage = withCurrentId(MidiCmd_fsUsage);
     message += "\nMidi out --> " + getHexQStringFromStdVector(outMessage);
     sendMessage(&outMessage);
-    QThread::msleep(50);
+    pause(50);
     if (!readMessage()) {
-        map["result"] = QStringLiteral("No answer getFsUsage()");
+        map["result"] = noAnswer(QStringLiteral("No answer getFsUsage()"));
         map["message"] = message;
         return map;
     }
@@ -935,17 +1081,18 @@ QVariantMap Midi::getFileList()
     map["pageSizeList"] = QVariantList();
     QString message = map["message"].toString();
     QStringList names;
+    QSet<QString> listed;
     QVariantList byteSizes;
     QVariantList pageSizes;
 
     outMessage = withCurrentId(MidiCmd_getFirstFileName);
     message += "\nMidi out --> " + getHexQStringFromStdVector(outMessage);
     sendMessage(&outMessage);
-    QThread::msleep(50);
+    pause(50);
     for (;;) {
         QString failure;
         if (!readMessage())
-            failure = QStringLiteral("No answer Get File List");
+            failure = noAnswer(QStringLiteral("No answer Get File List"));
         else if (inMessage.size() < 6 || (replyReportsFile() && inMessage.size() < 35))
             failure = QString::fromLatin1(shortReply);
         if (!failure.isEmpty()) {
@@ -956,8 +1103,27 @@ QVariantMap Midi::getFileList()
         if (!replyReportsFile())
             break;
         message += "\nMidi in   --> " + getHexQStringFromStdVector(inMessage);
+        // A pedal that lists for ever, or lists again what it listed, must
+        // not keep the job running nor have files deleted on its word.
+        QString name;
+        if (!takeListedName(name))
+            failure = tr("The pedal's file list is damaged: one of its entries names no file properly. "
+                         "The pedal was left as it is.");
+        else if (listed.contains(name))
+            failure = tr("The pedal's file list is damaged: it names the file %1 twice. "
+                         "The pedal was left as it is.").arg(name);
+        else if (names.size() >= maxListedFiles)
+            failure = tr("The pedal's file list is damaged: it goes on past the %1 files a pedal's file system "
+                         "can hold. The pedal was left as it is.").arg(maxListedFiles);
+        if (!failure.isEmpty()) {
+            log(QStringLiteral("file listing refused after %1 files: ").arg(names.size()) + failure);
+            map["result"] = failure;
+            map["message"] = message;
+            return map;
+        }
+        listed.insert(name);
         const unsigned size = replyFileSize();
-        names << replyFileName();
+        names << name;
         byteSizes << size;
         pageSizes << pageCount(size);
 
@@ -982,12 +1148,12 @@ QVariantMap Midi::getFileInfoExperimental(const QString &fileName)
     map["pageSize"] = -1;
     QString message = map["message"].toString();
 
-    outMessage = nameMessage(MidiCmd_setFileNameCheckStart, fileName.toLatin1(), MidiCmd_setFileNameCheckEnd);
+    outMessage = nameMessage(MidiCmd_setFileNameCheckStart, nameBytes(fileName), MidiCmd_setFileNameCheckEnd);
     message += "\nMidi out --> " + getHexQStringFromStdVector(outMessage);
     sendMessage(&outMessage);
-    QThread::msleep(10);
+    pause(10);
     if (!readMessage()) {
-        map["result"] = QStringLiteral("No answer Get File List");
+        map["result"] = noAnswer(QStringLiteral("No answer Get File List"));
         map["message"] = message;
         return map;
     }
@@ -1071,9 +1237,9 @@ QString Midi::eraseFlash(unsigned int address, unsigned int byteCount, QString m
     std::copy(addressBytes.begin(), addressBytes.end(), outMessage.begin() + 5);
     std::copy(countBytes.begin(), countBytes.end(), outMessage.begin() + 10);
     sendMessage(&outMessage);
-    QThread::msleep(eraseWaitMs(byteCount));
+    pause(eraseWaitMs(byteCount));
     if (!readMessage())
-        return tr("Erase Flash: response time from the device has expired");
+        return noAnswer(tr("Erase Flash: response time from the device has expired"));
     if (replyEquals(MidiAns_good))
         return resultOk;
     return tr("Erase flash memory error");
@@ -1094,7 +1260,7 @@ QString Midi::writeBlocks(unsigned int address, const QByteArray &data,
             bytes.append(QByteArray(flashBlockSize - bytes.size(), char(0xFF)));
         outMessage = flashBlockMessage(deviceId, address + unsigned(block) * flashBlockSize, bytes);
         if (!exchange())
-            return tr("Data transmit: response time from the device has expired");
+            return noAnswer(tr("Data transmit: response time from the device has expired"));
         if (!replyEquals(MidiAns_good, deviceId))
             return tr("Write error");
         afterBlock(block, blocks);
@@ -1132,7 +1298,7 @@ QString Midi::endWrite(const QString &failureText, void (Midi::*signal)(QString,
 {
     outMessage = withCurrentId(MidiCmd_writeCompleted);
     if (!exchange())
-        return tr("The response time from the device has expired");
+        return noAnswer(tr("The response time from the device has expired"));
     if (!replyEquals(MidiAns_good))
         return failureText;
     emit(this->*signal)(successText, 1.0f);
@@ -1189,14 +1355,14 @@ QString Midi::writeFirmwarePart(FirmwarePart &part, int totalPages, int &pagesDo
         if (result != resultOk)
             return result;
     }
-    QThread::msleep(100);
+    pause(100);
     {
         ProgressRelay relay(this, &Midi::fwChangeProgress);
         const QString result = write(part.address, part.data, part.name, totalPages, pagesDone);
         if (result != resultOk)
             return result;
     }
-    QThread::msleep(100);
+    pause(100);
     return resultOk;
 }
 
@@ -1235,7 +1401,7 @@ QString Midi::changeFw(DeviceManager::DeviceNumber target)
         if (result != resultOk)
             return result;
     }
-    QThread::msleep(100);
+    pause(100);
     emit fwChangeProgress(tr("Changing firmware completed"), 1.0f);
     return resultOk;
 }
@@ -1267,15 +1433,15 @@ QString Midi::writeImageFile(const QString &url, unsigned int address, bool fs)
         if (result != resultOk)
             return result;
     }
-    QThread::msleep(100);
+    pause(100);
     {
         ProgressRelay relay(this, signal);
         const QString result = write(address, data, fs ? QStringLiteral("FS.bin") : QStringLiteral("FW"), pages, pagesDone);
         if (result != resultOk)
             return result;
     }
-    QThread::msleep(100);
-    QThread::msleep(100);
+    pause(100);
+    pause(100);
     emit(this->*signal)(fs ? tr("Writing FS bin completed") : tr("Writing FW bin completed"), 1.0f);
     return resultOk;
 }
@@ -1341,9 +1507,8 @@ int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inNa
         return DeviceManager::UnknownDevice;
     }
     outMessage = MidiCmd_identityRequest;
-    sendMessage(&outMessage);
     // The second reply is the one examined.
-    const bool answered = readIdentityReply() && (sendMessage(&outMessage), readIdentityReply());
+    const bool answered = exchange() && exchange();
     if (!answered) {
         cleanup();
         log("no identity reply");
@@ -1378,7 +1543,7 @@ int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inNa
             // A first-generation pedal that an interrupted read left changed is
             // put back as soon as it is seen again, on this thread's own link.
             if (normalMode && device->effectGeneration() == 1) {
-                const QString restored = restoreSavedPatch(device->name(), id);
+                const QString restored = restoreSavedPatch(*device);
                 if (restored != resultOk)
                     log("pedal patch not restored: " + restored);
             }

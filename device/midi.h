@@ -2,6 +2,7 @@
 
 #include "devicemanager.h"
 #include "midiport.h"
+#include "pedalpatchbackup.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -42,12 +43,25 @@ public:
 
     // The result of a file read or size query when the pedal holds no such file.
     static QString fileNotFoundText(const QString &fileName);
+    // The result of a file read when the file is larger than its bound.
+    static QString fileTooLargeText(const QString &fileName);
     // Marks (or clears) the model's pedal list for rewriting, on the model's thread.
     static void setListFileNeedsRewrite(EffectModel *model, bool needed);
     // True once this object has sent a command that changes what the pedal
     // holds (a flash erase, a file delete or upload): a job that fails after
     // it has left the pedal half changed.
     bool hasChangedPedal() const { return m_changedPedal; }
+    // Milliseconds on the steady clock since the pedal last answered this
+    // link, -1 before its first answer; from any thread. Every answer is a
+    // sign of life for the job's watchdog.
+    qint64 msSinceLastAnswer() const;
+
+    // How long a request waits for its answer, on the pedal clock.
+    static constexpr int replyWaitMs = 1800;
+    // How long a link whose wait ran out waits for the pedal to answer again.
+    static constexpr int resyncWaitMs = 500;
+    // Tests only: every link's reply wait in ms (0: replyWaitMs).
+    static void setReplyWaitForTest(int ms);
 
     static const Bytes MidiCmd_identityRequest;
     static const Bytes MidiAns_identityRequestQuery;
@@ -149,7 +163,10 @@ public:
     DeviceManager::DeviceNumber targetNumber() const;
     quint8 targetGeneration() const;
 
-    // Basic exchange
+    // Basic exchange. A message is refused, not sent, when a byte after its
+    // first is 80 or more (a System Exclusive message's closing F7 aside).
+    // readMessage takes only the answer to the last request sent, within the
+    // reply wait.
     QString sendMessage(const Bytes *message);
     bool readMessage();
 
@@ -179,9 +196,19 @@ public:
     QString closeFile();
     QString deleteFile(const QString &fileName);
     QString getFileSize(const QString &fileName, int &byteSize, int &pageSize);
+    // Reads at most the bytes the model's file system holds.
     QString readFile(const QString &fileName, QByteArray &data);
+    // Reads at most maxBytes (the bound the file's format gives): a file the
+    // pedal gives as larger is not read, or no further, and the result is
+    // fileTooLargeText.
+    QString readFile(const QString &fileName, QByteArray &data, qint64 maxBytes);
     QString uploadFile(const QString &fileName, const QByteArray &data);
     QVariantMap getFsPageSize();
+    // Most files a listing takes: the entries of the file system's file table
+    // (8 of its pages, 32 bytes a file), far more than a full pedal holds. A
+    // listing that goes on past them, names a file twice or brings an entry
+    // without a proper name fails: its pedal's file system is damaged.
+    static constexpr int maxListedFiles = 1023;
     QVariantMap getFileList();
     QVariantMap getFileInfoExperimental(const QString &fileName);
     QString downloadFileExperimental(const QString &fileName, const QString &folderUrl);
@@ -202,12 +229,21 @@ public:
     QString readInstalledEffectsGen1();
     QString readInstalledEffectsGen2();
     QString prepareReadInstalledEffects(int &programNumber, Bytes &savedPatch);
+    // What the user is to know of the last read besides its result (a damaged
+    // effect list that was not acted on); empty when nothing.
+    QString readNotice() const { return m_readNotice; }
+    static QString damagedListText();
     // Puts the pedal back; false when it could not be confirmed, in which case
     // what the read kept on disk stays there for the next connection.
     bool endReadInstalledEffects(int &programNumber, Bytes &savedPatch);
-    // Puts back what an interrupted first-generation read of this model kept on
-    // disk, on the pedal of this model id; "ok" also when nothing was kept.
-    QString restoreSavedPatch(const QString &modelName, unsigned char deviceId);
+    // Puts back what an interrupted first-generation read of a pedal of this
+    // model kept on disk; "ok" also when nothing was kept, and when what was
+    // kept is not a state of that model, which is then kept aside and not
+    // sent. What the user is to know (put back, or not and why) goes to
+    // DeviceManager::pedalRestoreReported.
+    QString restoreSavedPatch(const Device &device);
+    // Bytes of a whole patch message of the model.
+    static std::size_t patchMessageSize(const Device &device);
     void addEffectToPath(int row, Bytes &slot, unsigned char deviceId);
     void checkInstalledEffect(int row, int slot, Bytes &patch);
     // True when version a is older than b, both read as numbers without their dots.
@@ -251,14 +287,14 @@ private:
     // Closes the ports and keeps the model.
     void closePorts();
     unsigned char currentDeviceId() const;
+    // Bytes the files of the model's file system can hold at most.
+    qint64 fileSystemByteSize() const;
     static QString shortReplyText();
     static void log(const QString &message);
 
     // What the answer to one identity request told about the open pair.
     enum class Identity { Confirmed, OtherPedal, Unidentified };
     Identity identifySelectedDevice();
-    // Waits for a reply to an identity request, within one reply wait.
-    bool readIdentityReply();
     static bool isIdentityReply(const Bytes &message);
     // A whole identity reply of the maker, which names a model.
     static bool isMakerIdentity(const Bytes &message);
@@ -270,8 +306,26 @@ private:
     bool replyEquals(const Bytes &templ) const;
     bool replyEquals(const Bytes &templ, unsigned char deviceId) const;
     void dropStaleMessages();
-    // Polls for one message while pollsLeft lasts, counting it down.
-    bool pollMessage(int &pollsLeft);
+    // Why a message may not go to the pedal; empty when it may.
+    static QString refusalOf(const Bytes &message);
+    // The text of an operation whose request got no answer: the refusal when
+    // the request was not sent.
+    QString noAnswer(const QString &text) const;
+    // Waits until waitMs have passed on the pedal clock for the answer to the
+    // last request; what answers something else is dropped.
+    bool waitForAnswer(qint64 waitMs);
+    // Takes what waits in the input queue up to the first answer.
+    bool takeAnswer();
+    // After a wait that ran out: an identity request, whose answer comes
+    // after the late ones; none within resyncWaitMs and the pedal counts as
+    // silent until the ports close.
+    void getInStep();
+    // A pause for the pedal to settle; none for a pedal that has stopped answering.
+    void pause(unsigned long ms);
+    // True once the pedal got a request and did not answer it in time, and
+    // the next either: closing its ports can take long then (over a sound
+    // server, which waits for a hung client).
+    bool isPedalHung() const { return m_step == Step::Hung; }
     // Opens one direction on the port now listed under `name` (at `hint` while
     // that still holds it; the number itself for an empty name).
     bool openPortNamed(bool input, unsigned hint, const QString &name, QString *error);
@@ -279,7 +333,9 @@ private:
     bool exchange();
     bool replyReportsFile() const;
     unsigned replyFileSize() const;
-    QString replyFileName() const;
+    // The name of a file-information reply that reports a file; false when
+    // the reply is no whole message or its name field holds no proper name.
+    bool takeListedName(QString &name) const;
 
     QString currentModelName() const;
     // What a read needs of the effect model, copied on the GUI thread when the
@@ -309,9 +365,18 @@ private:
     void markInstalledFile(const Catalog &catalog, int row, int fileRow, unsigned pages, const QString &name,
                            bool whole) const;
     static QString restoreLaterText();
+    static QString notPutBackText(const QString &modelName, const QString &keptPath);
+    static void reportRestore(const QString &message);
+    // The test patches: k effect slots after the empty slot 0, and the model's tail.
+    static int effectsPerTestPatch(const Device *device);
+    static const Bytes &testPatchTail(const Device *device);
     // Asks for the current program: true when the pedal answers, with that
     // program unless it is -1.
     bool confirmProgram(unsigned char deviceId, int programNumber);
+    // The program a program change names; -1 for any other message.
+    static int programInReply(const Bytes &message);
+    // What a state kept for the model must be to go back into its pedal.
+    static PedalPatchBackup::Expected restoreExpectation(const Device *device);
     QString finishReadGen1(int &programNumber, Bytes &savedPatch, const QString &result);
 
     QString abortUpload(const QString &fileName, const QString &text);
@@ -344,4 +409,18 @@ private:
     std::atomic<bool> m_waitsCancelled{false};
     Target m_target;
     bool m_changedPedal = false;
+    // The request the next answer must answer.
+    Bytes m_request;
+    // Why the last request was not sent; empty when it was.
+    QString m_refusal;
+    // Whether the answers that come belong to the requests sent: out of step
+    // once a reply wait has run out (its answer may still come); then hung
+    // when the pedal did not answer the request that was to bring it back in
+    // step, gone when the port did not take that request. Neither gets a
+    // reply wait any more.
+    enum class Step { InStep, OutOfStep, Hung, Gone };
+    bool isSilent() const { return m_step == Step::Hung || m_step == Step::Gone; }
+    Step m_step = Step::InStep;
+    std::atomic<qint64> m_lastAnswerAt{-1};
+    QString m_readNotice;
 };

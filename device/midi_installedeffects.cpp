@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QHash>
 #include <QSet>
-#include <QThread>
 #include <QtEndian>
 
 #include <algorithm>
@@ -191,6 +190,12 @@ void Midi::checkInstalledEffect(const Catalog &catalog, int row, int slot, const
     setRole(catalog.model, row, installed, EffectModel::CheckedRole);
 }
 
+QString Midi::damagedListText()
+{
+    return tr("The pedal's effect list is damaged, so the import deleted no effect from the pedal and shows the "
+              "effects it holds as the catalog knows them. The next write puts the pedal's effect list right.");
+}
+
 QString Midi::currentModelName() const
 {
     const Device *device = target().device;
@@ -212,88 +217,162 @@ bool Midi::confirmProgram(unsigned char deviceId, int programNumber)
         if (!readMessage())
             return false;
     }
-    return programNumber == -1 || (inMessage.size() >= 2 && inMessage[1] == (programNumber & 0x7F));
+    return programNumber == -1 || programInReply(inMessage) == programNumber;
 }
 
-QString Midi::restoreSavedPatch(const QString &modelName, unsigned char deviceId)
+int Midi::programInReply(const Bytes &message)
 {
-    const PedalPatchBackup backup(modelName);
+    // The last of the three answers to the bank and program request: a program change.
+    if (message.size() != 2 || (message[0] & 0xF0) != 0xC0 || message[1] >= 0x80)
+        return -1;
+    return message[1];
+}
+
+PedalPatchBackup::Expected Midi::restoreExpectation(const Device *device)
+{
+    if (device == nullptr)
+        return {};
+    return {device->id(), patchMessageSize(*device), int(device->numberPatches())};
+}
+
+int Midi::effectsPerTestPatch(const Device *device)
+{
+    return std::max(1, int(device != nullptr ? device->numberEffectsInPatch() : 0) - 1);
+}
+
+const Midi::Bytes &Midi::testPatchTail(const Device *device)
+{
+    const bool ms = device != nullptr
+        && DeviceManager::Instance()->isMsDevice(DeviceManager::DeviceNumber(device->number()));
+    return ms ? PathFinality_MS : PathFinality_BG1on;
+}
+
+std::size_t Midi::patchMessageSize(const Device &device)
+{
+    // The pedal's patches are as long as the test patches: an empty slot 0,
+    // the effect slots and the tail.
+    const std::size_t body = slotSize * std::size_t(1 + effectsPerTestPatch(&device)) + testPatchTail(&device).size();
+    return Midi_pathStart.size() + body + (body + 6) / 7 + Midi_pathEnd.size();
+}
+
+void Midi::reportRestore(const QString &message)
+{
+    DeviceManager *manager = DeviceManager::Instance();
+    GuiThread::call(manager, [manager, message]() { manager->reportPedalRestore(message); });
+}
+
+QString Midi::restoreSavedPatch(const Device &device)
+{
+    const PedalPatchBackup backup(device.name());
     if (!backup.exists())
         return resultOk;
+    const unsigned char deviceId = device.id();
     PedalPatchBackup::State state;
-    if (!backup.load(deviceId, state)) {
-        log("pedal patch backup unreadable, removed: " + backup.filePath());
-        backup.remove();
+    const PedalPatchBackup::Expected expected = restoreExpectation(&device);
+    // Never sent: what does not hold the model's patch and a program of its
+    // own would write junk into the pedal.
+    if (!backup.load(expected, state)) {
+        const QString kept = backup.keepAside();
+        log("pedal patch backup unusable, kept aside: " + (kept.isEmpty() ? backup.filePath() : kept));
+        reportRestore(notPutBackText(device.name(), kept));
         return resultOk;
     }
-    log("restoring the patch and program an interrupted read left changed: " + modelName);
+    log("restoring the patch and program an interrupted read left changed: " + device.name());
     outMessage = withId(MidiCmd_enableParameterEdit, deviceId);
     sendMessage(&outMessage);
-    QThread::msleep(100);
+    pause(100);
     // The pedal may have been restarted since: the patch goes to its own program.
     if (!state.patch.empty()) {
         outMessage = MidiCmd_programChange;
         outMessage[1] = lastProgram;
         sendMessage(&outMessage);
-        QThread::msleep(100);
+        pause(100);
         outMessage = state.patch;
         sendMessage(&outMessage);
-        QThread::msleep(100);
+        pause(100);
     }
-    if (state.program != -1) {
-        outMessage = MidiCmd_programChange;
-        outMessage[1] = static_cast<unsigned char>(state.program & 0x7F);
-        sendMessage(&outMessage);
-        QThread::msleep(200);
-    }
+    outMessage = MidiCmd_programChange;
+    outMessage[1] = static_cast<unsigned char>(state.program & 0x7F);
+    sendMessage(&outMessage);
+    pause(200);
     const bool confirmed = confirmProgram(deviceId, state.program);
     outMessage = withId(MidiCmd_disableParameterEdit, deviceId);
     sendMessage(&outMessage);
-    QThread::msleep(100);
+    pause(100);
     if (!confirmed)
         return tr("The response time from the device has expired") + QLatin1Char('\n') + restoreLaterText();
     backup.remove();
+    reportRestore(tr("The %1 is put back as it was before the import that was cut short: its own patch and "
+                     "program are restored.")
+                      .arg(device.name()));
     return resultOk;
+}
+
+QString Midi::notPutBackText(const QString &modelName, const QString &keptPath)
+{
+    QString text = tr("The %1 could not be put back as it was: what was kept of its own patch and program is "
+                      "damaged, so program %2 still holds a test patch.")
+                       .arg(modelName)
+                       .arg(lastProgram + 1);
+    if (!keptPath.isEmpty())
+        text += QLatin1Char(' ') + tr("The damaged record is kept as %1.").arg(QDir::toNativeSeparators(keptPath));
+    return text;
 }
 
 QString Midi::prepareReadInstalledEffects(int &programNumber, Bytes &savedPatch)
 {
     outMessage = withCurrentId(MidiCmd_enableParameterEdit);
     sendMessage(&outMessage);
-    QThread::msleep(100);
+    pause(100);
 
     outMessage = withCurrentId(MidiCmd_requestCurrentBankProgram);
     sendMessage(&outMessage);
     for (int i = 0; i < 3; ++i) {
         if (!readMessage())
-            return tr("Error request current patch number");
+            return noAnswer(tr("Error request current patch number"));
     }
     if (inMessage.size() < 2)
         return tr("Error request current patch number");
+    // What is kept here goes back into the pedal: it must be what the restore
+    // would send, checked as the restore checks it, before anything changes.
+    const PedalPatchBackup::Expected expected = restoreExpectation(target().device);
+    const PedalPatchBackup::State current{programInReply(inMessage), {}};
+    if (!PedalPatchBackup::fits(current, expected)) {
+        log("current program reply refused: " + getHexQStringFromStdVector(inMessage));
+        return tr("The pedal did not answer with a program of its own when asked for its current one, so the "
+                  "import left the pedal as it was.");
+    }
     // Kept on disk before the first change, so that a pedal this read cannot
     // put back is put back when it is next connected.
     const PedalPatchBackup backup(currentModelName());
     const QString notKept = tr("The pedal's patch could not be kept in %1, so the read did not change the pedal.")
                                 .arg(QDir::toNativeSeparators(PedalPatchBackup::folder()));
-    if (!backup.save({inMessage[1], {}}))
+    if (!backup.save(current))
         return notKept;
-    programNumber = inMessage[1];
-    QThread::msleep(100);
+    programNumber = current.program;
+    pause(100);
 
     outMessage = MidiCmd_programChange;
     outMessage[1] = lastProgram;
     sendMessage(&outMessage);
-    QThread::msleep(100);
+    pause(100);
 
     outMessage = withCurrentId(MidiCmd_requestCurrentPatch);
     if (!exchange())
-        return tr("The response time from the device has expired");
-    if (!isPatchMessage(inMessage))
-        return shortReplyText();
-    if (!backup.save({programNumber, inMessage}))
+        return noAnswer(tr("The response time from the device has expired"));
+    const PedalPatchBackup::State saved{programNumber, inMessage};
+    // Checked even when empty: no reply at all is no patch.
+    if (inMessage.empty() || !PedalPatchBackup::fits(saved, expected)) {
+        log(QStringLiteral("saved patch refused, %1 bytes").arg(inMessage.size()));
+        return tr("The pedal did not send a whole patch of the %1 for its program %2, so the import wrote no test "
+                  "patch and put the pedal back on its own program.")
+            .arg(currentModelName())
+            .arg(lastProgram + 1);
+    }
+    if (!backup.save(saved))
         return notKept;
     savedPatch = inMessage;
-    QThread::msleep(100);
+    pause(100);
     return resultOk;
 }
 
@@ -303,12 +382,12 @@ bool Midi::endReadInstalledEffects(int &programNumber, Bytes &savedPatch)
         outMessage = savedPatch;
         sendMessage(&outMessage);
     }
-    QThread::msleep(100);
+    pause(100);
     if (programNumber != -1) {
         outMessage = MidiCmd_programChange;
         outMessage[1] = static_cast<unsigned char>(programNumber & 0x7F);
         sendMessage(&outMessage);
-        QThread::msleep(200);
+        pause(200);
     }
     // What was kept on disk goes only once the pedal is known to have it back.
     const PedalPatchBackup backup(currentModelName());
@@ -320,8 +399,10 @@ bool Midi::endReadInstalledEffects(int &programNumber, Bytes &savedPatch)
     }
     outMessage = withCurrentId(MidiCmd_disableParameterEdit);
     sendMessage(&outMessage);
-    QThread::msleep(100);
-    disconnectFromDevice();
+    pause(100);
+    // A hung pedal's ports close with the link, once the read has reported.
+    if (!isPedalHung())
+        disconnectFromDevice();
     return back;
 }
 
@@ -342,9 +423,10 @@ QString Midi::readInstalledEffectsGen1()
         return notReadText();
     }
     // A pedal an earlier read could not put back is put back first.
-    const QString restored = restoreSavedPatch(currentModelName(), currentDeviceId());
+    const QString restored = target().device != nullptr ? restoreSavedPatch(*target().device) : resultOk;
     if (restored != resultOk) {
-        disconnectFromDevice();
+        if (!isPedalHung())
+            disconnectFromDevice();
         return restored;
     }
     int programNumber = -1;
@@ -354,8 +436,7 @@ QString Midi::readInstalledEffectsGen1()
         return finishReadGen1(programNumber, savedPatch, prepared);
 
     const Device *device = target().device;
-    const int perPatch = std::max(1, int(device != nullptr ? device->numberEffectsInPatch() : 0) - 1);
-    const bool ms = DeviceManager::Instance()->isMsDevice(target().number);
+    const int perPatch = effectsPerTestPatch(device);
     const unsigned char deviceId = currentDeviceId();
     const int rows = catalog.rows.size();
     const int patches = (rows + perPatch - 1) / perPatch;
@@ -370,7 +451,7 @@ QString Midi::readInstalledEffectsGen1()
                 addEffectToPath(catalog, firstRow + s - 1, slot);
             append(body, slot);
         }
-        append(body, ms ? PathFinality_MS : PathFinality_BG1on);
+        append(body, testPatchTail(device));
 
         Bytes packed;
         convertBytesToMidi7BitMask(body, packed);
@@ -378,11 +459,12 @@ QString Midi::readInstalledEffectsGen1()
         append(outMessage, packed);
         append(outMessage, Midi_pathEnd);
         sendMessage(&outMessage);
-        QThread::msleep(200);
+        pause(200);
 
         outMessage = withId(MidiCmd_requestCurrentPatch, deviceId);
         if (!exchange())
-            return finishReadGen1(programNumber, savedPatch, tr("The response time from the device has expired"));
+            return finishReadGen1(programNumber, savedPatch,
+                                  noAnswer(tr("The response time from the device has expired")));
         Bytes patch;
         if (isPatchMessage(inMessage))
             convertMidi7BitMaskToBytes(Bytes(inMessage.begin() + 5, inMessage.end() - 2), patch);
@@ -403,6 +485,7 @@ QString Midi::readInstalledEffectsGen1()
 QString Midi::readInstalledEffectsGen2()
 {
     takeTargetOnce();
+    m_readNotice.clear();
     emit readInstalledEffectsProgress(tr("Parsing FLST_SEQ.ZT2"), 0);
     const Catalog catalog = takeCatalog();
     if (!catalog.taken)
@@ -410,24 +493,36 @@ QString Midi::readInstalledEffectsGen2()
     EffectModel *model = catalog.model;
     const QString listName = QStringLiteral("FLST_SEQ.ZT2");
     QByteArray list;
-    const QString listResult = readFile(listName, list);
+    const QString listResult = readFile(listName, list, PedalListFile::wholeSize);
     // A write that was cut off may have left the list short, or none at all:
     // the next write must rewrite it, whatever the choice.
     const bool listMissing = listResult == fileNotFoundText(listName);
-    if (listResult != resultOk && !listMissing)
+    const bool listTooLarge = listResult == fileTooLargeText(listName);
+    if (listResult != resultOk && !listMissing && !listTooLarge)
         return listResult;
-    const QString listProblem = listMissing ? QStringLiteral("the pedal holds none") : PedalListFile::problem(list);
+    const bool withGroup0 = !DeviceManager::Instance()->isMsPlusDevice(target().number);
+    QString listProblem;
+    if (listMissing)
+        listProblem = QStringLiteral("the pedal holds none");
+    else if (listTooLarge)
+        listProblem = QStringLiteral("it is larger than a whole list");
+    else
+        listProblem = PedalListFile::problem(list, withGroup0);
+    // Only a whole list says which effect files the pedal is to keep: with
+    // any other, nothing is deleted and nothing of it is taken.
     const bool listWhole = listProblem.isEmpty();
     if (!listWhole) {
-        log(QStringLiteral("FLST_SEQ.ZT2 is not whole, marked for rewriting: ") + listProblem);
+        log(QStringLiteral("FLST_SEQ.ZT2 is not whole, nothing deleted, marked for rewriting: ") + listProblem);
         setListFileNeedsRewrite(model, true);
+        m_readNotice = damagedListText();
     }
 
     // Enabled list entries the catalog knows: file name -> row, and the versions they carry.
     QHash<QString, int> listedFiles;
     QSet<QString> listedNames;
     QVector<QPair<int, QString>> versions;
-    for (const PedalListFile::Entry &record : PedalListFile::records(list)) {
+    const QVector<PedalListFile::Entry> records = listWhole ? PedalListFile::records(list) : QVector<PedalListFile::Entry>();
+    for (const PedalListFile::Entry &record : records) {
         if (!record.available)
             continue;
         // The bypass entry of group 0 names no file.
@@ -460,25 +555,33 @@ QString Midi::readInstalledEffectsGen2()
         emit readInstalledEffectsProgress(tr("Reading file information"), float(i) / float(count));
         const QString &name = names.at(i);
         const unsigned int pages = pageSizes.at(i).toUInt();
+        const bool effectFile = suffixOf(name) == QLatin1String("ZD2");
+        const auto catalogRow = catalog.rowByName.constFind(name);
+        // Beside a list that is not whole an empty file or an effect the
+        // catalog does not know is kept, counted with the other files.
+        if (!listWhole && (pages == 0 || (effectFile && catalogRow == catalog.rowByName.constEnd()))) {
+            log(QStringLiteral("Kept, the list being not whole: ") + name);
+            ++otherCount;
+            otherPages += pages;
+            continue;
+        }
         if (pages == 0) {
             const QString deleted = deleteFile(name);
             if (deleted != resultOk)
                 return deleted;
             continue;
         }
-        if (suffixOf(name) != QLatin1String("ZD2")) {
+        if (!effectFile) {
             ++otherCount;
             otherPages += pages;
             continue;
         }
-        const auto catalogRow = catalog.rowByName.constFind(name);
         auto listedRow = listedFiles.constFind(name);
-        // A list that is not whole says nothing of the effects missing from it:
-        // their files are kept and listed again by the next write.
-        if (catalogRow != catalog.rowByName.constEnd() && listedRow == listedFiles.constEnd() && !listWhole) {
-            log(QStringLiteral("FLST_SEQ.ZT2 misses a file the pedal holds, kept: ") + name);
+        // A list that is not whole says nothing of the effects the pedal holds:
+        // their files are marked as the catalog knows them and listed again by
+        // the next write.
+        if (!listWhole)
             listedRow = listedFiles.insert(name, catalogRow.value());
-        }
         if (catalogRow != catalog.rowByName.constEnd() && listedRow != listedFiles.constEnd()) {
             const QVector<uint> &sizes = catalog.rows.value(catalogRow.value()).wholeSizes;
             const bool whole = sizes.contains(byteSizes.at(i).toUInt());

@@ -130,6 +130,60 @@ quint8 markerType(const QByteArray &unit)
     return quint8(unit.at(PedalListFile::markerTypeOffset));
 }
 
+constexpr int group0Units = 3;
+
+bool isPrintable(char c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
+
+bool allZero(const QByteArray &unit, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        if (unit.at(i) != '\0')
+            return false;
+    }
+    return true;
+}
+
+// A text field as the writer fills it: at most `longest` printable
+// characters, then zero bytes to the field's end.
+bool isTextField(const QByteArray &unit, int offset, int size, int longest)
+{
+    int length = 0;
+    while (length < size && unit.at(offset + length) != '\0') {
+        if (!isPrintable(unit.at(offset + length)))
+            return false;
+        ++length;
+    }
+    return length <= longest && allZero(unit, offset + length, offset + size);
+}
+
+// Only the arrows and the type are set in a marker.
+bool isPlainMarker(const QByteArray &unit)
+{
+    return allZero(unit, 3, PedalListFile::markerTypeOffset)
+        && allZero(unit, PedalListFile::markerTypeOffset + 1, PedalListFile::unitSize);
+}
+
+// What a record holds that the writer never writes, or an empty text.
+QString recordProblem(const QByteArray &unit)
+{
+    if (nameOf(unit).isEmpty())
+        return QStringLiteral("is a record without a name");
+    if (!isTextField(unit, PedalListFile::nameOffset, nameFieldSize, PedalListFile::maxNameLength))
+        return QStringLiteral("has a name that is not a file name of the pedal");
+    const int versionFieldSize = PedalListFile::enabledOffset - PedalListFile::versionOffset;
+    if (!isTextField(unit, PedalListFile::versionOffset, versionFieldSize, PedalListFile::writtenVersionSize))
+        return QStringLiteral("has a version that is not one the list holds");
+    const char enabled = unit.at(PedalListFile::enabledOffset);
+    if (enabled != 0 && enabled != 1)
+        return QStringLiteral("has an enabled flag of %1").arg(int(quint8(enabled)));
+    if (!allZero(unit, PedalListFile::indexOffset + PedalListFile::indexSize, PedalListFile::unitSize))
+        return QStringLiteral("has bytes after its effect index");
+    return QString();
+}
+
 } // namespace
 
 QString PedalListFile::checkName(const QString &inDeviceFileName)
@@ -196,40 +250,69 @@ QVector<PedalListFile::Entry> PedalListFile::records(const QByteArray &file)
     return found;
 }
 
-QString PedalListFile::problem(const QByteArray &file)
+QString PedalListFile::problem(const QByteArray &file, bool withGroup0)
 {
     if (file.size() < wholeSize)
         return QStringLiteral("it has %1 bytes, fewer than the %2 of a whole list").arg(file.size()).arg(wholeSize);
-    bool inGroup = false;
-    quint8 groupType = 0;
-    for (int at = 0; at + unitSize <= file.size(); at += unitSize) {
-        const QByteArray unit = file.mid(at, unitSize);
-        const int number = at / unitSize;
-        switch (kindOf(unit)) {
+    if (file.size() > wholeSize)
+        return QStringLiteral("it has %1 bytes, more than the %2 of a whole list").arg(file.size()).arg(wholeSize);
+    const QByteArray group0 = withGroup0 ? zt2Group0() : QByteArray(group0Units * unitSize, '\0');
+    if (!file.startsWith(group0))
+        return withGroup0 ? QStringLiteral("it does not begin with the bypass group")
+                          : QStringLiteral("its first %1 units are not empty").arg(group0Units);
+    // The writer's groups: ascending types, each with at least one record,
+    // one after another up to the zero units that fill the rest.
+    int openType = -1;
+    int lastType = -1;
+    int recordsInGroup = 0;
+    bool ended = false;
+    for (int number = group0Units; number < unitCapacity; ++number) {
+        const QByteArray unit = file.mid(number * unitSize, unitSize);
+        const UnitKind kind = kindOf(unit);
+        const QString at = QStringLiteral("unit %1 ").arg(number);
+        if (ended) {
+            if (kind != UnitKind::Zero)
+                return at + QStringLiteral("follows the end of the list");
+            continue;
+        }
+        switch (kind) {
         case UnitKind::Zero:
-            if (inGroup)
-                return QStringLiteral("unit %1 is empty inside a group").arg(number);
+            if (openType >= 0)
+                return at + QStringLiteral("is empty inside a group");
+            ended = true;
             break;
         case UnitKind::GroupStart:
-            if (inGroup)
-                return QStringLiteral("unit %1 opens a group inside another").arg(number);
-            inGroup = true;
-            groupType = markerType(unit);
+            if (openType >= 0)
+                return at + QStringLiteral("opens a group inside another");
+            if (!isPlainMarker(unit))
+                return at + QStringLiteral("is a marker with bytes of its own");
+            if (int(markerType(unit)) <= lastType)
+                return at + QStringLiteral("opens a group out of type order");
+            openType = markerType(unit);
+            recordsInGroup = 0;
             break;
         case UnitKind::GroupEnd:
-            if (!inGroup || markerType(unit) != groupType)
-                return QStringLiteral("unit %1 closes a group that was not opened").arg(number);
-            inGroup = false;
+            if (openType < 0 || markerType(unit) != openType)
+                return at + QStringLiteral("closes a group that was not opened");
+            if (!isPlainMarker(unit))
+                return at + QStringLiteral("is a marker with bytes of its own");
+            if (recordsInGroup == 0)
+                return at + QStringLiteral("closes an empty group");
+            lastType = openType;
+            openType = -1;
             break;
-        case UnitKind::Record:
-            if (!inGroup)
-                return QStringLiteral("unit %1 is a record outside any group").arg(number);
-            if (nameOf(unit).isEmpty())
-                return QStringLiteral("unit %1 is a record without a name").arg(number);
+        case UnitKind::Record: {
+            if (openType < 0)
+                return at + QStringLiteral("is a record outside any group");
+            const QString wrong = recordProblem(unit);
+            if (!wrong.isEmpty())
+                return at + wrong;
+            ++recordsInGroup;
             break;
         }
+        }
     }
-    if (inGroup)
+    if (openType >= 0)
         return QStringLiteral("its last group is not closed");
     return QString();
 }

@@ -66,9 +66,12 @@ public:
     // over.
     static QVector<Entry> records(const QByteArray &file);
 
-    // What is wrong with a FLST_SEQ.ZT2 for the debug log (cut short, a unit
-    // that fits no group), or an empty text when it is whole.
-    static QString problem(const QByteArray &file);
+    // What is wrong with a FLST_SEQ.ZT2 for the debug log, or an empty text
+    // when it is whole: a list of the very layout buildFlstSeqZt2 writes with
+    // the same withGroup0 (its size, group 0, groups of records in ascending
+    // type order, each record's fields as the writer fills them, zero units
+    // after the last group). Only such a list is taken at its word.
+    static QString problem(const QByteArray &file, bool withGroup0 = true);
 
     // The 4096-byte first image page of FLST_SEQ.ZDT (page header included)
     // from the checked and available effects in row order, their type numbers

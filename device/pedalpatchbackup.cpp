@@ -22,7 +22,6 @@ QMutex &fileLock()
 
 // A patch message is a few hundred bytes; a backup far larger was not written here.
 const qint64 maxFileSize = 64 * 1024;
-const int maxPatchSize = 4096;
 
 QString safeName(const QString &modelName)
 {
@@ -32,10 +31,11 @@ QString safeName(const QString &modelName)
     return name.isEmpty() ? QStringLiteral("pedal") : name;
 }
 
-bool isPatchFor(const PedalPatchBackup::Bytes &patch, unsigned char deviceId)
+bool isPatchFor(const PedalPatchBackup::Bytes &patch, const PedalPatchBackup::Expected &expected)
 {
-    if (patch.size() < 7 || patch.size() > std::size_t(maxPatchSize))
+    if (patch.size() != expected.patchSize || patch.size() < 7)
         return false;
+    const unsigned char deviceId = expected.deviceId;
     if (patch[0] != 0xF0 || patch[1] != 0x52 || patch[2] != 0x00 || patch[3] != deviceId || patch[4] != 0x28
         || patch.back() != 0xF7)
         return false;
@@ -86,7 +86,7 @@ bool PedalPatchBackup::save(const State &state) const
     return file.write(text) == text.size() && file.commit();
 }
 
-bool PedalPatchBackup::load(unsigned char deviceId, State &state) const
+bool PedalPatchBackup::load(const Expected &expected, State &state) const
 {
     QMutexLocker locker(&fileLock());
     const QFileInfo info(filePath());
@@ -98,15 +98,41 @@ bool PedalPatchBackup::load(unsigned char deviceId, State &state) const
     const QJsonObject object = QJsonDocument::fromJson(file.read(maxFileSize)).object();
     if (object.value(QStringLiteral("model")).toString() != m_modelName)
         return false;
-    const int program = object.value(QStringLiteral("program")).toInt(-2);
-    const QByteArray patch = QByteArray::fromHex(object.value(QStringLiteral("patch")).toString().toLatin1());
+    const int program = object.value(QStringLiteral("program")).toInt(-1);
+    const QByteArray patchText = object.value(QStringLiteral("patch")).toString().toLatin1();
+    const QByteArray patch = QByteArray::fromHex(patchText);
+    // fromHex passes over what is no hexadecimal digit: such a text is no patch.
+    if (patch.toHex() != patchText.toLower())
+        return false;
     State read;
     read.program = program;
     read.patch.assign(patch.begin(), patch.end());
-    if (program < -1 || program > 127 || (!read.patch.empty() && !isPatchFor(read.patch, deviceId)))
+    if (!fits(read, expected))
         return false;
     state = read;
     return true;
+}
+
+bool PedalPatchBackup::fits(const State &state, const Expected &expected)
+{
+    // Empty when the read was cut off before it had the patch: the program alone goes back.
+    return state.program >= 0 && state.program < expected.programCount
+        && (state.patch.empty() || isPatchFor(state.patch, expected));
+}
+
+QString PedalPatchBackup::keepAside() const
+{
+    QMutexLocker locker(&fileLock());
+    // A rename never replaces a file: an earlier damaged record stays as it is.
+    const QString first = filePath() + QStringLiteral(".damaged");
+    for (int number = 1; number <= 1000; ++number) {
+        const QString target = number == 1 ? first : first + QLatin1Char('-') + QString::number(number);
+        if (QFileInfo::exists(target))
+            continue;
+        if (QFile::rename(filePath(), target))
+            return target;
+    }
+    return QString();
 }
 
 bool PedalPatchBackup::remove() const

@@ -91,24 +91,27 @@ void routeLibraryMessages()
 
 // The library prints what goes wrong while an interface is being made (no
 // ALSA sequencer, no JACK server) before any callback can be set: that text
-// is taken from the standard error stream to the log. The library writes
-// nowhere else to that stream once its callbacks are set.
+// is taken from the standard error stream to the log and into `said`. The
+// library writes nowhere else to that stream once its callbacks are set, and
+// says nothing there while an interface is made without fault.
 template <typename T, typename... Arguments>
-std::unique_ptr<T> makeQuietly(Arguments &&...arguments)
+std::unique_ptr<T> makeQuietly(QString *said, Arguments &&...arguments)
 {
     static QMutex mutex;
     QMutexLocker locker(&mutex);
-    std::ostringstream said;
-    std::streambuf *const errorStream = std::cerr.rdbuf(said.rdbuf());
+    std::ostringstream text;
+    std::streambuf *const errorStream = std::cerr.rdbuf(text.rdbuf());
     struct Restore {
         std::streambuf *stream;
-        std::ostringstream &said;
+        std::ostringstream &text;
+        QString *said;
         ~Restore()
         {
             std::cerr.rdbuf(stream);
-            logOnce(QString::fromStdString(said.str()));
+            *said = QString::fromStdString(text.str()).trimmed();
+            logOnce(*said);
         }
-    } restore{errorStream, said};
+    } restore{errorStream, text, said};
     return std::make_unique<T>(std::forward<Arguments>(arguments)...);
 }
 
@@ -220,9 +223,20 @@ bool RtMidiPort::ensureBackend(QString *error)
             continue;
         const RtMidi::Api api = m_candidates[i];
         try {
-            auto input = makeQuietly<RtMidiIn>(api, inputClientName, inputQueueLimit);
+            QString said;
+            auto input = makeQuietly<RtMidiIn>(&said, api, inputClientName, inputQueueLimit);
             // Both directions on the interface the input settled on, so a pair never spans two.
-            auto output = makeQuietly<RtMidiOut>(input->getCurrentApi(), outputClientName);
+            auto output = said.isEmpty() ? makeQuietly<RtMidiOut>(&said, input->getCurrentApi(), outputClientName)
+                                         : nullptr;
+            if (!said.isEmpty()) {
+                // Made without its connection (a JACK server that is not
+                // running or refused the client): such an interface tries to
+                // connect again at every listing, and its output loses a
+                // buffer of 16 KiB each time. Not kept: tried again later.
+                m_backendError = said;
+                m_failed[i] = true;
+                continue;
+            }
             input->setErrorCallback(libraryError, &m_pendingError);
             output->setErrorCallback(libraryError, &m_pendingError);
             input->ignoreTypes(m_ignoreSysex, m_ignoreTiming, m_ignoreActiveSense);
@@ -280,10 +294,19 @@ void RtMidiPort::reselectBackendIfIdle()
     ensureBackend(nullptr);
 }
 
+void RtMidiPort::retryBackendIfDue()
+{
+    if (hasBackend() || ++m_listingsWithoutBackend < listingsBetweenRetries)
+        return;
+    m_listingsWithoutBackend = 0;
+    m_failed.assign(m_candidates.size(), false);
+}
+
 QStringList RtMidiPort::inputPortNames(QString *error)
 {
     QStringList names;
     reselectBackendIfIdle();
+    retryBackendIfDue();
     // No interface means no ports: callers then answer "not found".
     if (!ensureBackend(nullptr))
         return names;

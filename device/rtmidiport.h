@@ -10,10 +10,12 @@
 #include <vector>
 
 // MidiPort over RtMidi. The library's default interface comes first; when it
-// cannot be opened (its constructors throw, e.g. without an ALSA sequencer) the
-// other compiled back ends are tried in turn. With none, the port lists are
-// empty and every other call reports the library's last error text. The
-// library's and the interfaces' own messages go to the log, each text once.
+// cannot be opened (its constructors throw, e.g. without an ALSA sequencer, or
+// it is made without its connection, e.g. without a JACK server) the other
+// compiled back ends are tried in turn. With none, the port lists are empty,
+// every other call reports the library's last error text, and the interfaces
+// are tried again at every fourth input listing. The library's and the
+// interfaces' own messages go to the log, each text once.
 class RtMidiPort : public MidiPort
 {
     Q_DECLARE_TR_FUNCTIONS(RtMidiPort)
@@ -50,9 +52,12 @@ private:
     // After a while with nothing found and nothing open, the interface is made
     // afresh: a JACK client the server dropped lists nothing for good.
     void reselectBackendIfIdle();
+    // Without an interface, the failed ones are tried again now and then: a
+    // JACK server or an ALSA sequencer may come later.
+    void retryBackendIfDue();
 
     std::vector<RtMidi::Api> m_candidates;
-    std::vector<bool> m_failed; // candidates whose constructor threw: not tried again
+    std::vector<bool> m_failed; // candidates that failed: not tried again until the next retry
     std::unique_ptr<RtMidiIn> m_input;
     std::unique_ptr<RtMidiOut> m_output;
     QString m_backendError; // the library's last text; empty when no interface said why
@@ -66,4 +71,9 @@ private:
     // the server may then pass the next new client no messages at all.
     static constexpr int emptyListingsBeforeReselect = 8;
     int m_emptyListings = 0;
+    // A retry, every interface failing once more, takes about 0.7 ms of CPU;
+    // at the search's 1.5 s interval one comes every 6 s (about 7 ms a
+    // minute), and a JACK server started later is found within about 6 s.
+    static constexpr int listingsBetweenRetries = 4;
+    int m_listingsWithoutBackend = 0;
 };

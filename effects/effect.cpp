@@ -5,7 +5,7 @@ Effect::Effect(QObject *parent)
 {
 }
 
-// The files are shared with the catalog and never owned here.
+// The files given without a parent are owned (as children).
 Effect::~Effect() = default;
 
 void Effect::setName(const QString &name)
@@ -82,6 +82,8 @@ void Effect::setDevicesContain(const QList<QString> &devicesContain)
 // No duplicate check; always emits.
 void Effect::appendEffectFile(EffectFile *file)
 {
+    if (file->parent() == nullptr)
+        file->setParent(this);
     m_effectFiles.append(file);
     emit effectFilesChanged();
 }

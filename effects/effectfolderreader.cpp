@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // What tells the two generations' folder reads apart.
@@ -73,6 +75,13 @@ const QStringList &EffectFolderReader::zd2Patterns()
 {
     static const QStringList patterns = {"*.zd2", "*.Zd2", "*.zD2", "*.ZD2"};
     return patterns;
+}
+
+bool EffectFolderReader::isPedalFileName(const QString &name)
+{
+    return !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('*') && c != QLatin1Char('?');
+    });
 }
 
 QString EffectFolderReader::folderOfSetting(const QString &setting)
@@ -160,19 +169,26 @@ bool EffectFolderReader::readFolder(Generation generation, EffectModel &model,
         }
         auto *effect = new Effect();
         auto *effectFile = new EffectFile();
-        const bool decoded = generation == FirstGeneration
+        bool decoded = generation == FirstGeneration
             ? EffectFileDecoder::decodeZdlData(data, path, effect, effectFile)
             : EffectFileDecoder::decodeZd2Data(data, path, zd2TypeNames, defaultZicByteSize, effect, effectFile);
-        if (decoded) {
-            if (kind.sideJson) {
-                const QString jsonPath = sideJsonPath(path);
-                if (!jsonPath.isEmpty()) {
-                    log(QStringLiteral("Json found - ") + jsonPath);
-                    decodeZdlJson(jsonPath, effect, effectFile);
-                } else {
-                    log(QStringLiteral("Json not found"));
-                }
+        if (decoded && kind.sideJson) {
+            const QString jsonPath = sideJsonPath(path);
+            if (!jsonPath.isEmpty()) {
+                log(QStringLiteral("Json found - ") + jsonPath);
+                decodeZdlJson(jsonPath, effect, effectFile);
+            } else {
+                log(QStringLiteral("Json not found"));
             }
+        }
+        // A letter outside ASCII cannot go into a message to the pedal, and
+        // the pedal's listing reads * and ? as patterns.
+        if (decoded && !isPedalFileName(effectFile->inDeviceFileName())) {
+            log(QStringLiteral("Error: the pedal cannot take the file name ") + effectFile->inDeviceFileName()
+                + QStringLiteral(" (plain ASCII letters, digits and signs only, without * and ?)"));
+            decoded = false;
+        }
+        if (decoded) {
             model.addEffect(effect);
             model.setAllEffectsCount(model.allEffectsCount() + 1);
             const int row = model.allEffectsCount() - 1;
@@ -183,8 +199,8 @@ bool EffectFolderReader::readFolder(Generation generation, EffectModel &model,
             log(QStringLiteral("Effect added"));
         } else {
             log(QStringLiteral("Effect NOT added"));
-            delete effect;
             delete effectFile;
+            delete effect;
         }
         log(QStringLiteral("Completed reading file\n"));
     }

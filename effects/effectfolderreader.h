@@ -36,6 +36,10 @@ public:
     // The side JSON path of a ZDL file, or empty when there is none.
     static QString sideJsonPath(const QString &zdlPath);
 
+    // A name the pedal can take for a file: plain printable ASCII, without the
+    // listing's wildcards * and ?.
+    static bool isPedalFileName(const QString &name);
+
     static const QStringList &zdlPatterns();
     static const QStringList &zd2Patterns();
 

@@ -225,12 +225,20 @@ EffectManager::EffectManager(const CatalogPaths &paths)
             &EffectManager::recountCheckedEffectsPageSize);
     connect(globals, &AppGlobalVaribles::checkForSmallerSizeEffectsChanged, this,
             &EffectManager::recountCheckedEffectsPageSize);
+    // The figures of the pedal's own memory are kept only in normal mode:
+    // entering it counts them from what the rows say the pedal holds.
+    connect(globals, &AppGlobalVaribles::isNormalModeChanged, this, &EffectManager::recountCheckedEffectsPageSize);
     // Connected after the first switch, so construction runs no recount.
     connect(this, &EffectManager::effectModelChanged, this, &EffectManager::recountCheckedEffectsPageSize);
 }
 
 // The records and the type-group proxies live for the whole run.
-EffectManager::~EffectManager() = default;
+// The type group proxies go first, while the proxies they read still exist.
+EffectManager::~EffectManager()
+{
+    qDeleteAll(m_zdlSet.typeGroupProxies);
+    qDeleteAll(m_zd2Set.typeGroupProxies);
+}
 
 EffectManager::ModelSet &EffectManager::modelSet(uchar generation)
 {

@@ -72,7 +72,7 @@ public:
         EffectProxyModel deviceProxy;
         EffectProxyModel typeProxy;
         EffectProxyTableModel tableProxy;
-        QVector<QSortFilterProxyModel *> typeGroupProxies; // never deleted
+        QVector<QSortFilterProxyModel *> typeGroupProxies; // deleted with the manager
         FilterModel deviceFilters;
         FilterModel typeFilters;
         FilterProxyModel checkedTypeProxy;
@@ -152,6 +152,22 @@ public:
     // The .kvx reader on a file's content; the same answers as the file reader.
     QString readEffectListFromKvxData(const QByteArray &data, uchar generation);
 
+    // An autosave of the generation's list into fileName. The file counts as
+    // the program's own from then on when the autosave created it or it
+    // already was, so that a later autosave may write over it.
+    Q_INVOKABLE QString autosaveEffectListToFile(QString fileName, uchar generation);
+    // The file (a URL) that an autosave of the generation's untitled list
+    // writes: autosave_gen<N>.kvx in the documents folder, or a free name
+    // beside it where that file is not the program's own.
+    Q_INVOKABLE QString autosaveFileFor(uchar generation);
+    // The user has opened fileName as a list of theirs: no autosave writes over it.
+    Q_INVOKABLE void markUsersFile(QString fileName);
+    // After the generation's list was read from a file: whether the list
+    // now equals the file (every effect took the state the file gives it).
+    Q_INVOKABLE bool lastReadEqualsFile(uchar generation) const;
+    // What the user is to be told of that read (names it skipped), once; empty when nothing.
+    Q_INVOKABLE QString takeListNotice(uchar generation);
+
     // Files of the user folders (effectmanager_folders.cpp, forwarding to
     // EffectFileDecoder and EffectFolderReader).
     static bool decodeEffectZdl(QFile &file, Effect *effect, EffectFile *effectFile);
@@ -208,6 +224,19 @@ private:
     QByteArray effectListDocument(uchar generation);
     QString parseLstData(const QByteArray &data, QHash<int, bool> &checkedByPosition) const;
     QString readEffectListFromLstData(const QByteArray &data);
+    static QString kvxStructureError(const QJsonObject &root);
+    // The message naming effects of a list that the catalog lacks.
+    static QString unknownNamesText(QStringList names);
+    // Writes the list; `written` gets the bytes. "Ok" or why it failed.
+    QString writeEffectList(const QString &path, uchar generation, QByteArray &written);
+
+    // What the last read of a generation's list file left.
+    struct ListRead {
+        bool equalsFile = true;
+        QString notice;
+    };
+    ListRead &lastRead(uchar generation) { return m_lastRead[generation == 1 ? 0 : 1]; }
+    uchar currentGeneration() const { return m_effectModel == &m_zdlSet.effectModel ? 1 : 2; }
 
     static EffectManager *m_instance;
 
@@ -231,6 +260,7 @@ private:
     ModelSet m_zd2Set;
 
     QList<QString> m_legacyLstNames;
+    ListRead m_lastRead[2];
 };
 
 Q_DECLARE_METATYPE(EffectIndexHash *)

@@ -15,9 +15,12 @@
 #include <QUrl>
 
 #include "appglobalvaribles.h"
+#include "autosaverecord.h"
+#include "logger.h"
 #include "regularfile.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -32,6 +35,41 @@ bool isAbsent(const QJsonValue &value)
 bool boolOrFalse(const QJsonValue &value)
 {
     return value.isBool() && value.toBool();
+}
+
+// A name out of a file, as a message shows it: a very long one is cut.
+QString shownName(const QString &name)
+{
+    const int longest = 40;
+    return name.size() <= longest ? name : name.left(longest - 1) + QChar(0x2026);
+}
+
+// Sets an effect's choice as a list gives it; false when the model did not take it.
+bool setListState(EffectModel &model, const QModelIndex &index, bool checked, bool locked)
+{
+    model.setData(index, checked, EffectModel::CheckedRole);
+    model.setData(index, locked, EffectModel::LockedRole);
+    return model.data(index, EffectModel::CheckedRole).toBool() == checked
+        && model.data(index, EffectModel::LockedRole).toBool() == locked;
+}
+
+// The names of `entries` that hold a choice (checked or locked) for no row
+// of `rowNames`.
+QStringList namesNotIn(const QJsonObject &entries, const QSet<QString> &rowNames)
+{
+    QStringList names;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        const QJsonObject state = it.value().toObject();
+        const bool holdsChoice = boolOrFalse(state.value(keyChecked)) || boolOrFalse(state.value(keyLocked));
+        if (holdsChoice && !rowNames.contains(it.key()))
+            names << it.key();
+    }
+    return names;
+}
+
+AutosaveRecord autosaveRecord()
+{
+    return AutosaveRecord(AppGlobalVaribles::Instance()->settings());
 }
 
 // After a failed save: a list written in place (no temporary file could be
@@ -97,10 +135,14 @@ QByteArray EffectManager::effectListDocument(uchar generation)
 // complete, so a failed save never leaves a truncated list behind. Where the
 // folder takes no temporary file but the list itself may be written, it is
 // written in place, and put back as it was should that write break off.
-QString EffectManager::saveEffectListToFile(QString fileName, uchar generation)
+// A failure names the file and the system's reason.
+QString EffectManager::writeEffectList(const QString &path, uchar generation, QByteArray &written)
 {
-    const QString error = tr("Error: file not open or not created");
-    const QString path = QUrl(fileName).toLocalFile();
+    if (path.isEmpty())
+        return tr("Error: file not open or not created");
+    auto failed = [&path](const QString &reason) {
+        return tr("Error: the effect list could not be saved to %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    };
     QByteArray previous;
     const RegularFile::Status existing = RegularFile::read(path, maxListFileSize, previous);
     // A FIFO or a folder under the name is never opened for writing.
@@ -109,19 +151,88 @@ QString EffectManager::saveEffectListToFile(QString fileName, uchar generation)
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
-        return error;
+        return failed(file.errorString());
     const QByteArray data = effectListDocument(generation);
-    // commit() alone misses a short write of the buffered tail; flush() sees it.
-    bool saved = file.write(data) == data.size() && file.flush();
-    if (!saved)
+    // commit() alone misses a short write of the buffered tail; flush() sees
+    // it. A write cut short after some bytes leaves the file no reason, so
+    // the system's is taken as the failed call left it.
+    errno = 0;
+    const bool writtenWhole = file.write(data) == data.size() && file.flush();
+    const int writeError = errno;
+    QString reason;
+    if (!writtenWhole) {
+        reason = writeError != 0 ? qt_error_string(writeError) : file.errorString();
         file.cancelWriting();
-    saved = file.commit() && saved;
-    if (!saved) {
+    }
+    if (!file.commit() || !writtenWhole) {
+        if (reason.isEmpty())
+            reason = file.errorString();
         if (existing == RegularFile::Ok)
             putBack(path, previous);
-        return error;
+        return failed(reason);
     }
+    written = data;
     return QStringLiteral("Ok");
+}
+
+// The user's own save: the file is theirs from now on.
+QString EffectManager::saveEffectListToFile(QString fileName, uchar generation)
+{
+    const QString path = QUrl(fileName).toLocalFile();
+    QByteArray written;
+    const QString answer = writeEffectList(path, generation, written);
+    if (answer == QLatin1String("Ok"))
+        autosaveRecord().forget(path);
+    return answer;
+}
+
+QString EffectManager::autosaveEffectListToFile(QString fileName, uchar generation)
+{
+    const QString path = QUrl(fileName).toLocalFile();
+    AutosaveRecord record = autosaveRecord();
+    const bool own = !path.isEmpty() && (!QFileInfo::exists(path) || record.isOwn(path));
+    QByteArray written;
+    const QString answer = writeEffectList(path, generation, written);
+    if (answer != QLatin1String("Ok")) {
+        Logger::Instance()->writeDebugLog(
+            QStringLiteral("Autosave of the generation %1 list to %2 failed: %3").arg(generation).arg(path, answer));
+        return answer;
+    }
+    if (own)
+        record.note(path, written);
+    Logger::Instance()->writeDebugLog(QStringLiteral("Autosave: the generation %1 list saved to %2").arg(generation).arg(path));
+    return answer;
+}
+
+QString EffectManager::autosaveFileFor(uchar generation)
+{
+    const QString folder = QUrl(checkFolderExist(QString())).toLocalFile();
+    const QString base = QStringLiteral("autosave_gen%1").arg(generation == 1 ? 1 : 2);
+    const QString path = autosaveRecord().target(folder, base);
+    if (QFileInfo(path).fileName() != base + QLatin1String(".kvx"))
+        Logger::Instance()->writeDebugLog(QStringLiteral("Autosave: %1/%2.kvx is not a list this program autosaved; "
+                                                         "the untitled list goes to %3")
+                                              .arg(folder, base, path));
+    return QUrl::fromLocalFile(path).toString();
+}
+
+void EffectManager::markUsersFile(QString fileName)
+{
+    const QString path = QUrl(fileName).toLocalFile();
+    if (!path.isEmpty())
+        autosaveRecord().forget(path);
+}
+
+bool EffectManager::lastReadEqualsFile(uchar generation) const
+{
+    return m_lastRead[generation == 1 ? 0 : 1].equalsFile;
+}
+
+QString EffectManager::takeListNotice(uchar generation)
+{
+    QString notice;
+    notice.swap(lastRead(generation).notice);
+    return notice;
 }
 
 QString EffectManager::readEffectListFromFile(QString fileName, uchar generation)
@@ -146,6 +257,7 @@ QString EffectManager::readEffectListFromFileKvx(QString &fileName, uchar genera
 
 QString EffectManager::readEffectListFromKvxData(const QByteArray &data, uchar generation)
 {
+    lastRead(generation).notice.clear();
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -186,25 +298,76 @@ QString EffectManager::readEffectListFromKvxData(const QByteArray &data, uchar g
             .arg(fileGeneration)
             .arg(int(generation));
 
-    const bool firstGeneration = generation == 1 || version == QLatin1String("1.0");
-    EffectModel &model = modelSet(firstGeneration ? 1 : 2).effectModel;
+    const QString structureError = kvxStructureError(root);
+    if (!structureError.isEmpty())
+        return structureError;
+
+    // The list becomes the file's: an effect it does not name is neither
+    // checked nor locked, as the saver leaves such an effect out. Names of a
+    // newer catalog are skipped, and the user told which.
+    const uchar listGeneration = generation == 1 || version == QLatin1String("1.0") ? 1 : 2;
+    EffectModel &model = modelSet(listGeneration).effectModel;
     const QJsonObject effects = root.value(QStringLiteral("Effects")).toObject();
     const QJsonObject effectsFromFolder = root.value(QStringLiteral("EffectsFromFolder")).toObject();
+    QSet<QString> resourceNames;
+    QSet<QString> folderNames;
+    bool equalsFile = true;
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex index = model.index(row);
         const bool fromResource = model.data(index, EffectModel::IsFromResourceRole).toBool();
-        const QJsonValue entry = fromResource
-            ? effects.value(model.data(index, EffectModel::NameRole).toString())
-            : effectsFromFolder.value(model.data(index, EffectModel::CurrentEffectFileNameRole).toString());
-        if (entry.isUndefined())
-            continue;
+        const QString key = fromResource ? model.data(index, EffectModel::NameRole).toString()
+                                         : model.data(index, EffectModel::CurrentEffectFileNameRole).toString();
+        (fromResource ? resourceNames : folderNames).insert(key);
+        const QJsonValue entry = (fromResource ? effects : effectsFromFolder).value(key);
         const QJsonObject state = entry.toObject();
-        model.setData(index, true, EffectModel::AvailableRole);
-        model.setData(index, boolOrFalse(state.value(keyChecked)), EffectModel::CheckedRole);
-        model.setData(index, boolOrFalse(state.value(keyLocked)), EffectModel::LockedRole);
+        if (!entry.isUndefined())
+            model.setData(index, true, EffectModel::AvailableRole);
+        equalsFile = setListState(model, index, boolOrFalse(state.value(keyChecked)), boolOrFalse(state.value(keyLocked)))
+            && equalsFile;
     }
+    const QStringList skipped = namesNotIn(effects, resourceNames) + namesNotIn(effectsFromFolder, folderNames);
+    ListRead &read = lastRead(listGeneration);
+    read.equalsFile = equalsFile;
+    if (!skipped.isEmpty())
+        read.notice = unknownNamesText(skipped) + QLatin1Char('\n')
+            + tr("They have been skipped; the rest of the list has been opened.");
     emit filterLoadFromFile();
     return QStringLiteral("Ok");
+}
+
+// Every part the reader takes apart must be an object: anything else is
+// not a list of this format, however it would read.
+QString EffectManager::kvxStructureError(const QJsonObject &root)
+{
+    for (const char *key : {"FilterDevices", "FilterTypes", "Effects", "EffectsFromFolder"}) {
+        const QJsonValue value = root.value(QLatin1String(key));
+        if (!isAbsent(value) && !value.isObject())
+            return tr("File format error: %1 is not an object").arg(QLatin1String(key));
+    }
+    for (const char *key : {"Effects", "EffectsFromFolder"}) {
+        const QJsonObject entries = root.value(QLatin1String(key)).toObject();
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (!it.value().isObject())
+                return tr("File format error: the entry \"%1\" of %2 is not an object")
+                    .arg(shownName(it.key()), QLatin1String(key));
+    }
+    return QString();
+}
+
+// A long list of another catalog's names would fill the screen: the first
+// ten in order tell enough.
+QString EffectManager::unknownNamesText(QStringList names)
+{
+    const int shown = 10;
+    const auto last = names.begin() + qMin(shown, names.size());
+    std::partial_sort(names.begin(), last, names.end());
+    QStringList first;
+    for (auto it = names.begin(); it != last; ++it)
+        first << shownName(*it);
+    QString listed = first.join(QStringLiteral(", "));
+    if (names.size() > shown)
+        listed += QStringLiteral(", \u2026");
+    return tr("The file names effects that are not in the catalog: %1").arg(listed);
 }
 
 QString EffectManager::readEffectListFromFileLst(QString &fileName)
@@ -274,6 +437,7 @@ QString EffectManager::parseLstData(const QByteArray &data, QHash<int, bool> &ch
 
 QString EffectManager::readEffectListFromLstData(const QByteArray &data)
 {
+    lastRead(currentGeneration()).notice.clear();
     QHash<int, bool> checkedByPosition;
     const QString error = parseLstData(data, checkedByPosition);
     if (!error.isEmpty())
@@ -290,24 +454,19 @@ QString EffectManager::readEffectListFromLstData(const QByteArray &data)
         if (it.value() && !names.contains(name))
             unknown << name;
     }
-    if (!unknown.isEmpty()) {
-        // A list of another generation may name a hundred: the first ten tell enough.
-        const int shown = 10;
-        std::sort(unknown.begin(), unknown.end());
-        QString listed = QStringList(unknown.mid(0, shown)).join(QStringLiteral(", "));
-        if (unknown.size() > shown)
-            listed += QStringLiteral(", \u2026");
-        return tr("The file names effects that are not in the catalog: %1").arg(listed);
-    }
+    if (!unknown.isEmpty())
+        return unknownNamesText(unknown);
 
+    // The list becomes the file's: what it does not check is unchecked, and
+    // the format knows no locks.
+    bool equalsFile = true;
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row);
         const int position = m_legacyLstNames.indexOf(model->data(index, EffectModel::NameRole).toString());
-        if (position < 0)
-            continue;
-        model->setData(index, checkedByPosition.value(position + 1, false), EffectModel::CheckedRole);
-        model->setData(index, false, EffectModel::LockedRole);
+        const bool checked = position >= 0 && checkedByPosition.value(position + 1, false);
+        equalsFile = setListState(*model, index, checked, false) && equalsFile;
     }
+    lastRead(currentGeneration()).equalsFile = equalsFile;
     emit filterLoadFromFile();
     return QStringLiteral("Ok");
 }

@@ -63,8 +63,16 @@ EffectFile *EffectModel::currentEffectFile(int row) const
     return number < static_cast<uint>(files.size()) ? files.at(static_cast<int>(number)) : nullptr;
 }
 
+// A record without an owner ends with the model; one a caller keeps stays its own.
+void EffectModel::adopt(QObject *record)
+{
+    if (record->parent() == nullptr)
+        record->setParent(this);
+}
+
 void EffectModel::addEffect(Effect *effect)
 {
+    adopt(effect);
     const int row = m_effects.size();
     beginInsertRows(QModelIndex(), row, row);
     m_effects.append(effect);
@@ -73,11 +81,13 @@ void EffectModel::addEffect(Effect *effect)
 
 void EffectModel::addEffectDependencie(QString name, EffectDependencieFile *file)
 {
+    adopt(file);
     m_effectDependencies.insert(name, file);
 }
 
 void EffectModel::addCommonFile(QString name, BaseFile *file)
 {
+    adopt(file);
     m_commonFiles.insert(name, file);
 }
 

@@ -14,7 +14,8 @@
 // All effects of one generation, one row each, with the model-wide figures the
 // effects frame shows. A change of checked, action or a skip flag keeps every
 // figure in step; updateEffectsParameters() rebuilds them from scratch.
-// The effects, files and dependency files are not owned.
+// The model owns the effects and the dependency and common files it is given
+// without a parent.
 class EffectModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -195,6 +196,7 @@ private:
     // A row's change, reported at once or, while a batch runs, gathered
     // into one change of all rows the batch touched.
     void rowChanged(const QModelIndex &index, const QVector<int> &roles);
+    void adopt(QObject *record);
     void countChanged();
     void beginBatch();
     void endBatch();

@@ -59,6 +59,7 @@ QHash<int, QByteArray> FilterModel::roleNames() const
 
 void FilterModel::addFilter(Filter *filter)
 {
+    filter->setParent(this);
     const int row = m_filters.size();
     beginInsertRows(QModelIndex(), row, row);
     m_filters.append(filter);

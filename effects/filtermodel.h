@@ -7,7 +7,7 @@
 #include "filter.h"
 
 // A list of filter switches (the model names or the effect types of one
-// generation). The filters are not owned.
+// generation). The model owns its filters.
 class FilterModel : public QAbstractListModel
 {
     Q_OBJECT

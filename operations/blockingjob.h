@@ -55,6 +55,14 @@ public:
                                           });
     }
 
+    // A report handled on the GUI thread in its order with the result; none
+    // reaches the handler once the job has ended.
+    template <typename Sender, typename Signal, typename Handler>
+    void onReport(const Sender *worker, Signal reportSignal, Handler handler)
+    {
+        m_connections << QObject::connect(worker, reportSignal, &m_context, handler);
+    }
+
     // Every report of the worker restarts the watchdog.
     template <typename Sender, typename Signal>
     void restartOn(const Sender *worker, Signal progressSignal)
@@ -64,6 +72,15 @@ public:
                 m_watchdog.start(m_intervalMs);
         });
     }
+
+    // Signs of life besides the reports (a pedal that answers): how long the
+    // worker has shown none, in ms (negative before its first), read on this
+    // thread from the worker's. A watchdog that falls due sooner than an
+    // interval after one waits out the rest of that interval.
+    void countAsLife(std::function<qint64()> msSinceLife) { m_msSinceLife = std::move(msSinceLife); }
+
+    // True when the watchdog, not the worker, ended the job.
+    bool timedOut() const { return m_timedOut; }
 
     // A report is passed on at once, on the worker's thread, and restarts the watchdog.
     template <typename Sender, typename Signal, typename Receiver, typename Forwarded>
@@ -80,7 +97,7 @@ public:
     Result run(QThread *thread, int intervalMs, const std::function<void()> &request, const Result &timeoutResult)
     {
         m_intervalMs = intervalMs;
-        QObject::connect(&m_watchdog, &QTimer::timeout, &m_context, [this, timeoutResult]() { finish(timeoutResult); });
+        QObject::connect(&m_watchdog, &QTimer::timeout, &m_context, [this, timeoutResult]() { watchdogDue(timeoutResult); });
         if (thread != nullptr)
             thread->start(QThread::InheritPriority);
         request();
@@ -92,6 +109,18 @@ public:
     }
 
 private:
+    void watchdogDue(const Result &timeoutResult)
+    {
+        const qint64 quiet = m_msSinceLife ? m_msSinceLife() : -1;
+        if (quiet >= 0 && quiet < m_intervalMs) {
+            m_watchdog.start(int(m_intervalMs - quiet));
+            return;
+        }
+        if (!m_wait.isFinished())
+            m_timedOut = true;
+        finish(timeoutResult);
+    }
+
     void finish(const Result &result)
     {
         if (m_wait.isFinished())
@@ -111,6 +140,8 @@ private:
     Result m_result;
     GuiThread::Wait m_wait;
     int m_intervalMs = 0;
+    std::function<qint64()> m_msSinceLife;
+    bool m_timedOut = false;
     QObject m_context;
     QTimer m_watchdog;
     QVector<QMetaObject::Connection> m_connections;

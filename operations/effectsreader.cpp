@@ -34,7 +34,10 @@ void EffectsReader::readInstalledEffects()
                                     tr("The import was cut short: the effect list may show only part of what the "
                                        "pedal holds. Import again once the pedal answers."));
     };
-    emit readInstalledEffectsEnded(JobSteps::run(m_resultOk, steps));
+    const QString result = JobSteps::run(m_resultOk, steps);
+    if (!m_midi.readNotice().isEmpty())
+        emit readInstalledEffectsNotice(m_midi.readNotice());
+    emit readInstalledEffectsEnded(result);
 }
 
 QString EffectsReader::readInstalled(bool firstGeneration)

@@ -15,9 +15,15 @@ public:
     explicit EffectsReader(QObject *parent = nullptr);
     ~EffectsReader() override;
 
+    // The worker's pedal link: when the pedal last answered it, for the job's
+    // watchdog, read from any thread.
+    const Midi &midi() const { return m_midi; }
+
 signals:
     void readInstalledEffectsEnded(QString result);
     void readInstalledEffectsProgress(QString message, float completionPercent);
+    // Before the result, when the user is to know more of the read than its result.
+    void readInstalledEffectsNotice(QString notice);
 
 public slots:
     void readInstalledEffects();

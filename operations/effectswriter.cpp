@@ -455,6 +455,7 @@ EffectsWriter::Plan EffectsWriter::makePlan()
         plan.contentsResult = buildContents(plan.contents, plan.geometry);
         const Device *device = DeviceManager::Instance()->currentDevice();
         plan.fsOffset = device ? unsigned(device->fwFsOffset()) : 0;
+        planImageRows(plan);
         return plan;
     }
     plan.modeQuery = !DeviceManager::Instance()->isMsPlusDevice(AppGlobalVaribles::Instance()->currentDeviceIndex());
@@ -485,6 +486,27 @@ EffectsWriter::Plan EffectsWriter::makePlan()
     return plan;
 }
 
+// The rows the image holds, as chosenEffects takes them, to be recorded as
+// installed once it is written.
+void EffectsWriter::planImageRows(Plan &plan)
+{
+    EffectModel *model = plan.model;
+    plan.rows.resize(model->rowCount());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QModelIndex index = model->index(row, 0);
+        const EffectFile *file = model->currentEffectFile(row);
+        if (!index.data(EffectModel::CheckedRole).toBool() || !index.data(EffectModel::AvailableRole).toBool()
+            || file == nullptr)
+            continue;
+        PlannedRow &planned = plan.rows[row];
+        planned.action = EffectManager::UploadAction;
+        planned.hasFile = true;
+        planned.effect = effectOfRow(index, plan.geometry);
+        planned.inDeviceFileName = file->inDeviceFileName();
+        planned.version = file->version();
+    }
+}
+
 void EffectsWriter::writeEffectsInNormalMode()
 {
     log(QStringLiteral("- Start writing in normal mode!"));
@@ -510,7 +532,8 @@ void EffectsWriter::writeEffectsInNormalMode()
     m_midi.offPcMode();
     emit writeEnded(JobSteps::explainCut(m_resultOk, result, m_midi.hasChangedPedal(),
                                          tr("The write was cut short: the pedal's effect list may name effects that "
-                                            "it does not hold. The next write puts it right.")));
+                                            "it does not hold, or leave out effects that it holds. The next write "
+                                            "puts it right.")));
 }
 
 QString EffectsWriter::prepareUploads(Uploads &uploads)
@@ -750,6 +773,34 @@ void EffectsWriter::markUploaded(int row)
 // ---------------------------------------------------------------------------
 // Firmware-update mode
 
+// The image replaced all the pedal held: the effects it holds are installed at
+// the versions written, no other is, the list file names just them, and the
+// pages left for effects are the model's own figure. When the pedal comes back
+// in normal mode, whether it is imported or not, the view and the next write
+// start from that.
+void EffectsWriter::recordImage()
+{
+    EffectModel *model = m_plan.model;
+    const QVector<PlannedRow> rows = m_plan.rows;
+    GuiThread::call(model, [model, rows]() {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            const bool held = row < rows.size() && rows.at(row).action == EffectManager::UploadAction;
+            const PlannedRow planned = held ? rows.at(row) : PlannedRow();
+            model->setData(index, false, EffectModel::VersionUpdateAvailableRole);
+            model->setData(index, false, EffectModel::SmallSizeUpdateAvailableRole);
+            model->setData(index, int(EffectManager::NoneAction), EffectModel::ActionRole);
+            model->setData(index, held ? planned.effect.file.pageSize : 0u, EffectModel::PageSizeInDeviceRole);
+            model->setData(index, held ? planned.effect.file.byteSize : 0u, EffectModel::ByteSizeInDeviceRole);
+            model->setData(index, planned.version, EffectModel::VersionInDeviceRole);
+            model->setData(index, planned.inDeviceFileName, EffectModel::FileNameInDeviceRole);
+        }
+        model->setPedalListFileNeedsRewrite(false);
+    });
+    DeviceManager *devices = DeviceManager::Instance();
+    GuiThread::call(devices, [devices]() { devices->setCurrentFsPageSizeOnline(devices->currentFsPageSize()); });
+}
+
 void EffectsWriter::writeFsInFwUpdateMode()
 {
     emit writeProgress(tr("Preparation"), 0);
@@ -764,6 +815,8 @@ void EffectsWriter::writeFsInFwUpdateMode()
         result = Builder::checkImage(image, m_plan.geometry.fsPageSize);
     if (result == m_resultOk)
         result = writeFs(image);
+    if (result == m_resultOk)
+        recordImage();
     emit writeEnded(JobSteps::explainCut(m_resultOk, result, m_midi.hasChangedPedal(),
                                          tr("The write was cut short: the pedal's memory holds only part of the "
                                             "effects. Write the effects again before you use the pedal.")));

@@ -33,6 +33,10 @@ public:
     explicit EffectsWriter(QObject *parent = nullptr);
     ~EffectsWriter() override;
 
+    // The worker's pedal link: when the pedal last answered it, for the job's
+    // watchdog, read from any thread.
+    const Midi &midi() const { return m_midi; }
+
     // Effect-list files.
     QString makeFlstSeqZt2(QByteArray &file);
     QString makeZDT(QByteArray &image);
@@ -131,6 +135,9 @@ private:
     using Uploads = QHash<int, QByteArray>;
 
     Plan makePlan();
+    void planImageRows(Plan &plan);
+    // After a whole image is written: the effect model as the pedal now is.
+    void recordImage();
     // The two ways of a write, run by writeEffects() once it has taken the plan.
     void writeEffectsInNormalMode();
     void writeFsInFwUpdateMode();

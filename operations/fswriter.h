@@ -15,6 +15,10 @@ public:
     explicit FsWriter(QObject *parent = nullptr);
     ~FsWriter() override;
 
+    // The worker's pedal link: when the pedal last answered it, for the job's
+    // watchdog, read from any thread.
+    const Midi &midi() const { return m_midi; }
+
 signals:
     void fsWriteEnded(QString result);
     void fsWriteProgress(QString message, float completionPercent);

@@ -16,6 +16,10 @@ public:
     explicit FwChanger(QObject *parent = nullptr);
     ~FwChanger() override;
 
+    // The worker's pedal link: when the pedal last answered it, for the job's
+    // watchdog, read from any thread.
+    const Midi &midi() const { return m_midi; }
+
 signals:
     void fwChangeEnded(QString result);
     void fwChangeProgress(QString message, float completionPercent);

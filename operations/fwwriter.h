@@ -15,6 +15,10 @@ public:
     explicit FwWriter(QObject *parent = nullptr);
     ~FwWriter() override;
 
+    // The worker's pedal link: when the pedal last answered it, for the job's
+    // watchdog, read from any thread.
+    const Midi &midi() const { return m_midi; }
+
 signals:
     void fwWriteEnded(QString result);
     void fwWriteProgress(QString message, float completionPercent);

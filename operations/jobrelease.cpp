@@ -2,6 +2,7 @@
 
 #include "guithread.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 void JobRelease::waitForThread(QThread *thread)
@@ -10,6 +11,16 @@ void JobRelease::waitForThread(QThread *thread)
 }
 
 bool JobRelease::waitForThread(QThread *thread, int timeoutMs)
+{
+    return waitFor(thread, timeoutMs, true);
+}
+
+bool JobRelease::waitForEnd(QThread *thread, int timeoutMs)
+{
+    return waitFor(thread, timeoutMs, false);
+}
+
+bool JobRelease::waitFor(QThread *thread, int timeoutMs, bool quit)
 {
     if (thread == nullptr)
         return true;
@@ -23,9 +34,13 @@ bool JobRelease::waitForThread(QThread *thread, int timeoutMs)
         ended.finishOn(&deadline, &QTimer::timeout);
         deadline.start(timeoutMs);
     }
-    thread->quit();
+    if (quit)
+        thread->quit();
     ended.run([thread]() { return !thread->isRunning(); });
-    // What is left after finished is the thread's own tidying up.
-    const bool late = timeoutMs >= 0 && !deadline.isActive();
-    return thread->wait(late ? 0 : ULONG_MAX);
+    // What is left after finished is the thread's own tidying up, the
+    // deletion of a worker deleted later among it: within the time left,
+    // when there is a limit.
+    if (timeoutMs < 0)
+        return thread->wait(ULONG_MAX);
+    return thread->wait(QDeadlineTimer(deadline.isActive() ? deadline.remainingTime() : 0));
 }

@@ -16,6 +16,10 @@
 #include "quitguard.h"
 
 #include <QThread>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
 
 ThreadManager *ThreadManager::m_instance = nullptr;
 const QString ThreadManager::resultOk = QStringLiteral("ok");
@@ -58,8 +62,13 @@ void ThreadManager::startDeviceSearch()
     // Asked for from inside another caller's stop or job (a pedal report served
     // in its wait started a job of its own): a scan now would share the
     // pedal's ports with that caller's job.
-    if (isPedalBusy() || QuitGuard::Instance()->isEnding())
+    if (QuitGuard::Instance()->isEnding())
         return;
+    if (isPedalBusy() || m_endingThread != nullptr) {
+        // The QML's start after a failed job whose thread is still ending.
+        m_searchAfterEnding = !isPedalBusy();
+        return;
+    }
     if (m_deviceSearchThread == nullptr)
         m_deviceSearchThread = new QThread;
     if (m_deviceSearch == nullptr) {
@@ -76,8 +85,20 @@ void ThreadManager::startDeviceSearch()
     emit startDeviceSearchThreadSignal();
 }
 
+int ThreadManager::searchRemainingMsForTest() const
+{
+    if (m_deviceSearch == nullptr || m_deviceSearchThread == nullptr || !m_deviceSearchThread->isRunning())
+        return -1;
+    int remaining = -1;
+    QMetaObject::invokeMethod(
+        m_deviceSearch, [this, &remaining]() { remaining = m_deviceSearch->remainingMsForTest(); },
+        Qt::BlockingQueuedConnection);
+    return remaining;
+}
+
 void ThreadManager::stopDeviceSearch()
 {
+    m_searchAfterEnding = false;
     if (m_deviceSearchThread == nullptr || !m_deviceSearchThread->isRunning())
         return;
     ++m_searchStopsWaiting;
@@ -126,7 +147,7 @@ const int writeFwIntervalMs = 1000000;
 
 } // namespace
 
-bool ThreadManager::isPedalJobRunning() const
+bool ThreadManager::isActiveJob() const
 {
     return m_effectsWriterThread != nullptr || m_effectsWriter != nullptr || m_effectsReaderThread != nullptr
         || m_effectsReader != nullptr || m_fwChangerThread != nullptr || m_fwChanger != nullptr
@@ -134,9 +155,16 @@ bool ThreadManager::isPedalJobRunning() const
         || m_fwWriter != nullptr;
 }
 
+bool ThreadManager::isPedalJobRunning() const
+{
+    return isActiveJob() || m_endingThread != nullptr;
+}
+
+// The ending thread of a failed job is no job: its error is shown meanwhile,
+// and a job asked for waits for that thread.
 bool ThreadManager::isPedalBusy() const
 {
-    return m_searchStopsWaiting > 0 || isPedalJobRunning();
+    return m_searchStopsWaiting > 0 || m_jobWaitingForEnd || isActiveJob();
 }
 
 void ThreadManager::updatePedalBusy()
@@ -148,15 +176,20 @@ void ThreadManager::updatePedalBusy()
     emit pedalBusyChanged();
 }
 
+QString ThreadManager::pedalBusyText()
+{
+    return tr("Another operation with the pedal is still running. Try again when it has ended.");
+}
+
 // A job asked for while another runs or while the search is being stopped (a
 // pedal report delivered inside the nested loop or the stop's wait can start
 // one) would share the pedal's ports with the other one or with the scan: refused.
 template <typename Worker, typename Wire>
 QString ThreadManager::runPedalJob(QThread *&thread, Worker *&worker, int intervalMs, Wire wire,
-                                   void (ThreadManager::*release)())
+                                   void (ThreadManager::*release)(bool))
 {
-    if (isPedalBusy())
-        return tr("Another operation with the pedal is still running. Try again when it has ended.");
+    if (!waitForEndingThread() || isPedalBusy())
+        return pedalBusyText();
     QuitGuard *guard = QuitGuard::Instance();
     if (guard->isPending() || guard->isEnding())
         return tr("The program is closing: no new operation with the pedal is started.");
@@ -168,10 +201,12 @@ QString ThreadManager::runPedalJob(QThread *&thread, Worker *&worker, int interv
     // Only the worker's own result or the watchdog replace it.
     BlockingJob<QString> job(tr("The operation with the pedal was interrupted before it ended."));
     const std::function<void()> request = wire(job, worker);
+    job.countAsLife([worker]() { return worker->midi().msSinceLastAnswer(); });
     worker->moveToThread(thread);
     const int interval = m_watchdogIntervalForTest > 0 ? m_watchdogIntervalForTest : intervalMs;
     const QString result = job.run(thread, interval, request, tr("Timeout expired"));
-    (this->*release)();
+    // After a time-out the worker may still be at work with the pedal: it is waited for.
+    (this->*release)(result != resultOk && !job.timedOut());
     updatePedalBusy();
     if (result != resultOk) {
         Logger::Instance()->writeDebugLog(QStringLiteral("Operation with the pedal failed: ") + result);
@@ -197,11 +232,14 @@ QString ThreadManager::writeEffects()
 
 QString ThreadManager::readInstalledEffects()
 {
+    m_readNotice.clear();
     return runPedalJob(
         m_effectsReaderThread, m_effectsReader, readEffectsIntervalMs,
         [this](BlockingJob<QString> &job, EffectsReader *reader) {
             connect(this, &ThreadManager::readEffectsSignal, reader, &EffectsReader::readInstalledEffects);
             job.forward(reader, &EffectsReader::readInstalledEffectsProgress, this, &ThreadManager::readProgressSignal);
+            job.onReport(reader, &EffectsReader::readInstalledEffectsNotice,
+                         [this](const QString &notice) { m_readNotice = notice; });
             job.endOn(reader, &EffectsReader::readInstalledEffectsEnded);
             return [this]() { emit readEffectsSignal(); };
         },
@@ -247,29 +285,106 @@ QString ThreadManager::writeFw(QString fileName, uint offset)
         &ThreadManager::clearFwWriter);
 }
 
-void ThreadManager::clearEffectsWriter()
+void ThreadManager::clearEffectsWriter(bool afterFailure)
 {
-    JobRelease::releasePair(m_effectsWriterThread, m_effectsWriter);
+    releasePedalJob(m_effectsWriterThread, m_effectsWriter, afterFailure);
 }
 
-void ThreadManager::clearReader()
+void ThreadManager::clearReader(bool afterFailure)
 {
-    JobRelease::releasePair(m_effectsReaderThread, m_effectsReader);
+    releasePedalJob(m_effectsReaderThread, m_effectsReader, afterFailure);
 }
 
-void ThreadManager::clearFwChanger()
+void ThreadManager::clearFwChanger(bool afterFailure)
 {
-    JobRelease::releasePair(m_fwChangerThread, m_fwChanger);
+    releasePedalJob(m_fwChangerThread, m_fwChanger, afterFailure);
 }
 
-void ThreadManager::clearFsWriter()
+void ThreadManager::clearFsWriter(bool afterFailure)
 {
-    JobRelease::releasePair(m_fsWriterThread, m_fsWriter);
+    releasePedalJob(m_fsWriterThread, m_fsWriter, afterFailure);
 }
 
-void ThreadManager::clearFwWriter()
+void ThreadManager::clearFwWriter(bool afterFailure)
 {
-    JobRelease::releasePair(m_fwWriterThread, m_fwWriter);
+    releasePedalJob(m_fwWriterThread, m_fwWriter, afterFailure);
+}
+
+template <typename Worker>
+void ThreadManager::releasePedalJob(QThread *&thread, Worker *&worker, bool afterFailure)
+{
+    if (!afterFailure) {
+        JobRelease::releasePair(thread, worker);
+        return;
+    }
+    // The worker has done with the pedal; what is left is its end, the
+    // closing of the ports among it. The user reads the error meanwhile.
+    QThread *ending = thread;
+    thread = nullptr;
+    if (worker != nullptr && ending != nullptr && ending->isRunning())
+        JobRelease::endOnItsThread(worker);
+    else if (worker != nullptr)
+        worker->deleteLater();
+    worker = nullptr;
+    if (ending == nullptr)
+        return;
+    if (JobRelease::waitForEnd(ending, failedJobEndWaitMs))
+        ending->deleteLater();
+    else
+        endInBackground(ending);
+}
+
+void ThreadManager::endInBackground(QThread *thread)
+{
+    Logger::Instance()->writeDebugLog(QStringLiteral(
+        "The failed operation's thread has not ended yet: it ends on its own, and the pedal stays its own until then"));
+    m_endingThread = thread;
+    // A request to end the program waits for it, but not for ever.
+    auto hold = std::make_shared<std::optional<QuitGuard::Hold>>();
+    hold->emplace();
+    connect(thread, &QThread::finished, this, [this, thread, hold]() {
+        endedInBackground(thread);
+        hold->reset();
+    });
+    QTimer::singleShot(endingThreadWaitMs, this, [hold]() {
+        if (!hold->has_value())
+            return;
+        Logger::Instance()->writeDebugLog(
+            QStringLiteral("The failed operation's thread still has not ended: the program may end without it"));
+        hold->reset();
+    });
+    // Ended between the wait and the connection.
+    if (thread->isFinished())
+        endedInBackground(thread);
+}
+
+void ThreadManager::endedInBackground(QThread *thread)
+{
+    if (thread != m_endingThread)
+        return;
+    m_endingThread = nullptr;
+    thread->deleteLater();
+    updatePedalBusy();
+    if (m_searchAfterEnding && !isPedalBusy()) {
+        m_searchAfterEnding = false;
+        startDeviceSearch();
+    }
+}
+
+bool ThreadManager::waitForEndingThread()
+{
+    QThread *thread = m_endingThread;
+    if (thread == nullptr)
+        return true;
+    // The job that waits starts no search when the thread has ended.
+    m_searchAfterEnding = false;
+    m_jobWaitingForEnd = true;
+    const bool ended = JobRelease::waitForEnd(thread, endingThreadWaitMs);
+    if (ended)
+        endedInBackground(thread);
+    m_jobWaitingForEnd = false;
+    updatePedalBusy();
+    return ended;
 }
 
 // ---------------------------------------------------------------------------
@@ -462,6 +577,9 @@ Result ThreadManager::runExperimental(Result result, Completed completed, int ti
 
 QString ThreadManager::openMidiPortExperimental()
 {
+    // The pedal's ports are still a failed job's.
+    if (!waitForEndingThread())
+        return pedalBusyText();
     if (m_experimentalThread == nullptr)
         m_experimentalThread = new QThread;
     if (m_experimental == nullptr) {

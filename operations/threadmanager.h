@@ -29,6 +29,8 @@ public:
 
     // Pedal search. A start asked for while the search is being stopped or a
     // pedal job runs is ignored: whoever stopped it starts it again when done.
+    // One asked for while only the thread of a failed job is still ending
+    // follows once that thread has ended.
     Q_INVOKABLE void startDeviceSearch();
     Q_INVOKABLE void stopDeviceSearch();
     // At shutdown, after the event loop: stops the search and ends its thread,
@@ -38,19 +40,35 @@ public:
 
     // Pedal jobs: each runs a fresh worker on a thread of its own and returns
     // its result text; one pedal job at a time: a second one, or one asked for
-    // while the search is being stopped, is refused.
+    // while the search is being stopped, is refused. Every answer of the pedal
+    // counts as a sign of life for the job's watchdog, as a report does. A
+    // failure the worker reports is returned once its thread has ended, or
+    // after failedJobEndWaitMs at the latest (closing a port of a pedal that
+    // hangs can take long): the thread then ends on its own, and the pedal's
+    // ports stay its own until it has; a job asked for meanwhile waits for it
+    // for up to endingThreadWaitMs, and so does a request to end the program.
     Q_INVOKABLE QString writeEffects();
     Q_INVOKABLE QString readInstalledEffects();
+    // What the user is to know of the last read besides its result (the
+    // pedal's effect list was damaged and not acted on); empty when nothing.
+    Q_INVOKABLE QString readNotice() const { return m_readNotice; }
     Q_INVOKABLE QString changeFirmware(DeviceManager::DeviceNumber targetDeviceNumber);
     Q_INVOKABLE QString writeFs(QString fileName);
     Q_INVOKABLE QString writeFw(QString fileName, uint offset);
-    // True while a pedal job's worker or thread exists.
+    static constexpr int failedJobEndWaitMs = 1000;
+    static constexpr int endingThreadWaitMs = 5000;
+    // True while a pedal job's worker or thread exists, the thread of a failed
+    // job that is still ending included.
     bool isPedalJobRunning() const;
     // True while a pedal job runs or a stop of the search waits for its scan:
-    // pedal reports served meanwhile must start no job of their own.
+    // pedal reports served meanwhile must start no job of their own. The
+    // thread of a failed job that is still ending does not count.
     bool isPedalBusy() const;
     // Tests only: every pedal job's watchdog interval in ms (0: the real ones).
     void setWatchdogIntervalForTest(int ms) { m_watchdogIntervalForTest = ms; }
+    // Tests only: the ms left until the search's next scan, after the
+    // requests sent to it so far (-1: not running or stopped).
+    int searchRemainingMsForTest() const;
 
     // Update jobs: each starts an Updater on a thread of its own and returns at
     // once; the updater's reports come back as the signals below.
@@ -62,6 +80,8 @@ public:
     // GUI thread still serves its hand-overs); what it reports afterwards
     // reaches nobody.
     void endUpdate();
+    // True while an update job's updater or thread exists.
+    bool isUpdateRunning() const { return m_updater != nullptr || m_updaterThread != nullptr; }
 
     // Developer connection: one worker keeps the pedal's ports open from the
     // opening to the closing; each call waits for its own answer for a fixed time.
@@ -120,13 +140,26 @@ private:
 
     // Pedal jobs. wire(job, worker) connects a new worker and returns its request.
     template <typename Worker, typename Wire>
-    QString runPedalJob(QThread *&thread, Worker *&worker, int intervalMs, Wire wire, void (ThreadManager::*release)());
-    void clearEffectsWriter();
-    void clearReader();
-    void clearFwChanger();
-    void clearFsWriter();
-    void clearFwWriter();
+    QString runPedalJob(QThread *&thread, Worker *&worker, int intervalMs, Wire wire,
+                        void (ThreadManager::*release)(bool));
+    // afterFailure: the worker reported a failure; its thread is waited for
+    // only up to failedJobEndWaitMs.
+    template <typename Worker>
+    void releasePedalJob(QThread *&thread, Worker *&worker, bool afterFailure);
+    void clearEffectsWriter(bool afterFailure);
+    void clearReader(bool afterFailure);
+    void clearFwChanger(bool afterFailure);
+    void clearFsWriter(bool afterFailure);
+    void clearFwWriter(bool afterFailure);
+    // The thread of a failed job that had not ended in time ends on its own.
+    void endInBackground(QThread *thread);
+    void endedInBackground(QThread *thread);
+    // False when the thread of an earlier failed job is still ending after endingThreadWaitMs.
+    bool waitForEndingThread();
+    // A pedal job's worker or thread exists, the ending thread of a failed one aside.
+    bool isActiveJob() const;
     void updatePedalBusy();
+    static QString pedalBusyText();
     void cancelScansOnQuit();
 
     // Update jobs
@@ -171,6 +204,12 @@ private:
     FwWriter *m_fwWriter = nullptr;
     QThread *m_experimentalThread = nullptr;
     Experimental *m_experimental = nullptr;
+    // The thread of a failed job, still ending, and whether the search is to
+    // start once it has.
+    QThread *m_endingThread = nullptr;
+    bool m_searchAfterEnding = false;
+    // A new job waits for that thread.
+    bool m_jobWaitingForEnd = false;
     // Stops of the search now waiting for the search thread (they may nest).
     int m_searchStopsWaiting = 0;
     bool m_pedalBusy = false;
@@ -183,4 +222,5 @@ private:
     int m_experimentalTimeoutForTest = 0;
     // Number of the last request sent to the developer worker.
     quint64 m_experimentalRequestNumber = 0;
+    QString m_readNotice;
 };

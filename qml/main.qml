@@ -8,6 +8,7 @@ import AppDialog 1.0
 import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import DeviceModeDialog 1.0
+import EffectManager 1.0
 import EffectProperty 1.0
 import ReadAllPatchesProgressWindow 1.0
 import QuitGuard 1.0
@@ -26,6 +27,7 @@ import "ExperimentalFrame"
 import "CustomEffectsFrame"
 import "SettingsFrame"
 import "AboutFrame"
+import "Common/saveFunctions.js" as SaveFunctions
 
 // The program's one window: title bar (by the window), the top tool bar,
 // the side tool bar and the six frames. Every close request goes through
@@ -71,14 +73,6 @@ AppMainWindow {
         function onCloseDue() {
             exitChecker.checkSaveAndRun()
         }
-    }
-
-    // A request to end kept during a pedal job waits until the user has
-    // closed what the job left on screen.
-    Binding {
-        target: QuitGuard
-        property: "messagesOnScreen"
-        value: AppDialog.openDialogs > 0 || AppDialog.waitingRequests > 0
     }
 
     Item {
@@ -147,6 +141,12 @@ AppMainWindow {
         }
     }
 
+    // The keyboard focus is shown on whatever control has it, popups included.
+    FocusFrame {
+        objectName: "focusFrame"
+        control: mainWindow.activeFocusControl
+    }
+
     ClosingNote {
         objectName: "closingNote"
         visible: QuitGuard.pending
@@ -192,6 +192,19 @@ AppMainWindow {
             _showListError(2)
     }
 
+    // Names that the lists opened at start had to skip, told after the errors.
+    function _reportStartupListNotices() {
+        for (var generation = 1; generation <= 2; ++generation) {
+            var notice = EffectManager.takeListNotice(generation)
+            if (notice === "")
+                continue
+            var file = generation === 1 ? AppGlobalVaribles.effectListFileGen1 : AppGlobalVaribles.effectListFileGen2
+            AppDialog.ask({ icon: AppDialog.Information,
+                            message: qsTr("Effects list file: %1").arg(SaveFunctions.fileName(file))
+                                     + Translator.emptyString + "\n" + notice })
+        }
+    }
+
     Component.onCompleted: {
         var popups = [AppDialog, WriteProgressWindow, WriteDoubleProgressWindow, ReadProgressWindow,
                       ReadAllPatchesProgressWindow, UpdateProgramWindow, EffectProperty, DeviceModeDialog,
@@ -206,5 +219,6 @@ AppMainWindow {
             return
         }
         _reportStartupListErrors()
+        _reportStartupListNotices()
     }
 }

@@ -16,7 +16,7 @@ PACKAGES=(
   qt5-gtk-platformtheme
   librtmidi-dev libasound2-dev jackd2 libjack-jackd2-dev
   fonts-open-sans
-  openssl python3
+  openssl python3 util-linux
   xvfb xauth x11-xserver-utils x11-utils xserver-xorg-video-dummy xserver-xorg-core
   clang libclang-rt-14-dev
 )

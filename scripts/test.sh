@@ -6,7 +6,10 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${PV_BUILD_DIR:-$ROOT/build}"
 bash "$ROOT/scripts/install-deps.sh"
-bash "$ROOT/scripts/build.sh"
+# Everything is built, whatever part a build of the run command was told to make.
+# $PV_CMAKE_ARGS: options for cmake (the sanitizer run's).
+# shellcheck disable=SC2086
+env -u PV_BUILD_TARGETS bash "$ROOT/scripts/build.sh" ${PV_CMAKE_ARGS:-}
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 export XDG_RUNTIME_DIR="$BUILD/runtime"
 mkdir -p "$XDG_RUNTIME_DIR"

@@ -123,7 +123,9 @@ Item {
                 Button {
                     id: updateButton
                     objectName: "aboutUpdateButton"
-                    enabled: aboutFrame.updateState !== aboutFrame.noUpdateState
+                    // Without an update server nothing can be checked: the label beside says so.
+                    enabled: AppGlobalVaribles.hasUpdateServer
+                             && aboutFrame.updateState !== aboutFrame.noUpdateState
                              && aboutFrame.updateState !== aboutFrame.checkingState
                     text: {
                         switch (aboutFrame.updateState) {
@@ -145,6 +147,13 @@ Item {
                     Layout.preferredHeight: updateButton.height
                     Layout.preferredWidth: updateButton.height
                     running: aboutFrame.updateState === aboutFrame.checkingState
+                }
+
+                Label {
+                    objectName: "aboutNoUpdateServer"
+                    visible: !AppGlobalVaribles.hasUpdateServer
+                    text: qsTr("No update server is set up for this installation: updates cannot be checked")
+                          + Translator.emptyString
                 }
             }
 

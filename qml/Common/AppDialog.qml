@@ -4,10 +4,10 @@ import QtQuick.Controls 2.15
 import QtQuick.Controls.impl 2.12
 import QtQuick.Layouts 1.15
 import AppColors 1.0
+import PedalConnection 1.0
 import QuitGuard 1.0
 import ThreadManager 1.0
 import Translator 1.0
-import "dialogCount.js" as DialogCount
 
 // The one message and question dialog, and the one way to show a message or
 // ask a question: ask(request, answered). Requests are shown one at a time,
@@ -27,10 +27,10 @@ DialogFrame {
     property string titleText: ""
     property string message: ""
     // Dialogs of the program open now (shared dialogs, progress windows, file
-    // dialogs) and requests waiting for their turn: while either is above 0
-    // the user has something to read or answer.
-    property int openDialogs: 0
-    property int waitingRequests: 0
+    // dialogs) and requests waiting for their turn, as PedalConnection counts
+    // them: while either is above 0 the user has something to read or answer.
+    readonly property int openDialogs: PedalConnection.openDialogs
+    readonly property int waitingRequests: PedalConnection.waitingRequests
 
     signal sendAnswer(int answer)
 
@@ -50,6 +50,14 @@ DialogFrame {
     width: 420
     // The message area, the button row 8 pixels above the bottom and the frame.
     height: titleArea.height + Math.max(80, messageLabel.implicitHeight + 8) + 28 + 8 + 2
+
+    // Enter answers with the first button shown: Ok, Yes or Save.
+    defaultButton: {
+        for (var i = 0; i < buttonRepeater.count; ++i)
+            if ((buttons & _buttonRows[i].flag) !== 0)
+                return buttonRepeater.itemAt(i)
+        return null
+    }
 
     onClosed: titleText = ""
     // Escape rejects the dialog, which answers Cancel.
@@ -98,7 +106,7 @@ DialogFrame {
             _waiting.unshift(entry)
         else
             _waiting.push(entry)
-        waitingRequests = _waiting.length
+        PedalConnection.waitingRequests = _waiting.length
         _serve()
         return true
     }
@@ -129,7 +137,7 @@ DialogFrame {
     // Tests only: drops the requests not shown yet.
     function dropWaitingRequests() {
         _waiting = []
-        waitingRequests = 0
+        PedalConnection.waitingRequests = 0
     }
 
     function _targetOf(request) {
@@ -152,7 +160,7 @@ DialogFrame {
                 return
             }
             var entry = _waiting.shift()
-            waitingRequests = _waiting.length
+            PedalConnection.waitingRequests = _waiting.length
             if (entry.run !== undefined)
                 _asAsker(entry.run)
             else
@@ -195,8 +203,6 @@ DialogFrame {
         }
     }
 
-    Component.onCompleted: DialogCount.attach(dialog)
-
     Item {
         id: iconArea
         x: 0
@@ -238,6 +244,7 @@ DialogFrame {
 
         Item { Layout.fillWidth: true }
         Repeater {
+            id: buttonRepeater
             model: dialog._buttonRows
             ButtonDialog {
                 objectName: "appDialogButton" + modelData.name

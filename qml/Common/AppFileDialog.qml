@@ -1,6 +1,6 @@
 import QtQuick 2.15
 import FileDialogSupport 1.0
-import "dialogCount.js" as DialogCount
+import PedalConnection 1.0
 import "fileDialogKind.js" as FileDialogKind
 
 // The platform's file or folder dialog, made when first opened. Where the
@@ -25,13 +25,13 @@ Item {
     // Counted where the program looks before it comes in with a question of its own.
     onIsOpenChanged: {
         if (isOpen)
-            DialogCount.opened()
+            PedalConnection.dialogOpened()
         else
-            DialogCount.closed()
+            PedalConnection.dialogClosed()
     }
     Component.onDestruction: {
         if (isOpen)
-            DialogCount.closed()
+            PedalConnection.dialogClosed()
     }
     property url fileUrl
 

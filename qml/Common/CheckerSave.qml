@@ -6,8 +6,9 @@ import EffectManager 1.0
 import Translator 1.0
 import "saveFunctions.js" as SaveFunctions
 
-// Deals with unsaved effect lists of both generations before a guarded
-// action runs, as the "Effect list changes" setting says: save them, ask
+// Deals with unsaved effect lists of both generations (or of the one the
+// action replaces) before a guarded action runs, as the "Effect list
+// changes" setting says: save them, ask
 // about each (generation 1 first), or drop the changes. A list that cannot
 // be saved never lets the action run by itself: its error stays on screen
 // until the user answers it.
@@ -17,6 +18,9 @@ Item {
     // The action to run; `message` is the first line of its question.
     property var func: function () {}
     property string message: ""
+    // The one generation whose list the action replaces; 0: both (the end
+    // of the program, an update).
+    property int onlyGeneration: 0
     // The list name in the question being asked.
     property string fileName: ""
 
@@ -45,10 +49,17 @@ Item {
         }
     }
 
+    function _covers(generation) {
+        return onlyGeneration === 0 || onlyGeneration === generation
+    }
+
     function _clearEdited() {
-        AppGlobalVaribles.currentEffectListEdited = false
-        AppGlobalVaribles.effectListEditedGen1 = false
-        AppGlobalVaribles.effectListEditedGen2 = false
+        if (_covers(AppGlobalVaribles.currentEffectGeneration))
+            AppGlobalVaribles.currentEffectListEdited = false
+        if (_covers(1))
+            AppGlobalVaribles.effectListEditedGen1 = false
+        if (_covers(2))
+            AppGlobalVaribles.effectListEditedGen2 = false
     }
 
     function _clearEditedAndRun() {
@@ -69,28 +80,33 @@ Item {
     }
 
     // The edited lists from `generation` on are saved without asking, each
-    // under its own name or as autosave_gen<N>.kvx in the documents folder;
-    // then the action runs. A list that cannot be saved stops the chain with
-    // its error and asks what to do instead.
+    // under its own name or, untitled, as autosave_gen<N>.kvx in the
+    // documents folder (a free name beside it where that file is not the
+    // program's own autosave); then the action runs. A list that cannot be
+    // saved stops the chain with its error and asks what to do instead.
     function _autosaveFrom(generation) {
         for (var g = generation; g <= 2; ++g) {
-            if (!_edited(g))
+            if (!_edited(g) || !_covers(g))
                 continue
             var name = _file(g)
             if (name === "")
-                name = EffectManager.checkFolderExist("") + "/autosave_gen" + g + ".kvx"
-            var answer = SaveFunctions.saveFileAnswer(name, g)
+                name = EffectManager.autosaveFileFor(g)
+            var answer = SaveFunctions.autosaveFileAnswer(name, g)
             if (answer !== "Ok") {
-                _askAfterFailedAutosave(g, answer)
+                _askAfterFailedAutosave(g, answer, name)
                 return
             }
         }
         _clearEditedAndRun()
     }
 
-    function _question(generation) {
+    // `shownName`, when given, stands for the list's name.
+    function _question(generation, shownName) {
         var file = _file(generation)
-        fileName = file !== "" ? SaveFunctions.savedFileName(file) : qsTr("untitled") + ".kvx" + Translator.emptyString
+        if (shownName !== undefined)
+            fileName = shownName
+        else
+            fileName = file !== "" ? SaveFunctions.savedFileName(file) : qsTr("untitled") + ".kvx" + Translator.emptyString
         return message + "\n" + qsTr("File name: ") + fileName + "\n"
                 + qsTr("Effects generation: ") + generation + Translator.emptyString
     }
@@ -103,14 +119,20 @@ Item {
             ended(false)
     }
 
-    // The save's error and the question: Save chooses another file, Don't Save
-    // goes on without this list, Cancel keeps everything as it is.
-    function _askAfterFailedAutosave(generation, error) {
-        _open(AppDialog.Error, qsTr("Error") + Translator.emptyString, error + "\n" + _question(generation),
+    // The save's error and the question, naming the whole path the save
+    // tried: Save chooses another file, Don't Save goes on without this list,
+    // Cancel keeps everything as it is.
+    function _askAfterFailedAutosave(generation, error, triedUrl) {
+        _open(AppDialog.Error, qsTr("Error") + Translator.emptyString,
+              error + "\n" + _question(generation, SaveFunctions.savedFilePath(triedUrl)),
               function (answer) { checker._answerFailedAutosave(generation, answer) })
     }
 
     function _checkGen1() {
+        if (!_covers(1)) {
+            startCheckGen2_signal()
+            return
+        }
         if (AppGlobalVaribles.effectListEditedGen1) {
             _ask(1)
             return
@@ -121,7 +143,7 @@ Item {
     }
 
     onStartCheckGen2_signal: {
-        if (AppGlobalVaribles.effectListEditedGen2)
+        if (_covers(2) && AppGlobalVaribles.effectListEditedGen2)
             _ask(2)
         else
             _clearEditedAndRun()
@@ -154,7 +176,7 @@ Item {
     function _saveAsAndAutosaveOn(url, generation) {
         var answer = SaveFunctions.saveFileAnswer(url, generation)
         if (answer !== "Ok")
-            _askAfterFailedAutosave(generation, answer)
+            _askAfterFailedAutosave(generation, answer, url)
         else
             _autosaveFrom(generation + 1)
     }

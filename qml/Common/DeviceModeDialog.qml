@@ -35,6 +35,7 @@ DialogFrame {
     title: qsTr("Change device mode") + Translator.emptyString
     width: imageArea.width + 360
     height: 360
+    defaultButton: okButton
 
     // The picture fits the height above the button row, 25 pixels around it.
     Item {
@@ -100,6 +101,7 @@ DialogFrame {
     }
 
     ButtonDialog {
+        id: okButton
         objectName: "deviceModeDialogOk"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom

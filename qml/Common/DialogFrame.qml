@@ -2,13 +2,16 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import AppColors 1.0
 import AppGlobalVaribles 1.0
-import "dialogCount.js" as DialogCount
+import PedalConnection 1.0
 
 // The common frame of the dialogs and progress windows: a modal dialog centred
 // on the window, a background inset by one pixel and a title area on top.
 // Content goes below the title, in `contentArea`. Escape rejects it where
-// closePolicy allows. Each open frame is counted (dialogCount.js), so that
-// a request to show something else waits until the user has closed it.
+// closePolicy allows; Enter (Return or the keypad's) presses the focused
+// button, or `defaultButton` where the focus is on no button. The default
+// button takes the focus at each opening, so that its frame shows which one
+// Enter presses. Each open frame is counted (PedalConnection), so that a
+// request to show something else waits until the user has closed it.
 Dialog {
     id: frame
 
@@ -28,6 +31,9 @@ Dialog {
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape
 
+    // A ButtonDialog of the frame, or null for none.
+    property Item defaultButton: null
+
     // The request of AppDialog.ask that this frame shows, until it is
     // answered; an opening by other means shows none.
     property var _request: null
@@ -40,15 +46,31 @@ Dialog {
         _requestOpening = false
         if (!_counted) {
             _counted = true
-            DialogCount.opened()
+            PedalConnection.dialogOpened()
         }
     }
     onAboutToHide: {
         if (_counted) {
             _counted = false
-            DialogCount.closed()
+            PedalConnection.dialogClosed()
         }
     }
+    onOpened: {
+        if (defaultButton === null || !defaultButton.visible || !defaultButton.enabled)
+            return
+        defaultButton.forceActiveFocus(Qt.TabFocusReason)
+        // A button clicked at an earlier opening gets its focus back with the
+        // popup, by no key: it is shown as the keys' focus all the same.
+        defaultButton.focusReason = Qt.TabFocusReason
+    }
+
+    function _pressDefault(event) {
+        // A held key would answer the questions that follow this one too.
+        if (event.isAutoRepeat || defaultButton === null || !defaultButton.visible || !defaultButton.enabled)
+            return
+        defaultButton.trigger()
+    }
+
     // The request being answered, taken so that it is answered once.
     function _takeRequest() {
         var request = _request
@@ -65,7 +87,11 @@ Dialog {
         }
     }
 
-    contentItem: Item {
+    contentItem: FocusScope {
+        focus: true
+        Keys.onReturnPressed: frame._pressDefault(event)
+        Keys.onEnterPressed: frame._pressDefault(event)
+
         Rectangle {
             id: titleArea
             objectName: frame.objectName + "TitleArea"

@@ -6,7 +6,9 @@ import AppColors 1.0
 import Translator 1.0
 
 // An effect's properties beside the click that asked for them. A release
-// inside, a press outside or a wheel turn anywhere closes it.
+// inside, a press outside, Escape or a wheel turn anywhere closes it. It
+// dims the window but does not hold it: the press outside that closes it
+// goes on to what it was aimed at (another card, Write).
 Popup {
     id: popup
     objectName: "effectProperty"
@@ -29,9 +31,9 @@ Popup {
     width: 500
     padding: 8
     height: titleLabel.implicitHeight + grid.implicitHeight + 2 * grid.rowSpacing + 24 + 2 * padding
-    modal: true
+    modal: false
     dim: true
-    closePolicy: Popup.CloseOnPressOutside
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
 
     background: Rectangle {
         color: AppColors.surface
@@ -39,8 +41,9 @@ Popup {
         border.width: 1
     }
 
-    // The dimming layer also takes the wheel, so a turn outside closes the popup.
-    Overlay.modal: Rectangle {
+    // The dimming layer takes the wheel, so a turn outside closes the popup;
+    // presses pass through it.
+    Overlay.modeless: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.3)
         MouseArea {
             anchors.fill: parent

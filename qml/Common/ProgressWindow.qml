@@ -17,6 +17,7 @@ DialogFrame {
     property bool messageCentred: true
 
     width: 400
+    defaultButton: okButton
     closePolicy: closeEnabled ? Popup.CloseOnEscape : Popup.NoAutoClose
 
     Label {

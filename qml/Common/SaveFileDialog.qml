@@ -31,6 +31,7 @@ DialogFrame {
     readonly property alias replaceQuestion: replaceQuestion
 
     parent: Overlay.overlay
+    defaultButton: saveButton
     width: Math.min(640, parent ? parent.width - 40 : 640)
     height: Math.min(460, parent ? parent.height - 40 : 460)
 
@@ -197,7 +198,7 @@ DialogFrame {
                 Layout.fillWidth: true
                 selectByMouse: true
                 font.pixelSize: 14
-                onAccepted: dialog.save()
+                // Enter goes on to the dialog, which saves.
             }
 
             Label {
@@ -222,6 +223,7 @@ DialogFrame {
                 Layout.fillWidth: true
             }
             ButtonDialog {
+                id: saveButton
                 objectName: "saveDialogSaveButton"
                 text: qsTr("Save") + Translator.emptyString
                 Layout.preferredWidth: 120
@@ -249,6 +251,7 @@ DialogFrame {
         width: 420
         height: titleArea.height + questionText.implicitHeight + 28 + 40
         title: qsTr("Replace file") + Translator.emptyString
+        defaultButton: replaceButton
 
         onAccepted: dialog._finish(target)
         onRejected: dialog._offerName(nameField.text)
@@ -284,10 +287,7 @@ DialogFrame {
                 text: qsTr("Replace") + Translator.emptyString
                 Layout.preferredWidth: 120
                 Layout.preferredHeight: 28
-                focus: true
                 onClicked: replaceQuestion.accept()
-                Keys.onReturnPressed: replaceQuestion.accept()
-                Keys.onEnterPressed: replaceQuestion.accept()
             }
             ButtonDialog {
                 objectName: "saveDialogKeepButton"

@@ -26,6 +26,7 @@ DialogFrame {
     title: titleText
     width: _withNotes ? 640 : 420
     height: _withNotes ? 480 : 170
+    defaultButton: updateButton
 
     onAboutToShow: _withNotes = AppGlobalVaribles.releaseNotes !== ""
     // Asked through AppDialog.ask, which hands the answer to its asker.
@@ -91,6 +92,7 @@ DialogFrame {
             spacing: 8
 
             ButtonDialog {
+                id: updateButton
                 objectName: "updateMessageDialogUpdate"
                 text: qsTr("Update") + Translator.emptyString
                 Layout.preferredWidth: 120

@@ -17,6 +17,8 @@ DialogFrame {
     title: qsTr("Program update") + Translator.emptyString
     width: 400
     height: 140
+    // Once the download has ended; Enter never cancels it.
+    defaultButton: updateButton
 
     // Escape ends the download as "Cancel" does: a download left running
     // behind the closed window would meet the next one when it opens again.

@@ -19,6 +19,7 @@ DialogFrame {
     title: qsTr("Write progress") + Translator.emptyString
     width: 400
     height: 176
+    defaultButton: okButton
     closePolicy: closeEnabled ? Popup.CloseOnEscape : Popup.NoAutoClose
 
     Column {
@@ -61,6 +62,7 @@ DialogFrame {
     }
 
     ButtonDialog {
+        id: okButton
         objectName: "writeDoubleProgressWindowOk"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom

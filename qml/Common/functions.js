@@ -39,15 +39,15 @@ function tintedSourceByKey(url, colorKey) {
     return address
 }
 
-// The narrowest width at which a text in that font takes at most two lines
-// (broken between words). With a blank and a pixel to spare: a Text lays its
-// lines out a little wider than the metrics tell (63.5 for 63), and "0 of"
-// over "52" wrapped at the width of "0 of".
 // The width a label needs for `text` on one line, rounded up with a pixel to spare.
 function textWidth(metrics, text) {
     return Math.ceil(metrics.advanceWidth(text)) + 1
 }
 
+// The narrowest width at which a text in that font takes at most two lines
+// (broken between words). With a blank and a pixel to spare: a Text lays its
+// lines out a little wider than the metrics tell (63.5 for 63), and "0 of"
+// over "52" wrapped at the width of "0 of".
 function twoLineWidth(metrics, text) {
     var words = String(text).trim().split(" ")
     var best = metrics.advanceWidth(words.join(" "))

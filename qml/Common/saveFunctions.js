@@ -50,19 +50,35 @@ function savedFileName(fileUrl) {
     return _effectManager().getFileNameFromFullPath(_savedUrl(fileUrl)) + ".kvx"
 }
 
+// The full path of the file a save of this list writes, for messages about it.
+function savedFilePath(fileUrl) {
+    return _effectManager().getFullFileNameFromUrl(_savedUrl(fileUrl))
+}
+
 // The file's own name, without its folders: "old.lst" for a list read from it.
 function fileName(fileUrl) {
     return _effectManager().getFullFileNameFromUrl(fileUrl).split("/").pop()
 }
 
-// Saves the generation's list as saveFile does, but shows nothing: returns
-// "Ok" or the error, for callers that tell the user themselves.
-function saveFileAnswer(fileUrl, generation) {
+function _saveAnswer(save, fileUrl, generation) {
     var url = _savedUrl(fileUrl)
-    var answer = _effectManager().saveEffectListToFile(url, generation)
+    var answer = save(url, generation)
     if (answer === "Ok")
         _recordFile(url, generation, AppSettingsModule.AppSettings, true)
     return answer
+}
+
+// Saves the generation's list as saveFile does, but shows nothing: returns
+// "Ok" or the error, for callers that tell the user themselves.
+function saveFileAnswer(fileUrl, generation) {
+    return _saveAnswer(function (url, g) { return _effectManager().saveEffectListToFile(url, g) }, fileUrl, generation)
+}
+
+// The same for a save the user did not ask for: the file stays one that a
+// later autosave may write over, when it was one.
+function autosaveFileAnswer(fileUrl, generation) {
+    return _saveAnswer(function (url, g) { return _effectManager().autosaveEffectListToFile(url, g) }, fileUrl,
+                       generation)
 }
 
 // Saves the generation's list; a name without ".kvx" gets it. Returns true on success;
@@ -76,6 +92,20 @@ function saveFile(fileUrl, generation) {
     return true
 }
 
+// Records a list just read from the file; it shows as edited where it is
+// not the file's list (an effect the model would not take as the file says).
+function _recordRead(fileUrl, generation, settings, asCurrent) {
+    _recordFile(fileUrl, generation, settings, asCurrent)
+    if (_effectManager().lastReadEqualsFile(generation))
+        return
+    var globals = _globals()
+    globals["effectListEditedGen" + generation] = true
+    if (asCurrent && globals.currentEffectGeneration === generation)
+        globals.currentEffectListEdited = true
+}
+
+// Opens the file as the generation's list; what the read skipped is told.
+// The file is the user's from now on: no autosave writes over it.
 function readFile(fileUrl, generation) {
     var url = String(fileUrl)
     var answer = _effectManager().readEffectListFromFile(url, generation)
@@ -83,12 +113,17 @@ function readFile(fileUrl, generation) {
         _showError(answer)
         return false
     }
-    _recordFile(url, generation, AppSettingsModule.AppSettings, true)
+    _effectManager().markUsersFile(url)
+    _recordRead(url, generation, AppSettingsModule.AppSettings, true)
+    var notice = _effectManager().takeListNotice(generation)
+    if (notice !== "")
+        AppDialogModule.AppDialog.ask({ icon: AppDialogModule.AppDialog.Information, message: notice })
     return true
 }
 
 // The start-up load of the last list. A failure is raised for the main window
-// to report; a success records the list but leaves the current file alone.
+// to report, as is what the read skipped; a success records the list but
+// leaves the current file alone.
 // `settings` is the settings object when called while it is being created.
 function readFileAtStart(fileUrl, generation, settings) {
     var url = String(fileUrl)
@@ -101,7 +136,7 @@ function readFileAtStart(fileUrl, generation, settings) {
         globals["startupOpenFileGen" + generation + "Error"] = true
         return false
     }
-    _recordFile(url, generation, settings !== undefined ? settings : AppSettingsModule.AppSettings, false)
+    _recordRead(url, generation, settings !== undefined ? settings : AppSettingsModule.AppSettings, false)
     return true
 }
 

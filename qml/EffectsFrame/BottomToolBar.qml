@@ -24,7 +24,7 @@ Rectangle {
     // list's name keeps `_keptNameWidth`; past the shortest forms the name
     // gives way.
     property var plannedChangesForms: []
-    property var pagesForms: [""]
+    property var pagesForms: ["", ""]
     readonly property string plannedChangesText: plannedChangesForms.length > 0
                                                  ? plannedChangesForms[_forms.planned] : ""
     readonly property string pagesText: pagesForms[_forms.pages]
@@ -56,7 +56,7 @@ Rectangle {
     }
 
     property var _plannedWidths: []
-    property var _pagesWidths: [0]
+    property var _pagesWidths: [0, 0]
 
     function _pagesForms(pages, capacity) {
         return [qsTr("Effects/FS: %1/%2 pages").arg(pages).arg(capacity), qsTr("%1/%2 pages").arg(pages).arg(capacity)]
@@ -78,7 +78,7 @@ Rectangle {
         var choices = planned.length > 0 ? [[0, 0], [1, 0], [1, 1], [2, 1]] : [[0, 0], [0, 1]]
         var plannedMargins = plannedLabel.Layout.leftMargin + plannedLabel.Layout.rightMargin
         for (var i = 0; i < choices.length; ++i) {
-            var used = _pagesWidths[Math.min(choices[i][1], _pagesWidths.length - 1)]
+            var used = _pagesWidths[choices[i][1]]
                        + (planned.length > 0 ? planned[choices[i][0]] + plannedMargins : 0)
             if (used + kept <= room)
                 break

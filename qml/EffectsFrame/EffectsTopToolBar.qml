@@ -9,6 +9,7 @@ import DeviceManager 1.0
 import DeviceModeDialog 1.0
 import DrumManager 1.0
 import EffectManager 1.0
+import PedalConnection 1.0
 import RadialBar 1.0
 import ReadProgressWindow 1.0
 import ThreadManager 1.0
@@ -40,13 +41,6 @@ Item {
     property bool _importRunning: false
     property bool _autoImportRunning: false
     property bool _writeRunning: false
-    // A pedal connected while a job ran, the search was being stopped or the
-    // user was busy with a dialog: its import follows when that is over. Null,
-    // or what the lists were when it was held.
-    property var _heldImport: null
-    // The model whose automatic import is asking or running: a connection of
-    // that model meanwhile is the same one, and asks nothing more.
-    property int _autoImportModel: -1
 
     // Six buttons, two separators and the gauge's cell, with the labels on one
     // line each; where the bar is narrower the labels take two lines, then the
@@ -263,18 +257,17 @@ Item {
                 ReadProgressWindow.closeEnabled = false
                 ReadProgressWindow.open()
             }, function () {
-                return ThreadManager.readInstalledEffects()
+                var result = ThreadManager.readInstalledEffects()
+                PedalConnection.importEnded(before.index, result === "ok")
+                return result
             }, [ReadProgressWindow], function () {
                 return toolBar._stillWanted(before, toolBar._connectedOrTold)
             })
-            if (ok) {
+            if (ok)
                 SaveFunctions.takeListFromPedal(_generation())
-                delete _declined[before.index]
-            }
         } finally {
             readProgressConnection.enabled = false
             _importRunning = false
-            _runHeldAutoImportLater()
         }
     }
 
@@ -306,6 +299,13 @@ Item {
         _computeFigures()
         if (!_connectedOrTold())
             return false
+        // After a failed or declined import the list is no account of the
+        // pedal: every figure below would be made up.
+        if (normalMode && DeviceManager.currentDeviceReadInstalledEffectsSupport && !PedalConnection.pedalContentsKnown) {
+            _showError(qsTr("The pedal's contents are unknown until an import of its effects succeeds. Import them first.")
+                       + Translator.emptyString)
+            return false
+        }
         if (!normalMode && model.checkedEffectsCount === 0) {
             _showError(qsTr("No effect selected") + Translator.emptyString)
             return false
@@ -362,7 +362,9 @@ Item {
             var before = _deviceState()
             JobFunctions.runPedalJob(before.normalMode ? writeDoubleProgressConnection : writeProgressConnection,
                                      _openWriteWindow, function () {
-                                         return ThreadManager.writeEffects()
+                                         var result = ThreadManager.writeEffects()
+                                         PedalConnection.writeEnded(before.index, result === "ok", !before.normalMode)
+                                         return result
                                      }, [WriteProgressWindow, WriteDoubleProgressWindow], function () {
                                          return toolBar._stillWanted(before, toolBar._writeChecksPass)
                                      })
@@ -370,7 +372,6 @@ Item {
             writeProgressConnection.enabled = false
             writeDoubleProgressConnection.enabled = false
             _writeRunning = false
-            _runHeldAutoImportLater()
         }
     }
 
@@ -418,87 +419,42 @@ Item {
     }
 
     // ---------------------------------------------------------------------
-    // Automatic import when a pedal connects
+    // Automatic import when a pedal connects: PedalConnection decides whether
+    // and when; the tool bar asks and imports when it is told to.
 
-    function _autoImportWanted() {
-        return AppGlobalVaribles.isDeviceConnected && DeviceManager.currentDeviceIsInNormalMode
-                && DeviceManager.currentDeviceReadInstalledEffectsSupport
-                && !DeviceManager.isMsPlusDevice(AppGlobalVaribles.currentDeviceIndex)
+    Binding {
+        target: PedalConnection
+        property: "saveQuestionAsked"
+        value: AppSettings.saveEffectListFileAtExitProgram === AppSettings.AskSave
     }
 
-    // Something the user is reading or answering, or that waits to be shown:
-    // any message, question, progress window or file dialog of the program.
-    // An import now would come between them or replace the list under them.
-    readonly property bool _userIsBusy: AppDialog.openDialogs > 0 || AppDialog.waitingRequests > 0
-    on_UserIsBusyChanged: {
-        if (!_userIsBusy)
-            _runHeldAutoImportLater()
-    }
-
-    function _mustWait() {
-        return _importRunning || _writeRunning || ThreadManager.pedalBusy || _userIsBusy
-    }
-
-    // A generation's list as the user left it: its file and its edited mark.
-    function _listState(generation) {
-        return generation === 1 ? [AppGlobalVaribles.effectListFileGen1, AppGlobalVaribles.effectListEditedGen1].join("|")
-                                : [AppGlobalVaribles.effectListFileGen2, AppGlobalVaribles.effectListEditedGen2].join("|")
-    }
-
-    // The user's "No" to replacing the list, per model: the time the pedal
-    // went away since, 0 while it is there. It holds while the pedal is
-    // back within `_declineHoldMs` (a loose cable is the same connection);
-    // a later connection asks again. An import that ran ends it.
-    property var _declined: ({})
-    property int _declineHoldMs: 10000
-
-    // What a connection of `model` calls for after a "No": "none" while the
-    // "No" holds, "ask" once it has lapsed, "import" without one.
-    function _afterDecline(model) {
-        var goneAt = _declined[model]
-        if (goneAt === undefined)
-            return "import"
-        if (goneAt === 0 || Date.now() - goneAt < _declineHoldMs) {
-            _declined[model] = 0
-            return "none"
+    Connections {
+        target: PedalConnection
+        function onReplaceQuestionDue(model) {
+            toolBar._askBeforeReplacing(model)
         }
-        delete _declined[model]
-        return "ask"
-    }
-
-    function _noteGone(model) {
-        if (_declined[model] === 0)
-            _declined[model] = Date.now()
-    }
-
-    function _worthKeeping() {
-        return AppGlobalVaribles.currentEffectListFile !== "" || AppGlobalVaribles.currentEffectListEdited
-    }
-
-    function _autoImport() {
-        if (!_autoImportWanted())
-            return
-        var model = AppGlobalVaribles.currentDeviceIndex
-        if (model === _autoImportModel)
-            return
-        var step = _afterDecline(model)
-        if (step === "none")
-            return
-        // A connection reported inside another job's wait (a job of its own
-        // now would run inside that one), or while the user is busy.
-        if (_mustWait()) {
-            if (_heldImport === null)
-                _heldImport = { lists: [_listState(1), _listState(2)], ask: step === "ask" }
-            return
+        function onImportDue(model) {
+            toolBar._beginAutoImport()
         }
-        if (step === "ask" && _worthKeeping())
-            _askBeforeReplacing(model)
-        else
-            _beginAutoImport(model)
+        function onNoticeDue(message, first) {
+            AppDialog.ask({ message: message, first: first })
+        }
     }
 
-    function _beginAutoImport(model) {
-        _autoImportModel = model
+    function _askBeforeReplacing(model) {
+        var file = AppGlobalVaribles.currentEffectListFile
+        var name = file !== "" ? SaveFunctions.fileName(file) : qsTr("untitled") + ".kvx"
+        // The answer is for the pedal the question named, whatever connected since.
+        var asked = AppDialog.ask({ icon: AppDialog.Question, buttons: AppDialog.Button.Yes | AppDialog.Button.No,
+                                    titleText: qsTr("Pedal connected") + Translator.emptyString,
+                                    message: qsTr("%1 has connected. Replace the effect list \"%2\" with the effects installed in the pedal?")
+                                             .arg(DeviceManager.currentDeviceName).arg(name) + Translator.emptyString },
+                                  function (answer) { PedalConnection.replaceAnswered(model, answer === AppDialog.Answer.Yes) })
+        if (!asked)
+            PedalConnection.importOver()
+    }
+
+    function _beginAutoImport() {
         _autoImportRunning = true
         try {
             importChecker.checkSaveAndRun()
@@ -507,108 +463,26 @@ Item {
         }
     }
 
-    function _runHeldAutoImportLater() {
-        if (_heldImport !== null)
-            Qt.callLater(_runHeldAutoImport)
-    }
-
-    function _runHeldAutoImport() {
-        if (_heldImport === null || _mustWait())
-            return
-        var held = _heldImport
-        _heldImport = null
-        if (!_autoImportWanted())
-            return
-        var model = AppGlobalVaribles.currentDeviceIndex
-        if (model === _autoImportModel)
-            return
-        // A list opened, saved or changed while the import waited is never
-        // replaced without asking; a new empty one has nothing to lose, and
-        // the save question asks about an edited one anyway.
-        var generation = _generation()
-        var changed = held.lists[generation - 1] !== _listState(generation)
-        var asked = AppGlobalVaribles.currentEffectListEdited
-                && AppSettings.saveEffectListFileAtExitProgram === AppSettings.AskSave
-        if (_worthKeeping() && (held.ask || (changed && !asked)))
-            _askBeforeReplacing(model)
-        else
-            _beginAutoImport(model)
-    }
-
-    function _askBeforeReplacing(model) {
-        _autoImportModel = model
-        var file = AppGlobalVaribles.currentEffectListFile
-        var name = file !== "" ? SaveFunctions.fileName(file) : qsTr("untitled") + ".kvx"
-        var asked = AppDialog.ask({ icon: AppDialog.Question, buttons: AppDialog.Button.Yes | AppDialog.Button.No,
-                                    titleText: qsTr("Pedal connected") + Translator.emptyString,
-                                    message: qsTr("%1 has connected. Replace the effect list \"%2\" with the effects installed in the pedal?")
-                                             .arg(DeviceManager.currentDeviceName).arg(name) + Translator.emptyString },
-                                  function (answer) { toolBar._answerBeforeReplacing(model, answer) })
-        if (!asked)
-            _autoImportModel = -1
-    }
-
-    // The answer is for the pedal the question named, whatever connected since.
-    function _answerBeforeReplacing(model, answer) {
-        _autoImportModel = -1
-        if (answer !== AppDialog.Answer.Yes) {
-            _declined[model] = AppGlobalVaribles.isDeviceConnected && AppGlobalVaribles.currentDeviceIndex === model
-                    ? 0 : Date.now()
-            return
-        }
-        if (AppGlobalVaribles.currentDeviceIndex === model && _autoImportWanted())
-            _beginAutoImport(model)
-    }
-
-    // The chosen model when it is connected, else -1: its import is due
-    // whenever this becomes another connected pedal. Choosing a second pedal
-    // that has just connected leaves `isDeviceConnected` true throughout, yet
-    // the list still shows the first pedal's effects.
-    property int _connectedModel: -1
-
-    function _checkConnectedModel() {
-        var model = AppGlobalVaribles.isDeviceConnected ? AppGlobalVaribles.currentDeviceIndex : -1
-        if (model === _connectedModel)
-            return
-        if (_connectedModel >= 0)
-            _noteGone(_connectedModel)
-        _connectedModel = model
-        if (model >= 0)
-            _autoImport()
-    }
-
     Connections {
         target: AppGlobalVaribles
-        // Once the model chooser has settled: a connection switches the model
-        // first and reports the connection after.
-        function onIsDeviceConnectedChanged() {
-            Qt.callLater(toolBar._checkConnectedModel)
-        }
         function onCurrentDeviceIndexChanged() {
             toolBar._readSupport = DeviceManager.currentDeviceReadInstalledEffectsSupport
             toolBar._refreshFigures()
-            Qt.callLater(toolBar._checkConnectedModel)
         }
         function onIsNormalModeChanged() {
             toolBar._refreshFigures()
         }
     }
 
-    // Only while an import is held: the end of the job or stop it waits for.
-    Connections {
-        target: ThreadManager
-        enabled: toolBar._heldImport !== null
-        function onPedalBusyChanged() {
-            toolBar._runHeldAutoImportLater()
-        }
-    }
-
+    // An import replaces the list of its own generation only: the save
+    // question asks about that one.
     CheckerSave {
         id: importChecker
         objectName: "importChecker"
         message: qsTr("Save effect list before import installed effects?") + Translator.emptyString
+        onlyGeneration: AppGlobalVaribles.currentEffectGeneration
         func: toolBar._read
-        onEnded: toolBar._autoImportModel = -1
+        onEnded: PedalConnection.importOver()
     }
 
     // ---------------------------------------------------------------------
@@ -694,7 +568,6 @@ Item {
 
     Component.onCompleted: {
         _readSupport = DeviceManager.currentDeviceReadInstalledEffectsSupport
-        _connectedModel = AppGlobalVaribles.isDeviceConnected ? AppGlobalVaribles.currentDeviceIndex : -1
         _computeFigures()
     }
 

@@ -206,10 +206,21 @@ Item {
                     Label {
                         text: qsTr("Check for program update on startup:") + Translator.emptyString
                     }
-                    Switch {
-                        objectName: "settingsCheckUpdatesSwitch"
-                        checked: AppSettings.checkUpdatesOnStartup
-                        onToggled: AppSettings.checkUpdatesOnStartup = checked
+                    // Without an update server there is nothing to check: the
+                    // switch keeps its setting and says why it is off.
+                    RowLayout {
+                        spacing: 8
+                        Switch {
+                            objectName: "settingsCheckUpdatesSwitch"
+                            enabled: AppGlobalVaribles.hasUpdateServer
+                            checked: AppSettings.checkUpdatesOnStartup
+                            onToggled: AppSettings.checkUpdatesOnStartup = checked
+                        }
+                        Label {
+                            objectName: "settingsNoUpdateServer"
+                            visible: !AppGlobalVaribles.hasUpdateServer
+                            text: qsTr("No update server is set up for this installation") + Translator.emptyString
+                        }
                     }
 
                     Label {

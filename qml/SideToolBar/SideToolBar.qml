@@ -131,8 +131,9 @@ Rectangle {
     }
 
     Component.onCompleted: {
-        // A fatal start-up error shows nothing but its message.
-        if (AppGlobalVaribles.isFatalError || !AppSettings.checkUpdatesOnStartup)
+        // A fatal start-up error shows nothing but its message; without an
+        // update server there is nothing to ask.
+        if (AppGlobalVaribles.isFatalError || !AppSettings.checkUpdatesOnStartup || !AppGlobalVaribles.hasUpdateServer)
             return
         updateCheckListener.enabled = true
         ThreadManager.checkUpdate(false)

@@ -2,11 +2,9 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import AppColors 1.0
-import AppDialog 1.0
 import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import DeviceManager 1.0
-import ThreadManager 1.0
 import Translator 1.0
 import "../Common"
 import "../Common/functions.js" as Functions
@@ -104,7 +102,6 @@ Rectangle {
                 if (_completed && currentIndex >= 0)
                     _chooseModel(currentIndex)
             }
-            onIsDeviceConnectedChanged: AppGlobalVaribles.isDeviceConnected = isDeviceConnected
 
             property bool _completed: false
             Component.onCompleted: {
@@ -115,43 +112,15 @@ Rectangle {
                 currentIndex = row
                 _completed = true
                 _chooseModel(row)
-                AppGlobalVaribles.isDeviceConnected = isDeviceConnected
             }
 
-            // A pedal that connects while a message or question is on screen or
-            // waits, or while a job runs, becomes the chosen model only after:
-            // an answer acts on the pedal and list it named, and a job on the
-            // model it started with. The latest such connection is kept.
-            property int _heldConnection: -1
-            readonly property bool _mustHoldSwitch: AppDialog.openDialogs > 0 || AppDialog.waitingRequests > 0
-                                                    || ThreadManager.pedalBusy
-            on_MustHoldSwitchChanged: {
-                if (!_mustHoldSwitch && _heldConnection >= 0)
-                    Qt.callLater(_switchToHeldConnection)
-            }
-
-            function _switchTo(deviceNumber) {
-                if (currentIndex !== deviceNumber)
-                    currentIndex = deviceNumber
-            }
-
-            function _switchToHeldConnection() {
-                if (_heldConnection < 0 || _mustHoldSwitch)
-                    return
-                var deviceNumber = _heldConnection
-                _heldConnection = -1
-                // One that went away meanwhile is not chosen.
-                if (valueAt(deviceNumber) === true)
-                    _switchTo(deviceNumber)
-            }
-
+            // The model chosen for a pedal that connects (PedalConnection
+            // decides which and when) shows here and is stored as the user's choice.
             Connections {
-                target: DeviceManager
-                function onDeviceListChanged(deviceNumber) {
-                    if (comboBoxDevices._mustHoldSwitch)
-                        comboBoxDevices._heldConnection = deviceNumber
-                    else
-                        comboBoxDevices._switchTo(deviceNumber)
+                target: AppGlobalVaribles
+                function onCurrentDeviceIndexChanged() {
+                    if (comboBoxDevices.currentIndex !== AppGlobalVaribles.currentDeviceIndex)
+                        comboBoxDevices.currentIndex = AppGlobalVaribles.currentDeviceIndex
                 }
             }
         }

@@ -85,6 +85,10 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>New version %1 available</source>
         <translation>Доступна новая версия %1</translation>
     </message>
+    <message>
+        <source>No update server is set up for this installation: updates cannot be checked</source>
+        <translation>Для этой установки не задан сервер обновлений: проверить обновления нельзя</translation>
+    </message>
 </context>
 <context>
     <name>AppDialog</name>
@@ -385,6 +389,22 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>The file names effects that are not in the catalog: %1</source>
         <translation>В файле указаны эффекты, которых нет в каталоге: %1</translation>
     </message>
+    <message>
+        <source>Error: the effect list could not be saved to %1: %2</source>
+        <translation>Ошибка: не удалось сохранить список эффектов в %1: %2</translation>
+    </message>
+    <message>
+        <source>They have been skipped; the rest of the list has been opened.</source>
+        <translation>Они пропущены, остальная часть списка открыта.</translation>
+    </message>
+    <message>
+        <source>File format error: %1 is not an object</source>
+        <translation>Ошибка формата файла: %1 не является объектом</translation>
+    </message>
+    <message>
+        <source>File format error: the entry &quot;%1&quot; of %2 is not an object</source>
+        <translation>Ошибка формата файла: запись «%1» в %2 не является объектом</translation>
+    </message>
 </context>
 <context>
     <name>EffectModel</name>
@@ -575,6 +595,10 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>Memory</source>
         <translation>Память</translation>
     </message>
+    <message>
+        <source>The pedal&apos;s contents are unknown until an import of its effects succeeds. Import them first.</source>
+        <translation>Содержимое педали неизвестно, пока импорт её эффектов не завершится успешно. Сначала импортируйте их.</translation>
+    </message>
 </context>
 <context>
     <name>EffectsView</name>
@@ -694,12 +718,12 @@ Previous file: %4</source>
         <translation>Программа закрывается: в педаль ничего не записано.</translation>
     </message>
     <message>
-        <source>The write was cut short: the pedal&apos;s effect list may name effects that it does not hold. The next write puts it right.</source>
-        <translation>Запись прервана: список эффектов педали может называть эффекты, которых в ней нет. Следующая запись это исправит.</translation>
-    </message>
-    <message>
         <source>The write was cut short: the pedal&apos;s memory holds only part of the effects. Write the effects again before you use the pedal.</source>
         <translation>Запись прервана: в памяти педали записана лишь часть эффектов. Запишите эффекты ещё раз, прежде чем пользоваться педалью.</translation>
+    </message>
+    <message>
+        <source>The write was cut short: the pedal&apos;s effect list may name effects that it does not hold, or leave out effects that it holds. The next write puts it right.</source>
+        <translation>Запись прервана: список эффектов педали может называть эффекты, которых в ней нет, или не называть эффекты, которые в ней есть. Следующая запись это исправит.</translation>
     </message>
 </context>
 <context>
@@ -1207,6 +1231,50 @@ If an error occurs, it is recommended to update the firmware with the original f
         <source>The program is closing: the pedal was not read.</source>
         <translation>Программа закрывается: педаль не прочитана.</translation>
     </message>
+    <message>
+        <source>A message for the pedal was not sent: its byte %1 is %2 (hexadecimal), and a MIDI message carries only bytes below 80 after its first. A file name with a letter outside plain ASCII gives such a byte.</source>
+        <translation>Сообщение для педали не отправлено: его байт %1 равен %2 (в шестнадцатеричной записи), а сообщение MIDI после первого байта может нести только байты меньше 80. Такой байт даёт имя файла с буквой вне простого ASCII.</translation>
+    </message>
+    <message>
+        <source>File %1 on the pedal is larger than such a file can be, so it was not read.</source>
+        <translation>Файл %1 в педали больше, чем может быть такой файл, поэтому он не прочитан.</translation>
+    </message>
+    <message>
+        <source>The pedal&apos;s effect list is damaged, so the import deleted no effect from the pedal and shows the effects it holds as the catalog knows them. The next write puts the pedal&apos;s effect list right.</source>
+        <translation>Список эффектов педали повреждён, поэтому импорт не удалил из педали ни одного эффекта и показывает эффекты, которые в ней есть, так, как их знает каталог. Следующая запись исправит список эффектов педали.</translation>
+    </message>
+    <message>
+        <source>The %1 is put back as it was before the import that was cut short: its own patch and program are restored.</source>
+        <translation>Педаль %1 возвращена в состояние до прерванного импорта: её патч и программа восстановлены.</translation>
+    </message>
+    <message>
+        <source>The %1 could not be put back as it was: what was kept of its own patch and program is damaged, so program %2 still holds a test patch.</source>
+        <translation>Не удалось вернуть педаль %1 в прежнее состояние: сохранённые патч и программа повреждены, поэтому в программе %2 остался тестовый патч.</translation>
+    </message>
+    <message>
+        <source>The damaged record is kept as %1.</source>
+        <translation>Повреждённая запись сохранена как %1.</translation>
+    </message>
+    <message>
+        <source>The pedal&apos;s file list is damaged: one of its entries names no file properly. The pedal was left as it is.</source>
+        <translation>Список файлов педали повреждён: одна из его записей не содержит правильного имени файла. Педаль оставлена как есть.</translation>
+    </message>
+    <message>
+        <source>The pedal&apos;s file list is damaged: it names the file %1 twice. The pedal was left as it is.</source>
+        <translation>Список файлов педали повреждён: файл %1 назван в нём дважды. Педаль оставлена как есть.</translation>
+    </message>
+    <message>
+        <source>The pedal&apos;s file list is damaged: it goes on past the %1 files a pedal&apos;s file system can hold. The pedal was left as it is.</source>
+        <translation>Список файлов педали повреждён: в нём больше файлов, чем %1, которые может вместить файловая система педали. Педаль оставлена как есть.</translation>
+    </message>
+    <message>
+        <source>The pedal did not answer with a program of its own when asked for its current one, so the import left the pedal as it was.</source>
+        <translation>На запрос текущей программы педаль не назвала ни одну из своих программ, поэтому импорт оставил педаль как была.</translation>
+    </message>
+    <message>
+        <source>The pedal did not send a whole patch of the %1 for its program %2, so the import wrote no test patch and put the pedal back on its own program.</source>
+        <translation>Педаль не прислала целый патч %1 для своей программы %2, поэтому импорт не записал ни одного тестового патча и вернул педаль на её программу.</translation>
+    </message>
 </context>
 <context>
     <name>ProgressWindow</name>
@@ -1439,6 +1507,10 @@ If an error occurs, it is recommended to update the firmware with the original f
         <source>Replace 0xC index:</source>
         <translation>Заменять индекс 0xC:</translation>
     </message>
+    <message>
+        <source>No update server is set up for this installation</source>
+        <translation>Для этой установки не задан сервер обновлений</translation>
+    </message>
 </context>
 <context>
     <name>SideToolBar</name>
@@ -1477,6 +1549,13 @@ If an error occurs, it is recommended to update the firmware with the original f
     <message>
         <source>New version %1 available</source>
         <translation>Доступна новая версия %1</translation>
+    </message>
+</context>
+<context>
+    <name>StartupResources</name>
+    <message>
+        <source>Looked for it in the folder &quot;%1&quot;</source>
+        <translation>Файл искали в папке &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -1593,6 +1672,10 @@ If an error occurs, it is recommended to update the firmware with the original f
         <source>Download error: setup could not be started</source>
         <translation>Ошибка загрузки: не удалось запустить установку</translation>
     </message>
+    <message>
+        <source>Download error: the address of the setup is not an https address</source>
+        <translation>Ошибка загрузки: адрес установщика не является адресом https</translation>
+    </message>
 </context>
 <context>
     <name>WriteDoubleProgressWindow</name>
@@ -1625,6 +1708,10 @@ If an error occurs, it is recommended to update the firmware with the original f
     <message>
         <source>Error</source>
         <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Effects list file: %1</source>
+        <translation>Файл списка эффектов: %1</translation>
     </message>
 </context>
 <context>

@@ -58,8 +58,9 @@ void TestAppGlobalVaribles::initTestCase()
 void TestAppGlobalVaribles::wrongTypedStoreReadsDefaults()
 {
     QCOMPARE(g->isEnabledDeveloperFunctions(), false);
-    // A list where a string belongs: the feed path stays bare.
+    // A list where a string belongs: the feed path stays bare, and names no update server.
     QCOMPARE(g->urlDistInfo(), AppGlobalVaribles::distInfoPath());
+    QVERIFY(!g->hasUpdateServer());
 }
 
 void TestAppGlobalVaribles::constants()
@@ -162,6 +163,7 @@ void TestAppGlobalVaribles::setterEmitsOnlyOnChange_data()
         switch (p.userType()) {
         case QMetaType::Bool: other = !g->property(p.name()).toBool(); break;
         case QMetaType::Int: other = g->property(p.name()).toInt() + 7; break;
+        case QMetaType::LongLong: other = g->property(p.name()).toLongLong() + 7; break;
         case QMetaType::UChar: other = QVariant::fromValue<quint8>(g->property(p.name()).value<quint8>() + 1); break;
         case QMetaType::QString: other = g->property(p.name()).toString() + "x"; break;
         default: QFAIL(p.name());

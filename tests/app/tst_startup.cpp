@@ -148,8 +148,11 @@ void TestStartup::bundles()
     }
 
     QCOMPARE(g->isFatalError(), !named.isEmpty());
+    // The text names the bundle and, on a line of its own, the folder in full.
+    const QString folder = fromWorkingDir ? QDir::current().absoluteFilePath("data") : root + "/data";
     QCOMPARE(g->fatalErrorText(),
-             named.isEmpty() ? QString() : QStringLiteral("File \"%1\" not found, reinstall application").arg(named));
+             named.isEmpty() ? QString() : QStringLiteral("File \"%1\" not found, reinstall application\n"
+                                                          "Looked for it in the folder \"%2\"").arg(named, folder));
     QCOMPARE(failed, missing + broken);
     for (const QString &name : names)
         QCOMPARE(QFile::exists(marker(tag, name)), !missing.contains(name) && !broken.contains(name));
@@ -181,7 +184,7 @@ void TestStartup::specialBundles()
     SpecialFiles::Watchdog watchdog;
     AppGlobalVaribles *g = AppGlobalVaribles::Instance();
     QCOMPARE(StartupResources::registerDataBundles(g, root + "/data/"), QStringList{"drums.dat"});
-    QCOMPARE(g->fatalErrorText(), QStringLiteral("File \"drums.dat\" not found, reinstall application"));
+    QVERIFY(g->fatalErrorText().startsWith(QStringLiteral("File \"drums.dat\" not found, reinstall application\n")));
     QVERIFY(!QFile::exists(marker(tag, "drums.dat")));
     QVERIFY(QFile::exists(marker(tag, "icons_devices.dat")));
 }

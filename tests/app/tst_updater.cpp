@@ -3,6 +3,7 @@
 // servers on another host (127.0.0.2), another port and plain HTTP. Every test
 // ends by checking that the credential reached the feed's own origin only.
 #include "appglobalvaribles.h"
+#include "guithread.h"
 #include "https_testserver.h"
 #include "logger.h"
 #include "threadaccesslog.h"
@@ -65,6 +66,19 @@ bool waitForCount(const QSignalSpy &spy, int count, int timeoutMs = 10000)
     while (spy.count() < count && timer.elapsed() < timeoutMs)
         QTest::qWait(10);
     return spy.count() >= count;
+}
+
+// Until the last updater has been released (its reports reach nobody from
+// then on) and what it reported before is served: a report that was to come
+// has come by then.
+bool waitUpdatesOver(int timeoutMs = 10000)
+{
+    const ThreadManager *threads = ThreadManager::Instance();
+    if (!QTest::qWaitFor([threads]() { return !threads->isUpdateRunning(); }, timeoutMs))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return !threads->isUpdateRunning();
 }
 
 QStringList texts(const QSignalSpy &spy)
@@ -164,6 +178,17 @@ private slots:
     void releasedUpdaterReachesNobody_data();
     void releasedUpdaterReachesNobody();
 
+    void refusedAddresses_data();
+    void refusedAddresses();
+    void boundedDocuments_data();
+    void boundedDocuments();
+    void feedGivesTheSetupSize_data();
+    void feedGivesTheSetupSize();
+    void boundedDownload_data();
+    void boundedDownload();
+    void stalledTransfers_data();
+    void stalledTransfers();
+
     void credentialInNoLog();
 
 private:
@@ -172,6 +197,11 @@ private:
     QString setupScript() const;
     QList<QVariantList> runCheck(bool manual, int waitMs = 10000);
     void resetUpdateState();
+    // What the debug log got since the test began.
+    QString newLog() const { return QString::fromLocal8Bit(readFile(Logger::logFilePath()).mid(m_logStart)); }
+    void setFeed(const QByteArray &feed);
+    // The feed's server routes, the notes' and the download's.
+    QList<HttpsTestServer *> servers() const { return {m_main, m_otherHost, m_otherPort, m_plain}; }
 
     QTemporaryDir m_dir;
     QSslCertificate m_certificate;
@@ -183,6 +213,7 @@ private:
     QByteArray m_feedPath;
     QByteArray m_setup;
     QString m_marker;
+    qint64 m_logStart = 0;
 };
 
 QByteArray TestUpdater::feedJson(const QVariantMap &overrides) const
@@ -329,12 +360,27 @@ void TestUpdater::init()
     QFile::remove(m_marker);
     QVERIFY(Updater::ensureSetupFolder());
     QFile::remove(Updater::fileInstallationPath);
+    m_logStart = QFileInfo(Logger::logFilePath()).size();
+}
+
+void TestUpdater::setFeed(const QByteArray &feed)
+{
+    HttpsTestServer::Route route = HttpsTestServer::ok(feed);
+    route.needsAuthorization = true;
+    m_main->setRoute(m_feedPath, route);
 }
 
 // The credential may reach the feed's own origin only: never another host or
 // port, never plain HTTP, never the same server under another name.
 void TestUpdater::cleanup()
 {
+    // A test that failed half-way leaves no update job for the next one.
+    ThreadManager::Instance()->endUpdate();
+    Updater::setStallTimeoutForTest(0);
+    Updater::setFeedUrlForTest(QUrl());
+    AppGlobalVaribles::Instance()->setFileSize(0);
+    QVERIFY(!ThreadManager::Instance()->isUpdateRunning());
+
     const QByteArray secret = basicValue(credential).mid(6);
     const QByteArray ownHost = m_main->origin().mid(int(qstrlen("https://"))).toUtf8();
     for (HttpsTestServer *server : {m_main, m_otherHost, m_otherPort, m_plain}) {
@@ -357,8 +403,11 @@ QList<QVariantList> TestUpdater::runCheck(bool manual, int waitMs)
     QSignalSpy results(ThreadManager::Instance(), &ThreadManager::checkingResultSignal);
     ThreadManager::Instance()->checkUpdate(manual);
     waitForCount(results, 1, waitMs);
-    QTest::qWait(30); // a second result would show here
+    // A second result would show by then; a check that never ended shows as one too.
+    const bool over = waitUpdatesOver();
     QList<QVariantList> list;
+    if (!over)
+        list.append(QVariantList{QStringLiteral("the check did not end")});
     for (const QList<QVariant> &arguments : results)
         list.append(arguments);
     return list;
@@ -549,7 +598,7 @@ void TestUpdater::secondCheckReplacesARunningOne()
     m_main->setRoute(m_feedPath, answer);
     ThreadManager::Instance()->checkUpdate(false);
     QVERIFY(waitForCount(results, 1));
-    QTest::qWait(200);
+    QVERIFY(waitUpdatesOver());
     QCOMPARE(results.size(), 1);
     QCOMPARE(results.at(0).at(0).toString(), QStringLiteral("2.3.4"));
     QCOMPARE(m_main->requestsFor(m_feedPath).size(), 2);
@@ -565,6 +614,7 @@ void TestUpdater::replacingACheckServesItsHandOver()
     QSignalSpy results(threads, &ThreadManager::checkingResultSignal);
     bool replacing = false;
     bool servedWhileReplacing = false;
+    bool reachedTheHandOver = false;
     const QMetaObject::Connection hashWatch = connect(globals, &AppGlobalVaribles::fileHashChanged, this, [&]() {
         if (replacing)
             servedWhileReplacing = true;
@@ -575,7 +625,11 @@ void TestUpdater::replacingACheckServesItsHandOver()
             return;
         disconnect(once);
         // No events served meanwhile: the first updater reaches its hand-over.
-        QThread::msleep(1500);
+        QElapsedTimer clock;
+        clock.start();
+        while (GuiThread::callsInFlightForTest() == 0 && clock.elapsed() < 10000)
+            QThread::msleep(5);
+        reachedTheHandOver = GuiThread::callsInFlightForTest() > 0;
         replacing = true;
         threads->checkUpdate(false);
         replacing = false;
@@ -584,9 +638,10 @@ void TestUpdater::replacingACheckServesItsHandOver()
         DeadlockGuard guard(30000);
         threads->checkUpdate(false);
         QVERIFY(waitForCount(results, 1));
-        QTest::qWait(100);
+        QVERIFY(waitUpdatesOver());
     }
     disconnect(hashWatch);
+    QVERIFY(reachedTheHandOver);
     QCOMPARE(results.size(), 1);
     QCOMPARE(results.at(0).at(0).toString(), QStringLiteral("2.3.4"));
     QVERIFY(servedWhileReplacing);
@@ -649,7 +704,7 @@ void TestUpdater::download()
     QVERIFY(waitForCount(ends, 1));
     if (!errorText.isEmpty())
         QVERIFY(waitForCount(errors, 1));
-    QTest::qWait(30);
+    QVERIFY(waitUpdatesOver());
     QCOMPARE(texts(ends), QStringList{endText});
     QCOMPARE(texts(errors), errorText.isEmpty() ? QStringList() : QStringList{errorText});
     QCOMPARE(QFile::exists(Updater::fileInstallationPath), fileKept);
@@ -706,16 +761,19 @@ void TestUpdater::cancel()
     QSignalSpy progress(threads, &ThreadManager::updateDownloadProgress);
     threads->update();
     QVERIFY(waitForCount(arrived, 1));
-    if (afterData) {
-        QVERIFY(waitForCount(progress, 1));
-        QCOMPARE(progress.last().at(0).toLongLong(), qlonglong(2000));
-    }
+    // Both parts of the stalled body have reached the partial file. (The
+    // progress reports come at Qt's own pace, at most one in 100 ms: how
+    // many, and with which count, depends on how the parts arrive.)
+    if (afterData)
+        QTRY_COMPARE(QFileInfo(Updater::fileInstallationPath).size(), qint64(2000));
     QVERIFY(QFile::exists(Updater::fileInstallationPath));
     QVERIFY(ends.isEmpty());
+    for (const QList<QVariant> &report : qAsConst(progress))
+        QVERIFY(report.at(0).toLongLong() <= 2000 && report.at(1).toLongLong() == 200000);
 
     threads->cancelUpdate();
     QVERIFY(waitForCount(ends, 2));
-    QTest::qWait(30);
+    QVERIFY(waitUpdatesOver());
     QCOMPARE(texts(ends), (QStringList{"Download error: code - 5", "Download canceled"}));
     QVERIFY(errors.isEmpty());
     QVERIFY(!QFile::exists(Updater::fileInstallationPath));
@@ -723,10 +781,14 @@ void TestUpdater::cancel()
 
 void TestUpdater::cancelWithoutDownload()
 {
-    QSignalSpy ends(ThreadManager::Instance(), &ThreadManager::endUpdateSignal);
-    ThreadManager::Instance()->cancelUpdate();
-    QTest::qWait(200);
+    ThreadManager *threads = ThreadManager::Instance();
+    QVERIFY(!threads->isUpdateRunning());
+    QSignalSpy ends(threads, &ThreadManager::endUpdateSignal);
+    threads->cancelUpdate();
+    // No updater is there to answer later: what the cancel did is done.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(ends.isEmpty());
+    QVERIFY(!threads->isUpdateRunning());
 }
 
 void TestUpdater::secondDownloadStartsAfresh_data()
@@ -763,14 +825,17 @@ void TestUpdater::secondDownloadStartsAfresh()
         ThreadManager::Instance()->update();
     };
 
-    // The first one stalls after 2000 bytes.
+    // The first one stalls after 2000 bytes, all of them in the partial file.
+    // (How many progress reports come, and with which count, depends on how
+    // the parts arrive: Qt reports at most one in 100 ms.)
     download(mainUrl("/setup-stall"));
-    QVERIFY(waitForCount(progress, 1));
-    QTRY_COMPARE(progress.last().at(0).toLongLong(), qlonglong(2000));
+    QTRY_COMPARE(QFileInfo(Updater::fileInstallationPath).size(), qint64(2000));
+    for (const QList<QVariant> &report : qAsConst(progress))
+        QVERIFY(report.at(0).toLongLong() <= 2000);
     download(mainUrl("/setup.bin"));
     QVERIFY(waitForCount(ends, 1));
     QVERIFY(waitForCount(errors, 1));
-    QTest::qWait(30);
+    QVERIFY(waitUpdatesOver());
     QCOMPARE(texts(ends), QStringList{"Download completed"});
     QCOMPARE(readFile(Updater::fileInstallationPath), m_setup);
     // Not executable here: the digest held, the start did not.
@@ -891,12 +956,11 @@ void TestUpdater::plantedSetupFolder()
     QSignalSpy progress(threads, &ThreadManager::updateDownloadProgress);
     threads->update();
     QVERIFY(waitForCount(progress, 1));
-    QTest::qWait(50);
     QCOMPARE(readFile(plantedSetup), m_setup);
     threads->cancelUpdate();
     QVERIFY(waitForCount(ends, 2));
-    QVERIFY(QFile::exists(plantedSetup));
-    QTest::qWait(100);
+    QVERIFY(waitUpdatesOver());
+    QCOMPARE(readFile(plantedSetup), m_setup);
     QVERIFY(!QFile::exists(m_marker));
 
     if (planted == QLatin1String("link"))
@@ -983,9 +1047,295 @@ void TestUpdater::releasedUpdaterReachesNobody()
         QTRY_COMPARE_WITH_TIMEOUT(m_main->requestsFor(m_feedPath).size(), 2, 10000);
         QVERIFY(waitForCount(results, 1));
     }
-    QTest::qWait(100);
+    QVERIFY(waitUpdatesOver());
     QCOMPARE(texts(ends), download ? QStringList{"Download error: code - 203"} : QStringList());
     QCOMPARE(results.size(), download ? 0 : 1);
+}
+
+
+// ---------------------------------------------------------------------------
+// What the updater fetches: https addresses only, bounded in size and time
+
+// Plain http, a local file or ftp: refused with a line in the log, and no
+// server hears of it. A feed refused offers nothing; notes refused leave
+// the notes as they were, the update still offered; a setup refused is an
+// update error.
+void TestUpdater::refusedAddresses_data()
+{
+    QTest::addColumn<QString>("what"); // "feed", "notes" or "download"
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("logged");
+
+    const QString file = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("local.txt"))).toString();
+    const QString ftp = QStringLiteral("ftp://127.0.0.1:%1").arg(m_plain->serverPort());
+    const QString feedPath = QString::fromUtf8(m_feedPath);
+    const QString noCheck = QStringLiteral("Updater: no update check: the feed address \"%1\" is not an https address");
+    const QString noNotes = QStringLiteral("Updater: release notes not fetched: \"%1\" is not an https address");
+    const QString noSetup = QStringLiteral("Updater: setup not downloaded: \"%1\" is not an https address");
+    const QString plainFeed = m_plain->origin() + feedPath;
+    QTest::newRow("feed over plain http") << "feed" << plainFeed << noCheck.arg(plainFeed);
+    QTest::newRow("feed from a file") << "feed" << file << noCheck.arg(file);
+    QTest::newRow("feed over ftp") << "feed" << ftp + feedPath << noCheck.arg(ftp + feedPath);
+    QTest::newRow("feed without a host") << "feed" << QStringLiteral("https:") + feedPath
+                                         << noCheck.arg(QStringLiteral("https:") + feedPath);
+    QTest::newRow("notes over plain http") << "notes" << m_plain->origin() + "/notes-en"
+                                           << noNotes.arg(m_plain->origin() + "/notes-en");
+    QTest::newRow("notes from a file") << "notes" << file << noNotes.arg(file);
+    QTest::newRow("notes over ftp") << "notes" << ftp + "/notes-en" << noNotes.arg(ftp + "/notes-en");
+    // Neither the user nor the password of an address goes into the log.
+    const QString withUser = QStringLiteral("http://%1@127.0.0.1:%2/setup.bin").arg(credential).arg(m_plain->serverPort());
+    QTest::newRow("setup over plain http") << "download" << withUser
+                                           << noSetup.arg(m_plain->origin() + "/setup.bin");
+    QTest::newRow("setup from a file") << "download" << file << noSetup.arg(file);
+    QTest::newRow("setup over ftp") << "download" << ftp + "/setup.bin" << noSetup.arg(ftp + "/setup.bin");
+}
+
+void TestUpdater::refusedAddresses()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, address);
+    QFETCH(QString, logged);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    // What each would get if it were fetched.
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("local.txt")), feedJson(), notExecutable));
+    m_plain->setRoute(m_feedPath, HttpsTestServer::ok(feedJson()));
+    m_plain->setRoute("/notes-en", HttpsTestServer::ok("Notes over plain http"));
+    ThreadManager *threads = ThreadManager::Instance();
+
+    if (what == QLatin1String("download")) {
+        globals->setFileHash(sha256(m_setup));
+        globals->setAppUpdateUrl(address);
+        QSignalSpy ends(threads, &ThreadManager::endUpdateSignal);
+        QSignalSpy errors(threads, &ThreadManager::updateError);
+        threads->update();
+        QVERIFY(waitForCount(errors, 1));
+        QCOMPARE(texts(errors), QStringList{"Download error: the address of the setup is not an https address"});
+        QVERIFY(ends.isEmpty());
+        QVERIFY(!QFile::exists(Updater::fileInstallationPath));
+    } else {
+        if (what == QLatin1String("feed"))
+            Updater::setFeedUrlForTest(QUrl(address));
+        else
+            setFeed(feedJson({{"releaseNotesUrlEn", address}}));
+        const QList<QVariantList> results = runCheck(false);
+        QCOMPARE(results.size(), 1);
+        if (what == QLatin1String("feed")) {
+            QCOMPARE(results.at(0), (QVariantList{QString(), QString()}));
+            QCOMPARE(globals->fileHash(), unsetText);
+        } else {
+            QCOMPARE(results.at(0), (QVariantList{QStringLiteral("2.3.4"), mainUrl("/setup.bin")}));
+            QCOMPARE(m_main->requestsFor(m_feedPath).size(), 1);
+        }
+        QCOMPARE(globals->releaseNotes(), unsetText);
+    }
+    QVERIFY(m_plain->requests().isEmpty());
+    for (HttpsTestServer *server : servers()) {
+        for (const HttpsTestServer::Request &request : server->requests())
+            QVERIFY2(request.path == m_feedPath, request.path.constData());
+    }
+    QVERIFY2(newLog().contains(logged), qPrintable(newLog()));
+}
+
+// The feed and the notes are read whole: a body past the bound ends its
+// reply at once (the server sees the connection closed), one within it is read.
+void TestUpdater::boundedDocuments_data()
+{
+    QTest::addColumn<QString>("what"); // "feed" or "notes"
+    QTest::addColumn<QString>("body"); // "endless", "announced" (too long by its header), "at the bound"
+    QTest::addColumn<QString>("logged"); // the reason the log gives, empty: read whole
+    const QString bound = QString::number(Updater::maxDocumentBytes);
+    const QString tooLong = QStringLiteral("more than %1 bytes").arg(bound);
+    const QString announced = QStringLiteral("it announces 10000000000 bytes, more than %1").arg(bound);
+    QTest::newRow("endless feed") << "feed" << "endless" << tooLong;
+    QTest::newRow("feed announcing too much") << "feed" << "announced" << announced;
+    QTest::newRow("feed at the bound") << "feed" << "at the bound" << QString();
+    QTest::newRow("endless notes") << "notes" << "endless" << tooLong;
+    QTest::newRow("notes announcing too much") << "notes" << "announced" << announced;
+    QTest::newRow("notes at the bound") << "notes" << "at the bound" << QString();
+}
+
+void TestUpdater::boundedDocuments()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, body);
+    QFETCH(QString, logged);
+    const bool feed = what == QLatin1String("feed");
+    HttpsTestServer::Route route;
+    route.needsAuthorization = true;
+    if (body == QLatin1String("at the bound")) {
+        // JSON allows the spaces that fill the feed up.
+        route.body = feed ? feedJson() : QByteArray("Long notes");
+        route.body.append(QByteArray(int(Updater::maxDocumentBytes) - route.body.size(), ' '));
+    } else {
+        route.endless = true;
+        route.contentLength = body == QLatin1String("announced") ? Q_INT64_C(10000000000) : -2;
+    }
+    if (feed) {
+        m_main->setRoute(m_feedPath, route);
+    } else {
+        m_main->setRoute("/notes-long", route);
+        setFeed(feedJson({{"releaseNotesUrlEn", mainUrl("/notes-long")}}));
+    }
+    const qint64 sentBefore = m_main->endlessBytesSent();
+
+    const QList<QVariantList> results = runCheck(false, 30000);
+    QCOMPARE(results.size(), 1);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    const bool offered = !feed || logged.isEmpty();
+    QCOMPARE(results.at(0).at(0).toString(), offered ? QStringLiteral("2.3.4") : QString());
+    if (logged.isEmpty()) {
+        QCOMPARE(feed ? globals->fileHash() : globals->releaseNotes().trimmed(),
+                 feed ? sha256(m_setup) : QStringLiteral("Long notes"));
+        QVERIFY(!newLog().contains(QLatin1String("ended:")));
+        return;
+    }
+    QCOMPARE(globals->releaseNotes(), unsetText);
+    const QString line = feed ? QStringLiteral("Updater: the update feed from \"%1\" ended: %2").arg(mainUrl(QString::fromUtf8(m_feedPath)))
+                              : QStringLiteral("Updater: the release notes from \"%1\" ended: %2").arg(mainUrl("/notes-long"));
+    QVERIFY2(newLog().contains(line.arg(logged)), qPrintable(newLog()));
+    // The reply was ended, not read on: the server's writes stopped soon
+    // after the bound (what the sockets of both ends hold aside).
+    QTRY_COMPARE_WITH_TIMEOUT(m_main->endlessOpen(), 0, 10000);
+    QVERIFY2(m_main->endlessBytesSent() - sentBefore < 64 * 1024 * 1024,
+             qPrintable(QString::number(m_main->endlessBytesSent() - sentBefore)));
+}
+
+// The setup's size in the feed reaches the download: a whole positive number
+// of bytes, anything else gives none.
+void TestUpdater::feedGivesTheSetupSize_data()
+{
+    QTest::addColumn<QVariant>("given");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("a size") << QVariant(123456) << qint64(123456);
+    QTest::newRow("above 32 bits") << QVariant(qint64(6000000000)) << qint64(6000000000);
+    QTest::newRow("missing") << QVariant() << qint64(0);
+    QTest::newRow("a string") << QVariant("123456") << qint64(0);
+    QTest::newRow("a fraction") << QVariant(12.5) << qint64(0);
+    QTest::newRow("negative") << QVariant(-5) << qint64(0);
+}
+
+void TestUpdater::feedGivesTheSetupSize()
+{
+    QFETCH(QVariant, given);
+    QFETCH(qint64, size);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setFileSize(-1);
+    setFeed(feedJson({{"fileSize", given}}));
+    QCOMPARE(runCheck(false).size(), 1);
+    QCOMPARE(globals->fileSize(), size);
+}
+
+// A download ends once it passes the size the feed gave: at once where the
+// server announces more, else as the bytes come. The partial file goes.
+void TestUpdater::boundedDownload_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("size"); // as the feed gave it
+    QTest::addColumn<QString>("endText");
+    QTest::addColumn<QString>("logged");
+    const qint64 setupSize = setupScript().toUtf8().size();
+    const QString completed = QStringLiteral("Download completed");
+    const QString tooLong = QStringLiteral("Download error: code - 299");
+    QTest::newRow("the size the feed gave") << "/setup.bin" << setupSize << completed << QString();
+    QTest::newRow("no size given") << "/setup.bin" << qint64(0) << completed << QString();
+    QTest::newRow("announced longer") << "/setup.bin" << setupSize - 1 << tooLong
+                                      << QStringLiteral("ended: it announces %1 bytes, more than %2")
+                                             .arg(setupSize).arg(setupSize - 1);
+    QTest::newRow("unannounced, longer") << "/setup-unannounced" << setupSize - 1 << tooLong
+                                         << QStringLiteral("ended: more than the feed's %1 bytes").arg(setupSize - 1);
+    QTest::newRow("endless") << "/setup-endless" << qint64(100000) << tooLong
+                             << QStringLiteral("ended: more than the feed's 100000 bytes");
+}
+
+void TestUpdater::boundedDownload()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, size);
+    QFETCH(QString, endText);
+    QFETCH(QString, logged);
+    HttpsTestServer::Route unannounced = HttpsTestServer::ok(m_setup);
+    unannounced.contentLength = -2;
+    m_main->setRoute("/setup-unannounced", unannounced);
+    HttpsTestServer::Route endless;
+    endless.endless = true;
+    endless.contentLength = -2;
+    m_main->setRoute("/setup-endless", endless);
+
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setFileHash(sha256(m_setup));
+    globals->setFileSize(size);
+    globals->setAppUpdateUrl(mainUrl(path));
+    ThreadManager *threads = ThreadManager::Instance();
+    QSignalSpy ends(threads, &ThreadManager::endUpdateSignal);
+    QSignalSpy errors(threads, &ThreadManager::updateError);
+    threads->update();
+    QVERIFY(waitForCount(ends, 1, 30000));
+    QCOMPARE(texts(ends), QStringList{endText});
+    if (logged.isEmpty()) {
+        QVERIFY(waitForCount(errors, 1));
+        QCOMPARE(readFile(Updater::fileInstallationPath), m_setup);
+        return;
+    }
+    QVERIFY(!QFile::exists(Updater::fileInstallationPath));
+    QVERIFY2(newLog().contains("Updater: the setup download from \"" + mainUrl(path) + "\" " + logged),
+             qPrintable(newLog()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_main->endlessOpen(), 0, 10000);
+}
+
+// A transfer that gets no byte for the stall time ends as failed: the check
+// offers nothing, notes keep their text, a download ends with its error.
+void TestUpdater::stalledTransfers_data()
+{
+    QTest::addColumn<QString>("what"); // "feed", "notes" or "download"
+    QTest::addColumn<bool>("someData"); // else no answer at all
+    QTest::newRow("feed unanswered") << "feed" << false;
+    QTest::newRow("feed stalls in its body") << "feed" << true;
+    QTest::newRow("notes unanswered") << "notes" << false;
+    QTest::newRow("notes stall in their body") << "notes" << true;
+    QTest::newRow("download unanswered") << "download" << false;
+    QTest::newRow("download stalls in its body") << "download" << true;
+}
+
+void TestUpdater::stalledTransfers()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, someData);
+    const int stallMs = 400;
+    Updater::setStallTimeoutForTest(stallMs);
+    HttpsTestServer::Route stalled = HttpsTestServer::ok(QByteArray(200000, ' '));
+    stalled.needsAuthorization = true;
+    if (someData)
+        stalled.sendBytes = 1000;
+    else
+        stalled.hold = true;
+    m_main->setRoute("/stalled", stalled);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QString subject = QStringLiteral("the setup download");
+
+    if (what == QLatin1String("download")) {
+        globals->setAppUpdateUrl(mainUrl("/stalled"));
+        QSignalSpy ends(ThreadManager::Instance(), &ThreadManager::endUpdateSignal);
+        ThreadManager::Instance()->update();
+        QVERIFY(waitForCount(ends, 1));
+        QCOMPARE(texts(ends), QStringList{"Download error: code - 4"});
+        QVERIFY(!QFile::exists(Updater::fileInstallationPath));
+    } else {
+        const bool feed = what == QLatin1String("feed");
+        subject = feed ? QStringLiteral("the update feed") : QStringLiteral("the release notes");
+        if (feed)
+            m_main->setRoute(m_feedPath, stalled);
+        else
+            setFeed(feedJson({{"releaseNotesUrlEn", mainUrl("/stalled")}}));
+        const QList<QVariantList> results = runCheck(false);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.at(0).at(0).toString(), feed ? QString() : QStringLiteral("2.3.4"));
+        QCOMPARE(globals->releaseNotes(), unsetText);
+    }
+    const QString logged = QStringLiteral("Updater: %1 from \"%2\" ended: no data for %3 ms")
+                               .arg(subject, what == QLatin1String("feed") ? mainUrl(QString::fromUtf8(m_feedPath))
+                                                                          : mainUrl("/stalled"))
+                               .arg(stallMs);
+    QVERIFY2(newLog().contains(logged), qPrintable(newLog()));
 }
 
 // ---------------------------------------------------------------------------

@@ -77,13 +77,14 @@ private slots:
 
     void connectAndDisconnect_data();
     void connectAndDisconnect();
-    void disconnectClearsNormalModeForAnyModel();
+    void disconnectOfAnotherModelKeepsTheConnectedOne();
     void resetAllDevices();
     void midiErrorIsForwarded();
 
     void readJson_data();
     void readJson();
     void readJsonFields();
+    void catalogRecordsEndWithTheirModel();
 };
 
 void TestDeviceManager::initTestCase()
@@ -554,27 +555,26 @@ void TestDeviceManager::connectAndDisconnect_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<bool>("pedalNormalMode");
-    QTest::addColumn<bool>("globalNormalMode");
-    QTest::newRow("G1 Four, normal mode") << int(DeviceManager::G1_Four) << true << true;
-    QTest::newRow("G1 Four, update mode") << int(DeviceManager::G1_Four) << false << false;
-    // A first-generation pedal is always written in update mode.
-    QTest::newRow("MS-50G, normal mode") << int(DeviceManager::MS_50G) << true << false;
-    QTest::newRow("G5n, normal mode") << int(DeviceManager::G5n) << true << true;
+    QTest::newRow("G1 Four, normal mode") << int(DeviceManager::G1_Four) << true;
+    QTest::newRow("G1 Four, update mode") << int(DeviceManager::G1_Four) << false;
+    QTest::newRow("MS-50G, normal mode") << int(DeviceManager::MS_50G) << true;
+    QTest::newRow("G5n, normal mode") << int(DeviceManager::G5n) << true;
 }
 
+// The reports change the model's record and row only: whether the program
+// works in normal mode follows the chosen model (tst_pedalconnection).
 void TestDeviceManager::connectAndDisconnect()
 {
     QFETCH(int, number);
     QFETCH(bool, pedalNormalMode);
-    QFETCH(bool, globalNormalMode);
     Device *d = manager()->getDeviceByNumber(DN(number));
     d->setIsNormalMode(pedalNormalMode);
 
     QSignalSpy list(manager(), &DeviceManager::deviceListChanged);
     QSignalSpy changed(manager()->deviceModel(), &DeviceModel::dataChanged);
+    QSignalSpy programMode(globals(), &AppGlobalVaribles::isNormalModeChanged);
     manager()->deviceConnected(DN(number));
     QVERIFY(d->isConnected());
-    QCOMPARE(globals()->isNormalMode(), globalNormalMode);
     QCOMPARE(list.count(), 1);
     QCOMPARE(list.at(0).at(0).value<DN>(), DN(number));
     QCOMPARE(changed.count(), 1);
@@ -585,21 +585,21 @@ void TestDeviceManager::connectAndDisconnect()
 
     manager()->deviceDisconnected(DN(number));
     QVERIFY(!d->isConnected());
-    QVERIFY(!globals()->isNormalMode());
     QCOMPARE(list.count(), 1); // no list change on a disconnect
     QCOMPARE(changed.count(), 2);
     QCOMPARE(d->isNormalMode(), pedalNormalMode); // kept after the disconnect
+    QCOMPARE(programMode.count(), 0);
 }
 
-void TestDeviceManager::disconnectClearsNormalModeForAnyModel()
+void TestDeviceManager::disconnectOfAnotherModelKeepsTheConnectedOne()
 {
     selectModel(DeviceManager::G1_Four);
-    manager()->getDeviceByNumber(DeviceManager::G1_Four)->setIsNormalMode(true);
+    Device *g1Four = manager()->getDeviceByNumber(DeviceManager::G1_Four);
+    g1Four->setIsNormalMode(true);
     manager()->deviceConnected(DeviceManager::G1_Four);
-    QVERIFY(globals()->isNormalMode());
     manager()->deviceDisconnected(DeviceManager::B3n);
-    QVERIFY(!globals()->isNormalMode());
-    QVERIFY(manager()->getDeviceByNumber(DeviceManager::G1_Four)->isConnected());
+    QVERIFY(g1Four->isConnected());
+    QVERIFY(g1Four->isNormalMode());
 }
 
 void TestDeviceManager::resetAllDevices()
@@ -690,6 +690,20 @@ void TestDeviceManager::readJsonFields()
     QCOMPARE(two->metadataPagesNumber(), 5u);
     QCOMPARE(two->fwMainInfoOffset(), 3);
     QCOMPARE(two->fwMainInfoPageSize(), 0);
+}
+
+// A catalog read into a model of its own (as the tests and tools do) is gone
+// with the model, not left behind.
+void TestDeviceManager::catalogRecordsEndWithTheirModel()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, R"([{"name": "One", "effectGeneration": 1, "id": 7}])");
+    auto model = std::make_unique<DeviceModel>();
+    DeviceManager::readJsonDevices(path, model.get());
+    QCOMPARE(model->rowCount(), 1);
+    const QPointer<Device> record = model->at(0);
+    model.reset();
+    QVERIFY(record.isNull());
 }
 
 QTEST_GUILESS_MAIN(TestDeviceManager)

@@ -103,6 +103,11 @@ void TestDeviceSearch::reports_data()
         << Steps{scan({FakePedal::model(0x6E, 0x02), FakePedal::model(0x5F, 0), g1Four}, "+1 +9 +15"),
                  scan({FakePedal::model(0x6E, 0x02)}, "-1 -9")};
     QTest::newRow("first generation by its id alone") << Steps{scan({ms50}, "+0"), scan({}, "-0")};
+    // Each is reported once, in whichever order their ports come, and the
+    // one that stays is not reported again when the other goes.
+    QTest::newRow("two models side by side")
+        << Steps{scan({g1Four}, "+9"), scan({g1Four, ms50}, "+0"), scan({g1Four, ms50}, ""), scan({ms50, g1Four}, ""),
+                 scan({ms50}, "-9"), scan({ms50}, "")};
     QTest::newRow("unknown sub id") << Steps{scan({unknownSub}, "")};
     QTest::newRow("id of a reserved model") << Steps{scan({msPlus}, "")};
     QTest::newRow("mode change between scans is recorded, not reported")

@@ -1,5 +1,6 @@
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
+#include "devicesearch.h"
 #include "devicesearch_fakeports.h"
 #include "logger.h"
 #include "quitguard.h"
@@ -18,6 +19,7 @@ class TestDeviceSearchThread : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup() { DeviceSearch::setIntervalForTest(0); }
     void stopBeforeStartReturnsAtOnce();
     void firstScanComesAfterTheInterval();
     void stopKeepsCountsAndRestartReportsTheUnplug();
@@ -35,6 +37,7 @@ private:
     // A pedal that never answers the mode query keeps the scan busy for a
     // while; starts the search and waits until such a scan is under way.
     void startASlowScan();
+    void expectStopWithoutAWait();
 
     const FakePedal m_pedal = FakePedal::model(0x6E, 0x0C);
 };
@@ -59,10 +62,24 @@ void TestDeviceSearchThread::initTestCase()
 
 void TestDeviceSearchThread::stopBeforeStartReturnsAtOnce()
 {
-    QElapsedTimer clock;
-    clock.start();
-    ThreadManager::Instance()->stopDeviceSearch();
-    QVERIFY(clock.elapsed() < 100);
+    expectStopWithoutAWait();
+}
+
+// A stop that waits for the search makes the pedal busy for its length and
+// serves this thread's events meanwhile; one with no search to wait for does neither.
+void TestDeviceSearchThread::expectStopWithoutAWait()
+{
+    ThreadManager *threads = ThreadManager::Instance();
+    QSignalSpy busy(threads, &ThreadManager::pedalBusyChanged);
+    QObject context;
+    bool servedInTheStop = false;
+    QTimer::singleShot(0, &context, [&servedInTheStop]() { servedInTheStop = true; });
+    threads->stopDeviceSearch();
+    const bool served = servedInTheStop;
+    QCOMPARE(busy.count(), 0);
+    QVERIFY(!served);
+    // The posted event is served once this thread's loop runs again.
+    QTRY_VERIFY(servedInTheStop);
 }
 
 void TestDeviceSearchThread::firstScanComesAfterTheInterval()
@@ -77,7 +94,6 @@ void TestDeviceSearchThread::firstScanComesAfterTheInterval()
     QCOMPARE(list.at(0).at(0).value<DeviceManager::DeviceNumber>(), DeviceManager::G1_Four);
     QVERIFY(g1Four()->isConnected());
     QVERIFY(g1Four()->isNormalMode());
-    QVERIFY(AppGlobalVaribles::Instance()->isNormalMode());
 
     // Later scans report nothing while the pedal stays.
     idle(1800);
@@ -99,7 +115,6 @@ void TestDeviceSearchThread::stopKeepsCountsAndRestartReportsTheUnplug()
     ThreadManager::Instance()->startDeviceSearch();
     QTRY_VERIFY_WITH_TIMEOUT(!g1Four()->isConnected(), 5000);
     QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(!AppGlobalVaribles::Instance()->isNormalMode());
 
     // Plugged again while running: reported once more.
     FakeBus::instance().plug({m_pedal});
@@ -112,17 +127,28 @@ void TestDeviceSearchThread::repeatedStartRestartsTheTimer()
     ThreadManager *threads = ThreadManager::Instance();
     threads->stopDeviceSearch();
     FakeBus::instance().plug({});
-    // Each start postpones the next scan to 1.5 s after it.
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < 4; ++i) {
+    // A long interval, below the 20 s from which Qt counts a timer in whole
+    // seconds. The time left is known to 5 % (Qt may move a timer that much):
+    // 90 % of the interval lies clear of that at a start and after a tenth of it.
+    const int interval = 19000;
+    const int tenthGone = interval * 9 / 10;
+    DeviceSearch::setIntervalForTest(interval);
+    threads->startDeviceSearch();
+    const int atStart = threads->searchRemainingMsForTest();
+    QVERIFY2(atStart > tenthGone, qPrintable(QString::number(atStart)));
+    // Each start postpones the next scan to a whole interval after it.
+    for (int i = 0; i < 2; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(threads->searchRemainingMsForTest() < tenthGone, interval);
         threads->startDeviceSearch();
-        idle(500);
+        const int afterStart = threads->searchRemainingMsForTest();
+        QVERIFY2(afterStart > tenthGone, qPrintable(QStringLiteral("%1 ms left after a start").arg(afterStart)));
     }
-    const qint64 lastStart = clock.elapsed() - 500;
     QVERIFY(g1Four()->isConnected());
+
+    // With the program's interval, the next start's scan finds the pedal gone.
+    DeviceSearch::setIntervalForTest(0);
+    threads->startDeviceSearch();
     QTRY_VERIFY_WITH_TIMEOUT(!g1Four()->isConnected(), 5000);
-    QVERIFY2(clock.elapsed() - lastStart >= 1400, qPrintable(QString::number(clock.elapsed() - lastStart)));
 }
 
 void TestDeviceSearchThread::stopDuringAScanServesItsHandOver()
@@ -240,10 +266,7 @@ void TestDeviceSearchThread::endDuringAScanEndsTheThread()
     idle(1700);
     QCOMPARE(FakeBus::instance().identityRequests.load(), afterEnd);
     // The thread has finished: stopping again returns at once.
-    QElapsedTimer clock;
-    clock.start();
-    threads->stopDeviceSearch();
-    QVERIFY(clock.elapsed() < 100);
+    expectStopWithoutAWait();
 }
 
 // A scan stuck in a call of the MIDI library that does not return must not

@@ -9,15 +9,18 @@
 #include "effectmanager.h"
 #include "emulatedbustestutil.h"
 #include "emulatedpedal.h"
+#include "logger.h"
 #include "midi.h"
 #include "midiport.h"
-#include "pedalpatchbackup.h"
 #include "pedalcodec.h"
+#include "pedaljobtexts.h"
+#include "pedalpatchbackup.h"
 #include "threadaccesslog.h"
 #include "virtualmidibus.h"
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QThread>
@@ -33,11 +36,10 @@ namespace {
 
 using EmulatedBusTest::onJobThread;
 
-const QString ok = QStringLiteral("ok");
-const QString timeout = QStringLiteral("The response time from the device has expired");
-const QString tooShort = QStringLiteral("The reply from the device is too short");
-const QString restoreLater = QStringLiteral("The pedal could not be put back as it was: its own patch and program "
-                                            "will be restored when it is connected again.");
+using PedalJobTexts::ok;
+using PedalJobTexts::restoreLater;
+using PedalJobTexts::timeout;
+using PedalJobTexts::tooShort;
 const int lastProgram = 49;
 
 QByteArray slot(quint32 value)
@@ -77,6 +79,18 @@ QByteArray marker(const char *text, char type)
     QByteArray u = unit(text, QByteArray(), 0, 0);
     u[4] = type;
     return u;
+}
+
+QString badProgramText()
+{
+    return QStringLiteral("The pedal did not answer with a program of its own when asked for its current one, so the "
+                          "import left the pedal as it was.");
+}
+
+QString badPatchText()
+{
+    return QStringLiteral("The pedal did not send a whole patch of the MS-50G for its program 50, so the import wrote "
+                          "no test patch and put the pedal back on its own program.");
 }
 
 QVector<float> fractions(const QSignalSpy &spy)
@@ -136,12 +150,14 @@ QByteArray bytesOfSize(uint bytes)
     return QByteArray(int(bytes), 'z');
 }
 
-// A pedal that answers from a script: the bank and program request with program
-// 7, the first patch request with a whole patch, every later one with `reply`.
+// A pedal that answers from a script: the bank and program request with
+// `bankProgram` (program 7 unless set), the first patch request with
+// `savedPatch`, every later one with `reply`.
 class ScriptedPort : public MidiPort
 {
 public:
     struct Script {
+        std::vector<Midi::Bytes> bankProgram{{0xB0, 0x00, 0x00}, {0xB0, 0x20, 0x00}, {0xC0, 0x07}};
         Midi::Bytes reply;
         Midi::Bytes savedPatch;
         std::vector<Midi::Bytes> sent;
@@ -163,9 +179,8 @@ public:
     {
         m_script->sent.push_back(m);
         if (m.size() == 6 && m[0] == 0xF0 && m[4] == 0x33) {
-            m_script->waiting.push_back({0xB0, 0x00, 0x00});
-            m_script->waiting.push_back({0xB0, 0x20, 0x00});
-            m_script->waiting.push_back({0xC0, 0x07});
+            for (const Midi::Bytes &answer : m_script->bankProgram)
+                m_script->waiting.push_back(answer);
         } else if (m.size() == 6 && m[0] == 0xF0 && m[4] == 0x29) {
             m_script->waiting.push_back(m_script->patchRequests++ == 0 ? m_script->savedPatch : m_script->reply);
         }
@@ -214,13 +229,15 @@ private slots:
     void firstGenerationRestoresOnFailure();
     void firstGenerationPatchTooShort_data();
     void firstGenerationPatchTooShort();
+    void firstGenerationTakesOnlyWhatItCanPutBack_data();
+    void firstGenerationTakesOnlyWhatItCanPutBack();
 
     void secondGenerationRead_data();
     void secondGenerationRead();
     void secondGenerationFailures_data();
     void secondGenerationFailures();
-    void secondGenerationOddListFile_data();
-    void secondGenerationOddListFile();
+    void secondGenerationDamagedListFile_data();
+    void secondGenerationDamagedListFile();
     void secondGenerationListFileTruth_data();
     void secondGenerationListFileTruth();
 
@@ -251,6 +268,8 @@ void TestInstalledEffects::initTestCase()
 {
     EffectManager::Instance();
     DeviceManager::Instance();
+    // Made here, as the program makes it at its start: it reads its setting once.
+    Logger::Instance();
     // The reads take what they need of the model and the state on this thread.
     ThreadAccessLog::setEnabled(true);
 }
@@ -461,8 +480,8 @@ void TestInstalledEffects::firstGenerationRestoresOnFailure_data()
                                                             << true;
     QTest::newRow("reply with the saved patch lost") << int(Fault::NoReply) << int(Kind::RequestPatch) << 1 << 0
                                                      << timeout << 2 << true;
-    QTest::newRow("saved patch cut short") << int(Fault::ShortReply) << int(Kind::RequestPatch) << 1 << 0 << tooShort
-                                           << 2 << true;
+    QTest::newRow("saved patch cut short") << int(Fault::ShortReply) << int(Kind::RequestPatch) << 1 << 0
+                                           << badPatchText() << 2 << true;
     QTest::newRow("second test patch reply lost") << int(Fault::NoReply) << int(Kind::RequestPatch) << 3 << 0
                                                   << timeout << 2 << true;
     QTest::newRow("test patch reply cut short") << int(Fault::ShortReply) << int(Kind::RequestPatch) << 2 << 0
@@ -543,6 +562,85 @@ void TestInstalledEffects::firstGenerationPatchTooShort()
     QVERIFY((sent[sent.size() - 2] == Midi::Bytes{0xF0, 0x52, 0x00, id, 0x33, 0xF7}));
     QVERIFY((sent[sent.size() - 1] == Midi::Bytes{0xF0, 0x52, 0x00, id, 0x51, 0xF7}));
     QVERIFY(!PedalPatchBackup(QStringLiteral("MS-50G")).exists());
+}
+
+// The program and the patch the read keeps go back into the pedal: what the
+// pedal says of them is checked as the restore checks it, before the pedal
+// is changed and before anything is kept. A refused program changes nothing;
+// a refused patch writes no test patch and the pedal goes back to its program.
+void TestInstalledEffects::firstGenerationTakesOnlyWhatItCanPutBack_data()
+{
+    QTest::addColumn<QByteArrayList>("bankProgram");
+    QTest::addColumn<QByteArray>("savedPatch");
+    QTest::addColumn<QString>("result");
+
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::MS_50G);
+    const unsigned char id = DeviceManager::Instance()->currentDevice()->id();
+    const auto bytes = [](const Midi::Bytes &m) { return QByteArray(reinterpret_cast<const char *>(m.data()), int(m.size())); };
+    const QByteArray bank0 = QByteArray::fromHex("b00000");
+    const QByteArray bank0Lsb = QByteArray::fromHex("b02000");
+    const QByteArray program7 = QByteArray::fromHex("c007");
+    const QByteArray patch = bytes(patchFrame(id, QByteArray(121, '\x05')));
+    QByteArray highByte = patch;
+    highByte[40] = char(0x85);
+    QByteArray noEnd = patch;
+    noEnd[noEnd.size() - 1] = 0x00;
+
+    const QString badProgram = badProgramText();
+    const QString badPatch = badPatchText();
+    const QByteArrayList fine{bank0, bank0Lsb, program7};
+    QTest::newRow("whole answers") << fine << patch << ok;
+    QTest::newRow("its last program") << QByteArrayList{bank0, bank0Lsb, QByteArray::fromHex("c031")} << patch << ok;
+    QTest::newRow("a bank select in place of the program")
+        << QByteArrayList{bank0, bank0Lsb, QByteArray::fromHex("b02007")} << patch << badProgram;
+    QTest::newRow("a program past the model's 50")
+        << QByteArrayList{bank0, bank0Lsb, QByteArray::fromHex("c032")} << patch << badProgram;
+    QTest::newRow("a program change with a byte too many")
+        << QByteArrayList{bank0, bank0Lsb, QByteArray::fromHex("c00700")} << patch << badProgram;
+    QTest::newRow("a patch of another size") << fine << bytes(patchFrame(id, QByteArray(120, '\x05'))) << badPatch;
+    QTest::newRow("a patch of another model") << fine << bytes(patchFrame(id + 1, QByteArray(121, '\x05')))
+                                              << badPatch;
+    QTest::newRow("a patch with a byte of 80 or more") << fine << highByte << badPatch;
+    QTest::newRow("a patch without its end byte") << fine << noEnd << badPatch;
+}
+
+void TestInstalledEffects::firstGenerationTakesOnlyWhatItCanPutBack()
+{
+    QFETCH(QByteArrayList, bankProgram);
+    QFETCH(QByteArray, savedPatch);
+    QFETCH(QString, result);
+
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::MS_50G);
+    const unsigned char id = DeviceManager::Instance()->currentDevice()->id();
+    auto script = std::make_shared<ScriptedPort::Script>();
+    script->bankProgram.clear();
+    for (const QByteArray &answer : bankProgram)
+        script->bankProgram.emplace_back(answer.begin(), answer.end());
+    script->savedPatch.assign(savedPatch.begin(), savedPatch.end());
+    script->reply = patchFrame(id, QByteArray(121, '\0'));
+    MidiPort::setFactory([script]() { return std::make_unique<ScriptedPort>(script); });
+    Midi midi;
+    MidiPort::resetFactory();
+    watchThreads();
+
+    QCOMPARE(onJobThread([&midi]() { return midi.readInstalledEffectsGen1(); }), result);
+    QVERIFY(!PedalPatchBackup(QStringLiteral("MS-50G")).exists());
+    std::vector<Midi::Bytes> programChanges;
+    int patchWrites = 0;
+    for (const Midi::Bytes &m : script->sent) {
+        if (m.size() == 2 && m[0] == 0xC0)
+            programChanges.push_back(m);
+        patchWrites += m.size() > 7 && m[0] == 0xF0 && m[4] == 0x28;
+    }
+    // Test patches go only to a pedal whose own program and patch are kept.
+    QCOMPARE(patchWrites > 0, result == ok);
+    if (result == badProgramText()) {
+        QVERIFY(programChanges.empty());
+        return;
+    }
+    // To the last program and back to the pedal's own.
+    const QByteArray own = bankProgram.last();
+    QVERIFY((programChanges == std::vector<Midi::Bytes>{{0xC0, lastProgram}, Midi::Bytes(own.begin(), own.end())}));
 }
 
 // ---------------------------------------------------------------------------
@@ -626,6 +724,7 @@ void TestInstalledEffects::secondGenerationRead()
     QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen2(); }), ok);
     QCOMPARE(int(m_offThreadChanges), 0);
     QCOMPARE(progress.last().at(1).toFloat(), 100.0f);
+    QCOMPARE(m_midi->readNotice(), QString());
 
     // Empty files, disabled, unknown and unlisted ZD2 files are gone.
     QCOMPARE(m_pedal->fileNames(), (QStringList{"FLST_SEQ.ZT2", r.same.name, r.older.name, "GUARDZDL.ZT2",
@@ -685,6 +784,11 @@ void TestInstalledEffects::secondGenerationFailures_data()
     QTest::newRow("delete lost") << int(Fault::NoReply) << int(Kind::DeleteFile)
                                  << "Delete file, no answer from device" << 12;
     QTest::newRow("fs usage lost") << int(Fault::NoReply) << int(Kind::FsUsage) << "No answer getFsUsage()" << 7;
+    // Nothing is deleted on the word of a listing that is not the file system's.
+    QTest::newRow("file list names a file twice")
+        << int(Fault::RepeatReply) << int(Kind::NextFileName)
+        << "The pedal's file list is damaged: it names the file FLST_SEQ.ZT2 twice. The pedal was left as it is."
+        << 12;
 }
 
 void TestInstalledEffects::secondGenerationFailures()
@@ -706,30 +810,52 @@ void TestInstalledEffects::secondGenerationFailures()
     QCOMPARE(DeviceManager::Instance()->currentFsPageSizeOnline(), pagesBefore);
 }
 
-// A list that is not whole says nothing of the effects it leaves out: their
-// files are kept, and the list is marked for the next write to rewrite.
-void TestInstalledEffects::secondGenerationOddListFile_data()
+// Only a list of the very layout the writer writes says which files the pedal
+// is to keep. Any other deletes nothing: the effects the pedal holds are
+// marked as the catalog knows them, the list is marked for the next write to
+// rewrite, and the user is told.
+void TestInstalledEffects::secondGenerationDamagedListFile_data()
 {
     QTest::addColumn<QByteArray>("list");
-    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("damaged");
 
     AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
     const Row a = availableRows(1).value(0);
-    const QByteArray good = unit(a.name.toLatin1(), "1.23", 1, a.index);
-    QTest::newRow("empty") << QByteArray() << QString();
-    QTest::newRow("shorter than a unit") << good.left(25) << QString();
-    QTest::newRow("a unit and a rest") << good + QByteArray(25, '\x01') << "1.23";
-    QTest::newRow("all bytes set") << QByteArray(26 * 3, '\xFF') << QString();
-    QByteArray unterminated = unit(QByteArray(13, 'N'), "12345", 1, a.index);
-    QTest::newRow("name and version fill their fields") << unterminated << "12345";
-    QTest::newRow("marker with the enabled byte set") << unit(">>>", "1.23", 1, a.index) << QString();
-    QTest::newRow("whole size, all bytes set") << QByteArray(8502, '\xFF') << QString();
+    const QByteArray good = unit(a.name.toLatin1(), a.version.toLatin1(), 1, a.index);
+    const QByteArray group0 = marker(">>>", 0) + unit("BYPASS.ZD2", "", 1, 0) + marker("<<<", 0);
+    const auto whole = [](const QByteArray &units) { return units.leftJustified(8502, '\0'); };
+    const QByteArray written = whole(group0 + marker(">>>", 1) + good + marker("<<<", 1));
+    QRandomGenerator random(31);
+    QByteArray noise(8502, '\0');
+    for (char &byte : noise)
+        byte = char(random.bounded(256));
+
+    QTest::newRow("whole, as the writer writes it") << written << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("shorter than a unit") << good.left(25) << true;
+    QTest::newRow("a unit and a rest") << good + QByteArray(25, '\x01') << true;
+    QTest::newRow("all bytes set") << QByteArray(26 * 3, '\xFF') << true;
+    QTest::newRow("whole size, all bytes set") << QByteArray(8502, '\xFF') << true;
+    QTest::newRow("whole size, all zero") << QByteArray(8502, '\0') << true;
+    QTest::newRow("whole size, random") << noise << true;
+    QTest::newRow("cut in its first part") << written.left(512) << true;
+    QTest::newRow("one byte more") << written + '\0' << true;
+    QTest::newRow("3 MB") << written.leftJustified(3 * 1024 * 1024, '\0') << true;
+    QTest::newRow("records without markers") << whole(unit("BYPASS.ZD2", "", 1, 0) + good) << true;
+    QTest::newRow("no bypass group") << whole(marker(">>>", 1) + good + marker("<<<", 1)) << true;
+    QTest::newRow("a marker with the enabled byte set")
+        << whole(group0 + unit(">>>", "1.23", 1, a.index) + good + marker("<<<", 1)) << true;
+    QTest::newRow("a name and a version filling their fields")
+        << whole(group0 + marker(">>>", 1) + unit(QByteArray(13, 'N'), "12345", 1, a.index) + marker("<<<", 1))
+        << true;
+    QTest::newRow("an enabled flag out of bounds")
+        << whole(group0 + marker(">>>", 1) + unit(a.name.toLatin1(), "1.23", 2, a.index) + marker("<<<", 1)) << true;
 }
 
-void TestInstalledEffects::secondGenerationOddListFile()
+void TestInstalledEffects::secondGenerationDamagedListFile()
 {
     QFETCH(QByteArray, list);
-    QFETCH(QString, version);
+    QFETCH(bool, damaged);
 
     startPedal(DeviceManager::G1_Four);
     const Row a = availableRows(1).value(0);
@@ -737,15 +863,33 @@ void TestInstalledEffects::secondGenerationOddListFile()
     EffectManager::Instance()->clearEffectList(2, EffectManager::UndefinedAction);
     m_pedal->clearFiles();
     m_pedal->setFile("FLST_SEQ.ZT2", list);
-    m_pedal->setFile(a.name, pagesOfData(1));
-
-    model()->setPedalListFileNeedsRewrite(false);
+    m_pedal->setFile(a.name, bytesOfSize(a.bytes));
+    m_pedal->setFile("UNKNOWN.ZD2", pagesOfData(1));
+    m_pedal->setFile("EMPTY.ZD2", QByteArray());
+    const QStringList files = m_pedal->fileNames();
+    model()->setPedalListFileNeedsRewrite(!damaged);
 
     QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen2(); }), ok);
-    QVERIFY(m_pedal->hasFile(a.name));
+    QCOMPARE(m_midi->readNotice(), damaged ? Midi::damagedListText() : QString());
+    QCOMPARE(model()->pedalListFileNeedsRewrite(), damaged);
     QVERIFY(checked(a.row));
-    QCOMPARE(role(a.row, EffectModel::VersionInDeviceRole).toString(), version);
-    QVERIFY(model()->pedalListFileNeedsRewrite());
+    QCOMPARE(role(a.row, EffectModel::FileNameInDeviceRole).toString(), a.name);
+    QCOMPARE(role(a.row, EffectModel::ActionRole).toInt(), int(EffectManager::NoneAction));
+    QCOMPARE(model()->checkedEffectsCount(), 1);
+    if (!damaged) {
+        QCOMPARE(role(a.row, EffectModel::VersionInDeviceRole).toString(), a.version);
+        QCOMPARE(m_pedal->fileNames(), (QStringList{"FLST_SEQ.ZT2", a.name}));
+        return;
+    }
+    // Nothing of a damaged list is taken, nothing is deleted; what is kept
+    // counts with the other files.
+    QCOMPARE(role(a.row, EffectModel::VersionInDeviceRole).toString(), QString());
+    QCOMPARE(m_pedal->messageCount(Kind::DeleteFile), 0);
+    QCOMPARE(m_pedal->fileNames(), files);
+    QCOMPARE(model()->otherFilesInFsCountOnline(), uint(files.size() - 1));
+    // A list larger than a whole one is not read at all.
+    if (list.size() > 8502)
+        QCOMPARE(m_pedal->messageCount(Kind::ReadPart), 0);
 }
 
 void TestInstalledEffects::secondGenerationListFileTruth_data()
@@ -801,6 +945,7 @@ void TestInstalledEffects::secondGenerationListFileTruth()
 
     QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen2(); }), ok);
     QCOMPARE(model()->pedalListFileNeedsRewrite(), rewrite);
+    QCOMPARE(m_midi->readNotice().isEmpty(), shape == QLatin1String("whole"));
     for (const char *key : {"a", "b", "c"}) {
         const Row row = named.value(key);
         QVERIFY2(checked(row.row) == installed.contains(key), key);

@@ -5,7 +5,9 @@
 #include "devicemanager.h"
 #include "emulatedbustestutil.h"
 #include "emulatedpedal.h"
+#include "manualpedalclock.h"
 #include "midi.h"
+#include "pedaljobtexts.h"
 #include "specialfiles.h"
 #include "translator.h"
 #include "virtualmidibus.h"
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using Fault = EmulatedPedal::FaultKind;
 using Kind = EmulatedPedal::MessageKind;
 Q_DECLARE_METATYPE(EmulatedPedal::FaultKind)
@@ -21,9 +25,9 @@ Q_DECLARE_METATYPE(EmulatedPedal::MessageKind)
 
 namespace {
 
-const QString ok = QStringLiteral("ok");
-const QString timeout = QStringLiteral("The response time from the device has expired");
-const QString tooShort = QStringLiteral("The reply from the device is too short");
+using PedalJobTexts::ok;
+using PedalJobTexts::timeout;
+using PedalJobTexts::tooShort;
 
 QByteArray content(int size)
 {
@@ -39,6 +43,70 @@ QVector<float> fractions(const QSignalSpy &spy, int argument)
     for (const QList<QVariant> &call : spy)
         values << call.at(argument).toFloat();
     return values;
+}
+
+// A pedal whose replies pass through `rewrite` on their way to the program.
+class RewritingPort : public MidiPort
+{
+public:
+    using Rewrite = std::function<void(Midi::Bytes &)>;
+    RewritingPort(std::unique_ptr<MidiPort> port, Rewrite rewrite) : m_port(std::move(port)), m_rewrite(std::move(rewrite)) {}
+
+    void ignoreTypes(bool sysex, bool timing, bool activeSense, QString *error) override
+    {
+        m_port->ignoreTypes(sysex, timing, activeSense, error);
+    }
+    QStringList inputPortNames(QString *error) override { return m_port->inputPortNames(error); }
+    QStringList outputPortNames(QString *error) override { return m_port->outputPortNames(error); }
+    bool openInput(unsigned index, const QString &name, QString *error) override
+    {
+        return m_port->openInput(index, name, error);
+    }
+    bool openOutput(unsigned index, const QString &name, QString *error) override
+    {
+        return m_port->openOutput(index, name, error);
+    }
+    bool isInputOpen() const override { return m_port->isInputOpen(); }
+    bool isOutputOpen() const override { return m_port->isOutputOpen(); }
+    void closeInput(QString *error) override { m_port->closeInput(error); }
+    void closeOutput(QString *error) override { m_port->closeOutput(error); }
+    void send(const std::vector<unsigned char> &message, QString *error) override { m_port->send(message, error); }
+    void poll(std::vector<unsigned char> *message, QString *error) override
+    {
+        m_port->poll(message, error);
+        m_rewrite(*message);
+    }
+
+private:
+    std::unique_ptr<MidiPort> m_port;
+    Rewrite m_rewrite;
+};
+
+bool isFileInfoReply(const Midi::Bytes &m)
+{
+    return m.size() >= 35 && m[4] == 0x60 && m[5] == 0x04 && (m[6] == 0x25 || m[6] == 0x26);
+}
+
+// A pedal that gives a file as smaller than it is: every file-information
+// reply names `reported` bytes.
+RewritingPort::Rewrite understating(unsigned reported)
+{
+    return [reported](Midi::Bytes &m) {
+        if (isFileInfoReply(m) && m[6] == 0x25) {
+            Midi::Bytes size;
+            Midi::convertUint32ToMidi5Byte(size, reported);
+            std::copy(size.begin(), size.end(), m.begin() + 30);
+        }
+    };
+}
+
+// The name field (bytes 15 to 29) of the file-information reply about `name` becomes `field`.
+RewritingPort::Rewrite renaming(const QByteArray &name, const QByteArray &field)
+{
+    return [name, field](Midi::Bytes &m) {
+        if (isFileInfoReply(m) && QByteArray(reinterpret_cast<const char *>(m.data()) + 15) == name)
+            std::copy(field.begin(), field.end(), m.begin() + 15);
+    };
 }
 
 } // namespace
@@ -61,6 +129,9 @@ private slots:
     void readFailures_data();
     void readFailures();
     void readMissingFile();
+    void readStopsAtItsBound_data();
+    void readStopsAtItsBound();
+    void readStopsPastAnUnderstatedSize();
 
     void deleteFile();
     void closeFileFailures_data();
@@ -69,6 +140,10 @@ private slots:
     void fileList();
     void fileListEmpty();
     void fileListLosesReply();
+    void fileListRefused_data();
+    void fileListRefused();
+    void fileListBound_data();
+    void fileListBound();
     void fileSize();
     void fileInfo();
     void fsUsage_data();
@@ -252,6 +327,56 @@ void TestMidiFileSystem::readFailures()
     QCOMPARE(back, data);
 }
 
+void TestMidiFileSystem::readStopsAtItsBound_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("bound"); // -1: the model's file system
+    QTest::addColumn<bool>("read");
+    const int fileSystem = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four)->fwFsPageSize() * 4090;
+    QTest::newRow("at its bound") << 1100 << 1100 << true;
+    QTest::newRow("a byte over its bound") << 1101 << 1100 << false;
+    QTest::newRow("larger than the file system") << fileSystem + 1 << -1 << false;
+}
+
+// A file the pedal gives as larger than its bound is not read at all.
+void TestMidiFileSystem::readStopsAtItsBound()
+{
+    QFETCH(int, size);
+    QFETCH(int, bound);
+    QFETCH(bool, read);
+    const QByteArray data = content(size);
+    m_pedal->setFile("BIG.ZD2", data);
+    QByteArray back;
+    const QString result = bound < 0 ? m_midi->readFile("BIG.ZD2", back) : m_midi->readFile("BIG.ZD2", back, bound);
+    if (read) {
+        QCOMPARE(result, ok);
+        QCOMPARE(back, data);
+        return;
+    }
+    QCOMPARE(result, Midi::fileTooLargeText("BIG.ZD2"));
+    QCOMPARE(back, QByteArray());
+    QCOMPARE(m_pedal->messageCount(Kind::ReadFileName), 0);
+    QCOMPARE(m_pedal->messageCount(Kind::ReadPart), 0);
+}
+
+// A pedal that gives a size within the bound and then more parts' worth:
+// the read ends at the bound and closes the transfer.
+void TestMidiFileSystem::readStopsPastAnUnderstatedSize()
+{
+    m_midi.reset();
+    const QByteArray data = content(3000);
+    m_pedal->setFile("BIG.ZD2", data);
+    const std::shared_ptr<VirtualMidiBus> bus = m_bus;
+    MidiPort::setFactory([bus]() { return std::make_unique<RewritingPort>(bus->createPort(), understating(1000)); });
+    m_midi = std::make_unique<Midi>();
+    QCOMPARE(m_midi->connectToDevice(), ok);
+    QByteArray back;
+    QCOMPARE(m_midi->readFile("BIG.ZD2", back, 1000), Midi::fileTooLargeText("BIG.ZD2"));
+    QCOMPARE(back, data.left(512));
+    QCOMPARE(m_pedal->messageCount(Kind::ReadPart), 2);
+    QVERIFY(!m_pedal->transferOpen());
+}
+
 void TestMidiFileSystem::readMissingFile()
 {
     QByteArray back("x");
@@ -330,6 +455,93 @@ void TestMidiFileSystem::fileListLosesReply()
     QVERIFY(map["fileList"].toStringList().isEmpty());
 
     QCOMPARE(m_midi->getFileList()["fileList"].toStringList(), (QStringList{"A", "B", "C", "D"}));
+}
+
+// A listing the file system cannot have given: its names are not taken, and
+// the pedal's file list is reported damaged.
+void TestMidiFileSystem::fileListRefused_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<QByteArray>("nameFieldOfB");
+    QTest::addColumn<QString>("result");
+
+    const QString twice = QStringLiteral("The pedal's file list is damaged: it names the file %1 twice. The pedal "
+                                         "was left as it is.");
+    const QString badEntry = QStringLiteral("The pedal's file list is damaged: one of its entries names no file "
+                                            "properly. The pedal was left as it is.");
+    const QStringList abc{"A.ZD2", "B.ZD2", "C.ZD2"};
+    const int none = -1;
+    QTest::newRow("well formed") << abc << none << 0 << QByteArray() << ok;
+    QTest::newRow("a name again") << abc << int(Fault::RepeatReply) << 0 << QByteArray() << twice.arg("A.ZD2");
+    QTest::newRow("entry cut after its size") << abc << int(Fault::ShortReply) << 35 << QByteArray() << badEntry;
+    QTest::newRow("name with a pattern sign") << QStringList{"A.ZD2", "B*.ZD2"} << none << 0 << QByteArray()
+                                              << badEntry;
+    QTest::newRow("name with a control byte") << QStringList{"A.ZD2", "B\x01.ZD2"} << none << 0 << QByteArray()
+                                              << badEntry;
+    QTest::newRow("name running into the size") << abc << none << 0 << QByteArray(15, 'X') << badEntry;
+    QTest::newRow("empty name") << abc << none << 0 << QByteArray(15, '\0') << badEntry;
+    QTest::newRow("name of a full field") << abc << none << 0 << QByteArray("BBBBBBBBBBBBBB\0", 15) << ok;
+}
+
+void TestMidiFileSystem::fileListRefused()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, fault);
+    QFETCH(int, param);
+    QFETCH(QByteArray, nameFieldOfB);
+    QFETCH(QString, result);
+
+    if (!nameFieldOfB.isEmpty()) {
+        m_midi.reset();
+        const std::shared_ptr<VirtualMidiBus> bus = m_bus;
+        MidiPort::setFactory([bus, nameFieldOfB]() {
+            return std::make_unique<RewritingPort>(bus->createPort(), renaming("B.ZD2", nameFieldOfB));
+        });
+        m_midi = std::make_unique<Midi>();
+        QCOMPARE(m_midi->connectToDevice(), ok);
+    }
+    for (const QString &name : files)
+        m_pedal->setFile(name, content(10));
+    // The second entry is the one at fault (a repeat brings the first again).
+    if (fault >= 0)
+        m_pedal->injectFault(Fault(fault), Kind::NextFileName, 1, param);
+
+    const QVariantMap map = m_midi->getFileList();
+    QCOMPARE(map["result"].toString(), result);
+    QCOMPARE(map["fileList"].toStringList().isEmpty(), result != ok);
+    if (result != ok)
+        QVERIFY(map["byteSizeList"].toList().isEmpty() && map["pageSizeList"].toList().isEmpty());
+    else
+        QCOMPARE(map["fileList"].toStringList().size(), files.size());
+}
+
+// As many files as the file system's table holds are listed; a pedal that
+// goes on past them is not followed further.
+void TestMidiFileSystem::fileListBound_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("a full file table") << Midi::maxListedFiles << ok;
+    QTest::newRow("one past it") << Midi::maxListedFiles + 1
+                                 << QStringLiteral("The pedal's file list is damaged: it goes on past the 1023 files "
+                                                   "a pedal's file system can hold. The pedal was left as it is.");
+}
+
+void TestMidiFileSystem::fileListBound()
+{
+    QFETCH(int, files);
+    QFETCH(QString, result);
+    // A thousand exchanges on this clock take no time of the machine's.
+    const ManualPedalClock clock;
+    for (int i = 0; i < files; ++i)
+        m_pedal->setFile(QStringLiteral("F%1.ZD2").arg(i, 4, 10, QLatin1Char('0')), QByteArray());
+    const QVariantMap map = m_midi->getFileList();
+    QCOMPARE(map["result"].toString(), result);
+    QCOMPARE(map["fileList"].toStringList().size(), result == ok ? files : 0);
+    // The listing stops at the first entry past the bound.
+    QCOMPARE(m_pedal->messageCount(Kind::NextFileName), std::min(files, Midi::maxListedFiles));
 }
 
 void TestMidiFileSystem::fileSize()
@@ -536,18 +748,20 @@ void TestMidiFileSystem::slowPedal_data()
     QTest::addColumn<int>("delayMs");
     QTest::addColumn<QString>("result");
     QTest::newRow("within the wait") << 500 << ok;
-    QTest::newRow("after the wait") << 2500 << "Delete file, no answer from device";
+    // Its reply comes while the next request waits.
+    QTest::newRow("after the wait") << 2100 << "Delete file, no answer from device";
 }
 
 void TestMidiFileSystem::slowPedal()
 {
     QFETCH(int, delayMs);
     QFETCH(QString, result);
+    // The waits run on this clock alone, however busy the machine is.
+    const ManualPedalClock clock;
     m_pedal->setFile("DEL.ZD2", content(3));
     m_pedal->setFile("KEEP.ZD2", content(4321));
     m_pedal->injectFault(Fault::Delay, Kind::DeleteFile, 1, delayMs);
     QCOMPARE(m_midi->deleteFile("DEL.ZD2"), result);
-    QThread::msleep(800); // a late reply has arrived by now
 
     // The late reply is not taken for the answer to the next request.
     int bytes = 0;

@@ -506,14 +506,13 @@ void TestMidiPorts::defaultBackendNeverThrows()
 {
     // A JACK server of our own name that never runs: no other test's ports are seen.
     qputenv("JACK_DEFAULT_SERVER", QByteArray("pv-midi-ports-") + QByteArray::number(QCoreApplication::applicationPid()));
-    // The default interface first, then the other compiled ones: never an exception.
+    // The default interface first, then the other compiled ones: never an
+    // exception. Without an ALSA sequencer, JACK's interface is made without
+    // its connection to a server and so is not kept.
     RtMidiPort port;
-    std::vector<RtMidi::Api> compiled;
-    RtMidi::getCompiledApi(compiled);
-    const bool jack = std::find(compiled.begin(), compiled.end(), RtMidi::UNIX_JACK) != compiled.end();
-    if (!QFileInfo::exists("/dev/snd/seq") && jack) {
-        QVERIFY(port.hasBackend());
-        QCOMPARE(port.apiName(), QStringLiteral("jack"));
+    if (!QFileInfo::exists("/dev/snd/seq")) {
+        QVERIFY(!port.hasBackend());
+        QCOMPARE(port.apiName(), QString());
     }
     QString error;
     port.inputPortNames(&error);

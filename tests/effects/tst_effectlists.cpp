@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <memory>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <pwd.h>
@@ -16,9 +18,11 @@
 #include <unistd.h>
 #endif
 
+#include "autosaverecord.h"
 #include "catalogfixture.h"
 #include "effectfixture.h"
 #include "effectmanager.h"
+#include "fullfilesystem.h"
 #include "specialfiles.h"
 #include "unreadablefile.h"
 
@@ -48,6 +52,28 @@ QVector<QPair<bool, bool>> states(const EffectModel &model)
 const char *validGen1 = R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": {}, "FilterTypes": {},
                            "Effects": {"Comp": {"Checked": true, "Locked": false}}})";
 
+// A first-generation list whose "Effects" are `effects` (JSON members).
+QByteArray gen1List(const QByteArray &effects, const QByteArray &more = QByteArray())
+{
+    return R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": {}, "FilterTypes": {}, "Effects": {)"
+        + effects + "}" + more + "}";
+}
+
+QStringList namesWhere(const EffectModel &model, bool (Effect::*flag)() const)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        if ((model.effect(row)->*flag)())
+            names << model.effect(row)->name();
+    names.sort();
+    return names;
+}
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Pedalvault");
+}
+
 } // namespace
 
 class TstEffectLists : public QObject
@@ -63,6 +89,11 @@ private slots:
     void saveFailureKeepsOldList();
     void saveInPlaceWhereNoTemporaryFile();
     void saveRefusesSpecialFile();
+    void saveErrorsNameTheFileAndTheReason_data();
+    void saveErrorsNameTheFileAndTheReason();
+    void untitledAutosaveKeepsOffTheUsersFiles_data();
+    void untitledAutosaveKeepsOffTheUsersFiles();
+    void autosaveOfANamedListLeavesItTheUsers();
     void specialListFiles_data();
     void specialListFiles();
     void unreadableListFiles_data();
@@ -70,7 +101,11 @@ private slots:
     void kvxFailures_data();
     void kvxFailures();
     void kvxVersion1();
-    void kvxLeavesUnnamedEffects();
+    void kvxListIsTheFilesList();
+    void kvxSkipsNamesTheCatalogLacks_data();
+    void kvxSkipsNamesTheCatalogLacks();
+    void listEqualsTheFileOnlyWhenItDoes_data();
+    void listEqualsTheFileOnlyWhenItDoes();
     void folderEffectsByFileName();
     void upperCaseLstGoesToJson();
     void lstReading();
@@ -169,7 +204,8 @@ void TstEffectLists::saveFailureKeepsOldList()
     EffectManager manager(m_paths);
     manager.changeEffectModel(); // picks the files for the chosen model
     const QString missingFolder = m_dir.filePath("no/such/folder/list.kvx");
-    QCOMPARE(manager.saveEffectListToFile(url(missingFolder), 1), QString("Error: file not open or not created"));
+    QCOMPARE(manager.saveEffectListToFile(url(missingFolder), 1),
+             "Error: the effect list could not be saved to " + missingFolder + ": No such file or directory");
     QVERIFY(!QFile::exists(missingFolder));
     QCOMPARE(manager.saveEffectListToFile("not a url", 1), QString("Error: file not open or not created"));
 
@@ -189,7 +225,7 @@ void TstEffectLists::saveFailureKeepsOldList()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     const QString result = manager.saveEffectListToFile(url(path), 1);
     setrlimit(RLIMIT_FSIZE, &saved);
-    QCOMPARE(result, QString("Error: file not open or not created"));
+    QCOMPARE(result, "Error: the effect list could not be saved to " + path + ": File too large");
     QCOMPARE(readAll(path), QByteArray(validGen1));
     QCOMPARE(QDir(m_dir.path()).entryList({"kept.kvx*"}, QDir::Files), QStringList{"kept.kvx"});
 #endif
@@ -282,6 +318,147 @@ void TstEffectLists::saveRefusesSpecialFile()
     QCOMPARE(manager.saveEffectListToFile(url(path), 1), path + " is not a regular file");
     QVERIFY(!QFileInfo(path).isFile());
     QFile::remove(path);
+}
+
+void TstEffectLists::saveErrorsNameTheFileAndTheReason_data()
+{
+    QTest::addColumn<QString>("place"); // "missing", "full" or "unwritable" (the list's folder)
+    QTest::addColumn<bool>("existing"); // a list is there before the save
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing") << "missing" << false << "No such file or directory";
+    QTest::newRow("full disk, a new list") << "full" << false << "No space left on device";
+    QTest::newRow("full disk, over a list") << "full" << true << "No space left on device";
+    QTest::newRow("folder not writable") << "unwritable" << false << "Permission denied";
+}
+
+// A save that fails says which file it could not write and why, in the
+// system's words; a list that was there stays as it was, with nothing beside it.
+void TstEffectLists::saveErrorsNameTheFileAndTheReason()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, existing);
+    QFETCH(QString, reason);
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    EffectModel &model = manager.modelSet(1).effectModel;
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.setData(model.index(row), true, EffectModel::LockedRole);
+
+    QMap<QString, QByteArray> before;
+    if (existing)
+        before.insert("list.kvx", validGen1);
+    std::unique_ptr<FullFileSystem> full;
+    QTemporaryDir dir;
+    QString folder = dir.filePath("missing");
+    if (place == "full") {
+        full.reset(new FullFileSystem(before));
+        if (!full->isValid())
+            QSKIP(qPrintable("no full file system: " + full->errorString()));
+        folder = full->path();
+    } else if (place == "unwritable") {
+        folder = dir.path();
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    }
+    const QString path = folder + "/list.kvx";
+    QString answer;
+    {
+        UnreadableFile::ObeyFileModes modes;
+        answer = manager.saveEffectListToFile(url(path), 1);
+    }
+    if (place == "unwritable")
+        chmod(QFile::encodeName(folder).constData(), 0700);
+    QCOMPARE(answer, QString("Error: the effect list could not be saved to %1: %2").arg(path, reason));
+    if (existing)
+        QCOMPARE(readAll(path), QByteArray(validGen1));
+    else
+        QVERIFY(!QFile::exists(path));
+    if (full)
+        QCOMPARE(QDir(folder).entryList(QDir::Files), existing ? QStringList({"filler", "list.kvx"}) : QStringList{"filler"});
+}
+
+void TstEffectLists::untitledAutosaveKeepsOffTheUsersFiles_data()
+{
+    // How autosave_gen2.kvx and autosave_gen2_1.kvx came to be: "" not there,
+    // "autosaved", "autosaved, then saved by the user", "autosaved, then
+    // opened by the user", "autosaved, then changed", "the user's"
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("nothing there") << "" << "" << "autosave_gen2.kvx";
+    QTest::newRow("an earlier autosave") << "autosaved" << "" << "autosave_gen2.kvx";
+    QTest::newRow("the user's file") << "the user's" << "" << "autosave_gen2_1.kvx";
+    QTest::newRow("an autosave the user saved") << "saved by the user" << "" << "autosave_gen2_1.kvx";
+    QTest::newRow("an autosave the user opened") << "opened by the user" << "" << "autosave_gen2_1.kvx";
+    QTest::newRow("an autosave changed since") << "changed" << "" << "autosave_gen2_1.kvx";
+    QTest::newRow("the user's, and an autosave beside it") << "the user's" << "autosaved" << "autosave_gen2_1.kvx";
+    QTest::newRow("both the user's") << "the user's" << "saved by the user" << "autosave_gen2_2.kvx";
+}
+
+// An autosave of the untitled list writes over the program's own earlier
+// autosave only; a file the user saved or opened, or one it did not write,
+// keeps its bytes, and the list goes beside it.
+void TstEffectLists::untitledAutosaveKeepsOffTheUsersFiles()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, target);
+    AppGlobalVaribles::Instance()->settings()->remove(AutosaveRecord::settingsKey);
+    QDir(documentsFolder()).removeRecursively();
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    EffectModel &model = manager.modelSet(2).effectModel;
+    auto make = [&manager](const QString &how, const QString &name) {
+        const QString path = QUrl(manager.checkFolderExist(QString())).toLocalFile() + "/" + name;
+        if (how == "the user's")
+            catalogfixture::write(path, validGen1);
+        else if (!how.isEmpty())
+            QCOMPARE(manager.autosaveEffectListToFile(url(path), 2), QString("Ok"));
+        if (how == "saved by the user")
+            QCOMPARE(manager.saveEffectListToFile(url(path), 2), QString("Ok"));
+        else if (how == "opened by the user")
+            manager.markUsersFile(url(path));
+        else if (how == "changed")
+            catalogfixture::write(path, readAll(path) + "\n");
+    };
+    make(first, "autosave_gen2.kvx");
+    make(second, "autosave_gen2_1.kvx");
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(documentsFolder()).entryList(QDir::Files))
+        files.insert(name, readAll(documentsFolder() + "/" + name));
+
+    const QString file = manager.autosaveFileFor(2);
+    QCOMPARE(file, url(documentsFolder() + "/" + target));
+    model.setData(model.index(0), true, EffectModel::LockedRole);
+    QCOMPARE(manager.autosaveEffectListToFile(file, 2), QString("Ok"));
+    for (auto it = files.begin(); it != files.end(); ++it)
+        if (it.key() != target)
+            QCOMPARE(readAll(documentsFolder() + "/" + it.key()), it.value());
+    QVERIFY(readAll(documentsFolder() + "/" + target).contains("\"EG FLTR\""));
+    // The next autosave writes over its own file again.
+    QCOMPARE(manager.autosaveFileFor(2), file);
+}
+
+// The autosave of a list that has a file of its own writes that file, and
+// it stays the user's; one the program created stays its own.
+void TstEffectLists::autosaveOfANamedListLeavesItTheUsers()
+{
+    AppGlobalVaribles::Instance()->settings()->remove(AutosaveRecord::settingsKey);
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    AutosaveRecord record(AppGlobalVaribles::Instance()->settings());
+    const QString mine = m_dir.filePath("mine.kvx");
+    QCOMPARE(manager.saveEffectListToFile(url(mine), 1), QString("Ok"));
+    QCOMPARE(manager.autosaveEffectListToFile(url(mine), 1), QString("Ok"));
+    QVERIFY(!record.isOwn(mine));
+    const QString created = m_dir.filePath("created.kvx");
+    QFile::remove(created);
+    QCOMPARE(manager.autosaveEffectListToFile(url(created), 1), QString("Ok"));
+    QVERIFY(record.isOwn(created));
+    QCOMPARE(manager.autosaveEffectListToFile(url(created), 1), QString("Ok"));
+    QVERIFY(record.isOwn(created));
+    // A failed autosave leaves the record as it was.
+    QVERIFY(!manager.autosaveEffectListToFile(url(m_dir.filePath("no/folder.kvx")), 1).startsWith("Ok"));
+    QVERIFY(!record.isOwn(m_dir.filePath("no/folder.kvx")));
 }
 
 void TstEffectLists::specialListFiles_data()
@@ -399,6 +576,30 @@ void TstEffectLists::kvxFailures_data()
     QTest::newRow("no effects")
         << QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": {}, "FilterTypes": {}})") << 1
         << "File format error: Effects not found";
+    // Structures that are not the format, however they would read.
+    QTest::newRow("empty object") << QByteArray("{}") << 1 << "File format error: FileVerison not found";
+    QTest::newRow("effects as an array")
+        << QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": {}, "FilterTypes": {},
+                         "Effects": [{"Comp": {"Checked": true}}]})")
+        << 1 << "File format error: Effects is not an object";
+    QTest::newRow("an entry as a bool") << gen1List(R"("Comp": {"Checked": true}, "Step": true)") << 1
+                                        << "File format error: the entry \"Step\" of Effects is not an object";
+    QTest::newRow("an entry as null") << gen1List(R"("Comp": null)") << 1
+                                      << "File format error: the entry \"Comp\" of Effects is not an object";
+    QTest::newRow("an entry as an array") << gen1List(R"("Comp": [true, false])") << 1
+                                          << "File format error: the entry \"Comp\" of Effects is not an object";
+    QTest::newRow("folder effects as an array") << gen1List("", R"(, "EffectsFromFolder": [])") << 1
+                                                << "File format error: EffectsFromFolder is not an object";
+    QTest::newRow("a folder entry as a text") << gen1List("", R"(, "EffectsFromFolder": {"FX.ZDL": "yes"})") << 1
+                                              << "File format error: the entry \"FX.ZDL\" of EffectsFromFolder is not an object";
+    QTest::newRow("device filters as an array")
+        << QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": [], "FilterTypes": {},
+                         "Effects": {}})")
+        << 1 << "File format error: FilterDevices is not an object";
+    QTest::newRow("type filters as a number")
+        << QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": {}, "FilterTypes": 1,
+                         "Effects": {}})")
+        << 1 << "File format error: FilterTypes is not an object";
     QTest::newRow("other generation") << QByteArray(validGen1) << 2
                                       << "The file contains a effect list of 1 generation effects, but the selected "
                                          "device is with 2 generation of effects";
@@ -449,21 +650,137 @@ void TstEffectLists::kvxVersion1()
              QString("Error: file not exist or permision denid"));
 }
 
-void TstEffectLists::kvxLeavesUnnamedEffects()
+// Every effect chosen, then a list that names four is opened: the list is
+// the file's, with nothing left of what it does not name, and it equals the
+// file when saved again.
+void TstEffectLists::kvxListIsTheFilesList()
 {
     EffectManager manager(m_paths);
     manager.changeEffectModel(); // picks the files for the chosen model
     AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1on);
     EffectModel &model = manager.modelSet(1).effectModel;
-    model.setData(model.index(0), true, EffectModel::CheckedRole);
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.setData(model.index(row), true, EffectModel::CheckedRole);
+    model.setData(model.index(4), true, EffectModel::LockedRole);
+    QVERIFY(model.checkedEffectsCount() > 4);
     // "Strange ranks" is unavailable for every model; a list makes it available first.
-    const QByteArray content = R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": {}, "FilterTypes": {},
-        "Effects": {"Strange ranks": {"Checked": true}, "Unknown effect": {"Checked": true}}})";
-    QCOMPARE(manager.readEffectListFromKvxData(content, 1), QString("Ok"));
-    QVERIFY(model.effect(0)->checked());
+    const QByteArray effects = R"("Comp": {"Checked": true}, "TS Drive": {"Checked": true, "Locked": true},
+        "Strange ranks": {"Checked": true}, "G1on only": {"Checked": false, "Locked": true})";
+    QCOMPARE(manager.readEffectListFromKvxData(gen1List(effects), 1), QString("Ok"));
+    QCOMPARE(namesWhere(model, &Effect::checked), QStringList({"Comp", "Strange ranks", "TS Drive"}));
+    QCOMPARE(namesWhere(model, &Effect::locked), QStringList({"G1on only", "TS Drive"}));
     QVERIFY(model.effect(6)->available());
-    QVERIFY(model.effect(6)->checked());
-    QVERIFY(!model.effect(6)->locked());
+    QCOMPARE(model.checkedEffectsCount(), 3);
+    QVERIFY(manager.lastReadEqualsFile(1));
+    QCOMPARE(manager.takeListNotice(1), QString());
+
+    const QString path = m_dir.filePath("again.kvx");
+    QCOMPARE(manager.saveEffectListToFile(url(path), 1), QString("Ok"));
+    const QJsonObject saved = QJsonDocument::fromJson(readAll(path)).object().value("Effects").toObject();
+    QCOMPARE(saved, (QJsonObject{{"Comp", QJsonObject{{"Checked", true}, {"Locked", false}}},
+                                 {"G1on only", QJsonObject{{"Checked", false}, {"Locked", true}}},
+                                 {"Strange ranks", QJsonObject{{"Checked", true}, {"Locked", false}}},
+                                 {"TS Drive", QJsonObject{{"Checked", true}, {"Locked", true}}}}));
+}
+
+void TstEffectLists::kvxSkipsNamesTheCatalogLacks_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("listed"); // the names the notice lists, empty for no notice
+    QTest::addColumn<QStringList>("checked");
+    QTest::newRow("only unknown names")
+        << gen1List(R"("Bogus One": {"Checked": true}, "Not An Effect": {"Checked": true}, "noisegate": {"Checked": true})")
+        << "Bogus One, Not An Effect, noisegate" << QStringList();
+    QByteArray many = R"("Comp": {"Checked": true})";
+    for (int i = 99999; i >= 0; --i)
+        many += QStringLiteral(", \"Name %1\": {\"Checked\": true}").arg(i, 6, 10, QLatin1Char('0')).toLatin1();
+    QTest::newRow("100,000 unknown names and one known")
+        << gen1List(many)
+        << QString::fromUtf8("Name 000000, Name 000001, Name 000002, Name 000003, Name 000004, Name 000005, "
+                             "Name 000006, Name 000007, Name 000008, Name 000009, \u2026")
+        << QStringList{"Comp"};
+    QTest::newRow("an unknown name that holds nothing")
+        << gen1List(R"("Comp": {"Checked": true}, "Bogus": {"Checked": false, "Locked": false})") << QString()
+        << QStringList{"Comp"};
+    QTest::newRow("an unknown lock") << gen1List(R"("Bogus": {"Locked": true})") << "Bogus" << QStringList();
+    QTest::newRow("a folder effect no folder holds")
+        << gen1List(R"("Comp": {"Checked": true})", R"(, "EffectsFromFolder": {"GONE.ZDL": {"Checked": true}})")
+        << "GONE.ZDL" << QStringList{"Comp"};
+    QTest::newRow("a very long unknown name")
+        << gen1List("\"" + QByteArray(200, 'A') + "\": {\"Checked\": true}")
+        << QString(39, QLatin1Char('A')) + QChar(0x2026) << QStringList();
+}
+
+// A list of a newer catalog opens with what this one knows, and the user is
+// told which names were skipped.
+void TstEffectLists::kvxSkipsNamesTheCatalogLacks()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, listed);
+    QFETCH(QStringList, checked);
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    EffectModel &model = manager.modelSet(1).effectModel;
+    model.setData(model.index(0), true, EffectModel::CheckedRole);
+    const QString path = m_dir.filePath("newer.kvx");
+    catalogfixture::write(path, content);
+    QSignalSpy loaded(&manager, &EffectManager::filterLoadFromFile);
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("Ok"));
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(namesWhere(model, &Effect::checked), checked);
+    const QString notice = listed.isEmpty()
+        ? QString()
+        : "The file names effects that are not in the catalog: " + listed
+            + "\nThey have been skipped; the rest of the list has been opened.";
+    QCOMPARE(manager.takeListNotice(1), notice);
+    // Told once; the other generation has nothing to tell.
+    QCOMPARE(manager.takeListNotice(1), QString());
+    QCOMPARE(manager.takeListNotice(2), QString());
+    // A read that fails leaves nothing to tell either.
+    catalogfixture::write(path, content);
+    QCOMPARE(manager.readEffectListFromFile(url(path), 2).left(26), QString("The file contains a effect"));
+    QCOMPARE(manager.takeListNotice(2), QString());
+}
+
+void TstEffectLists::listEqualsTheFileOnlyWhenItDoes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("checked"); // "160 Comp" before the read
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<bool>("equals");
+    const QByteArray comp = gen1List(R"("Comp": {"Checked": true})");
+    QTest::newRow(".kvx") << "list.kvx" << comp << true << true << true;
+    QTest::newRow(".kvx, an effect the model keeps checked") << "list.kvx" << comp << true << false << false;
+    QTest::newRow(".kvx naming that effect") << "list.kvx" << gen1List(R"("160 Comp": {"Checked": true})") << true
+                                             << false << true;
+    const QByteArray lstComp("[effects]\n2=true\n");
+    QTest::newRow(".lst") << "list.lst" << lstComp << true << true << true;
+    QTest::newRow(".lst, an effect the model keeps checked") << "list.lst" << lstComp << true << false << false;
+    QTest::newRow(".lst checking one the model will not") << "list.lst" << QByteArray("[effects]\n1=true\n") << false
+                                                          << false << false;
+}
+
+// A list shows as unedited after Open only when it is the file's list: the
+// model takes no choice of an effect that is not available for the chosen
+// model, and a save would write what it kept.
+void TstEffectLists::listEqualsTheFileOnlyWhenItDoes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, checked);
+    QFETCH(bool, available);
+    QFETCH(bool, equals);
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    EffectModel &model = manager.modelSet(1).effectModel;
+    QVERIFY(model.effect(0)->available());
+    model.setData(model.index(0), checked, EffectModel::CheckedRole);
+    model.setData(model.index(0), available, EffectModel::AvailableRole);
+    const QString path = m_dir.filePath(name);
+    catalogfixture::write(path, content);
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("Ok"));
+    QCOMPARE(manager.lastReadEqualsFile(1), equals);
 }
 
 void TstEffectLists::folderEffectsByFileName()
@@ -522,7 +839,8 @@ void TstEffectLists::lstReading()
     QVERIFY(!model.effect(0)->locked());
     QVERIFY(model.effect(1)->checked()); // "Comp", key 2
     QVERIFY(!model.effect(2)->checked());
-    QVERIFY(model.effect(3)->checked()); // not in the table: kept
+    QVERIFY(!model.effect(3)->checked()); // not in the table: the file does not check it
+    QVERIFY(manager.lastReadEqualsFile(1));
 }
 
 void TstEffectLists::lstGoodFiles_data()

@@ -63,6 +63,7 @@ private slots:
     void clearEffectList();
     void checkedOrLockedRoles();
     void compiledInCatalogs();
+    void catalogEndsWithTheManager();
 
 private:
     QTemporaryDir m_dir;
@@ -496,4 +497,32 @@ void TstEffectManager::compiledInCatalogs()
 }
 
 QTEST_GUILESS_MAIN(TstEffectManager)
+// Every record the catalog was read into (effects, their files, dependency
+// and common files, filter switches, type group proxies) goes with the
+// manager, so a manager made and dropped leaves nothing behind.
+void TstEffectManager::catalogEndsWithTheManager()
+{
+    auto manager = std::make_unique<EffectManager>(m_paths);
+    QVector<QPointer<QObject>> records;
+    for (uchar generation : {uchar(1), uchar(2)}) {
+        EffectManager::ModelSet &set = manager->modelSet(generation);
+        QVERIFY(set.effectModel.rowCount() > 0);
+        const Effect *effect = set.effectModel.effect(0);
+        records << set.effectModel.effect(0) << effect->effectFiles().value(0);
+        for (BaseFile *file : set.effectModel.commonFiles())
+            records << file;
+        for (EffectDependencieFile *file : set.effectModel.effectDependencies())
+            records << file;
+        for (QSortFilterProxyModel *group : set.typeGroupProxies)
+            records << group;
+        for (Filter *filter : set.deviceFilters.filters() + set.typeFilters.filters())
+            records << filter;
+    }
+    QVERIFY(!records.contains(nullptr));
+    QVERIFY(records.size() > 6);
+    manager.reset();
+    for (const QPointer<QObject> &record : records)
+        QVERIFY(record.isNull());
+}
+
 #include "tst_effectmanager.moc"

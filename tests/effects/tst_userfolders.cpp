@@ -80,6 +80,8 @@ private slots:
     void linkedFolders();
     void typedReadSettings_data();
     void typedReadSettings();
+    void namesThePedalCannotTake_data();
+    void namesThePedalCannotTake();
 };
 
 void TestUserFolders::initTestCase()
@@ -555,6 +557,69 @@ void TestUserFolders::typedReadSettings()
     QCOMPARE(manager.modelSet(1).effectModel.rowCount(), read ? 1 : 0);
     QCOMPARE(manager.modelSet(2).effectModel.rowCount(), read ? 1 : 0);
     QCOMPARE(AppGlobalVaribles::Instance()->settingBool("main/readEffectsZd2FromFolder"), read);
+}
+
+void TestUserFolders::namesThePedalCannotTake_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("sideJson"); // a ZDL file's side JSON, when not empty
+    QTest::addColumn<QString>("inDeviceName");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("Überkomp") << "Überkomp.ZD2" << QByteArray() << "ÜBERKOMP.ZD2" << false;
+    QTest::newRow("Эхо") << "Эхо.ZD2" << QByteArray() << "ЭХО.ZD2" << false;
+    QTest::newRow("wildcards") << "a b*?.zd2" << QByteArray() << "A B*?.ZD2" << false;
+    QTest::newRow("a star") << "Star*.zd2" << QByteArray() << "STAR*.ZD2" << false;
+    QTest::newRow("a question mark") << "Why?.zd2" << QByteArray() << "WHY?.ZD2" << false;
+    QTest::newRow("a tab") << "T\tFx.zd2" << QByteArray() << "T\tFX.ZD2" << false;
+    QTest::newRow("a wide letter") << "日本.zd2" << QByteArray() << "日本.ZD2" << false;
+    QTest::newRow("renamed by its side file") << "Plain.ZDL" << QByteArray(R"({"inDeviceFileName":"ÉCHO.ZDL"})")
+                                              << "ÉCHO.ZDL" << false;
+    QTest::newRow("plain ASCII with signs") << "a b-1_(x).zd2" << QByteArray() << "A B-1_(X.ZD2" << true;
+    QTest::newRow("plain ASCII from its side file") << "Plain.ZDL" << QByteArray(R"({"inDeviceFileName":"ECHO.ZDL"})")
+                                                    << "ECHO.ZDL" << true;
+}
+
+// An effect of the user's folder whose name the pedal cannot take is skipped
+// as the other refused files are, and the rest are read.
+void TestUserFolders::namesThePedalCannotTake()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, sideJson);
+    QFETCH(QString, inDeviceName);
+    QFETCH(bool, added);
+    const bool zdlFile = fileName.endsWith(".ZDL");
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.path() + '/' + fileName, zdlFile ? zdl(1, 801) : zd2("NAMED", "FILTER", 2, 801)));
+    if (!sideJson.isEmpty())
+        QVERIFY(writeFile(dir.path() + "/Plain.json", sideJson));
+    const QString kept = zdlFile ? "KEPT.ZDL" : "KEPT.ZD2";
+    QVERIFY(writeFile(dir.path() + '/' + kept, zdlFile ? zdl(2, 802) : zd2("KEPT", "FILTER", 2, 802)));
+    useFolder(zdlFile ? "main/effectsZdlFolderPath" : "main/effectsZd2FolderPath", urlOf(dir.path()));
+
+    EffectModel model;
+    model.setAllEffectsCount(0);
+    QHash<uint, int> indexHash;
+    QHash<QString, int> nameHash;
+    LogTail log;
+    QVERIFY(EffectFolderReader::readFolder(zdlFile ? EffectFolderReader::FirstGeneration
+                                                   : EffectFolderReader::SecondGeneration,
+                                           model, indexHash, nameHash, zd2Types, 2600));
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names << model.currentEffectFile(row)->inDeviceFileName();
+    names.sort();
+    QStringList expected{kept};
+    if (added)
+        expected.prepend(inDeviceName);
+    QCOMPARE(names, expected);
+    QCOMPARE(model.allEffectsCount(), names.size());
+    QCOMPARE(indexHash.contains(801), added);
+    QCOMPARE(nameHash.contains(inDeviceName), added);
+    const QStringList lines = log.lines();
+    QCOMPARE(lines.count("Effect NOT added"), added ? 0 : 1);
+    QCOMPARE(lines.contains("Error: the pedal cannot take the file name " + inDeviceName
+                            + " (plain ASCII letters, digits and signs only, without * and ?)"),
+             !added);
 }
 
 QTEST_GUILESS_MAIN(TestUserFolders)

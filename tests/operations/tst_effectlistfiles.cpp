@@ -213,7 +213,9 @@ private slots:
         expected += grouped;
         const QVector<Entry> read = PedalListFile::records(file);
         QCOMPARE(describe(read), describe(expected));
-        QCOMPARE(PedalListFile::problem(file), QString());
+        QCOMPARE(PedalListFile::problem(file, withGroup0), QString());
+        // Group 0 is there exactly where the model has one.
+        QVERIFY(!PedalListFile::problem(file, !withGroup0).isEmpty());
 
         QByteArray again;
         QCOMPARE(PedalListFile::buildFlstSeqZt2(withGroup0 ? read.mid(1) : read, again, withGroup0), QString("ok"));
@@ -268,6 +270,32 @@ private slots:
             << one << 5 << zt2Marker(false, 4) << "unit 5 closes a group that was not opened";
         QTest::newRow("closed twice") << one << 6 << zt2Marker(false, 3) << "unit 6 closes a group that was not opened";
         QTest::newRow("never closed") << full << 326 << record << "its last group is not closed";
+
+        // What the writer never writes.
+        const auto changed = [&record](int offset, const QByteArray &bytes) {
+            return QByteArray(record).replace(offset, bytes.size(), bytes);
+        };
+        QByteArray two;
+        PedalListFile::buildFlstSeqZt2({entry("A.ZD2", 3), entry("B.ZD2", 5)}, two);
+        QTest::newRow("no bypass record") << one << 1 << QByteArray(26, '\0') << "it does not begin with the bypass group";
+        QTest::newRow("group 0 of another type")
+            << one << 0 << zt2Marker(true, 1) << "it does not begin with the bypass group";
+        QTest::newRow("a marker with a byte of its own")
+            << one << 3 << zt2Marker(true, 3).replace(10, 1, "x") << "unit 3 is a marker with bytes of its own";
+        QTest::newRow("an empty group") << one << 4 << zt2Marker(false, 3) << "unit 4 closes an empty group";
+        QTest::newRow("a type listed twice")
+            << two << 6 << zt2Marker(true, 3) << "unit 6 opens a group out of type order";
+        QTest::newRow("a unit after the end") << one << 7 << record << "unit 7 follows the end of the list";
+        const QString badName = "unit 4 has a name that is not a file name of the pedal";
+        QTest::newRow("a name without its zero") << one << 4 << changed(0, QByteArray(13, 'A')) << badName;
+        QTest::newRow("a control byte in the name") << one << 4 << changed(1, "\x01") << badName;
+        QTest::newRow("a byte after the name") << one << 4 << changed(7, "x") << badName;
+        const QString badVersion = "unit 4 has a version that is not one the list holds";
+        QTest::newRow("a five-character version") << one << 4 << changed(13, "1.401") << badVersion;
+        QTest::newRow("a byte after the version") << one << 4 << changed(13, QByteArray("1.4\0x", 5)) << badVersion;
+        QTest::newRow("enabled flag 2") << one << 4 << changed(18, "\x02") << "unit 4 has an enabled flag of 2";
+        QTest::newRow("a byte after the effect index")
+            << one << 4 << changed(25, "\x01") << "unit 4 has bytes after its effect index";
     }
 
     void zt2Problems()
@@ -286,6 +314,9 @@ private slots:
         const QByteArray file = oneEffectList();
         QCOMPARE(PedalListFile::problem(file.left(8501)),
                  QString("it has 8501 bytes, fewer than the 8502 of a whole list"));
+        QCOMPARE(PedalListFile::problem(file + '\0'), QString("it has 8503 bytes, more than the 8502 of a whole list"));
+        QCOMPARE(PedalListFile::problem(QByteArray(8502, '\0')), QString("it does not begin with the bypass group"));
+        QCOMPARE(PedalListFile::problem(file, false), QString("its first 3 units are not empty"));
         // A cut list still gives the records of its whole units.
         QCOMPARE(PedalListFile::records(file.left(26 * 5 - 1)).size(), 1);
         QCOMPARE(PedalListFile::records(file.left(26 * 5)).size(), 2);

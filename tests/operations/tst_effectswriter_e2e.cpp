@@ -20,6 +20,7 @@
 #include "flstrecords.h"
 #include "logger.h"
 #include "midi.h"
+#include "pedaljobtexts.h"
 #include "startupresources.h"
 #include "threadaccesslog.h"
 #include "threadmanager.h"
@@ -41,16 +42,14 @@ using Number = DeviceManager::DeviceNumber;
 
 namespace {
 
-const QString ok = QStringLiteral("ok");
+using PedalJobTexts::ok;
 const QString listName = QStringLiteral("FLST_SEQ.ZT2");
-const QString timeout = QStringLiteral("The response time from the device has expired");
+using PedalJobTexts::timeout;
 
 // A write that failed once it had begun to change the pedal says so first.
 QString cut(const QString &cause)
 {
-    return QStringLiteral("The write was cut short: the pedal's effect list may name effects that it does not hold. "
-                          "The next write puts it right.\n")
-        + cause;
+    return PedalJobTexts::writeCut + cause;
 }
 
 using ListRecord = FlstRecords::Record;
@@ -172,6 +171,7 @@ private slots:
     void firmwareUpdateModeImage();
     void firmwareUpdateModeRefusals_data();
     void firmwareUpdateModeRefusals();
+    void imageWriteIsRecordedAsTheReadWouldFindIt();
 
 private:
     void plug(Number number, Mode mode);
@@ -710,11 +710,8 @@ void TestEffectsWriterE2E::normalModeFaults()
     // the PC-mode command wait out four replies (7.2 s) without a report.
     m_manager->setWatchdogIntervalForTest(12000);
 
-    QElapsedTimer timer;
-    timer.start();
+    // Ended by the failing step: the watchdog's end would give its own result.
     QCOMPARE(write(), result);
-    // Ended by the failing step, not by the watchdog.
-    QVERIFY2(timer.elapsed() < 25000, qPrintable(QString::number(timer.elapsed())));
     const bool plugged = m_bus->isPlugged(m_handle);
     if (plugged)
         QVERIFY(!m_pedal->pcMode());
@@ -729,6 +726,14 @@ void TestEffectsWriterE2E::normalModeFaults()
     if (!partialLeft)
         QCOMPARE(m_pedal->hasFile(addedName), action(added) == EffectManager::NoneAction);
     QVERIFY(!m_pedal->transferOpen() || !plugged);
+    // Cut after the list was rewritten, before the old file went: the list
+    // leaves out an effect that the pedal holds, the other way round from a
+    // cut upload, and the message says both.
+    if (fault == int(Fault::NoReply) && on == int(Kind::DeleteFile) && nth == 2) {
+        QVERIFY(m_pedal->hasFile(goneName));
+        for (const ListRecord &record : enabledRecords(m_pedal->file(listName)))
+            QVERIFY(record.name != goneName);
+    }
 
     // The pedal put right, the same choice is written in full.
     m_pedal->clearFaults();
@@ -988,6 +993,76 @@ void TestEffectsWriterE2E::firmwareUpdateModeRefusals()
         QCOMPARE(m_pedal->imageErrors(), QStringList());
         QCOMPARE(m_pedal->fileNames(), (QStringList{listName, fileOf(rows.at(0))->inDeviceFileName()}));
     }
+}
+
+// A G1 Four imported in normal mode, with an update offered, restarts in
+// firmware-update mode and is written as a whole image: one effect kept, one
+// taken out, one added. The model then says what the image left (the effects
+// at the versions written, the others gone, nothing pending, the pages of the
+// effects counted), just as an import after the restart in normal mode finds
+// it, so that declining that import leaves a true view and nothing to write.
+void TestEffectsWriterE2E::imageWriteIsRecordedAsTheReadWouldFindIt()
+{
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    const QList<int> rows = smallRows(2, 5000);
+    QCOMPARE(rows.size(), 2);
+    const int kept = rows.at(0), removed = rows.at(1);
+    // Of another size than the one taken out, so that the pages show which is counted.
+    int added = -1;
+    for (int row : smallRows(40, 12000, rows))
+        if (added < 0 && fileOf(row)->pageSize() != fileOf(removed)->pageSize())
+            added = row;
+    QVERIFY(added >= 0);
+    startNormalModeWith({kept, removed});
+    // As an import finds an older version: an update offered.
+    setRole(kept, QStringLiteral("0.01"), EffectModel::VersionInDeviceRole);
+    setRole(kept, true, EffectModel::VersionUpdateAvailableRole);
+    setRole(kept, int(EffectManager::UpdateAction), EffectModel::ActionRole);
+
+    m_pedal->restart(Mode::FirmwareUpdate);
+    globals->setIsNormalMode(false);
+    setRole(removed, false, EffectModel::CheckedRole);
+    setRole(added, true, EffectModel::CheckedRole);
+    DeviceManager::Instance()->setCurrentFsPageSizeOnline(752);
+    QCOMPARE(write(), ok);
+
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        const bool held = row == kept || row == added;
+        const QString what = QString::number(row);
+        QVERIFY2(action(row) == int(EffectManager::NoneAction), qPrintable(what));
+        QVERIFY2(!role(row, EffectModel::VersionUpdateAvailableRole).toBool(), qPrintable(what));
+        QCOMPARE(role(row, EffectModel::VersionInDeviceRole).toString(), held ? fileOf(row)->version() : QString());
+        QCOMPARE(role(row, EffectModel::PageSizeInDeviceRole).toUInt(), held ? fileOf(row)->pageSize() : 0u);
+        QCOMPARE(role(row, EffectModel::ByteSizeInDeviceRole).toUInt(), held ? fileOf(row)->byteSize() : 0u);
+        QCOMPARE(role(row, EffectModel::FileNameInDeviceRole).toString(),
+                 held ? fileOf(row)->inDeviceFileName() : QString());
+    }
+    QVERIFY(!model()->pedalListFileNeedsRewrite());
+    QCOMPARE(DeviceManager::Instance()->currentFsPageSizeOnline(), DeviceManager::Instance()->currentFsPageSize());
+
+    // Back in normal mode: nothing to write, the pages of the two effects counted.
+    m_pedal->restart(Mode::Normal);
+    globals->setIsNormalMode(true);
+    verifyInstalled({kept, added});
+    QCOMPARE(model()->checkedEffectsPageSizeOnline(), int(fileOf(kept)->pageSize() + fileOf(added)->pageSize()));
+
+    // What an import after the restart reads is what the write recorded.
+    auto roles = []() {
+        QStringList state;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            state << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                         .arg(row)
+                         .arg(role(row, EffectModel::CheckedRole).toBool())
+                         .arg(action(row))
+                         .arg(role(row, EffectModel::VersionInDeviceRole).toString())
+                         .arg(role(row, EffectModel::PageSizeInDeviceRole).toUInt())
+                         .arg(role(row, EffectModel::FileNameInDeviceRole).toString());
+        return state;
+    };
+    const QStringList recorded = roles();
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
+    QCOMPARE(roles(), recorded);
 }
 
 QTEST_GUILESS_MAIN(TestEffectsWriterE2E)

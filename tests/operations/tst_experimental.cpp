@@ -368,11 +368,9 @@ void TestExperimental::lateAnswerIsNotTakenByNextCall()
     // The pedal answers the first request after 1.5 s: the call gives up at 1 s,
     // and the worker's answer for A comes while the second call waits.
     m_pedal->injectFault(Fault::Delay, slowMessage, 1, 1500);
-    QElapsedTimer clock;
-    clock.start();
     const QVariant first = call(op, "A.ZD2");
+    // Had the call waited for the late answer, it would hold that answer.
     QVERIFY2(sameResult(first, unanswered(op, timeout)), qPrintable(resultOf(first)));
-    QVERIFY(clock.elapsed() < 1400);
 
     const QVariant second = call(op, secondName);
     QCOMPARE(resultOf(second), secondResult);
@@ -395,7 +393,9 @@ void TestExperimental::slowOpeningTimesOutAndConnectionStays()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(call(Open).toString(), timeout);
-    QVERIFY(clock.elapsed() >= 1900 && clock.elapsed() < 2800);
+    // The whole reply wait was spent on the silent device (a busy machine
+    // only makes it longer).
+    QVERIFY(clock.elapsed() >= 1900);
     // The worker finishes the opening first, then answers this call.
     const QVariantMap size = call(Size).toMap();
     QCOMPARE(size["result"].toString(), ok);

@@ -7,6 +7,7 @@
 #include "devicemanager.h"
 #include "guithread.h"
 #include "jobrelease.h"
+#include "pedalclock.h"
 #include "threadmanager.h"
 #include "virtualmidibus.h"
 
@@ -32,6 +33,16 @@ class ScriptedWorker : public QObject
 public:
     QObject *guiObject = nullptr;
     int *handedOver = nullptr; // touched on the GUI thread only
+    // Answers of the pedal during the silence: one every answerEveryMs for its first answeringMs.
+    int answerEveryMs = 0;
+    int answeringMs = 0;
+    std::atomic<qint64> lastAnswer{-1};
+
+    qint64 msSinceAnswer() const
+    {
+        const qint64 last = lastAnswer;
+        return last < 0 ? -1 : PedalClock::steadyNow() - last;
+    }
 
 signals:
     void progress(QString message, float completionPercent);
@@ -40,7 +51,12 @@ signals:
 public slots:
     void work(int silentMs, int reports, int reportEveryMs, bool handOver)
     {
-        QThread::msleep(ulong(silentMs));
+        int answered = 0;
+        for (; answerEveryMs > 0 && answered + answerEveryMs <= qMin(answeringMs, silentMs); answered += answerEveryMs) {
+            QThread::msleep(ulong(answerEveryMs));
+            lastAnswer = PedalClock::steadyNow();
+        }
+        QThread::msleep(ulong(silentMs - answered));
         for (int i = 0; i < reports; ++i) {
             if (i > 0)
                 QThread::msleep(ulong(reportEveryMs));
@@ -82,11 +98,15 @@ signals:
 namespace {
 
 // A scripted worker for a new job thread, wired to the job and the relay.
-ScriptedWorker *wireScriptedWorker(BlockingJob<QString> &job, Relay &relay, QObject *gui, int *handed, QThread *thread)
+ScriptedWorker *wireScriptedWorker(BlockingJob<QString> &job, Relay &relay, QObject *gui, int *handed, QThread *thread,
+                                   int answerEveryMs = 0, int answeringMs = 0)
 {
     ScriptedWorker *worker = new ScriptedWorker;
     worker->guiObject = gui;
     worker->handedOver = handed;
+    worker->answerEveryMs = answerEveryMs;
+    worker->answeringMs = answeringMs;
+    job.countAsLife([worker]() { return worker->msSinceAnswer(); });
     QObject::connect(&relay, &Relay::request, worker, &ScriptedWorker::work);
     job.forward(worker, &ScriptedWorker::progress, &relay, &Relay::forwarded);
     job.endOn(worker, &ScriptedWorker::ended);
@@ -141,13 +161,18 @@ void TestJobRunner::blockingJob_data()
     QTest::addColumn<bool>("handOver");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("forwarded"); // reports that reached the GUI side
+    QTest::addColumn<int>("answerEveryMs"); // 0: the pedal answers nothing while the worker is silent
+    QTest::addColumn<int>("answeringMs");
 
-    QTest::newRow("worker's result") << 2000 << 0 << 3 << 10 << false << "done" << 3;
-    QTest::newRow("silent worker") << 250 << 700 << 0 << 0 << false << timeoutText << 0;
-    QTest::newRow("reports keep it alive") << 300 << 0 << 10 << 100 << false << "done" << 10;
-    QTest::newRow("silence between reports") << 300 << 0 << 2 << 700 << false << timeoutText << 1;
-    QTest::newRow("hand-over while waiting") << 2000 << 0 << 1 << 0 << true << "done" << 1;
-    QTest::newRow("hand-over after time-out") << 200 << 600 << 0 << 0 << true << timeoutText << 0;
+    QTest::newRow("worker's result") << 2000 << 0 << 3 << 10 << false << "done" << 3 << 0 << 0;
+    QTest::newRow("silent worker") << 250 << 700 << 0 << 0 << false << timeoutText << 0 << 0 << 0;
+    QTest::newRow("reports keep it alive") << 300 << 0 << 10 << 100 << false << "done" << 10 << 0 << 0;
+    QTest::newRow("silence between reports") << 300 << 0 << 2 << 700 << false << timeoutText << 1 << 0 << 0;
+    QTest::newRow("hand-over while waiting") << 2000 << 0 << 1 << 0 << true << "done" << 1 << 0 << 0;
+    QTest::newRow("hand-over after time-out") << 200 << 600 << 0 << 0 << true << timeoutText << 0 << 0 << 0;
+    // No report for 1 s, but the pedal answers every 100 ms.
+    QTest::newRow("answers keep it alive") << 300 << 1000 << 0 << 0 << false << "done" << 0 << 100 << 1000;
+    QTest::newRow("silence after the answers") << 300 << 1200 << 0 << 0 << false << timeoutText << 0 << 100 << 300;
 }
 
 void TestJobRunner::blockingJob()
@@ -159,6 +184,8 @@ void TestJobRunner::blockingJob()
     QFETCH(bool, handOver);
     QFETCH(QString, result);
     QFETCH(int, forwarded);
+    QFETCH(int, answerEveryMs);
+    QFETCH(int, answeringMs);
 
     QObject gui;
     Relay relay;
@@ -171,7 +198,7 @@ void TestJobRunner::blockingJob()
     QThread *thread = new QThread;
     int handed = 0;
     BlockingJob<QString> job(QStringLiteral("ok"));
-    ScriptedWorker *worker = wireScriptedWorker(job, relay, &gui, &handed, thread);
+    ScriptedWorker *worker = wireScriptedWorker(job, relay, &gui, &handed, thread, answerEveryMs, answeringMs);
     QPointer<ScriptedWorker> watch(worker);
 
     QElapsedTimer timer;
@@ -234,7 +261,7 @@ namespace {
 // later one returns at once, until the application's own loop has run.
 void endQuitRequest()
 {
-    QTimer::singleShot(0, qApp, []() { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, QCoreApplication::instance(), []() { QCoreApplication::exit(0); });
     QCoreApplication::exec();
 }
 
@@ -280,7 +307,7 @@ void TestJobRunner::quitDuringAJob()
     QCOMPARE(got, result);
     QCOMPARE(seenOnGui, reports);
     if (!quitAtFirstReport)
-        QTimer::singleShot(0, qApp, []() { QCoreApplication::exit(0); });
+        QTimer::singleShot(0, QCoreApplication::instance(), []() { QCoreApplication::exit(0); });
     JobRelease::releasePair(thread, worker);
     QVERIFY(watch.isNull());
     QCOMPARE(handed, 1);
@@ -388,11 +415,16 @@ void TestJobRunner::releaseOfNeverStartedThread()
     QThread *thread = new QThread;
     QObject *worker = new QObject;
     worker->moveToThread(thread);
-    QElapsedTimer timer;
-    timer.start();
+    const QPointer<QThread> threadLeft = thread;
+    const QPointer<QObject> workerLeft = worker;
+    // A wait for a thread that never ran would never end: the test's time limit catches it.
     JobRelease::releasePair(thread, worker);
-    QVERIFY(timer.elapsed() < 1000);
     QVERIFY(thread == nullptr && worker == nullptr);
+    // Both are gone once the GUI thread serves its deletions (the worker's
+    // would never be served by a thread that does not run).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(threadLeft.isNull());
+    QVERIFY(workerLeft.isNull());
 }
 
 void TestJobRunner::secondJobRefusedWhileOneRuns()

@@ -6,13 +6,16 @@
 #include "appglobalvaribles.h"
 #include "device.h"
 #include "devicemanager.h"
+#include "devicesearch.h"
 #include "effectfile.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
-#include "devicesearch.h"
 #include "emulatedpedal.h"
 #include "logger.h"
+#include "midi.h"
+#include "patchbackuptestutil.h"
 #include "pedalcodec.h"
+#include "pedaljobtexts.h"
 #include "pedalpatchbackup.h"
 #include "pedalstatestore.h"
 #include "testbytes.h"
@@ -22,6 +25,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,13 +38,10 @@ using Number = DeviceManager::DeviceNumber;
 
 namespace {
 
-const QString ok = QStringLiteral("ok");
+using PedalJobTexts::ok;
 // A read that fails in its course tells what was cut first.
-const QString readCut = QStringLiteral("The import was cut short: the effect list may show only part of what the "
-                                       "pedal holds. Import again once the pedal answers.\n");
-const QString interruptedReadText = readCut
-    + QStringLiteral("The response time from the device has expired\nThe pedal could not be put back as it was: its "
-                     "own patch and program will be restored when it is connected again.");
+using PedalJobTexts::readCut;
+const QString interruptedReadText = readCut + PedalJobTexts::timeout + '\n' + PedalJobTexts::restoreLater;
 // Set in the environment of a child run of this program: the folder of the
 // emulated pedal's state, for a read interrupted in one run of the program.
 const char *const childStateVariable = "PV_INTERRUPTED_READ_STATE";
@@ -98,6 +99,9 @@ private slots:
     void firstGenerationRead();
     void firstGenerationReadInterrupted_data();
     void firstGenerationReadInterrupted();
+    void firstGenerationRestoreRecords_data();
+    void firstGenerationRestoreRecords();
+    void secondGenerationDamagedListNotice();
     void firmwarePartOfWrongSize_data();
     void firmwarePartOfWrongSize();
 
@@ -109,6 +113,9 @@ private:
         return m_pedal;
     }
     QString imageFile(const QString &name, qint64 size, int seed = 3);
+    // One scan of a pedal search of its own, on its own thread, as the program
+    // runs it; true when it reported the pedal connected.
+    bool connectThroughSearch();
     QString run(Job job, const QString &url = QString(), uint offset = 0, Number target = DeviceManager::G1_Four);
 
     ThreadManager *m_manager = nullptr;
@@ -375,11 +382,8 @@ void TestPedalJobs::faultsEndTheJob()
     else
         m_pedal->injectFault(Fault(fault), Kind(on), nth, param);
 
-    QElapsedTimer timer;
-    timer.start();
     const QString got = m_manager->writeFs(url);
-    // Ended by the failing step, long before the watchdog.
-    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    // Ended by the failing step, not by the watchdog.
     QVERIFY(got != QStringLiteral("Timeout expired"));
     if (result.isEmpty())
         QVERIFY(got != ok);
@@ -549,22 +553,13 @@ void TestPedalJobs::firstGenerationReadInterrupted()
     QVERIFY(m_pedal->patch(49) != own);
     QVERIFY2(backup.exists(), qPrintable(backup.filePath()));
     PedalPatchBackup::State kept;
-    QVERIFY(backup.load(DeviceManager::Instance()->currentDevice()->id(), kept));
+    const Device *device = DeviceManager::Instance()->currentDevice();
+    QVERIFY(backup.load({device->id(), Midi::patchMessageSize(*device), int(device->numberPatches())}, kept));
     QCOMPARE(kept.program, 12);
     QCOMPARE(PedalCodec::unpack(kept.patch, 5, kept.patch.size() - 2), own);
 
     if (restoredBy == "search") {
-        // A search of its own, on its own thread, as the program runs it.
-        DeviceSearch search;
-        QThread thread;
-        search.moveToThread(&thread);
-        thread.start();
-        QSignalSpy connected(&search, &DeviceSearch::deviceConnected);
-        QMetaObject::invokeMethod(&search, "searchDevice", Qt::QueuedConnection);
-        QVERIFY(connected.wait(20000));
-        thread.quit();
-        thread.wait();
-        QCOMPARE(connected.first().first().value<DeviceManager::DeviceNumber>(), DeviceManager::MS_50G);
+        QVERIFY(connectThroughSearch());
     } else {
         QCOMPARE(m_manager->readInstalledEffects(), ok);
     }
@@ -572,6 +567,153 @@ void TestPedalJobs::firstGenerationReadInterrupted()
     QCOMPARE(m_pedal->patch(49), own);
     QVERIFY(!m_pedal->parameterEdit());
     QVERIFY(!backup.exists());
+}
+
+bool TestPedalJobs::connectThroughSearch()
+{
+    DeviceSearch search;
+    QThread thread;
+    search.moveToThread(&thread);
+    thread.start();
+    const auto stop = qScopeGuard([&thread]() {
+        thread.quit();
+        thread.wait();
+    });
+    QSignalSpy connected(&search, &DeviceSearch::deviceConnected);
+    QMetaObject::invokeMethod(&search, "searchDevice", Qt::QueuedConnection);
+    return connected.wait(20000)
+        && connected.first().first().value<DeviceManager::DeviceNumber>() == AppGlobalVaribles::Instance()->currentDeviceIndex();
+}
+
+void TestPedalJobs::firstGenerationRestoreRecords_data()
+{
+    QTest::addColumn<QByteArray>("record"); // the file as it is found; "good" and "program only" are written
+    QTest::addColumn<QString>("restoredBy"); // "search" or "read"
+    QTest::addColumn<bool>("earlierKept");   // a damaged record of an earlier connection waits beside it
+
+    const auto json = [](int program, const QByteArray &patch, const char *model = "MS-50G") {
+        return QByteArray("{\"model\": \"") + model + "\", \"program\": " + QByteArray::number(program)
+            + ", \"patch\": \"" + patch.toHex() + "\"}";
+    };
+    // The MS-50G's patch message: 146 bytes, of which 121 bytes of patch.
+    const unsigned char ms50g = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::MS_50G)->id();
+    const auto frame = [ms50g](int bodySize, unsigned char command = 0x28, int id = -1) {
+        const Midi::Bytes bytes = PatchBackupTest::patchMessage(id < 0 ? ms50g : id, QByteArray(bodySize, '\x05'));
+        QByteArray message(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+        message[4] = char(command);
+        return message;
+    };
+    QCOMPARE(frame(121).size(), 146);
+    QTest::newRow("good, at the connection") << QByteArray("good") << "search" << false;
+    QTest::newRow("good, at the start of a read") << QByteArray("good") << "read" << false;
+    QTest::newRow("program only, at the connection") << QByteArray("program only") << "search" << false;
+    QTest::newRow("well framed, 299 bytes") << json(12, frame(255)) << "search" << false;
+    QTest::newRow("well framed, one byte short") << json(12, frame(121).remove(140, 1)) << "search" << false;
+    QTest::newRow("another command") << json(12, frame(121, 0x29)) << "search" << false;
+    QTest::newRow("another model's id") << json(12, frame(121, 0x28, ms50g + 1)) << "search" << false;
+    QTest::newRow("no end byte") << json(12, frame(121).replace(145, 1, QByteArray(1, '\0'))) << "search" << false;
+    QTest::newRow("a status byte inside") << json(12, frame(121).replace(20, 1, "\x90")) << "search" << false;
+    QTest::newRow("a patch that is no hexadecimal text")
+        << QByteArray("{\"model\": \"MS-50G\", \"program\": 12, \"patch\": \"zz\"}") << "search" << false;
+    QTest::newRow("program 50") << json(50, frame(121)) << "search" << false;
+    QTest::newRow("program -1") << json(-1, frame(121)) << "search" << false;
+    QTest::newRow("another model's record") << json(12, frame(121), "MS-60B") << "search" << false;
+    QTest::newRow("not JSON") << QByteArray("{\"model\": \"MS-50G\", \"prog") << "search" << false;
+    QTest::newRow("empty") << QByteArray() << "search" << false;
+    QTest::newRow("not JSON, at the start of a read") << QByteArray("][") << "read" << false;
+    QTest::newRow("not JSON, an earlier one kept") << QByteArray("][") << "search" << true;
+}
+
+// What an interrupted read kept of a first-generation pedal goes back to it
+// only when it is a patch and program of that model; anything else is never
+// sent, kept aside and told, and a pedal put back is told so too.
+void TestPedalJobs::firstGenerationRestoreRecords()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, restoredBy);
+    QFETCH(bool, earlierKept);
+    plug(DeviceManager::MS_50G, Mode::Normal);
+    const Device *device = DeviceManager::Instance()->currentDevice();
+    // As an interrupted read leaves it: program 50 selected, a test patch in it.
+    const QByteArray own = m_pedal->patch(49);
+    QByteArray test = own;
+    test.replace(test.size() - 10, 10, "Temp KVX  ");
+    m_pedal->setPatch(49, test);
+    m_pedal->setCurrentProgram(49);
+    const PedalPatchBackup backup(QStringLiteral("MS-50G"));
+    const bool good = record == "good" || record == "program only";
+    if (good) {
+        PedalPatchBackup::State state{12, {}};
+        if (record == "good")
+            state.patch = PatchBackupTest::patchMessage(device->id(), own);
+        QVERIFY(backup.save(state));
+    } else {
+        QVERIFY(PatchBackupTest::plantRecord(backup, record));
+    }
+    const QString firstAside = backup.filePath() + ".damaged";
+    if (earlierKept) {
+        QFile earlier(firstAside);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    QSignalSpy reported(DeviceManager::Instance(), &DeviceManager::pedalRestoreReported);
+
+    if (restoredBy == "search")
+        QVERIFY(connectThroughSearch());
+    else
+        QCOMPARE(m_manager->readInstalledEffects(), ok);
+
+    QCOMPARE(reported.count(), 1);
+    QVERIFY(!backup.exists());
+    if (good) {
+        QCOMPARE(reported.first().first().toString(),
+                 QStringLiteral("The MS-50G is put back as it was before the import that was cut short: its own "
+                                "patch and program are restored."));
+        QCOMPARE(m_pedal->patch(49), record == "good" ? own : test);
+        QCOMPARE(m_pedal->currentProgram(), 12);
+        return;
+    }
+    const QString aside = earlierKept ? firstAside + "-2" : firstAside;
+    QCOMPARE(reported.first().first().toString(),
+             QStringLiteral("The MS-50G could not be put back as it was: what was kept of its own patch and program "
+                            "is damaged, so program 50 still holds a test patch. The damaged record is kept as %1.")
+                 .arg(QDir::toNativeSeparators(aside)));
+    QFile kept(aside);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), record);
+    if (earlierKept) {
+        QFile earlier(firstAside);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    }
+    // Nothing of it reached the pedal: the read, if one ran, put back what it found.
+    QCOMPARE(m_pedal->patch(49), test);
+    QCOMPARE(m_pedal->currentProgram(), 49);
+    if (restoredBy == "search") {
+        QCOMPARE(m_pedal->messageCount(Kind::PatchWrite), 0);
+        QCOMPARE(m_pedal->messageCount(Kind::ProgramChange), 0);
+    }
+    QVERIFY(QFile::remove(aside));
+    QVERIFY(!earlierKept || QFile::remove(firstAside));
+}
+
+// The reading job hands the read's notice to the QML: a damaged list is told
+// after an "ok", and the notice goes with the next read.
+void TestPedalJobs::secondGenerationDamagedListNotice()
+{
+    plug(DeviceManager::G1_Four, Mode::Normal);
+    m_pedal->seedFactoryFiles();
+    m_pedal->setFile("FX.ZD2", QByteArray(5000, 'x'));
+    const QByteArray whole = m_pedal->file("FLST_SEQ.ZT2");
+    m_pedal->setFile("FLST_SEQ.ZT2", QByteArray(8502, '\0'));
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
+    QCOMPARE(m_manager->readNotice(), Midi::damagedListText());
+    QVERIFY(m_pedal->hasFile("FX.ZD2"));
+
+    m_pedal->setFile("FLST_SEQ.ZT2", whole);
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
+    QCOMPARE(m_manager->readNotice(), QString());
+    QVERIFY(!m_pedal->hasFile("FX.ZD2"));
 }
 
 void TestPedalJobs::firmwarePartOfWrongSize_data()

@@ -202,8 +202,8 @@ void TestAppSettings::storedKeysKeptBesideMissingOnes()
                 name = "lastSelectedDevice"; // the one property named otherwise
             QCOMPARE(settings->property(name.constData()).toString(), it.value().toString());
         }
-        // Past the settings element's delay before it writes.
-        QTest::qWait(1000);
+        // Until the settings elements have written what they were to write.
+        QTRY_COMPARE(QmlTest::pendingSettingsWrites(settings), 0);
         QSettings store;
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             QCOMPARE(store.value(it.key()).toString(), it.value().toString());
@@ -403,7 +403,8 @@ void TestAppSettings::failedSaveChangesNothing()
     QCOMPARE(globals->effectListFileGen1(), QStringLiteral("file:///kept.kvx"));
     QVERIFY(globals->effectListEditedGen1());
     QObject *dialog = singleton(engine.get(), "AppDialog");
-    QCOMPARE(dialog->property("message").toString(), QStringLiteral("Error: file not open or not created"));
+    QCOMPARE(dialog->property("message").toString(), QStringLiteral("Error: the effect list could not be saved to /no/such/folder/x.kvx: "
+                                                                     "No such file or directory"));
     QCOMPARE(dialog->property("icon").toInt(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include "appglobalvaribles.h"
 #include "https_testserver.h"
+#include "threadmanager.h"
 #include "uitest.h"
 
 #include <rtmidi/RtMidi.h>
@@ -52,6 +53,8 @@ private slots:
     void manualCheckDuringTheStartUpCheckAsksOnce();
     void rowWithoutAnAddressIsHidden_data();
     void rowWithoutAnAddressIsHidden();
+    void noUpdateServerChecksNothing_data();
+    void noUpdateServerChecksNothing();
 
 private:
     void startProgram(bool checkAtStart);
@@ -105,6 +108,9 @@ void UiAbout::startProgram(bool checkAtStart)
 
 void UiAbout::init()
 {
+    // That case makes the state object itself, after its own store.
+    if (QTest::currentTestFunction() == QLatin1String("noUpdateServerChecksNothing"))
+        return;
     // A newer build than the program's, unless a test says otherwise.
     setFeed({});
     m_server->clearRequests();
@@ -168,6 +174,7 @@ void UiAbout::showsTheProgramContactsAndLibraries()
     QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
     QVERIFY(updateButton()->isEnabled());
     QVERIFY(!busy());
+    QVERIFY(!UiTest::item("aboutNoUpdateServer")->isVisible());
     QCOMPARE(text("aboutDescription"),
              QStringLiteral("Program for managing the list of effects in pedals and effects processors for guitars and basses:\n"
                             "Zoom MS-50G, MS-60B, MS-70CDR, G1on, G1Xon, B1on, B1Xon, G1on-AK, G1Xon-K,\n"
@@ -278,7 +285,7 @@ void UiAbout::checkWithoutANewerRelease()
     QVERIFY(!busy());
     QVERIFY(!AppGlobalVaribles::Instance()->appUpdateAvailable());
     QVERIFY(!UiTest::item("sideButtonUpdate")->isVisible());
-    QTest::qWait(300);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!UiTest::singleton("UpdateMessageDialog")->property("visible").toBool());
 
     // Leaving the frame and coming back offers the check again.
@@ -323,7 +330,7 @@ void UiAbout::manualCheckOffersASkippedBuild()
     QVERIFY(UiTest::waitOpened("UpdateMessageDialog"));
     QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Install new version: 2.3.4"));
     answerUpdateQuestion("updateMessageDialogCancel");
-    QTest::qWait(700);
+    QVERIFY(UiTest::waitQuiet());
     QCOMPARE(UiTest::storedValue("main/skipUpdateBuildNumber").toInt(), skipped);
     QVERIFY(!UiTest::singleton("AppDialog")->property("visible").toBool());
     QVERIFY(globals->appUpdateAvailable());
@@ -353,7 +360,7 @@ void UiAbout::updateAnswerAndButtonAskAboutUnsavedLists()
     QVERIFY(text("appDialogMessage").startsWith(QLatin1String("Save effect list before update program?\n")));
     QVERIFY(UiTest::click("appDialogButtonCancel"));
     QVERIFY(UiTest::waitClosed("AppDialog"));
-    QTest::qWait(300);
+    QVERIFY(UiTest::waitQuiet());
     QCOMPARE(feedRequests(), requests);
     QVERIFY(!UiTest::singleton("UpdateProgramWindow")->property("visible").toBool());
     QVERIFY(globals->effectListEditedGen1());
@@ -436,7 +443,7 @@ void UiAbout::manualCheckDuringTheStartUpCheckAsksOnce()
     QVERIFY(UiTest::waitOpened("UpdateMessageDialog"));
     QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Install new version: 2.3.4"));
     answerUpdateQuestion("updateMessageDialogUpdate");
-    QTest::qWait(300);
+    QVERIFY(UiTest::waitQuiet());
     QCOMPARE(UiTest::openedUrls().size(), 1);
     QVERIFY(!UiTest::singleton("UpdateMessageDialog")->property("visible").toBool());
 }
@@ -477,6 +484,73 @@ void UiAbout::rowWithoutAnAddressIsHidden()
     // The hidden rows take no room.
     const qreal rowHeight = UiTest::item("aboutContactLabelMail")->implicitHeight() + 5;
     QTRY_VERIFY(UiTest::item("aboutContacts")->height() <= shown.size() * rowHeight + 0.5);
+}
+
+// Each in a process of its own: an installation that names no update server,
+// or one over plain http, checks nothing, neither at start nor by the
+// button, and says so beside the button and the start-up switch.
+void UiAbout::noUpdateServerChecksNothing_data()
+{
+    QTest::addColumn<bool>("plainSite");
+    QTest::newRow("no-site") << false;
+    QTest::newRow("plain-http-site") << true;
+}
+
+void UiAbout::noUpdateServerChecksNothing()
+{
+    QFETCH(bool, plainSite);
+    HttpsTestServer plain;
+    QVERIFY(plain.listenOn(QHostAddress(QStringLiteral("127.0.0.1"))));
+    UiTest::clearStore();
+    QVariantMap installation{{"main/checkUpdatesOnStartup", true}};
+    if (plainSite)
+        installation.insert("main/webSiteUrl", plain.origin());
+    UiTest::writeStore(installation);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    plain.setRoute(QUrl(globals->urlDistInfo()).path(QUrl::FullyEncoded).toUtf8(),
+                   HttpsTestServer::ok(QJsonDocument(QJsonObject::fromVariantMap(
+                                           {{"url", plain.origin() + "/setup.bin"}, {"versionFull", "2.3.4"},
+                                            {"os", globals->os()}, {"architecture", globals->appArchitecture()},
+                                            {"versionLabel", globals->appVersionLabel()},
+                                            {"versionBuild", globals->appVersionBuild() + 1}}))
+                                           .toJson()));
+    // Before the start: a check at start would be asked for while it loads.
+    QSignalSpy checks(ThreadManager::Instance(), &ThreadManager::startCheckUpdateSignal);
+    UiTest::StartOptions options;
+    options.keepStore = true;
+    QVERIFY(UiTest::start(options));
+    QVERIFY(!globals->hasUpdateServer());
+
+    enterAbout();
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
+    QVERIFY(!updateButton()->isEnabled());
+    QVERIFY(UiTest::item("aboutNoUpdateServer")->isVisible());
+    QCOMPARE(text("aboutNoUpdateServer"),
+             QStringLiteral("No update server is set up for this installation: updates cannot be checked"));
+    QVERIFY(UiTest::click(updateButton()));
+    UiTest::waitForFrame();
+    QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
+    QVERIFY(!busy());
+    QCOMPARE(checks.count(), 0);
+
+    // The start-up switch keeps its setting and says why it does nothing.
+    leaveAbout();
+    QTRY_VERIFY(UiTest::find("settingsCheckUpdatesSwitch") != nullptr);
+    QQuickItem *startSwitch = UiTest::item("settingsCheckUpdatesSwitch");
+    QVERIFY(UiTest::scrollIntoView(startSwitch));
+    QVERIFY(!startSwitch->isEnabled());
+    QVERIFY(startSwitch->property("checked").toBool());
+    QVERIFY(UiTest::item("settingsNoUpdateServer")->isVisible());
+    QCOMPARE(text("settingsNoUpdateServer"), QStringLiteral("No update server is set up for this installation"));
+    QVERIFY(UiTest::click(startSwitch));
+    UiTest::waitForFrame();
+    QVERIFY(startSwitch->property("checked").toBool());
+    QCOMPARE(UiTest::storedValue("main/checkUpdatesOnStartup").toBool(), true);
+
+    QCOMPARE(checks.count(), 0);
+    QVERIFY(plain.requests().isEmpty());
+    QVERIFY(!globals->appUpdateAvailable());
+    QVERIFY(!UiTest::item("sideButtonUpdate")->isVisible());
 }
 
 PV_UI_TEST_MAIN(UiAbout)

@@ -5,6 +5,8 @@
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "emulatedpedal.h"
+#include "pedalconnection.h"
+#include "patchbackuptestutil.h"
 #include "threadmanager.h"
 #include "uitest.h"
 #include "virtualmidibus.h"
@@ -54,6 +56,11 @@ private slots:
     void declinedPedalReturns_data();
     void declinedPedalReturns();
     void secondPedalWaitsForTheQuestion();
+    void twoPedalsShowTheChosenOnesFigures();
+    void updateModeWriteThenRestart();
+    void damagedPedalListIsTold();
+    void pedalRestoreIsTold_data();
+    void pedalRestoreIsTold();
 
 private:
     enum Policy { Autosave = 0, AskSave = 1, Nothing = 2 };
@@ -116,7 +123,7 @@ void UiAutoImport::init()
         QVERIFY(UiTest::chooseModel(DeviceManager::G1_Four));
     QTRY_COMPARE(int(globals()->currentEffectGeneration()), 2);
     // Each case starts without a "No" of an earlier one.
-    UiTest::find("effectsTopToolBar")->setProperty("_declined", QVariantMap());
+    PedalConnection::Instance()->forgetDeclinesForTest();
     UiTest::resetEffectLists();
     for (int generation : {1, 2}) {
         globals()->setProperty(qPrintable(QStringLiteral("effectListFileGen%1").arg(generation)), QString());
@@ -261,6 +268,8 @@ void UiAutoImport::openDuringAConnection(const char *reply)
     UiTest::keyClick(Qt::Key_O, Qt::ControlModifier);
     QVERIFY(UiTest::waitFileDialogOpened("effectsOpenDialog"));
     connectPedal();
+    // Held behind the dialog, so that the list it opens is one the import must ask about.
+    QCOMPARE(PedalConnection::Instance()->importState(), PedalConnection::ImportHeld);
     QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(url("ghosts.kvx"))));
     QVERIFY(UiTest::waitOpened(dialog()));
     QCOMPARE(text("appDialogTitle"), QStringLiteral("Pedal connected"));
@@ -576,9 +585,11 @@ void UiAutoImport::failedAutosaveKeepsTheList()
     waitScans(1);
     QVERIFY(dialogShown());
     QCOMPARE(text("appDialogTitle"), QStringLiteral("Error"));
-    QCOMPARE(text("appDialogMessage"), QStringLiteral("Error: file not open or not created\n"
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("Error: the effect list could not be saved to %1/list.kvx: "
+                                                      "No such file or directory\n"
                                                       "Save effect list before import installed effects?\n"
-                                                      "File name: list.kvx\nEffects generation: 2"));
+                                                      "File name: %1/list.kvx\nEffects generation: 2")
+                                           .arg(folder));
     for (const char *button : {"Save", "DontSave", "Cancel"})
         QVERIFY(UiTest::item(QString("appDialogButton") + button)->isVisible());
     verifyNoImport(reads, usage);
@@ -690,16 +701,16 @@ void UiAutoImport::declinedPedalReturns()
     openDuringAConnection("No");
     const int reads = m_readWindow->count();
     const int usage = m_pedal->messageCount(Kind::FsUsage);
-    QObject *toolBar = UiTest::find("effectsTopToolBar");
-    const QVariant holdMs = toolBar->property("_declineHoldMs");
-    if (holdLapses)
-        toolBar->setProperty("_declineHoldMs", 1000);
-    auto hold = qScopeGuard([toolBar, holdMs] { toolBar->setProperty("_declineHoldMs", holdMs); });
+    // The hold is measured on a clock of the test's own, put forward by hand.
+    qint64 now = 0;
+    PedalConnection::Instance()->setClockForTest([&now]() { return now; });
+    auto clock = qScopeGuard([] { PedalConnection::Instance()->setClockForTest({}); });
     disconnectPedal();
     if (holdLapses)
-        QTest::qWait(1500);
+        now += PedalConnection::declineHoldMs;
     connectPedal();
     if (holdLapses) {
+        QVERIFY(PedalConnection::Instance()->importState() != PedalConnection::NoImport);
         QVERIFY(UiTest::waitOpened(dialog()));
         QCOMPARE(text("appDialogTitle"), QStringLiteral("Pedal connected"));
         answer("No");
@@ -741,21 +752,210 @@ void UiAutoImport::secondPedalWaitsForTheQuestion()
     const int otherRead = reads(other);
     const int read = reads(m_pedal);
 
+    // What each pedal had been asked when the MS-50G became the chosen model.
+    int readAtSwitch = -1;
+    int otherReadAtSwitch = -1;
+    QObject context;
+    connect(globals(), &AppGlobalVaribles::currentDeviceIndexChanged, &context, [&]() {
+        if (globals()->currentDeviceIndex() == DeviceManager::MS_50G && readAtSwitch < 0) {
+            readAtSwitch = reads(m_pedal);
+            otherReadAtSwitch = reads(other);
+        }
+    });
+    QSignalSpy questions(dialog(), SIGNAL(opened()));
     answer("DontSave");
-    // The G1 Four's import, then the MS-50G's, which asks about the list the
-    // first import left.
-    QTRY_VERIFY_WITH_TIMEOUT(reads(m_pedal) > read, 10000);
-    QCOMPARE(reads(other), otherRead);
+    // The G1 Four's import, then the MS-50G's. That one replaces the first
+    // generation's list, which holds nothing to save: it asks nothing, and
+    // the list the first import left stays as it is.
     QTRY_COMPARE_WITH_TIMEOUT(globals()->currentDeviceIndex(), DeviceManager::MS_50G, 10000);
-    QVERIFY(globals()->effectListEditedGen2());
-    QVERIFY(globals()->effectListFileGen2().isEmpty());
-    QCOMPARE(m_readWindow->count(), imports + 1);
-    QVERIFY(UiTest::waitOpened(dialog()));
-    QCOMPARE(text("appDialogMessage"), question);
-    answer("DontSave");
+    QVERIFY(readAtSwitch > read);
+    QCOMPARE(otherReadAtSwitch, otherRead);
     waitImported(imports + 2);
     QVERIFY(reads(other) > otherRead);
     QCOMPARE(int(globals()->currentEffectGeneration()), 1);
+    QCOMPARE(questions.count(), 0);
+    QVERIFY(globals()->effectListEditedGen2());
+    QVERIFY(globals()->effectListFileGen2().isEmpty());
+}
+
+// A G1 Four connected and imported, then an MS-50G: the MS-50G is chosen as
+// it connects and stays chosen while the G1 Four stays, and every figure is
+// its own: not in normal mode, the gauge and the pages of its first-generation
+// list against its own memory.
+void UiAutoImport::twoPedalsShowTheChosenOnesFigures()
+{
+    connectImported();
+    QVERIFY(globals()->isNormalMode());
+    int second = 0;
+    std::shared_ptr<EmulatedPedal> other = UiTest::plugPedal(DeviceManager::MS_50G, true, &second);
+    QVERIFY(other);
+    auto unplug = qScopeGuard([second] { UiTest::unplugPedal(second); });
+    QTRY_COMPARE_WITH_TIMEOUT(globals()->currentDeviceIndex(), DeviceManager::MS_50G, 10000);
+    QVERIFY(UiTest::waitImportEnded());
+    QVERIFY(!dialogShown());
+    QVERIFY(globals()->isDeviceConnected());
+    QVERIFY(!globals()->isNormalMode());
+    choose(3);
+    // The figures as the bars show them, and what they must be for the MS-50G.
+    auto shown = []() {
+        return QStringList{UiTest::find("memoryGauge")->property("value").toString(), text("bottomPages"),
+                           text("connectionLabel")};
+    };
+    auto own = []() {
+        const double pages = model()->checkedEffectsPageSize();
+        const double capacity = DeviceManager::Instance()->currentFsPageSize();
+        return QString::number(qRound(1000 * pages / capacity) / 10.0);
+    };
+    QTRY_COMPARE(shown().at(0), own());
+    QTRY_VERIFY2(text("bottomPages").contains(QString::number(model()->checkedEffectsPageSize()) + "/"
+                                          + QString::number(DeviceManager::Instance()->currentFsPageSize())),
+             qPrintable(text("bottomPages")));
+    const QStringList together = shown();
+    // Several scans later, with both still there, nothing has moved.
+    waitScans(2);
+    QCOMPARE(globals()->currentDeviceIndex(), DeviceManager::MS_50G);
+    QCOMPARE(shown(), together);
+
+    // The G1 Four goes: the MS-50G's figures stay as they were.
+    UiTest::unplugPedal(m_handle);
+    m_plugged = false;
+    QTRY_VERIFY_WITH_TIMEOUT(!DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four)->isConnected(), 10000);
+    QVERIFY(globals()->isDeviceConnected());
+    QVERIFY(!globals()->isNormalMode());
+    QTRY_COMPARE(shown(), together);
+}
+
+// A G1 Four imported with updates offered restarts in firmware-update mode
+// and is written as a whole image; it restarts in normal mode, and the user
+// cancels the import's save question. The view shows what the write left:
+// the effects written, nothing offered for update, their pages counted; a
+// write then finds nothing to change and asks nothing of the pedal.
+void UiAutoImport::updateModeWriteThenRestart()
+{
+    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    pedal->seedFactoryFiles();
+    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
+    const int reads = m_readWindow->count();
+    const int handle = UiTest::bus()->plugPedal(pedal);
+    auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    waitImported(reads + 1);
+    QVERIFY(model()->forUpdateEffectsCountOnline() > 0);
+    // A power cycle in the other mode, each long enough for the search to see it.
+    auto restart = [&](EmulatedPedal::Mode mode) {
+        UiTest::unplugPedal(handle);
+        QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 10000);
+        pedal->restart(mode);
+        UiTest::bus()->replug(handle);
+        QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    };
+    restart(EmulatedPedal::Mode::FirmwareUpdate);
+    QVERIFY(!globals()->isNormalMode());
+    choose(2);
+    const QStringList written = checkedNames();
+    UiTest::keyClick(Qt::Key_W, Qt::ControlModifier);
+    QObject *window = UiTest::singleton("WriteProgressWindow");
+    QTRY_COMPARE(window->property("message").toString(), QStringLiteral("Completed, restart your device"));
+    QVERIFY(UiTest::click("writeProgressWindowOk"));
+    QVERIFY(UiTest::waitClosed(window));
+
+    restart(EmulatedPedal::Mode::Normal);
+    QVERIFY(globals()->isNormalMode());
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QVERIFY(text("appDialogMessage").startsWith("Save effect list before import installed effects?"));
+    answer("Cancel");
+    QVERIFY(UiTest::waitImportEnded());
+    QCOMPARE(m_readWindow->count(), reads + 1);
+    QCOMPARE(checkedNames(), written);
+    QCOMPARE(model()->forUpdateEffectsCountOnline(), 0);
+    QCOMPARE(model()->forUploadEffectsCountOnline(), 0);
+    QCOMPARE(model()->forDeleteEffectsCountOnline(), 0);
+    int pages = 0;
+    for (int row = 0; row < model()->rowCount(); ++row)
+        if (model()->data(model()->index(row, 0), EffectModel::CheckedRole).toBool())
+            pages += int(model()->currentEffectFile(row)->pageSize());
+    QCOMPARE(model()->checkedEffectsPageSizeOnline(), pages);
+    QTRY_VERIFY2(text("bottomPages").contains(QStringLiteral("%1/%2").arg(pages).arg(
+                     DeviceManager::Instance()->currentFsPageSizeOnline())),
+                 qPrintable(text("bottomPages")));
+
+    // What the pedal was asked besides the search's questions.
+    auto commands = [&pedal]() {
+        return pedal->messageCount(Kind::Any) - pedal->messageCount(Kind::Identity)
+                - pedal->messageCount(Kind::ModeQuery);
+    };
+    const int asked = commands();
+    UiTest::keyClick(Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("Еhe list of effects has not been changed"));
+    answer("Ok");
+    QCOMPARE(commands(), asked);
+}
+
+// A pedal whose effect list is all zero bytes: its import deletes nothing,
+// shows the effects it holds and says so.
+void UiAutoImport::damagedPedalListIsTold()
+{
+    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    pedal->seedFactoryFiles();
+    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
+    pedal->setFile("FLST_SEQ.ZT2", QByteArray(8502, '\0'));
+    const QStringList files = pedal->fileNames();
+    const int reads = m_readWindow->count();
+    const int handle = UiTest::bus()->plugPedal(pedal);
+    const auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_readWindow->count(), reads + 1, 10000);
+    QVERIFY(UiTest::waitImportEnded());
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogMessage"),
+             QStringLiteral("The pedal's effect list is damaged, so the import deleted no effect from the pedal and "
+                            "shows the effects it holds as the catalog knows them. The next write puts the pedal's "
+                            "effect list right."));
+    answer("Ok");
+    QCOMPARE(pedal->messageCount(Kind::DeleteFile), 0);
+    QCOMPARE(pedal->fileNames(), files);
+    QCOMPARE(checkedNames().size(), DemoEffects::defaultCount);
+    QVERIFY(model()->pedalListFileNeedsRewrite());
+}
+
+void UiAutoImport::pedalRestoreIsTold_data()
+{
+    QTest::addColumn<bool>("good");
+    QTest::newRow("a record of the pedal") << true;
+    QTest::newRow("a damaged record") << false;
+}
+
+// An MS-50G that an interrupted import left changed connects: the user is told
+// whether it was put back before its import.
+void UiAutoImport::pedalRestoreIsTold()
+{
+    QFETCH(bool, good);
+    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::MS_50G));
+    const QByteArray own = pedal->patch(49);
+    pedal->setCurrentProgram(49);
+    const PedalPatchBackup backup(QStringLiteral("MS-50G"));
+    const auto removeKept = qScopeGuard([]() { QDir(PedalPatchBackup::folder()).removeRecursively(); });
+    if (good)
+        QVERIFY(backup.save({12, PatchBackupTest::patchMessage(pedal->profile().id, own)}));
+    else
+        QVERIFY(PatchBackupTest::plantRecord(backup, "{\"model\": \"MS-50G\", \"program\": 12, \"patch\": \"f0\"}"));
+    const int reads = m_readWindow->count();
+    const int handle = UiTest::bus()->plugPedal(pedal);
+    const auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogMessage"),
+             good ? QStringLiteral("The MS-50G is put back as it was before the import that was cut short: its own "
+                                   "patch and program are restored.")
+                  : QStringLiteral("The MS-50G could not be put back as it was: what was kept of its own patch and "
+                                   "program is damaged, so program 50 still holds a test patch. The damaged record "
+                                   "is kept as %1.")
+                        .arg(QDir::toNativeSeparators(backup.filePath() + ".damaged")));
+    QCOMPARE(pedal->currentProgram(), good ? 12 : 49);
+    answer("Ok");
+    // Its import follows once the message is read.
+    waitImported(reads + 1);
+    QVERIFY(!backup.exists());
 }
 
 PV_UI_TEST_MAIN(UiAutoImport)

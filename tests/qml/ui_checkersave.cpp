@@ -50,6 +50,11 @@ private:
             .arg(generation);
     }
     static QString fileUrl(const QString &name) { return QUrl::fromLocalFile(UiTest::temporaryFolder() + "/" + name).toString(); }
+    // The message of a save that failed, with the file and the system's reason.
+    static QString saveError(const QString &fileUrl, const QString &reason)
+    {
+        return QStringLiteral("Error: the effect list could not be saved to %1: %2").arg(QUrl(fileUrl).toLocalFile(), reason);
+    }
 
     int m_quits = 0;
 };
@@ -92,7 +97,7 @@ void UiCheckerSave::askSaveUntitledFirstThenCancelSecond()
     QCOMPARE(dialogMessage(), question(2, "untitled"));
     QVERIFY(UiTest::click("appDialogButtonCancel"));
     QVERIFY(UiTest::waitClosed(dialog));
-    QTest::qWait(100);
+    QVERIFY(UiTest::waitQuiet());
     QCOMPARE(UiTest::quitRequests(), m_quits);
     // The list not saved stays marked.
     QVERIFY(g->effectListEditedGen2());
@@ -119,7 +124,7 @@ void UiCheckerSave::askSaveCancelOrEscapeAtTheFirstQuestion()
     else
         QVERIFY(UiTest::click("appDialogButtonCancel"));
     QVERIFY(UiTest::waitClosed(dialog));
-    QTest::qWait(100);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!dialog->property("visible").toBool());
     QCOMPARE(UiTest::quitRequests(), m_quits);
     QVERIFY(AppGlobalVaribles::Instance()->effectListEditedGen1());
@@ -136,7 +141,7 @@ void UiCheckerSave::askSaveCancelledSaveAsEndsTheChain()
     QVERIFY(UiTest::waitOpened(dialog));
     QVERIFY(UiTest::click("appDialogButtonSave"));
     QVERIFY(UiTest::rejectFileDialog("exitCheckerSaveAsDialog"));
-    QTest::qWait(200);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!dialog->property("visible").toBool());
     QCOMPARE(UiTest::quitRequests(), m_quits);
     QVERIFY(AppGlobalVaribles::Instance()->effectListEditedGen1());
@@ -187,8 +192,8 @@ void UiCheckerSave::askSaveFailedSaveKeepsTheListAndTheProgram()
     QVERIFY(UiTest::click("appDialogButtonSave"));
     QVERIFY(UiTest::waitOpened(dialog));
     QCOMPARE(UiTest::find("appDialogTitle")->property("text").toString(), QStringLiteral("Error"));
-    QCOMPARE(dialogMessage(), QStringLiteral("Error: file not open or not created"));
-    QTest::qWait(200);
+    QCOMPARE(dialogMessage(), saveError(unwritable, "No such file or directory"));
+    QVERIFY(UiTest::waitQuiet(1));
     QCOMPARE(UiTest::quitRequests(), m_quits);
     QVERIFY(AppGlobalVaribles::Instance()->effectListEditedGen1());
     QVERIFY(AppGlobalVaribles::Instance()->effectListEditedGen2());
@@ -236,7 +241,9 @@ void UiCheckerSave::autosaveThatFailsKeepsTheProgramOpen()
     QObject *dialog = UiTest::singleton("AppDialog");
     QVERIFY(UiTest::waitOpened(dialog));
     QCOMPARE(UiTest::find("appDialogTitle")->property("text").toString(), QStringLiteral("Error"));
-    QCOMPARE(dialogMessage(), QStringLiteral("Error: file not open or not created\n") + question(2, "list"));
+    // The question names the whole path the save tried.
+    QCOMPARE(dialogMessage(), saveError(unwritable, "No such file or directory") + "\n"
+                                  + question(2, QUrl(unwritable).toLocalFile().chopped(4)));
     QCOMPARE(UiTest::quitRequests(), m_quits);
     AppGlobalVaribles *g = AppGlobalVaribles::Instance();
     QVERIFY(g->effectListEditedGen2());

@@ -226,14 +226,16 @@ void UiClosing::endDuringAJob()
     QString closingNoteAtTheEnd;
     QImage pictureAtTheEnd;
     bool endedBeforeTheNote = false;
+    bool quietAtTheNote = false;
     QTimer readNote;
     connect(&readNote, &QTimer::timeout, &context, [&]() {
         if (!fwWindow->property("closeEnabled").toBool() || !fwWindow->property("opened").toBool()
             || threads->isPedalBusy())
             return;
         readNote.stop();
-        // Long enough for a quit carried out at once to have happened.
-        QTest::qWait(1000);
+        // Until whatever the job's end set going has run its course: an end
+        // of the program carried out before the note is closed shows by then.
+        quietAtTheNote = UiTest::waitQuiet(1);
         endedBeforeTheNote = !UiTest::exits().isEmpty();
         finalNote = fwWindow->property("message").toString();
         closingNoteAtTheEnd = closingNote()->property("visible").toBool()
@@ -251,6 +253,7 @@ void UiClosing::endDuringAJob()
     QCOMPARE(exitCode, 0);
     if (kind == Job::Firmware) {
         QCOMPARE(finalNote, QStringLiteral("Completed, reboot your device with factory reset"));
+        QVERIFY(quietAtTheNote);
         QVERIFY(!endedBeforeTheNote);
         QCOMPARE(closingNoteAtTheEnd, QStringLiteral("The program will close when you have closed this message."));
         if (!qEnvironmentVariable("PV_SHOT_DIR").isEmpty())
@@ -325,7 +328,8 @@ void UiClosing::failureAfterAnEndRequest_data()
     QTest::addColumn<int>("ending");
     QTest::addColumn<QString>("whatToDo");
     const QString write = QStringLiteral("The write was cut short: the pedal's effect list may name effects that it "
-                                         "does not hold. The next write puts it right.");
+                                         "does not hold, or leave out effects that it holds. The next write puts "
+                                         "it right.");
     const QString import = QStringLiteral("The import was cut short: the effect list may show only part of what the "
                                           "pedal holds. Import again once the pedal answers.");
     const QString firmware =
@@ -412,20 +416,24 @@ void UiClosing::failureAfterAnEndRequest()
     bool pendingLater = true;
     bool noteLater = true;
     QList<int> exitsLater{-1};
+    bool quietLater = false;
+    bool quietAfterSecondClose = false;
     QString exitQuestion;
     QImage picture;
     QTimer watch;
     QTimer later;
     later.setSingleShot(true);
-    // The error is on screen: 20 s on, the program still shows it.
+    // The error is on screen: once all the failure set going has run its
+    // course, the program still shows it.
     connect(&watch, &QTimer::timeout, &context, [&]() {
         jobSeen = jobSeen || threads->isPedalBusy();
         if (!jobSeen || !error.isEmpty() || threads->isPedalBusy() || !dialog->property("opened").toBool())
             return;
         error = shownText();
-        later.start(20000);
+        later.start(0);
     });
     connect(&later, &QTimer::timeout, &context, [&]() {
+        quietLater = UiTest::waitQuiet(1);
         errorLater = dialog->property("opened").toBool() ? shownText() : QString();
         pendingLater = guard->property("pending").toBool();
         noteLater = closingNote()->property("visible").toBool();
@@ -437,7 +445,7 @@ void UiClosing::failureAfterAnEndRequest()
             return;
         // The exit question waits for the error: the user reads it, closes
         // it, then answers the question.
-        QTest::qWait(500);
+        quietAfterSecondClose = UiTest::waitQuiet(1);
         shownAfterSecondClose = shownText();
         UiTest::click("appDialogButtonOk");
     });
@@ -465,6 +473,7 @@ void UiClosing::failureAfterAnEndRequest()
     QVERIFY2(lines.size() >= 2, qPrintable(error));
     QCOMPARE(lines.first(), whatToDo);
     QVERIFY2(!lines.last().isEmpty(), qPrintable(error));
+    QVERIFY(quietLater);
     QCOMPARE(errorLater, error);
     QVERIFY(!pendingLater);
     QVERIFY(!noteLater);
@@ -473,6 +482,7 @@ void UiClosing::failureAfterAnEndRequest()
     if (!shots.isEmpty())
         picture.save(shots + "/closing-failed-" + QTest::currentDataTag() + ".png");
     if (Ending(ending) == Ending::CloseRequest) {
+        QVERIFY(quietAfterSecondClose);
         QCOMPARE(shownAfterSecondClose, error);
         if (kind != Job::Firmware)
             QVERIFY2(exitQuestion.startsWith(QLatin1String("Save effect list before exiting program?")),
@@ -560,7 +570,7 @@ void UiClosing::exitQuestionWaitsForTheImportQuestion()
     QVERIFY(UiTest::click("appDialogButtonDontSave"));
     QTRY_COMPARE(UiTest::exits(), QList<int>{0});
     const int readsAtTheEnd = reads();
-    QTest::qWait(3000);
+    QVERIFY(UiTest::waitQuiet());
     QCOMPARE(reads(), readsAtTheEnd);
     QCOMPARE(UiTest::questionsNotAtRest(), QStringList());
     // The user's file holds the user's list, or is not written at all.
@@ -584,18 +594,26 @@ void UiClosing::heldImportDoesNotRunAfterTheEnd()
     QObject *dialog = UiTest::singleton("AppDialog");
     QMap<int, int> atAnswer;
     QObject context;
+    // Checked after the loop: a failed check in here would only leave the lambda.
+    bool questionOpened = false;
+    bool connectedShown = false;
+    bool quietAtAnswer = false;
     // The pedal connects while the exit question is open; once the window
-    // shows it connected, the user answers.
+    // shows it connected and its connection has settled, the user answers.
     QTimer::singleShot(0, qApp, [&]() {
         UiTest::window()->close();
-        QVERIFY(UiTest::waitOpened(dialog));
+        questionOpened = UiTest::waitOpened(dialog);
         m_pedal = UiTest::plugPedal(DeviceManager::G1_Four, true, &m_handle);
-        QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isDeviceConnected(), 8000);
-        QTest::qWait(500);
+        connectedShown = QTest::qWaitFor([]() { return AppGlobalVaribles::Instance()->isDeviceConnected(); }, 8000);
+        quietAtAnswer = UiTest::waitQuiet(1);
         atAnswer = pedalMessages();
         UiTest::click("appDialogButtonDontSave");
     });
     const int exitCode = UiTest::runEventLoop(60000);
+    QVERIFY(questionOpened);
+    QVERIFY(m_pedal);
+    QVERIFY(connectedShown);
+    QVERIFY(quietAtAnswer);
     QCOMPARE(exitCode, 0);
     // What main does after its event loop: the search ends, events served.
     UiTest::finish();

@@ -5,6 +5,8 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 
+#include <memory>
+
 // The shared popups as the user meets them in the running program: what
 // they show, what their buttons and Escape answer, how requests from several
 // askers take turns, and the one way a job's result is handled.
@@ -36,6 +38,9 @@ private slots:
     void updateMessageDialogAnswers();
     void updateErrorReachesTheUser();
     void effectPropertyShowsTheEffect();
+    void enterPressesTheDefaultButton_data();
+    void enterPressesTheDefaultButton();
+    void enterPressesTheFocusedButton();
 
 private:
     static QObject *open(const QString &name, const QVariantMap &fields)
@@ -103,7 +108,7 @@ void UiDialogs::escapeAnswersCancel()
     open("AppDialog", {{"message", "Still here"}});
     QVERIFY(UiTest::waitOpened(dialog));
     QTest::mouseClick(UiTest::window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, UiTest::window()->height() - 5));
-    QTest::qWait(100);
+    QVERIFY(UiTest::waitQuiet(1));
     QVERIFY(dialog->property("visible").toBool());
     QCOMPARE(answers.count(), 1);
 }
@@ -191,7 +196,7 @@ void UiDialogs::requestsTakeTurns()
         // The next one may take the dialog at once.
         QTRY_VERIFY(!dialog->property("visible").toBool() || text("appDialogMessage") != click.first);
     }
-    QTest::qWait(100);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!dialog->property("visible").toBool());
     QCOMPARE(askers->property("answers").toStringList(), answers);
     QCOMPARE(UiTest::questionsNotAtRest(), QStringList());
@@ -243,10 +248,10 @@ void UiDialogs::progressWindowClosesOnlyWhenAllowed()
     QQuickItem *ok = UiTest::item(popup->objectName() + "Ok");
     QVERIFY(!ok->isEnabled());
     UiTest::keyClick(Qt::Key_Escape);
-    QTest::qWait(100);
+    QVERIFY(UiTest::waitQuiet(1));
     QVERIFY(popup->property("visible").toBool());
     QTest::mouseClick(UiTest::window(), Qt::LeftButton, Qt::NoModifier, UiTest::sceneCentre(ok));
-    QTest::qWait(100);
+    QVERIFY(UiTest::waitQuiet(1));
     QVERIFY(popup->property("visible").toBool());
 
     // The caller allows closing: Ok and Escape close it.
@@ -356,7 +361,7 @@ void UiDialogs::jobResultRule()
     QObject *appDialog = UiTest::singleton("AppDialog");
     if (ok) {
         // The window stays as the job left it.
-        QTest::qWait(100);
+        QVERIFY(UiTest::waitQuiet(1));
         QVERIFY(progress->property("visible").toBool());
         QVERIFY(!modeDialog->property("visible").toBool());
         QVERIFY(!appDialog->property("visible").toBool());
@@ -513,6 +518,91 @@ void UiDialogs::effectPropertyShowsTheEffect()
         UiTest::wheel(at, -120);
         QVERIFY2(UiTest::waitClosed(popup, 1000), inside ? "inside" : "outside");
     }
+}
+
+void UiDialogs::enterPressesTheDefaultButton_data()
+{
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<QVariantMap>("fields");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<QString>("focused"); // the default button, which has the focus at the opening; "" for none
+    QTest::addColumn<int>("answer");      // -1: none sent
+    QTest::addColumn<bool>("closes");
+    const QVariantMap error{{"icon", 1}, {"buttons", 1}, {"message", "Device not connected"}};
+    const QVariantMap yesNo{{"icon", 2}, {"buttons", 2 | 4}, {"message", "Replace?"}};
+    const QVariantMap save{{"icon", 2}, {"buttons", 8 | 16 | 32}, {"message", "Save changes?"}};
+    QTest::newRow("error, Return") << "AppDialog" << error << false << "appDialogButtonOk" << 0 << true;
+    QTest::newRow("error, keypad Enter") << "AppDialog" << error << true << "appDialogButtonOk" << 0 << true;
+    QTest::newRow("yes or no") << "AppDialog" << yesNo << true << "appDialogButtonYes" << 1 << true;
+    QTest::newRow("save question") << "AppDialog" << save << false << "appDialogButtonSave" << 3 << true;
+    QTest::newRow("device mode") << "DeviceModeDialog" << QVariantMap{{"isFWUpdateMode", true}} << true
+                                 << "deviceModeDialogOk" << -1 << true;
+    QTest::newRow("progress, Ok enabled") << "WriteProgressWindow" << QVariantMap{{"closeEnabled", true}} << false
+                                          << "writeProgressWindowOk" << -1 << true;
+    QTest::newRow("progress, Ok disabled") << "ReadProgressWindow" << QVariantMap{{"closeEnabled", false}} << false
+                                           << "" << -1 << false;
+    QTest::newRow("two bars, Ok disabled") << "WriteDoubleProgressWindow" << QVariantMap{{"closeEnabled", false}}
+                                           << true << "" << -1 << false;
+    QTest::newRow("new version") << "UpdateMessageDialog" << QVariantMap{{"message", "New version 2.4.0 available"}}
+                                 << false << "updateMessageDialogUpdate" << 0 << true;
+}
+
+// Enter (Return, or Enter on the keypad) presses the default button, which
+// has the focus and shows it as the dialog opens.
+void UiDialogs::enterPressesTheDefaultButton()
+{
+    QFETCH(QString, popup);
+    QFETCH(QVariantMap, fields);
+    QFETCH(bool, keypad);
+    QFETCH(QString, focused);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QObject *dialog = open(popup, fields);
+    QVERIFY(UiTest::waitOpened(dialog));
+    QQuickItem *frame = UiTest::item("focusFrame");
+    QVERIFY(frame);
+    if (!focused.isEmpty()) {
+        QQuickItem *button = UiTest::item(focused);
+        QTRY_VERIFY(button->hasActiveFocus());
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->parentItem(), button);
+    }
+    std::unique_ptr<QSignalSpy> answers;
+    if (dialog->metaObject()->indexOfSignal("sendAnswer(int)") >= 0)
+        answers.reset(new QSignalSpy(dialog, SIGNAL(sendAnswer(int))));
+
+    UiTest::keyClick(keypad ? Qt::Key_Enter : Qt::Key_Return, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    if (closes) {
+        QVERIFY(UiTest::waitClosed(dialog));
+    } else {
+        // The key was handled as it came: a dialog it closes is closing by now.
+        QVERIFY(dialog->property("opened").toBool());
+        dialog->setProperty("closeEnabled", true);
+    }
+    if (answers) {
+        QCOMPARE(answers->count(), answer < 0 ? 0 : 1);
+        if (answer >= 0)
+            QCOMPARE(answers->at(0).at(0).toInt(), answer);
+    }
+}
+
+// Enter presses the button the user moved the focus to, not the default one.
+void UiDialogs::enterPressesTheFocusedButton()
+{
+    QObject *dialog = open("AppDialog", {{"icon", 2}, {"buttons", 8 | 16 | 32}, {"message", "Save changes?"}});
+    QVERIFY(UiTest::waitOpened(dialog));
+    QSignalSpy answers(dialog, SIGNAL(sendAnswer(int)));
+    QTRY_VERIFY(UiTest::item("appDialogButtonSave")->hasActiveFocus());
+    UiTest::keyClick(Qt::Key_Tab);
+    QQuickItem *dontSave = UiTest::item("appDialogButtonDontSave");
+    QVERIFY(dontSave->hasActiveFocus());
+    QQuickItem *frame = UiTest::item("focusFrame");
+    QVERIFY(frame && frame->isVisible());
+    QCOMPARE(frame->parentItem(), dontSave);
+    UiTest::keyClick(Qt::Key_Return);
+    QVERIFY(UiTest::waitClosed(dialog));
+    QCOMPARE(answers.count(), 1);
+    QCOMPARE(answers.at(0).at(0).toInt(), 4);
 }
 
 PV_UI_TEST_MAIN(UiDialogs)

@@ -36,6 +36,10 @@ private slots:
     void tableColumnWidthsFollowTheScale();
     void tableCellsChooseEffects();
     void switchingGenerationShowsItsFileAndMark();
+    void propertiesGiveWayToTheNextKeyOrClick_data();
+    void propertiesGiveWayToTheNextKeyOrClick();
+    void tabShowsWhereTheFocusIs_data();
+    void tabShowsWhereTheFocusIs();
 
 private:
     static EffectModel *model() { return EffectManager::Instance()->effectModel(); }
@@ -57,6 +61,10 @@ private:
     // What the cards on screen of the grouped view, or the first rows of the
     // table, show that their effects do not hold now; empty when all agree.
     static QStringList shownAgainstTheModel(int view);
+    // What keeps the keyboard focus from being seen on screen: empty when
+    // the focus frame stands around the control with the focus, inside the
+    // window and the areas that clip it, and is drawn in its colour.
+    static QString focusNotShown(const QImage &window);
 
     QSize m_windowSize;
 };
@@ -810,6 +818,120 @@ void UiEffects::switchingGenerationShowsItsFileAndMark()
     QCOMPARE(globals->currentEffectListFile(), first);
     QVERIFY(globals->currentEffectListEdited());
     QVERIFY(role(name, EffectModel::CheckedRole).toBool());
+}
+
+void UiEffects::propertiesGiveWayToTheNextKeyOrClick_data()
+{
+    QTest::addColumn<QString>("next"); // "Escape", or what the next click is on
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("another card") << "card";
+    QTest::newRow("Select All") << "selectAllButton";
+}
+
+// The properties popup closes on Escape, and the press outside that closes
+// it reaches what it was aimed at.
+void UiEffects::propertiesGiveWayToTheNextKeyOrClick()
+{
+    QFETCH(QString, next);
+    const QString shown = visibleEffect(true);
+    QVERIFY(UiTest::click(card(shown)->findChild<QQuickItem *>("effectCardProperties")));
+    QObject *popup = UiTest::singleton("EffectProperty");
+    QVERIFY(UiTest::waitOpened(popup));
+    QCOMPARE(popup->property("name").toString(), shown);
+    // A card in sight that the popup does not cover.
+    QQuickItem *popupItem = qobject_cast<QQuickItem *>(popup->property("background").value<QObject *>());
+    const QRectF covered = popupItem->mapRectToScene(QRectF(0, 0, popupItem->width(), popupItem->height()));
+    QString other;
+    for (int skip = 1; other.isEmpty() || covered.contains(UiTest::sceneCentre(card(other))); ++skip) {
+        other = visibleEffect(true, skip);
+        QVERIFY(!other.isEmpty());
+    }
+
+    if (next == "Escape")
+        UiTest::keyClick(Qt::Key_Escape);
+    else
+        QVERIFY(UiTest::click(next == "card" ? card(other) : UiTest::item(next)));
+    QVERIFY(UiTest::waitClosed(popup));
+    QTRY_COMPARE(role(other, EffectModel::CheckedRole).toBool(), next != "Escape");
+    QCOMPARE(role(shown, EffectModel::CheckedRole).toBool(), next == "selectAllButton");
+}
+
+QString UiEffects::focusNotShown(const QImage &window)
+{
+    QQuickItem *focus = UiTest::window()->activeFocusItem();
+    auto *control = qvariant_cast<QQuickItem *>(UiTest::window()->property("activeFocusControl"));
+    QQuickItem *frame = UiTest::item("focusFrame");
+    const QString name = focus ? focus->objectName() + " (" + focus->metaObject()->className() + ")" : "nothing";
+    if (focus == nullptr || control == nullptr || (focus != control && !control->isAncestorOf(focus)))
+        return name + ": not a control";
+    if (frame == nullptr || !frame->isVisible() || frame->parentItem() != control)
+        return name + ": no focus frame";
+    const QRectF area = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+    if (!QRectF(QPointF(0, 0), QSizeF(UiTest::window()->size())).contains(area))
+        return name + ": outside the window";
+    for (QQuickItem *clip = control->parentItem(); clip; clip = clip->parentItem())
+        if (clip->clip() && !clip->mapRectToScene(clip->clipRect()).contains(area))
+            return name + ": cut off by " + clip->objectName() + " (" + clip->metaObject()->className() + ")";
+    // The frame's left edge, half-way down, in the text colour.
+    const QColor expected = UiTest::property(UiTest::singleton("AppColors"), "onBackground").value<QColor>();
+    const QColor drawn = window.pixelColor(int(area.left()) + 1, int(area.top() + area.height() / 2));
+    if (qAbs(drawn.red() - expected.red()) > 8 || qAbs(drawn.green() - expected.green()) > 8
+        || qAbs(drawn.blue() - expected.blue()) > 8)
+        return name + ": frame drawn " + drawn.name() + ", not " + expected.name();
+    return QString();
+}
+
+void UiEffects::tabShowsWhereTheFocusIs_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<QSize>("size");     // empty: the case's own
+    QTest::addColumn<QString>("start");  // the button clicked first, where Tab comes back to
+    QTest::newRow("effects, light") << 0 << QSize() << "effectsWriteButton";
+    // The filter column scrolls: the keys scroll it to the control they reach.
+    QTest::newRow("effects, dark, small window") << 1 << QSize(1024, 576) << "effectsWriteButton";
+    QTest::newRow("settings, light, small window") << 0 << QSize(1024, 576) << "sideButtonSettings";
+    QTest::newRow("settings, dark") << 1 << QSize() << "sideButtonSettings";
+}
+
+// After a press on Write (its message answered with Enter) or on a side
+// button, Tab goes round every control of the window and back to that
+// button; each shows that it has the focus.
+void UiEffects::tabShowsWhereTheFocusIs()
+{
+    QFETCH(int, theme);
+    QFETCH(QSize, size);
+    QFETCH(QString, start);
+    UiTest::setProperty(settings(), "themeIndex", theme);
+    if (size.isValid()) {
+        UiTest::window()->resize(size);
+        UiTest::waitGeometrySettled();
+        QCOMPARE(UiTest::window()->size(), size);
+    }
+    QQuickItem *first = UiTest::item(start);
+    QVERIFY(UiTest::click(first));
+    if (start == "effectsWriteButton") {
+        QVERIFY(UiTest::waitOpened("AppDialog"));
+        QCOMPARE(UiTest::item("appDialogMessage")->property("text").toString(), QStringLiteral("Device not connected"));
+        UiTest::keyClick(Qt::Key_Return);
+        QVERIFY(UiTest::waitClosed("AppDialog"));
+    }
+    QTRY_VERIFY(first->hasActiveFocus());
+
+    QStringList notShown;
+    int stops = 0;
+    do {
+        UiTest::keyClick(Qt::Key_Tab);
+        UiTest::waitForFrame();
+        const QString fault = focusNotShown(UiTest::window()->grabWindow());
+        if (!fault.isEmpty())
+            notShown << fault;
+    } while (!first->hasActiveFocus() && ++stops < 200);
+    QVERIFY2(first->hasActiveFocus(), "Tab does not come back to where it started");
+    QVERIFY(stops > 10);
+    QVERIFY2(notShown.isEmpty(), qPrintable(notShown.join('\n')));
+    UiTest::setProperty(settings(), "themeIndex", 1);
+    if (start != "effectsWriteButton")
+        QVERIFY(UiTest::click("sideButtonEffects"));
 }
 
 PV_UI_TEST_MAIN(UiEffects)

@@ -151,7 +151,7 @@ void UiEffectsFiles::saveOnAnUnchangedListDoesNothing()
     QVERIFY(!globals()->currentEffectListEdited());
     UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
     QVERIFY(UiTest::click("effectsSaveButton"));
-    QTest::qWait(300);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!isOpen("effectsSaveAsDialog"));
     QVERIFY(!dialog()->property("visible").toBool());
     QVERIFY(globals()->currentEffectListFile().isEmpty());
@@ -187,7 +187,7 @@ void UiEffectsFiles::saveWritesTheCurrentFile()
     edit();
     const QStringList before = savedNames(url("second.kvx"));
     QVERIFY(UiTest::click("effectsSaveButton"));
-    QTest::qWait(200);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!isOpen("effectsSaveAsDialog"));
     QVERIFY(savedNames(url("second.kvx")) != before);
     QCOMPARE(savedNames(url("second.kvx")), checkedNames());
@@ -199,7 +199,7 @@ void UiEffectsFiles::saveWithoutAFileAsks()
 {
     // New on a saved list clears it at once.
     UiTest::keyClick(Qt::Key_N, Qt::ControlModifier);
-    QTest::qWait(200);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!dialog()->property("visible").toBool());
     QVERIFY(checkedNames().isEmpty());
     QVERIFY(globals()->currentEffectListFile().isEmpty());
@@ -301,7 +301,7 @@ void UiEffectsFiles::openOnAnEditedList()
     QCOMPARE(message(), QStringLiteral("Save changes in file: \"current.kvx\"?"));
     this->answer(answer.toLatin1().constData());
     if (answer == "Cancel") {
-        QTest::qWait(200);
+        QVERIFY(UiTest::waitQuiet());
         QVERIFY(!isOpen("effectsOpenDialog"));
         QCOMPARE(checkedNames(), edited);
         QVERIFY(globals()->currentEffectListEdited());
@@ -311,13 +311,11 @@ void UiEffectsFiles::openOnAnEditedList()
     QCOMPARE(UiTest::find("effectsOpenDialog")->property("folder").toUrl().toString(), folderOf(url("current.kvx")));
     QCOMPARE(savedNames(url("current.kvx")) == edited, answer == "Save");
     QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(url("toOpen.kvx"))));
-    // A list file names only what it checks: the others keep their state.
-    QStringList expected = edited + inFile;
-    expected.removeDuplicates();
-    expected.sort();
-    QCOMPARE(checkedNames(), expected);
+    // The list is the file's: what the file does not name is unchecked.
+    QCOMPARE(checkedNames(), inFile);
     QCOMPARE(globals()->currentEffectListFile(), url("toOpen.kvx"));
     QVERIFY(!globals()->currentEffectListEdited());
+    QCOMPARE(fileBoxText(), QStringLiteral("File:  toOpen"));
     QVERIFY(UiTest::waitStored("effectFileSaveSettings/lastUsedEffectListFileGen1", url("toOpen.kvx")));
 }
 
@@ -393,6 +391,11 @@ void UiEffectsFiles::listThatCannotBeReadChangesNothing_data()
     QTest::addColumn<bool>("readable");
     QTest::addColumn<QString>("text");
     QTest::newRow("no json") << "broken.kvx" << QByteArray("{ not json") << true << "File json format error";
+    QTest::newRow("an entry that is not an object")
+        << "step.kvx"
+        << QByteArray(R"({"FileVersion": "2.0", "EffectGeneration": 1, "FilterDevices": {}, "FilterTypes": {},
+                         "Effects": {"Step": true}})")
+        << true << "File format error: the entry \"Step\" of Effects is not an object";
     const QString denied = QStringLiteral("Error: file not exist or permision denid");
     QTest::newRow("old format, may not be read") << "noread.lst" << QByteArray("[effects]\n2=true\n") << false << denied;
     QTest::newRow("may not be read") << "noread.kvx" << QByteArray("{}") << false << denied;
@@ -474,7 +477,8 @@ void UiEffectsFiles::listThatCannotBeWrittenChangesNothing()
     QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("no such folder/list.kvx"))));
     QVERIFY(UiTest::waitOpened(dialog()));
     QCOMPARE(title(), QStringLiteral("Error"));
-    QCOMPARE(message(), QStringLiteral("Error: file not open or not created"));
+    QCOMPARE(message(), QStringLiteral("Error: the effect list could not be saved to %1: No such file or directory")
+                            .arg(path("no such folder/list.kvx")));
     QCOMPARE(globals()->currentEffectListFile(), file);
     QVERIFY(globals()->currentEffectListEdited());
     QVERIFY(globals()->effectListEditedGen1());
@@ -524,7 +528,7 @@ void UiEffectsFiles::dottedNameIsShownWhole()
     QCOMPARE(message(), QStringLiteral("Save effect list before exiting program?\nFile name: my.list.v2.kvx\n"
                                        "Effects generation: 1"));
     answer("Cancel");
-    QTest::qWait(200);
+    QVERIFY(UiTest::waitQuiet());
     QCOMPARE(UiTest::quitRequests(), quits);
     QCOMPARE(globals()->currentEffectListFile(), url("my.list.v2.kvx"));
     QVERIFY(globals()->currentEffectListEdited());
@@ -537,7 +541,7 @@ void UiEffectsFiles::shortcutsActOnlyInTheEffectsFrame()
     QTRY_VERIFY(!UiTest::item("effectsTopToolBar")->isVisible());
     UiTest::keyClick(Qt::Key_N, Qt::ControlModifier);
     UiTest::keyClick(Qt::Key_O, Qt::ControlModifier);
-    QTest::qWait(300);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!dialog()->property("visible").toBool());
     QVERIFY(!isOpen("effectsOpenDialog"));
     QVERIFY(UiTest::click("sideButtonEffects"));

@@ -8,12 +8,14 @@
 #include "effectmodel.h"
 #include "emulatedpedal.h"
 #include "flstrecords.h"
+#include "pedaljobtexts.h"
 #include "threadmanager.h"
 #include "uitest.h"
 #include "virtualmidibus.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -25,13 +27,9 @@ using Number = DeviceManager::DeviceNumber;
 namespace {
 
 // What the user reads when the pedal stops answering in the middle of a job.
-const QString noAnswer = QStringLiteral("The response time from the device has expired");
-const QString writeCut = QStringLiteral("The write was cut short: the pedal's effect list may name effects that it "
-                                        "does not hold. The next write puts it right.\n")
-    + noAnswer;
-const QString importCut = QStringLiteral("The import was cut short: the effect list may show only part of what the "
-                                         "pedal holds. Import again once the pedal answers.\n")
-    + noAnswer;
+const QString noAnswer = PedalJobTexts::timeout;
+const QString writeCut = PedalJobTexts::writeCut + noAnswer;
+const QString importCut = PedalJobTexts::readCut + noAnswer;
 
 } // namespace
 
@@ -73,6 +71,9 @@ private slots:
     void refusedListEndsTheWrite();
     void cutListIsRewrittenAfterReconnect();
 
+    // a popup open over the frame
+    void writeWithThePropertiesOpen();
+
 private:
     static EffectModel *model() { return EffectManager::Instance()->effectModel(); }
     static AppGlobalVaribles *globals() { return AppGlobalVaribles::Instance(); }
@@ -100,7 +101,8 @@ private:
     // Plugs a pedal and waits until the model chooser shows it connected.
     void plug(Number number, bool normalMode, int *handle, std::shared_ptr<EmulatedPedal> *pedal = nullptr);
     // Waits for the import of a newly connected pedal to end.
-    void waitImported(int reads);
+    // Waits for the import and the notice it leaves (none when empty), which it answers.
+    void waitImported(int reads, const QString &notice = QString());
     // Presses Write (or Import) and returns how long the job took.
     qint64 press(const char *button);
     void verifyError(const QString &text);
@@ -134,6 +136,10 @@ void UiEffectsWrite::initTestCase()
 
 void UiEffectsWrite::cleanup()
 {
+    // A hung pedal of a case that failed half-way hangs no other case.
+    UiTest::bus()->holdPortClosing(false);
+    if (m_pedal)
+        m_pedal->setFrozen(false);
     UiTest::closeAllPopups();
     // Whatever happened, the buttons work again.
     QVERIFY(enabled("effectsWriteButton"));
@@ -233,12 +239,20 @@ void UiEffectsWrite::plug(Number number, bool normalMode, int *handle, std::shar
     QTRY_VERIFY(globals()->isDeviceConnected());
 }
 
-void UiEffectsWrite::waitImported(int reads)
+void UiEffectsWrite::waitImported(int reads, const QString &notice)
 {
     QTRY_COMPARE_WITH_TIMEOUT(m_readWindow->count(), reads, 8000);
     QVERIFY(UiTest::waitClosed("ReadProgressWindow", 15000));
     QTRY_VERIFY(enabled("effectsImportButton"));
-    QVERIFY2(!dialog()->property("visible").toBool(), qPrintable(message()));
+    if (notice.isEmpty()) {
+        QVERIFY2(!dialog()->property("visible").toBool(), qPrintable(message()));
+        return;
+    }
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(title(), QStringLiteral("Information"));
+    QCOMPARE(message(), notice);
+    QVERIFY(UiTest::click("appDialogButtonOk"));
+    QVERIFY(UiTest::waitClosed(dialog()));
 }
 
 qint64 UiEffectsWrite::press(const char *button)
@@ -333,29 +347,40 @@ void UiEffectsWrite::chosenEffectsAreWritten()
     clickTableCells(1);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(model()->checkedEffectsCount(), 3);
+    QObject *window = UiTest::singleton("WriteDoubleProgressWindow");
     QSignalSpy progress(ThreadManager::Instance(), &ThreadManager::writeDoubleProgressSignal);
-    QSignalSpy closed(UiTest::singleton("WriteDoubleProgressWindow"), SIGNAL(closed()));
-    // The tool bar's keys do nothing while the write's window is up.
+    QSignalSpy closed(window, SIGNAL(closed()));
+    // The tool bar's keys do nothing while the write's window is up. They go
+    // in at its first report, at once: the window has the focus already, and
+    // no wait for it runs while the write goes on and may end.
     QSignalSpy dialogs(dialog(), SIGNAL(opened()));
+    UiTest::activateWindow();
     QObject context;
     bool keysPressed = false;
-    connect(ThreadManager::Instance(), &ThreadManager::writeDoubleProgressSignal, &context, [&keysPressed]() {
+    bool windowUpForKeys = false;
+    connect(ThreadManager::Instance(), &ThreadManager::writeDoubleProgressSignal, &context, [&, window]() {
         if (keysPressed)
             return;
         keysPressed = true;
+        windowUpForKeys = window->property("opened").toBool();
         for (Qt::Key key : {Qt::Key_N, Qt::Key_O, Qt::Key_W, Qt::Key_R})
-            UiTest::keyClick(key, Qt::ControlModifier);
+            QTest::keyClick(UiTest::window(), key, Qt::ControlModifier);
+        windowUpForKeys = windowUpForKeys && window->property("opened").toBool();
     });
     QVERIFY(press("effectsWriteButton") >= 0);
 
     QVERIFY(keysPressed);
+    QVERIFY(windowUpForKeys);
+    QVERIFY(UiTest::waitClosed(window));
+    // A key that had been taken would now have its question waiting or on
+    // screen, or its file dialog open.
+    QCOMPARE(UiTest::questionsNotAtRest().join(", "), QString());
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(!UiTest::find("effectsOpenDialog")->property("isOpen").toBool());
     QCOMPARE(m_readWindow->count(), 1);
     QCOMPARE(model()->checkedEffectsCount(), m_written.size());
     QCOMPARE(m_doubleWindow->count(), 1);
     QCOMPARE(m_writeWindow->count(), 0);
-    QVERIFY(UiTest::waitClosed("WriteDoubleProgressWindow"));
     QCOMPARE(closed.count(), 1);
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(3).toFloat(), 1.0f);
@@ -374,13 +399,14 @@ void UiEffectsWrite::chosenEffectsAreWritten()
     QTRY_COMPARE(gauge("value").toDouble(), std::round(1000.0 * effectPages / capacity) / 10);
     QCOMPARE(UiTest::item("selectedEffectsLabel")->property("text").toString(),
              QStringLiteral("Selected: 3 of %1").arg(model()->allEffectsCount()));
-    // And the bottom tool bar the pedal's figures: nothing left to change.
-    QCOMPARE(UiTest::item("bottomPages")->property("text").toString(),
-             QStringLiteral("Effects/FS: %1/%2 pages")
-                 .arg(model()->checkedEffectsPageSizeOnline())
-                 .arg(DeviceManager::Instance()->currentFsPageSizeOnline()));
+    // And the bottom tool bar, which refreshes at a turn of its own, the
+    // pedal's figures: nothing left to change.
     QCOMPARE(DeviceManager::Instance()->currentFsPageSizeOnline(), uint(capacity));
-    QVERIFY(UiTest::item("bottomPlannedChanges")->property("text").toString().contains("upload 0/0"));
+    QTRY_COMPARE(UiTest::item("bottomPages")->property("text").toString(),
+                 QStringLiteral("Effects/FS: %1/%2 pages")
+                     .arg(model()->checkedEffectsPageSizeOnline())
+                     .arg(DeviceManager::Instance()->currentFsPageSizeOnline()));
+    QTRY_VERIFY(UiTest::item("bottomPlannedChanges")->property("text").toString().contains("upload 0/0"));
 }
 
 void UiEffectsWrite::unchangedListIsNotWritten()
@@ -450,7 +476,7 @@ void UiEffectsWrite::pedalConnectingDuringAQuestionWaitsForTheAnswer()
     const int asked = second->messageCount(Kind::FsUsage);
     UiTest::bus()->replug(m_secondHandle);
     QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 8000);
-    QTest::qWait(500);
+    QVERIFY(UiTest::waitQuiet(1));
     QCOMPARE(message(), QStringLiteral("Save changes in file?"));
     QCOMPARE(m_readWindow->count(), reads);
 
@@ -473,7 +499,7 @@ void UiEffectsWrite::firmwareUpdateModeWriteStaysOpen()
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(!globals()->isNormalMode());
     // No import for a pedal in firmware-update mode.
-    QTest::qWait(500);
+    QVERIFY(UiTest::waitQuiet());
     QCOMPARE(m_readWindow->count(), 0);
     QVERIFY(UiTest::singleton("AppSettings")->property("writeDrums").toBool());
 
@@ -549,7 +575,7 @@ void UiEffectsWrite::selectAllUpdatesTheFiguresOnce()
     const int chosen = model()->checkedEffectsCount();
     QVERIFY(chosen > 2);
     QTRY_COMPARE(label.count(), 1);
-    QTest::qWait(100);
+    QVERIFY(UiTest::waitQuiet());
     QCOMPARE(label.count(), 1);
     QCOMPARE(fill.count(), 1);
     QCOMPARE(UiTest::item("selectedEffectsLabel")->property("text").toString(),
@@ -748,6 +774,8 @@ void UiEffectsWrite::writeFaults_data()
     // The list takes 17 parts; the 20th part belongs to the first effect.
     QTest::newRow("pedal removed") << int(Fault::Disappear) << int(Kind::WritePart) << 20;
     QTest::newRow("pedal silent") << int(Fault::NoReply) << int(Kind::WritePart) << 20;
+    // Hung from there on, and its ports take long to close: the error shows meanwhile.
+    QTest::newRow("pedal hung") << int(Fault::Freeze) << int(Kind::WritePart) << 20;
 }
 
 void UiEffectsWrite::writeFaults()
@@ -760,6 +788,11 @@ void UiEffectsWrite::writeFaults()
     const QList<int> rows = smallRows(3);
     choose(rows);
     m_pedal->injectFault(Fault(fault), Kind(on), nth);
+    const bool hung = Fault(fault) == Fault::Freeze;
+    UiTest::bus()->holdPortClosing(hung);
+    // Should the job wait for its ports after all: the case still ends.
+    if (hung)
+        QTimer::singleShot(20000, this, []() { UiTest::bus()->holdPortClosing(false); });
     // The worker's own reply time-out (1.8 s) ends the job; the watchdog, set
     // far longer, only keeps a hanging job from taking its whole 80 s.
     ThreadManager::Instance()->setWatchdogIntervalForTest(20000);
@@ -767,7 +800,14 @@ void UiEffectsWrite::writeFaults()
     ThreadManager::Instance()->setWatchdogIntervalForTest(0);
     QVERIFY(took >= 0);
     qInfo("write with the pedal %s: %lld ms", QTest::currentDataTag(), took);
+    if (hung)
+        QTRY_COMPARE(UiTest::bus()->closesWaiting(), 1);
     verifyError(writeCut);
+    if (hung) {
+        QCOMPARE(UiTest::bus()->closesWaiting(), 1);
+        UiTest::bus()->holdPortClosing(false);
+        m_pedal->setFrozen(false);
+    }
     QVERIFY(!UiTest::singleton("WriteDoubleProgressWindow")->property("visible").toBool());
     QVERIFY(enabled("effectsWriteButton"));
     QVERIFY(enabled("effectsImportButton"));
@@ -818,6 +858,18 @@ void UiEffectsWrite::importFaults()
     QCOMPARE(message(), importCut);
     QVERIFY(UiTest::click("appDialogButtonOk"));
     QVERIFY(enabled("effectsImportButton"));
+
+    // Until an import succeeds the list says nothing of the pedal: a changed
+    // choice is refused with that, not as a list without changes, and the
+    // pedal keeps what it holds.
+    if (Fault(fault) == Fault::NoReply) {
+        const QStringList held = m_pedal->fileNames();
+        choose({rows.first()});
+        QVERIFY(press("effectsWriteButton") >= 0);
+        verifyError(QStringLiteral("The pedal's contents are unknown until an import of its effects succeeds. "
+                                   "Import them first."));
+        QCOMPARE(m_pedal->fileNames(), held);
+    }
 
     if (Fault(fault) == Fault::Disappear) {
         QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
@@ -885,7 +937,10 @@ void UiEffectsWrite::cutListIsRewrittenAfterReconnect()
     QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
     const int reads = m_readWindow->count();
     UiTest::bus()->replug(m_handle);
-    waitImported(reads + 1);
+    // The cut list is told, and nothing is deleted by it.
+    waitImported(reads + 1, QStringLiteral("The pedal's effect list is damaged, so the import deleted no effect from "
+                                           "the pedal and shows the effects it holds as the catalog knows them. The "
+                                           "next write puts the pedal's effect list right."));
     // The import shows what the pedal holds: none of the two, nothing planned.
     QCOMPARE(model()->checkedEffectsCount(), 0);
     QVERIFY(UiTest::item("bottomPlannedChanges")->property("text").toString().contains("upload 0/0"));
@@ -900,6 +955,36 @@ void UiEffectsWrite::cutListIsRewrittenAfterReconnect()
     // Whole again: the next Write has nothing to do.
     QVERIFY(press("effectsWriteButton") >= 0);
     verifyError(QStringLiteral("Еhe list of effects has not been changed"));
+}
+
+// ---------------------------------------------------------------------------
+// A popup open over the frame
+
+// The press on Write that closes an effect's properties writes as well.
+void UiEffectsWrite::writeWithThePropertiesOpen()
+{
+    startOnTheFactoryPedal();
+    QVERIFY(!QTest::currentTestFailed());
+    const QList<int> rows = smallRows(2);
+    choose(rows);
+    QQuickItem *card = nullptr;
+    for (int row = 0; row < model()->rowCount() && card == nullptr; ++row) {
+        QQuickItem *found = UiTest::item("effectCard_" + model()->data(model()->index(row, 0), EffectModel::NameRole).toString());
+        if (found && found->isVisible() && UiTest::scrollIntoView(found))
+            card = found;
+    }
+    QVERIFY(card);
+    QVERIFY(UiTest::click(card->findChild<QQuickItem *>("effectCardProperties")));
+    QObject *properties = UiTest::singleton("EffectProperty");
+    QVERIFY(UiTest::waitOpened(properties));
+
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QVERIFY(UiTest::waitClosed(properties));
+    QVERIFY2(!dialog()->property("visible").toBool(), qPrintable(message()));
+    verifyPedalHolds(*m_pedal, m_factoryFiles, rows);
+    choose(rows, false);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyPedalHolds(*m_pedal, m_factoryFiles, {});
 }
 
 PV_UI_TEST_MAIN(UiEffectsWrite)

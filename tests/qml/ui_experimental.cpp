@@ -273,11 +273,11 @@ void UiExperimental::narrowWindowKeepsTheFileNameField()
     window->setWidth(window->minimumWidth());
     QTRY_COMPARE(right(frame), qreal(window->minimumWidth()));
     // The layouts settle within a few frames.
-    QTest::qWaitFor([&] { return faults().isEmpty(); }, 2000);
+    const bool settled = QTest::qWaitFor([&] { return faults().isEmpty(); }, 2000);
     const QStringList found = faults();
     window->setWidth(width);
     QTRY_COMPARE(right(frame), qreal(width));
-    QVERIFY2(found.isEmpty(), qPrintable("cut off: " + found.join(", ")));
+    QVERIFY2(settled, qPrintable("cut off: " + found.join(", ")));
 }
 
 void UiExperimental::firmwareImageForModelWithoutOffset()

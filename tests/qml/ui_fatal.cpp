@@ -32,7 +32,8 @@ void UiFatal::showsOnlyTheFatalError()
     QVERIFY(UiTest::waitOpened(dialog));
     QCOMPARE(UiTest::find("appDialogTitle")->property("text").toString(), QStringLiteral("Fatal error"));
     QCOMPARE(UiTest::find("appDialogMessage")->property("text").toString(),
-             QStringLiteral("File \"icons_devices.dat\" not found, reinstall application"));
+             QStringLiteral("File \"icons_devices.dat\" not found, reinstall application\n"
+                            "Looked for it in the folder \"%1/no-data\"").arg(UiTest::temporaryFolder()));
     QVERIFY(UiTest::item("appDialogButtonOk")->isVisible());
     QVERIFY(!UiTest::item("mainContent")->isVisible());
     QVERIFY(!UiTest::singleton("UpdateMessageDialog")->property("visible").toBool());

@@ -240,7 +240,7 @@ void UiFirmware::firmwareChangeEndsWithOkEnabled()
     }
 
     // It stays until the user closes it.
-    QTest::qWait(300);
+    QVERIFY(UiTest::waitQuiet(1));
     QVERIFY(window->property("visible").toBool());
     QVERIFY(UiTest::click("writeProgressWindowOk"));
     QVERIFY(UiTest::waitClosed(window));

@@ -60,7 +60,7 @@ void UiLists::bothListsFailToOpen()
     QVERIFY(!globals->startupOpenFileGen2Error());
     QVERIFY(UiTest::click("appDialogButtonOk"));
     QVERIFY(UiTest::waitClosed(dialog));
-    QTest::qWait(200);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!dialog->property("visible").toBool());
     QVERIFY(globals->effectListFileGen1().isEmpty());
 }
@@ -80,7 +80,7 @@ void UiLists::secondListFailsToOpen()
     QCOMPARE(AppGlobalVaribles::Instance()->effectListFileGen1(), first);
     QVERIFY(UiTest::click("appDialogButtonOk"));
     QVERIFY(UiTest::waitClosed(dialog));
-    QTest::qWait(200);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!dialog->property("visible").toBool());
 }
 
@@ -114,7 +114,7 @@ void UiLists::listsOpenAtStart()
     QCOMPARE(globals->effectListFileGen2(), second);
     QVERIFY(!globals->effectListEditedGen1());
     QVERIFY(!globals->effectListEditedGen2());
-    QTest::qWait(300);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!UiTest::singleton("AppDialog")->property("visible").toBool());
 }
 

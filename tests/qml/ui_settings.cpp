@@ -107,7 +107,9 @@ private:
     static void startDefault()
     {
         if (!UiTest::isStarted()) {
-            QVERIFY(UiTest::start());
+            // An installation's site, so that the start-up check's switch
+            // can be used (no server answers there: the check finds nothing).
+            QVERIFY(UiTest::start({QVariantMap{{"main/webSiteUrl", "https://127.0.0.1:9"}}}));
             QVERIFY(UiTest::checkScreen());
         }
         QVERIFY(UiTest::click("sideButtonSettings"));
@@ -121,7 +123,8 @@ private:
     }
     static void expectMessage(const QString &message);
     static void expectNoMessage();
-    static void waitForWrites() { QTest::qWait(800); }
+    // The QML writes a change about 0.5 s after it.
+    static void waitForWrites() { QVERIFY(UiTest::waitQuiet()); }
 };
 
 void UiSettings::cleanup()
@@ -145,7 +148,7 @@ void UiSettings::expectMessage(const QString &message)
 
 void UiSettings::expectNoMessage()
 {
-    QTest::qWait(400);
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(!UiTest::singleton("AppDialog")->property("visible").toBool());
 }
 

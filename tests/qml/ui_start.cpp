@@ -189,7 +189,7 @@ void UiStart::storedChoicesAtStart()
     QVERIFY(globals->checkForNewerVersionOfEffects());
     QCOMPARE(UiTest::singleton("AppColors")->property("isLightColorTheme").toBool(), true);
     // Stored values stay as they were: starting changes no setting.
-    QTest::qWait(700);
+    QVERIFY(UiTest::waitQuiet());
     QCOMPARE(globals->settingInt("main/lastActiveDevice"), 15);
     QCOMPARE(globals->settingBool("main/writeDrums", true), false);
 }

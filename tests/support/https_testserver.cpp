@@ -7,6 +7,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -162,8 +164,14 @@ void HttpsTestServer::answer(QTcpSocket *socket, const Request &request)
     for (const auto &header : qAsConst(route.headers))
         answer += header.first + ": " + header.second + "\r\n";
     answer += "Content-Type: application/octet-stream\r\n";
-    answer += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+    const qint64 length = route.contentLength == -1 ? route.body.size() : route.contentLength;
+    if (length >= 0)
+        answer += "Content-Length: " + QByteArray::number(length) + "\r\n";
     answer += "Connection: close\r\n\r\n";
+    if (route.endless) {
+        sendEndless(socket, answer);
+        return;
+    }
     if (route.sendBytes >= 0) {
         // Two parts, the second a little later (Qt reports progress at most
         // every 100 ms), then nothing more.
@@ -179,6 +187,35 @@ void HttpsTestServer::answer(QTcpSocket *socket, const Request &request)
     // socket under the frames that are still reading from it.
     const QByteArray path = request.path;
     QMetaObject::invokeMethod(this, [this, path]() { emit answered(path); }, Qt::QueuedConnection);
+}
+
+// A little ahead of what the network takes, never more, so the bytes sent
+// tell how much the client read before it closed (beside what the sockets of
+// both ends hold). Past endlessCapBytes the connection is only held open: a
+// client that reads on gets no more.
+void HttpsTestServer::sendEndless(QTcpSocket *socket, const QByteArray &head)
+{
+    static const QByteArray chunk(64 * 1024, 'e');
+    ++m_endlessOpen;
+    socket->write(head);
+    auto *ssl = qobject_cast<QSslSocket *>(socket);
+    auto sent = std::make_shared<qint64>(0);
+    auto fill = [this, socket, ssl, sent]() {
+        const auto queued = [socket, ssl]() {
+            return socket->bytesToWrite() + (ssl != nullptr ? ssl->encryptedBytesToWrite() : 0);
+        };
+        while (socket->state() == QAbstractSocket::ConnectedState && queued() < 2 * chunk.size()
+               && *sent < endlessCapBytes) {
+            socket->write(chunk);
+            *sent += chunk.size();
+            m_endlessBytesSent += chunk.size();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, fill);
+    if (ssl != nullptr)
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, fill);
+    connect(socket, &QTcpSocket::disconnected, this, [this]() { --m_endlessOpen; });
+    fill();
 }
 
 HttpsTestServer *HttpsTestServer::startTrusted(const QString &folder, QObject *parent, QString *error)

@@ -34,6 +34,11 @@ public:
         int sendBytes = -1;
         // Nothing at all is sent; the connection is held open.
         bool hold = false;
+        // The body never ends: it is sent as fast as the client takes it,
+        // until the client closes the connection (or endlessCapBytes).
+        bool endless = false;
+        // The Content-Length announced: -1 the body's own, -2 none.
+        qint64 contentLength = -1;
     };
 
     struct Request
@@ -64,6 +69,13 @@ public:
     // Answers the requests held so far, each by the route its path has now.
     void answerHeld();
 
+    // Endless answers whose client has not closed the connection yet, and
+    // the bytes of body they have handed to the network in all.
+    int endlessOpen() const { return m_endlessOpen; }
+    qint64 endlessBytesSent() const { return m_endlessBytesSent; }
+    // An endless body stops growing here, whatever the client does.
+    static constexpr qint64 endlessCapBytes = 256 * 1024 * 1024;
+
     static Route ok(const QByteArray &body);
     static Route redirect(const QString &location, int status = 302);
 
@@ -88,6 +100,7 @@ protected:
 private:
     void serve(QTcpSocket *socket, const QByteArray &head);
     void answer(QTcpSocket *socket, const Request &request);
+    void sendEndless(QTcpSocket *socket, const QByteArray &head);
 
     QSslCertificate m_certificate;
     QSslKey m_key;
@@ -95,4 +108,6 @@ private:
     QByteArray m_expectedAuthorization;
     QList<Request> m_requests;
     QList<QPair<QPointer<QTcpSocket>, Request>> m_held;
+    int m_endlessOpen = 0;
+    qint64 m_endlessBytesSent = 0;
 };

@@ -7,16 +7,35 @@
 #include "drummanager.h"
 #include "effectmanager.h"
 #include "filedialogsupport.h"
+#include "pedalconnection.h"
 #include "radialbar.h"
 #include "quitguard.h"
 #include "threadmanager.h"
 #include "translator.h"
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QtQml>
 
 namespace QmlTest {
+
+// A settings element writes a change about 0.5 s after it, on a timer of its own.
+inline bool settingsWritePending(QObject *object)
+{
+    return object->inherits("QQmlSettings") && !QAbstractEventDispatcher::instance()->registeredTimers(object).isEmpty();
+}
+
+// The settings elements of `root` and its children that have a write pending.
+inline int pendingSettingsWrites(QObject *root)
+{
+    int pending = 0;
+    if (root == nullptr)
+        return pending;
+    for (QObject *object : root->findChildren<QObject *>() + QList<QObject *>{root})
+        pending += settingsWritePending(object) ? 1 : 0;
+    return pending;
+}
 
 // The native singletons for tests that create several QML engines in one
 // process (the program registers them as instances, which allows one engine).
@@ -38,6 +57,7 @@ inline void registerNativeSingletonsForManyEngines()
     registerShared("CustomEffectManager", CustomEffectManager::Instance());
     registerShared("ThreadManager", ThreadManager::Instance());
     registerShared("QuitGuard", QuitGuard::Instance());
+    registerShared("PedalConnection", PedalConnection::Instance());
     registerShared("Translator", Translator::Instance());
 }
 

@@ -3,6 +3,8 @@
 #include "appglobalvaribles.h"
 #include "appscreeninfo.h"
 #include "effectmanager.h"
+#include "pedalconnection.h"
+#include "qmltestutil.h"
 #include "quitguard.h"
 #include "threadmanager.h"
 
@@ -17,6 +19,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMutex>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -429,11 +432,11 @@ QPoint sceneCentre(QQuickItem *item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
-// Waits for the next frame of `w`, at most timeoutMs.
-static void frameOf(QQuickWindow *w, int timeoutMs)
+// Waits for the next frame of `w`, at most timeoutMs; true when it came.
+static bool frameOf(QQuickWindow *w, int timeoutMs)
 {
     if (w == nullptr)
-        return;
+        return false;
     // frameSwapped comes from the render thread. A signal spy would be called
     // there, even while it is being destroyed after a wait that timed out (a
     // loaded machine's frame lands late), and write into freed memory; queued
@@ -447,21 +450,25 @@ static void frameOf(QQuickWindow *w, int timeoutMs)
     w->update();
     timeout.start(timeoutMs);
     loop.exec();
+    return timeout.isActive();
 }
 
 // Layouts place their items when the next frame is prepared: a popup opened
 // a moment ago (it opens at once, without a transition) may still show its
 // buttons where they were before, and a click there hits another one.
-static void letLayoutsSettle(QQuickItem *item)
+// A click before that frame would land where the item was: no click then.
+static bool letLayoutsSettle(QQuickItem *item)
 {
-    frameOf(item->window(), 1000);
+    if (frameOf(item->window(), 15000))
+        return true;
+    qWarning("UiTest: no frame came to place \"%s\" before the click", qPrintable(item->objectName()));
+    return false;
 }
 
 bool click(QQuickItem *item, Qt::MouseButton button)
 {
-    if (!isShown(item))
+    if (!isShown(item) || !letLayoutsSettle(item))
         return false;
-    letLayoutsSettle(item);
     QTest::mouseClick(item->window(), button, Qt::NoModifier, sceneCentre(item));
     return true;
 }
@@ -473,9 +480,8 @@ bool click(const QString &objectName, Qt::MouseButton button)
 
 bool doubleClick(QQuickItem *item)
 {
-    if (!isShown(item))
+    if (!isShown(item) || !letLayoutsSettle(item))
         return false;
-    letLayoutsSettle(item);
     QTest::mouseDClick(item->window(), Qt::LeftButton, Qt::NoModifier, sceneCentre(item));
     return true;
 }
@@ -507,12 +513,28 @@ bool scrollIntoView(QQuickItem *item)
 bool chooseComboBoxItem(const QString &objectName, int index)
 {
     QQuickItem *combo = waitForItem(objectName);
+    // A combo box filled from a model has its rows once the model has them
+    // (the models of the start fill in during its first turns).
+    const auto hasTheRow = [index](QObject *object) { return object->property("count").toInt() > index; };
+    if (combo == nullptr || !QTest::qWaitFor([&]() { return hasTheRow(combo); }, 10000)) {
+        qWarning("UiTest: combo box \"%s\" has %d rows, not the row %d", qPrintable(objectName),
+                 combo ? combo->property("count").toInt() : -1, index);
+        return false;
+    }
     if (!scrollIntoView(combo) || !click(combo))
         return false;
     QObject *popup = combo->property("popup").value<QObject *>();
     if (!waitOpened(popup))
         return false;
     auto *list = popup->property("contentItem").value<QQuickItem *>();
+    // The popup's list (a list view: it counts) takes the combo box's rows once it shows.
+    const auto listed = [&]() { return !list->property("count").isValid() || hasTheRow(list); };
+    if (list == nullptr || !QTest::qWaitFor(listed, 10000)) {
+        qWarning("UiTest: the list of combo box \"%s\" has %d rows, not the row %d", qPrintable(objectName),
+                 list ? list->property("count").toInt() : -1, index);
+        QMetaObject::invokeMethod(popup, "close");
+        return false;
+    }
     QQuickItem *row = nullptr;
     // The list makes its rows when it is first laid out, which may follow the
     // opening by seconds on a busy machine.
@@ -526,7 +548,8 @@ bool chooseComboBoxItem(const QString &objectName, int index)
             waitForFrame(100);
     }
     if (row == nullptr) {
-        qWarning("UiTest: combo box \"%s\" has no row %d", qPrintable(objectName), index);
+        qWarning("UiTest: combo box \"%s\" has no row %d (its list has %d)", qPrintable(objectName), index,
+                 list ? list->property("count").toInt() : -1);
         QMetaObject::invokeMethod(popup, "close");
         return false;
     }
@@ -718,6 +741,9 @@ void closeAllPopups()
     for (QObject *object : singletons())
         waitClosed(object, 2000);
     dropWaitingRequests();
+    // A question of the import closed unanswered ends nothing by itself.
+    if (!ThreadManager::Instance()->isPedalBusy())
+        PedalConnection::Instance()->importOver();
 }
 
 // What a failed wait for a dialog reports: the file dialogs and shared popups open.
@@ -833,6 +859,13 @@ QVariant property(QObject *object, const char *name)
     return object ? object->property(name) : QVariant();
 }
 
+// What createQml made and the test still holds, for waitQuiet to look into.
+static QList<QPointer<QObject>> &createdObjects()
+{
+    static QList<QPointer<QObject>> objects;
+    return objects;
+}
+
 QObject *createQml(const QByteArray &qml)
 {
     QQmlComponent component(engine());
@@ -840,6 +873,9 @@ QObject *createQml(const QByteArray &qml)
     QObject *object = component.create();
     if (object == nullptr)
         qWarning("UiTest::createQml: %s", qPrintable(component.errorString()));
+    createdObjects().removeAll(nullptr);
+    if (object != nullptr)
+        createdObjects().append(object);
     return object;
 }
 
@@ -876,19 +912,91 @@ std::shared_ptr<EmulatedPedal> plugPedal(DeviceManager::DeviceNumber model, bool
 bool waitImportEnded(int timeoutMs)
 {
     QObject *readWindow = singleton("ReadProgressWindow");
-    QObject *threads = singleton("ThreadManager");
-    if (readWindow == nullptr || threads == nullptr)
+    if (readWindow == nullptr)
         return false;
-    // The import starts a turn of the event loop after the connection.
-    QTest::qWait(100);
+    // A connection's import is due from the moment the pedal shows
+    // connected until it has run (or was declined): no guess at when it begins.
+    const PedalConnection *connection = PedalConnection::Instance();
+    const ThreadManager *threads = ThreadManager::Instance();
+    return QTest::qWaitFor(
+        [&]() {
+            return connection->importState() == PedalConnection::NoImport && !threads->isPedalBusy()
+                && !readWindow->property("visible").toBool();
+        },
+        timeoutMs);
+}
+
+// A single-shot timer of the window this short is one that waits for a pause
+// of the frames (restarted at each frame): it never rests while something
+// moves on screen (an indeterminate progress bar) and starts nothing the tests see.
+static constexpr int frameSettleTimerMs = 100;
+
+static void pendingTimers(QObject *root, QStringList &busy)
+{
+    if (root == nullptr)
+        return;
+    // Items and popups too: a popup's item is a child item of the overlay, not a child object.
+    forEachObject(root, [&busy](QObject *object) {
+        if (QmlTest::settingsWritePending(object))
+            busy << QStringLiteral("a settings write");
+        if (object->inherits("QQmlTimer") && object->property("running").toBool()
+            && !object->property("repeat").toBool() && object->property("interval").toInt() > frameSettleTimerMs)
+            busy << QStringLiteral("a timer of %1 ms").arg(object->property("interval").toInt());
+    });
+}
+
+QStringList notQuiet(int openDialogs)
+{
+    QStringList busy;
+    const PedalConnection *connection = PedalConnection::Instance();
+    const QuitGuard *guard = QuitGuard::Instance();
+    // A request waits behind an open dialog as long as the user leaves it open.
+    if (connection->waitingRequests() > 0 && connection->openDialogs() == 0)
+        busy << QStringLiteral("%1 request(s) waiting").arg(connection->waitingRequests());
+    if (connection->openDialogs() != openDialogs)
+        busy << QStringLiteral("%1 dialog(s) open").arg(connection->openDialogs());
+    const ThreadManager *threads = ThreadManager::Instance();
+    if (threads->isPedalBusy() || guard->isBusy())
+        busy << QStringLiteral("a pedal job");
+    if (threads->isUpdateRunning())
+        busy << QStringLiteral("an update check or download");
+    // An import held or under way with no dialog open to hold it is about to go on.
+    if (connection->importState() != PedalConnection::NoImport && connection->openDialogs() == 0)
+        busy << QStringLiteral("an import due");
+    if (guard->isPending() && !guard->hasMessagesOnScreen() && !guard->isBusy())
+        busy << QStringLiteral("an end of the program due");
+    for (QObject *object : singletons())
+        if (object->property("visible").toBool() != object->property("opened").toBool())
+            busy << object->objectName() + QStringLiteral(" opening or closing");
+    if (QQuickWindow *w = window())
+        pendingTimers(w->contentItem(), busy);
+    for (QObject *object : singletons())
+        pendingTimers(object, busy);
+    for (QObject *object : qAsConst(createdObjects()))
+        pendingTimers(object, busy);
+    return busy;
+}
+
+bool waitQuiet(int openDialogs, int timeoutMs)
+{
     QElapsedTimer clock;
     clock.start();
-    while (readWindow->property("visible").toBool() || threads->property("pedalBusy").toBool()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
+    QStringList busy;
+    while (clock.elapsed() <= timeoutMs) {
+        busy = notQuiet(openDialogs);
+        if (busy.isEmpty()) {
+            // What was posted until now (queued hand-overs, Qt.callLater) runs
+            // before the answer; quiet only if it started nothing.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            busy = notQuiet(openDialogs);
+            if (busy.isEmpty())
+                return true;
+        }
+        QTest::qWait(20);
     }
-    return true;
+    qWarning().noquote() << "not quiet after" << timeoutMs << "ms:" << busy.join(QStringLiteral(", "));
+    return false;
 }
 
 void unplugPedal(int handle)

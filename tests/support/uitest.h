@@ -89,7 +89,8 @@ QQuickItem *waitForItem(const QString &objectName, int timeoutMs = 5000);
 // item until the whole item is in view; true when it is.
 bool scrollIntoView(QQuickItem *item);
 
-// A combo box: opens it with a click and clicks the row of the index in its list.
+// A combo box: waits until it has the row (a model fills in after the start),
+// opens it with a click and clicks the row of the index in its list.
 bool chooseComboBoxItem(const QString &objectName, int index);
 // A text field: clicks it, selects all and types the text over it.
 bool replaceText(const QString &objectName, const QString &text);
@@ -160,10 +161,23 @@ QObject *createQml(const QByteArray &qml);
 std::shared_ptr<VirtualMidiBus> bus();
 std::shared_ptr<EmulatedPedal> plugPedal(DeviceManager::DeviceNumber model, bool normalMode = true,
                                          int *handle = nullptr);
-// Waits until the import that the effects tool bar starts for a pedal
-// connecting in normal mode (if any) has ended; false after timeoutMs.
+// Waits until the import that a pedal connecting in normal mode calls for
+// (if any) has run, or was declined; false after timeoutMs, also where it
+// waits for an answer.
 bool waitImportEnded(int timeoutMs = 20000);
 void unplugPedal(int handle);
+// Waits until the program has nothing under way, before a check that
+// something did not happen: no request waiting for its turn and no import due
+// unless an open dialog holds them back; no pedal job or wait of one and no
+// update check or download; no kept request to end that nothing holds back;
+// exactly `openDialogs` of the program's dialogs open and no shared popup
+// opening or closing; no single-shot timer of the window (or of what createQml
+// made) and no settings write pending. Then serves the events posted until
+// then and looks again. False (with what is still under way in the log)
+// after timeoutMs.
+bool waitQuiet(int openDialogs = 0, int timeoutMs = 20000);
+// What keeps the program from being quiet as waitQuiet means it; empty when quiet.
+QStringList notQuiet(int openDialogs = 0);
 // Chooses a model in the top tool bar's model chooser with the mouse, as the
 // user does; true once it is the chosen one.
 bool chooseModel(DeviceManager::DeviceNumber model);

@@ -1,32 +1,40 @@
 #!/usr/bin/env bash
 # A JACK test killed with SIGKILL, then the same test again: the second run
-# passes, and the killed run's JACK server is gone, so no JACK server slot
-# stays taken. Killed alone, killed with the helper that holds its server
-# (the orphaned jackd is stopped by the next start), and killed with all it
-# started (the dead server's name and files are taken back). Two servers asked
-# for at the same time get names of their own.
+# passes, the killed run's emulators end with it, and its JACK server is gone,
+# so no JACK server slot stays taken. Killed alone, killed with the helper
+# that holds its server, and killed with all it started (the dead server's
+# name and files are taken back). Two servers asked for at the same time get
+# names of their own.
+#
+# Whatever way this script ends (a failure, SIGKILL from ctest's time limit),
+# nothing it started stays: each process it starts gets a parent-death signal
+# (setpriv), so it ends with this script, and their emulators and servers end
+# with them.
 set -euo pipefail
 : "${PV_SOURCE_DIR:?}" "${PV_BINARY_DIR:?}"
 if ! command -v jackd >/dev/null || ! command -v jack_wait >/dev/null; then
   echo "jackd2 is not installed; scripts/install-deps.sh installs it"
   exit 1
 fi
+command -v setpriv >/dev/null || { echo "setpriv is not installed; scripts/install-deps.sh installs it"; exit 1; }
 TEST="$PV_BINARY_DIR/tests/tools_tst_emulator_jack"
 [ -x "$TEST" ] || { echo "not built: $TEST"; exit 1; }
 JACK_TMP="$(jackd --version 2>/dev/null | sed -n 's/.*tmpdir \([^ ]*\).*/\1/p' | head -n 1)"
 JACK_TMP="${JACK_TMP:-/dev/shm}"
 WORK="$(mktemp -d)"
-STARTED=() # "pid word": a process started here, while its command line holds the word
+CHILDREN=() # processes started here, ended on the way out
+# A child of this script still running (an id whose child was reaped may be another's by now).
+mine() { [ "$(awk '{ sub(/.*\) /, ""); print $2 }' "/proc/$1/stat" 2>/dev/null)" = "$$" ]; }
 cleanup() {
-  # What the killed runs left (their emulators) and the pair's helpers.
-  local pid word
-  for entry in "${STARTED[@]}"; do
-    read -r pid word <<<"$entry"
-    grep -qa -- "$word" "/proc/$pid/cmdline" 2>/dev/null && kill "$pid" 2>/dev/null || true
-  done
+  local pid
+  for pid in "${CHILDREN[@]}"; do mine "$pid" && kill "$pid" 2>/dev/null; done
+  for pid in "${CHILDREN[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+trap 'exit 1' TERM INT HUP
+# Starts a command in the background that gets SIGKILL when this script ends.
+start() { setpriv --pdeathsig KILL "$@" & CHILDREN+=("$!"); }
 
 descendants() {
   ps -eo pid=,ppid= | awk -v root="$1" '
@@ -43,33 +51,54 @@ server_name() {
   tr '\0' '\n' <"/proc/$1/environ" | sed -n 's/^JACK_DEFAULT_SERVER=//p'
 }
 running() { [ "$(JACK_DEFAULT_SERVER="$1" JACK_NO_START_SERVER=1 jack_wait -c 2>/dev/null || true)" = "running" ]; }
+# A process that has ended but is not yet reaped (a zombie) counts as gone.
+alive() {
+  local stat
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+  stat="${stat##*) }"
+  [ "${stat%% *}" != Z ]
+}
+# Still the program that was seen, not another that has its process id by now.
+still() { alive "$1" && [ "$(cat "/proc/$1/comm" 2>/dev/null)" = "$2" ]; }
 
 status=0
 # What is killed with the test: nothing else, its server helper, all it started.
 for victims in test helper all; do
-  "$TEST" >"$WORK/killed.log" 2>&1 &
+  start "$TEST" >"$WORK/killed.log" 2>&1
   test_pid=$!
-  # Under way once an emulator runs beside its server.
-  for _ in $(seq 1 600); do
+  # Under way once an emulator runs beside its server, however long the test
+  # takes to get there (it may wait for a free JACK server name); or never,
+  # when it ends first.
+  tree=""
+  while alive "$test_pid"; do
     tree="$(descendants "$test_pid")"
-    [ -n "$(named "$tree" pedal-emulator)" ] && break
-    kill -0 "$test_pid" 2>/dev/null || break
+    [ -n "$(named "$tree" pedal-emulator)" ] && [ -n "$(named "$tree" jackd)" ] && break
     sleep 0.1
   done
   jackd_pid="$(named "$tree" jackd)"
-  if [ -z "$jackd_pid" ] || [ -z "$(named "$tree" pedal-emulator)" ]; then
-    echo "FAIL ($victims): the test did not get under way"; cat "$WORK/killed.log"; status=1; continue
+  emulators="$(named "$tree" pedal-emulator)"
+  if [ -z "$jackd_pid" ] || [ -z "$emulators" ]; then
+    wait "$test_pid" || true
+    echo "FAIL ($victims): the test ended before an emulator ran beside its JACK server"
+    cat "$WORK/killed.log"; status=1; continue
   fi
   name="$(server_name "$jackd_pid")"
-  for pid in $(named "$tree" pedal-emulator); do STARTED+=("$pid pedal-emulator"); done
   case "$victims" in
     test) kill -KILL "$test_pid" ;;
     helper) kill -KILL "$test_pid" $(helpers "$tree") ;;
     all) kill -KILL "$test_pid" $tree ;;
   esac
   wait "$test_pid" 2>/dev/null || true
+  # An emulator ends with its starter. (Should one stay, ctest's time limit
+  # ends this wait: the line says what was awaited.)
+  for pid in $emulators; do
+    still "$pid" pedal-emulator || continue
+    echo "waiting for the killed run's emulator (process $pid) to end"
+    while still "$pid" pedal-emulator; do sleep 0.1; done
+  done
 
-  if ! "$TEST" >"$WORK/again.log" 2>&1; then
+  start "$TEST" >"$WORK/again.log" 2>&1
+  if ! wait "$!"; then
     echo "FAIL ($victims): the run after the killed one failed"; cat "$WORK/again.log"; status=1; continue
   fi
   if kill -0 "$jackd_pid" 2>/dev/null; then
@@ -84,13 +113,14 @@ for victims in test helper all; do
 done
 
 # Two servers at the same time: two names, both running.
+pair=()
 for i in 1 2; do
-  bash "$PV_SOURCE_DIR/tools/emulator/private-jack.sh" --log "$WORK/pair$i.log" >"$WORK/pair$i.out" 2>"$WORK/pair$i.err" &
-  STARTED+=("$! private-jack.sh")
+  start bash "$PV_SOURCE_DIR/tools/emulator/private-jack.sh" --log "$WORK/pair$i.log" >"$WORK/pair$i.out" 2>"$WORK/pair$i.err"
+  pair+=("$!")
 done
-for _ in $(seq 1 600); do
-  grep -qs '^ready: ' "$WORK/pair1.out" && grep -qs '^ready: ' "$WORK/pair2.out" && break
-  sleep 0.1
+# Until both say ready, or one has ended without.
+for i in 1 2; do
+  while ! grep -qs '^ready: ' "$WORK/pair$i.out" && alive "${pair[$((i - 1))]}"; do sleep 0.1; done
 done
 first="$(sed -n 's/^ready: //p' "$WORK/pair1.out")"
 second="$(sed -n 's/^ready: //p' "$WORK/pair2.out")"

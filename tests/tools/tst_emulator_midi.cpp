@@ -3,6 +3,7 @@
 
 #include "emulatedpedal.h"
 #include "emulatortestutil.h"
+#include "manualpedalclock.h"
 #include "pedalprofile.h"
 #include "virtualmidibus.h"
 
@@ -53,6 +54,7 @@ private slots:
     }
     void cleanup()
     {
+        Midi::setReplyWaitForTest(0);
         VirtualMidiBus::uninstall();
         QCOMPARE(m_bus->openInputs(), 0);
         QCOMPARE(m_bus->openOutputs(), 0);
@@ -314,15 +316,31 @@ void TestEmulatorMidi::blockRefusedOnBadChecksum()
 void TestEmulatorMidi::slowPedal_data()
 {
     QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("lagMs"); // what every wait lasts longer than it says
+    QTest::addColumn<int>("waitMs"); // the reply wait a test sets; 0: the program's own
     QTest::addColumn<QString>("result");
-    QTest::newRow("a little late") << 200 << "ok";
-    QTest::newRow("too late") << 2100 << "Check device: response time from the device has expired";
+    const QString tooLate = "Check device: response time from the device has expired";
+    QTest::newRow("a little late") << 200 << 0 << 0 << "ok";
+    QTest::newRow("at the end of the wait") << Midi::replyWaitMs << 0 << 0 << "ok";
+    QTest::newRow("just after the wait") << Midi::replyWaitMs + 1 << 0 << 0 << tooLate;
+    QTest::newRow("too late") << 2100 << 0 << 0 << tooLate;
+    // On a busy machine each look at the queue comes later than planned; the
+    // wait still ends when its time is up.
+    QTest::newRow("a little late, busy machine") << 200 << 20 << 0 << "ok";
+    QTest::newRow("too late, busy machine") << 2100 << 20 << 0 << tooLate;
+    QTest::newRow("within a wait the test set") << 300 << 0 << 300 << "ok";
+    QTest::newRow("after a wait the test set") << 301 << 0 << 300 << tooLate;
 }
 
 void TestEmulatorMidi::slowPedal()
 {
     QFETCH(int, delay);
+    QFETCH(int, lagMs);
+    QFETCH(int, waitMs);
     QFETCH(QString, result);
+    // The waits run on this clock alone: the machine's own pace changes nothing.
+    const ManualPedalClock clock(lagMs);
+    Midi::setReplyWaitForTest(waitMs);
     auto pedal = plug(DeviceManager::G1_Four);
     Midi midi;
     QCOMPARE(midi.connectToDevice(), QStringLiteral("ok"));

@@ -5,6 +5,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtMath>
 #include <QtTest>
 
@@ -309,7 +310,10 @@ void TestRadialBar::onlyValueRepaints()
     bar.setProgressColor(Qt::blue);
     bar.setStartAngle(0);
     bar.setSuffixText(QStringLiteral("%"));
-    QTest::qWait(200);
+    // A repaint asked for by these is drawn in the next frame of the window.
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    QVERIFY(frames.wait(10000));
     QCOMPARE(bar.paints, painted);
 
     bar.setValue(75);

@@ -1,5 +1,6 @@
 #include "emulatedpedal.h"
 
+#include "pedalclock.h"
 #include "pedalcodec.h"
 
 #include <QMutexLocker>
@@ -74,6 +75,16 @@ EmulatedPedal::Response EmulatedPedal::receive(const Bytes &message)
             response.disappear = true;
             return response;
         }
+        if (f.kind == FaultKind::Freeze) {
+            m_frozen = true;
+            m_frozenAt = PedalClock::now();
+            return response;
+        }
+        if (f.kind == FaultKind::RepeatReply) {
+            response.replies = m_lastReplies;
+            response.delayMs += m_replyDelay;
+            return response;
+        }
     }
 
     Bytes m = message;
@@ -100,6 +111,8 @@ EmulatedPedal::Response EmulatedPedal::receive(const Bytes &message)
     std::vector<Bytes> out;
     handle(actual, m, out);
     applyReplyFaults(fired, out, response);
+    if (!out.empty())
+        m_lastReplies = out;
     response.replies = std::move(out);
     response.delayMs += m_replyDelay;
     return response;
@@ -922,7 +935,15 @@ int EmulatedPedal::replyDelay() const
 void EmulatedPedal::setFrozen(bool frozen)
 {
     QMutexLocker locker(&m_mutex);
+    if (frozen != m_frozen)
+        m_frozenAt = frozen ? PedalClock::now() : -1;
     m_frozen = frozen;
+}
+
+qint64 EmulatedPedal::frozenAt() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_frozenAt;
 }
 
 void EmulatedPedal::setIdentityOverride(unsigned char id, unsigned char subId)
@@ -1252,6 +1273,8 @@ const FaultName faultNames[] = {
     {EmulatedPedal::FaultKind::WrongIdentity, "wrong-identity"},
     {EmulatedPedal::FaultKind::Delay, "delay"},
     {EmulatedPedal::FaultKind::Disappear, "disappear"},
+    {EmulatedPedal::FaultKind::Freeze, "freeze"},
+    {EmulatedPedal::FaultKind::RepeatReply, "repeat-reply"},
 };
 
 } // namespace

@@ -41,7 +41,9 @@ public:
         ShortReply,      // the reply is cut to param bytes (half its length when param is 0)
         WrongIdentity,   // an identity reply names another model (id + 1, sub id + 1)
         Delay,           // this reply comes param milliseconds late
-        Disappear        // the pedal vanishes from the ports at this message; no reply
+        Disappear,       // the pedal vanishes from the ports at this message; no reply
+        Freeze,          // the pedal hangs at this message, as setFrozen(true): its ports stay, nothing is answered
+        RepeatReply      // the message is not acted on and answered with the pedal's last replies again
     };
 
     struct Response {
@@ -73,6 +75,8 @@ public:
     // A frozen pedal keeps its ports but acts on nothing and answers nothing
     // (a hung pedal), until it is thawed; the messages are still counted.
     void setFrozen(bool frozen);
+    // When it froze, on the pedal clock (PedalClock); -1 while it is not frozen.
+    qint64 frozenAt() const;
     // The identity reply names this id and sub id from now on (the pedal still answers to its own id).
     void setIdentityOverride(unsigned char id, unsigned char subId);
     void clearIdentityOverride();
@@ -190,6 +194,7 @@ private:
     bool m_parameterEdit = false;
     int m_replyDelay = 0;
     bool m_frozen = false;
+    qint64 m_frozenAt = -1;
     bool m_identityOverride = false;
     unsigned char m_overrideId = 0;
     unsigned char m_overrideSubId = 0;
@@ -199,6 +204,7 @@ private:
     int m_ignored = 0;
     int m_rejected = 0;
     QVector<Bytes> m_log;
+    std::vector<Bytes> m_lastReplies;
 
     // File system: names in creation order, as the pedal lists them.
     QVector<QPair<QString, QByteArray>> m_files;

@@ -6,6 +6,7 @@
 #include "pedalprofile.h"
 #include "pedalstatestore.h"
 #include "rtmidiport.h"
+#include "statesaver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +47,19 @@ void installSignals()
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2})
         sigaction(s, &action, nullptr);
 }
+
+// An emulator lives no longer than its starter (a test killed at its time
+// limit, a script killed with SIGKILL): the main loop ends, saving, once its
+// parent process has gone. Watched rather than asked for as a parent-death
+// signal, which comes when the starting thread ends, not the process.
+class Starter
+{
+public:
+    bool alive() const { return getppid() == m_pid; }
+
+private:
+    const pid_t m_pid = getppid();
+};
 
 QTextStream &out()
 {
@@ -224,6 +240,7 @@ QString seed(EmulatedPedal &pedal, const QCommandLineParser &args)
 
 int main(int argc, char *argv[])
 {
+    Starter starter;
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Pedalvault"));
     QCoreApplication::setApplicationName(QStringLiteral("pedal-emulator"));
@@ -251,7 +268,7 @@ int main(int argc, char *argv[])
         {"revision", "Software revision in the identity reply (four characters).", "text"},
         {"delay", "Every reply this many milliseconds late.", "ms", "0"},
         {"fault", "kind[@message][#n][=param]; kinds: no-reply, corrupt-incoming, corrupt-reply, short-reply, "
-                  "wrong-identity, delay, disappear. Repeatable.", "spec"},
+                  "wrong-identity, delay, disappear, freeze. Repeatable.", "spec"},
         {"replug-after", "After a disappear fault, come back after this many milliseconds.", "ms", "-1"},
         {"restart-gap", "How long the ports stay away when a signal restarts the pedal.", "ms", "300"},
         {"api", "Use only this MIDI back end (as RtMidi names it: alsa, jack).", "name"},
@@ -304,14 +321,19 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
-    auto save = [&](bool withFlash) {
-        if (!store)
-            return;
-        const QString saved = store->save(pedal, withFlash);
+    if (store) {
+        const QString saved = store->save(pedal, false);
         if (saved != QLatin1String("ok"))
             err() << saved << Qt::endl;
+    }
+    // Later saves go on beside the replies.
+    std::unique_ptr<StateSaver> saver;
+    if (store)
+        saver = std::make_unique<StateSaver>(QDir(args.value("state")).absolutePath());
+    auto save = [&](bool withFlash) {
+        if (saver)
+            saver->save(pedal, withFlash);
     };
-    save(false);
 
     const QString portName = args.isSet("port-name") ? args.value("port-name") : profile.defaultPortName();
     const QString apiName = args.value("api");
@@ -328,7 +350,7 @@ int main(int argc, char *argv[])
     out() << "ready: " << profile.name << " on " << ports.api() << " as \"" << portName << "\" in "
           << (pedal.mode() == EmulatedPedal::Mode::Normal ? "normal" : "firmware-update") << " mode" << Qt::endl;
 
-    while (!g_quit) {
+    while (!g_quit && starter.alive()) {
         if (g_restart) {
             const EmulatedPedal::Mode mode = g_restart == 1 ? EmulatedPedal::Mode::Normal
                                                             : EmulatedPedal::Mode::FirmwareUpdate;
@@ -379,5 +401,7 @@ int main(int argc, char *argv[])
     }
     ports.close();
     save(true);
+    if (saver)
+        saver->flush();
     return 0;
 }

@@ -37,11 +37,14 @@ bool PedalStateStore::exists() const
 
 QString PedalStateStore::save(const EmulatedPedal &pedal, bool withFlash) const
 {
-    QDir dir(m_folder);
-    if (!dir.mkpath(QStringLiteral("files")))
-        return QStringLiteral("Cannot create %1").arg(dir.filePath("files"));
+    return write(snapshot(pedal, withFlash));
+}
+
+PedalStateStore::Snapshot PedalStateStore::snapshot(const EmulatedPedal &pedal, bool withFlash) const
+{
+    Snapshot snapshot;
     const PedalProfile profile = pedal.profile();
-    QJsonObject state;
+    QJsonObject &state = snapshot.state;
     state["version"] = 1;
     state["model"] = profile.name;
     state["id"] = int(profile.id);
@@ -60,9 +63,7 @@ QString PedalStateStore::save(const EmulatedPedal &pedal, bool withFlash) const
     const QStringList names = pedal.fileNames();
     for (int i = 0; i < names.size(); ++i) {
         const QString relative = QStringLiteral("files/%1.bin").arg(i, 4, 10, QLatin1Char('0'));
-        const QString result = writeFile(dir.filePath(relative), pedal.file(names[i]));
-        if (result != QLatin1String("ok"))
-            return result;
+        snapshot.files.append({relative, pedal.file(names[i])});
         files.append(QJsonObject{{"name", names[i]}, {"data", relative}});
     }
     state["files"] = files;
@@ -71,12 +72,28 @@ QString PedalStateStore::save(const EmulatedPedal &pedal, bool withFlash) const
         patches.append(QString::fromLatin1(pedal.patch(int(p)).toBase64()));
     state["patches"] = patches;
 
-    if (withFlash || !QFile::exists(dir.filePath(flashFile))) {
-        const QString result = writeFile(dir.filePath(flashFile), pedal.flash());
+    snapshot.hasFlash = withFlash || !QFile::exists(QDir(m_folder).filePath(flashFile));
+    if (snapshot.hasFlash)
+        snapshot.flash = pedal.flash();
+    return snapshot;
+}
+
+QString PedalStateStore::write(const Snapshot &snapshot) const
+{
+    QDir dir(m_folder);
+    if (!dir.mkpath(QStringLiteral("files")))
+        return QStringLiteral("Cannot create %1").arg(dir.filePath("files"));
+    for (const auto &file : snapshot.files) {
+        const QString result = writeFile(dir.filePath(file.first), file.second);
         if (result != QLatin1String("ok"))
             return result;
     }
-    return writeFile(dir.filePath(stateFile), QJsonDocument(state).toJson());
+    if (snapshot.hasFlash) {
+        const QString result = writeFile(dir.filePath(flashFile), snapshot.flash);
+        if (result != QLatin1String("ok"))
+            return result;
+    }
+    return writeFile(dir.filePath(stateFile), QJsonDocument(snapshot.state).toJson());
 }
 
 QString PedalStateStore::load(EmulatedPedal &pedal) const

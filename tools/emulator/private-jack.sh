@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts a private JACK server (synchronous, dummy driver) and keeps it until
 # this script gets SIGTERM or SIGINT, or the process that started it ends;
-# then stops it. Prints "ready: NAME" on standard output once the server runs;
-# the caller sets JACK_DEFAULT_SERVER=NAME. When JACK refuses, one line on
+# then stops it. Killed itself, it takes the server with it. Prints
+# "ready: NAME" on standard output once the server runs; the caller sets
+# JACK_DEFAULT_SERVER=NAME. When JACK refuses, one line on
 # standard error says what is wrong and what to do, and the exit code is 1.
 #
 # JACK keeps at most eight servers on a machine, and a server whose run was
@@ -27,6 +28,7 @@ LOG=""
 fail() { echo "$*" >&2; exit 1; }
 command -v jackd >/dev/null && command -v jack_wait >/dev/null ||
   fail "jackd2 is not installed: scripts/install-deps.sh installs it"
+command -v setpriv >/dev/null || fail "setpriv is not installed: scripts/install-deps.sh installs it (util-linux)"
 USER_ID="$(id -u)"
 # Where this JACK keeps its sockets and semaphores ("... tmpdir /dev/shm ...").
 JACK_TMP="$(jackd --version 2>/dev/null | sed -n 's/.*tmpdir \([^ ]*\).*/\1/p' | head -n 1)"
@@ -122,8 +124,10 @@ while :; do
   done
   # Synchronous (-S): the default asynchronous mode was measured to lose about
   # one large MIDI message in a thousand on a busy machine. No lock on the
-  # server: a jackd left running by a killed run must not keep the name.
-  jackd -n "$NAME" -S -d dummy -r 48000 -p 256 </dev/null >"$LOG" 2>&1 8>&- 9>&- &
+  # server: a jackd left running by a killed run must not keep the name. It
+  # gets SIGTERM when this script ends, SIGKILL included (setpriv sets the
+  # parent-death signal, which exec keeps).
+  setpriv --pdeathsig TERM jackd -n "$NAME" -S -d dummy -r 48000 -p 256 </dev/null >"$LOG" 2>&1 8>&- 9>&- &
   JACKD=$!
   # One answer is enough: on a busy machine a second check may fail to connect.
   up=""

@@ -1,6 +1,7 @@
 #include "virtualmidibus.h"
 
 #include "midiport.h"
+#include "pedalclock.h"
 #include "virtualmidiport.h"
 
 #include <QMutexLocker>
@@ -59,6 +60,18 @@ int VirtualMidiBus::addPort(const QString &inputName, const QString &outputName)
     d.outputName = outputName;
     m_devices.push_back(d);
     return d.handle;
+}
+
+void VirtualMidiBus::sendFromDevice(int handle, const Bytes &message, int delayMs)
+{
+    QMutexLocker locker(&m_mutex);
+    Device *d = find(handle);
+    if (d == nullptr || !d->plugged)
+        return;
+    for (const auto &weak : d->listeners) {
+        if (auto queue = weak.lock())
+            deliver(*queue, message, PedalClock::now() + delayMs);
+    }
 }
 
 void VirtualMidiBus::unplug(int handle)
@@ -158,6 +171,29 @@ int VirtualMidiBus::messagesSent() const
     return m_sent;
 }
 
+void VirtualMidiBus::holdPortClosing(bool held)
+{
+    QMutexLocker locker(&m_mutex);
+    m_closingHeld = held;
+    if (!held)
+        m_closingReleased.wakeAll();
+}
+
+int VirtualMidiBus::closesWaiting() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_closesWaiting;
+}
+
+void VirtualMidiBus::waitWhileClosingHeld()
+{
+    QMutexLocker locker(&m_mutex);
+    ++m_closesWaiting;
+    while (m_closingHeld)
+        m_closingReleased.wait(&m_mutex);
+    --m_closesWaiting;
+}
+
 int VirtualMidiBus::connectInput(unsigned index, const std::shared_ptr<InputQueue> &queue, QString *error)
 {
     QMutexLocker locker(&m_mutex);
@@ -230,7 +266,7 @@ void VirtualMidiBus::send(int handle, const Bytes &message, QString *error)
         d->listeners.clear();
         return;
     }
-    const Clock::time_point at = Clock::now() + std::chrono::milliseconds(response.delayMs);
+    const qint64 at = PedalClock::now() + response.delayMs;
     for (const auto &weak : d->listeners) {
         if (auto queue = weak.lock()) {
             for (const Bytes &reply : response.replies)
@@ -239,7 +275,7 @@ void VirtualMidiBus::send(int handle, const Bytes &message, QString *error)
     }
 }
 
-void VirtualMidiBus::deliver(InputQueue &queue, const Bytes &message, Clock::time_point at)
+void VirtualMidiBus::deliver(InputQueue &queue, const Bytes &message, qint64 at)
 {
     if (message.empty())
         return;

@@ -5,8 +5,8 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
-#include <chrono>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -21,12 +21,12 @@ class VirtualMidiBus : public std::enable_shared_from_this<VirtualMidiBus>
 {
 public:
     using Bytes = std::vector<unsigned char>;
-    using Clock = std::chrono::steady_clock;
 
-    // What one opened program-side input has waiting.
+    // What one opened program-side input has waiting, each message with the
+    // time it arrives on the pedal clock (PedalClock).
     struct InputQueue {
         QMutex mutex;
-        std::deque<std::pair<Clock::time_point, Bytes>> messages;
+        std::deque<std::pair<qint64, Bytes>> messages;
         bool ignoreSysex = true;
         bool ignoreTiming = true;
         bool ignoreActiveSense = true;
@@ -51,6 +51,10 @@ public:
     // An empty name leaves that direction out.
     int addPort(const QString &inputName, const QString &outputName);
 
+    // A message the device sends of its own accord (active sensing, a stray
+    // reply), arriving delayMs from now on the pedal clock.
+    void sendFromDevice(int handle, const Bytes &message, int delayMs = 0);
+
     void unplug(int handle);
     // Plugs a device in again; it appears after the devices plugged meanwhile.
     void replug(int handle);
@@ -66,6 +70,13 @@ public:
     int openInputs() const;
     int openOutputs() const;
     int messagesSent() const;
+
+    // While held, closing a port waits, as closing a port of a hung pedal can
+    // over a sound server; closesWaiting() tells how many closes wait.
+    void holdPortClosing(bool held);
+    int closesWaiting() const;
+    // Used by VirtualMidiPort.
+    void waitWhileClosingHeld();
 
     // Used by VirtualMidiPort.
     int connectInput(unsigned index, const std::shared_ptr<InputQueue> &queue, QString *error);
@@ -88,7 +99,7 @@ private:
     Device *find(int handle);
     const Device *find(int handle) const;
     std::vector<const Device *> plugged() const;
-    static void deliver(InputQueue &queue, const Bytes &message, Clock::time_point at);
+    static void deliver(InputQueue &queue, const Bytes &message, qint64 at);
 
     mutable QMutex m_mutex;
     std::vector<Device> m_devices; // in the order the ports are listed
@@ -96,4 +107,7 @@ private:
     int m_openInputs = 0;
     int m_openOutputs = 0;
     int m_sent = 0;
+    bool m_closingHeld = false;
+    int m_closesWaiting = 0;
+    QWaitCondition m_closingReleased;
 };

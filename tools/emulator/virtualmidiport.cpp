@@ -1,5 +1,7 @@
 #include "virtualmidiport.h"
 
+#include "pedalclock.h"
+
 #include <QMutexLocker>
 
 VirtualMidiPort::VirtualMidiPort(std::shared_ptr<VirtualMidiBus> bus)
@@ -82,6 +84,7 @@ void VirtualMidiPort::closeInput(QString *error)
         error->clear();
     if (m_input == 0)
         return;
+    m_bus->waitWhileClosingHeld();
     m_bus->disconnectInput(m_input, m_queue);
     m_input = 0;
     QMutexLocker locker(&m_queue->mutex);
@@ -118,7 +121,7 @@ void VirtualMidiPort::poll(std::vector<unsigned char> *message, QString *error)
         return;
     message->clear();
     QMutexLocker locker(&m_queue->mutex);
-    if (m_queue->messages.empty() || m_queue->messages.front().first > VirtualMidiBus::Clock::now())
+    if (m_queue->messages.empty() || m_queue->messages.front().first > PedalClock::now())
         return;
     *message = std::move(m_queue->messages.front().second);
     m_queue->messages.pop_front();

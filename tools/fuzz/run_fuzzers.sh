@@ -15,8 +15,10 @@
 #
 # Environment: PV_FUZZ_BUILD (build folder, default <repo>/build-fuzz),
 # PV_FUZZ_JOBS (compile jobs, default 3), PV_FUZZ_CATALOGS (folder of the
-# generated catalog documents for the list reader; default: the first
-# <repo>/build*/generated/catalogs found).
+# generated catalog documents for the list reader; default: the ones the
+# script generates in its own core build, <build>/core/generated/catalogs).
+# The packages it needs (clang, libclang-rt with libFuzzer) are installed
+# first by scripts/install-deps.sh.
 #
 # A crash leaves its input under <build>/artifacts/<target>/; copy it to
 # tests/effects/fuzz_regressions/<target>/ so that the QtTest
@@ -34,6 +36,8 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(zdl zd2 zic kvx)
 jobs="${PV_FUZZ_JOBS:-3}"
+
+bash "$repo/scripts/install-deps.sh"
 
 cxx="$(command -v clang++-14 || command -v clang++)"
 moc="$(pkg-config --variable=host_bins Qt5Core)/moc"
@@ -54,12 +58,7 @@ done
 # Sources each target needs besides its own file.
 decoder_sources="app/regularfile.cpp effects/basefile.cpp effects/effectfile.cpp effects/effect.cpp
   effects/effectfiledecoder.cpp"
-catalogs="${PV_FUZZ_CATALOGS:-}"
-if [ -z "$catalogs" ]; then
-    for dir in "$repo"/build*/generated/catalogs; do
-        [ -f "$dir/effects_zd2/effects_zd2.json" ] && catalogs="$dir" && break
-    done
-fi
+catalogs="${PV_FUZZ_CATALOGS:-$out/core/generated/catalogs}"
 
 mkdir -p "$out/obj" "$out/moc" "$out/corpus" "$out/artifacts"
 # Objects built with other flags (an uninstrumented earlier build) are rebuilt.
@@ -123,10 +122,15 @@ build_kvx() {
         -DCMAKE_C_COMPILER="$(command -v clang-14 || command -v clang)" -DCMAKE_CXX_COMPILER="$cxx" \
         -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer $sanitize -fsanitize=fuzzer-no-link" >"$out/core-cmake.log" 2>&1 \
         || { echo "kvx: configuring the core failed, see $out/core-cmake.log" >&2; return 1; }
-    cmake --build "$core" -j"$jobs" --target pedalvault_core >"$out/core-build.log" 2>&1 \
+    # The catalogs come from the generator of the same tree (instrumented too;
+    # its leaks are not what this run looks for).
+    ASAN_OPTIONS=detect_leaks=0 cmake --build "$core" -j"$jobs" --target pedalvault_core demodata_bundles \
+        >"$out/core-build.log" 2>&1 \
         || { echo "kvx: building the core failed, see $out/core-build.log" >&2; return 1; }
+    # The core's MIDI port reports the messages of ALSA and JACK under RtMidi,
+    # so both link too, as the core's CMake target links them.
     local qt_all
-    qt_all="$(pkg-config --libs Qt5Core Qt5Gui Qt5Network Qt5Qml Qt5Quick Qt5QuickControls2 rtmidi)"
+    qt_all="$(pkg-config --libs Qt5Core Qt5Gui Qt5Network Qt5Qml Qt5Quick Qt5QuickControls2 rtmidi alsa jack)"
     $cxx $cxxflags $(pkg-config --cflags Qt5Qml Qt5Quick) -fsanitize=fuzzer "$here/fuzz_kvx.cpp" \
         "$core/libpedalvault_core.a" $qt_all -o "$out/fuzz_kvx"
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// What the pedal jobs end with, as the user reads it. Tests compare with these
+// words, not with the program's own functions, so that a changed text shows.
+namespace PedalJobTexts {
+
+inline const QString ok = QStringLiteral("ok");
+inline const QString timeout = QStringLiteral("The response time from the device has expired");
+inline const QString tooShort = QStringLiteral("The reply from the device is too short");
+// The first lines of a job cut short once it had begun to change the pedal.
+inline const QString readCut = QStringLiteral("The import was cut short: the effect list may show only part of what "
+                                              "the pedal holds. Import again once the pedal answers.\n");
+inline const QString writeCut = QStringLiteral("The write was cut short: the pedal's effect list may name effects "
+                                               "that it does not hold, or leave out effects that it holds. The next "
+                                               "write puts it right.\n");
+inline const QString restoreLater = QStringLiteral("The pedal could not be put back as it was: its own patch and "
+                                                   "program will be restored when it is connected again.");
+
+} // namespace PedalJobTexts

@@ -5,6 +5,7 @@
 
 #include "devicemanager.h"
 #include "devicesearch.h"
+#include "emulatorready.h"
 #include "logger.h"
 #include "midiport.h"
 #include "privatejackserver.h"
@@ -208,11 +209,17 @@ void TestDeviceSearchJack::everyReturnAfterAGapIsSeen_data()
 {
     QTest::addColumn<int>("gapMs");
     QTest::addColumn<int>("cycles");
+    // The cycles in which some scan must have found the ports gone.
+    QTest::addColumn<int>("seenGoneAtLeast");
     // 50 cycles in all: a gap shorter than a scan's interval, one about as
-    // long, and one that always spans a scan.
-    QTest::newRow("0.1 s") << 100 << 20;
-    QTest::newRow("1 s") << 1000 << 20;
-    QTest::newRow("5 s") << 5000 << 10;
+    // long, and one that always spans a scan. A 0.1 s gap falls between two
+    // scans' listings in most cycles, and in all 20 now and then: no cycle
+    // can be required to show it gone, so that row checks the returns that
+    // were seen, and that a gap no scan saw reports nothing. A 1 s gap is
+    // missed by a scan in about a third of the cycles, never in all 20.
+    QTest::newRow("0.1 s") << 100 << 20 << 0;
+    QTest::newRow("1 s") << 1000 << 20 << 1;
+    QTest::newRow("5 s") << 5000 << 10 << 10;
 }
 
 // The pedal is power-cycled with its ports away for the gap. Whenever a scan
@@ -222,18 +229,20 @@ void TestDeviceSearchJack::everyReturnAfterAGapIsSeen()
 {
     QFETCH(int, gapMs);
     QFETCH(int, cycles);
+    QFETCH(int, seenGoneAtLeast);
     m_seen.clear();
     m_pedal.setProcessChannelMode(QProcess::MergedChannels);
     m_pedal.start(PV_BINARY_DIR "/tools/emulator/pedal-emulator",
                   {"--model", "G1 Four", "--blank", "--verbose", "--restart-gap", QString::number(gapMs)});
     QVERIFY(m_pedal.waitForStarted(5000));
-    QVERIFY(waitForPedal("ready:", 10000));
+    QVERIFY(waitForPedal("ready:", kEmulatorReadyMs));
     startSearch();
     QTRY_COMPARE_WITH_TIMEOUT(m_connected, 1, 20000);
 
     const int cores = qMax(2, QThread::idealThreadCount());
     const MachineLoad load(cores / 2, 2);
     QStringList missed;
+    QStringList unseenReported;
     int seenGone = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         // At any point of the scans' cadence.
@@ -246,16 +255,27 @@ void TestDeviceSearchJack::everyReturnAfterAGapIsSeen()
         if (wasGone) {
             ++seenGone;
             // A generous wait: on a busy machine a scan may take a few seconds.
-            (void)QTest::qWaitFor([&]() { return m_connected > connectedBefore; }, 20000);
-            if (m_connected == connectedBefore)
+            if (!QTest::qWaitFor([&]() { return m_connected > connectedBefore; }, 20000))
                 missed << QString::number(cycle);
         }
         // A whole scan after the return before the next cycle.
         const int listings = g_listings;
-        (void)QTest::qWaitFor([&]() { return g_listings >= listings + 3; }, 20000);
+        QVERIFY2(QTest::qWaitFor([&]() { return g_listings >= listings + 3; }, 20000),
+                 qPrintable(QStringLiteral("no whole scan after the return of cycle %1").arg(cycle)));
+        // A gap that no scan saw is no new connection (a listing that ended
+        // as the pedal came back counts as having seen it gone).
+        if (g_listingsWithoutPedal == withoutBefore && m_connected != connectedBefore)
+            unseenReported << QString::number(cycle);
     }
     qInfo("%d of %d returns came after a scan that found the ports gone", seenGone, cycles);
     QVERIFY2(missed.isEmpty(), qPrintable("returns not reported, cycles " + missed.join(", ")));
+    QVERIFY2(unseenReported.isEmpty(),
+             qPrintable("connections reported for gaps no scan saw, cycles " + unseenReported.join(", ")));
+    QVERIFY2(seenGone >= seenGoneAtLeast, qPrintable(QStringLiteral("the ports were seen gone in %1 of %2 cycles, "
+                                                                    "at least %3 wanted")
+                                                         .arg(seenGone)
+                                                         .arg(cycles)
+                                                         .arg(seenGoneAtLeast)));
     // Every return reported once: as many connections as disconnections, plus the first.
     QTRY_COMPARE_WITH_TIMEOUT(m_connected, m_disconnected + 1, 20000);
 }

@@ -3,7 +3,8 @@
 // the program's RtMidi ports. Afterwards the pedal's own state, saved by the
 // emulator on its way out, holds the list and the chosen effects: after one
 // plain write, and after a write the pedal vanished from half way through an
-// effect, followed by a write, a read and another write.
+// effect, followed by a write, a read and another write; and an import and a
+// write on a pedal that takes 300 ms for every reply.
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "effectfile.h"
@@ -11,8 +12,10 @@
 #include "effectmodel.h"
 #include "effectswriter.h"
 #include "emulatedpedal.h"
+#include "emulatorready.h"
 #include "flstrecords.h"
 #include "midiport.h"
+#include "pedaljobtexts.h"
 #include "pedalprofile.h"
 #include "pedalstatestore.h"
 #include "privatejackserver.h"
@@ -28,9 +31,7 @@
 namespace {
 
 // What the write says when the pedal vanished once it had begun to change it.
-const QString writeCut = QStringLiteral("The write was cut short: the pedal's effect list may name effects that it "
-                                        "does not hold. The next write puts it right.\n"
-                                        "The response time from the device has expired");
+const QString writeCut = PedalJobTexts::writeCut + PedalJobTexts::timeout;
 
 } // namespace
 
@@ -44,6 +45,7 @@ private slots:
     void normalModeWriteOverJack();
     void cutFileReplacedOverJack();
     void cutListRewrittenOverJack();
+    void slowPedalOverJack();
 
 private:
     // Starts the emulator with its state in the named folder and these extra options.
@@ -86,7 +88,7 @@ void TestEffectsWriterJack::startPedal(const QString &state, const QStringList &
     m_pedal.start(emulator, QStringList{"--model", "G1 Four", "--state", m_state.filePath(state)} + options);
     QVERIFY(m_pedal.waitForStarted(5000));
     m_seen.clear();
-    QVERIFY2(waitForPedal("ready:", 10000), m_seen.constData());
+    QVERIFY2(waitForPedal("ready:", kEmulatorReadyMs), m_seen.constData());
 }
 
 bool TestEffectsWriterJack::waitForPedal(const QByteArray &word, int ms)
@@ -271,6 +273,53 @@ void TestEffectsWriterJack::cutListRewrittenOverJack()
     QCOMPARE(listed, QStringList{model->currentEffectFile(first)->inDeviceFileName()});
     QCOMPARE(pedal.fileNames().filter(".ZD2"), listed);
     model->setData(model->index(first), false, EffectModel::CheckedRole);
+}
+
+// Every reply 300 ms late: the import reads the pedal's list for longer than
+// the import's watchdog allows for a silent job, but every answer counts as
+// a sign of life; both jobs end "ok" with the pedal's own figures.
+void TestEffectsWriterJack::slowPedalOverJack()
+{
+    EffectModel *model = normalModeModel();
+    ThreadManager *manager = ThreadManager::Instance();
+    startPedal("slow", {"--demo-effects", "--delay", "300"});
+    QCOMPARE(retried([manager]() { return manager->readInstalledEffects(); }), QStringLiteral("ok"));
+    QList<int> installed;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->data(model->index(row), EffectModel::CheckedRole).toBool())
+            installed << row;
+    }
+    QCOMPARE(installed.size(), 8);
+    const uint freePages = DeviceManager::Instance()->currentFsPageSizeOnline();
+
+    QList<int> added;
+    for (int row : smallRows(12, 4000)) {
+        if (!installed.contains(row) && added.isEmpty())
+            added << row;
+    }
+    QCOMPARE(added.size(), 1);
+    model->setData(model->index(added.first()), true, EffectModel::CheckedRole);
+    QCOMPARE(retried([manager]() { return manager->writeEffects(); }), QStringLiteral("ok"));
+    QCOMPARE(model->checkedEffectsCount(), 9);
+    QCOMPARE(model->forUploadEffectsCountOnline(), 0);
+
+    EmulatedPedal pedal(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    stopPedal("slow", pedal);
+    QStringList expected;
+    for (int row : installed + added)
+        expected << model->currentEffectFile(row)->inDeviceFileName();
+    expected.sort();
+    QStringList held = pedal.fileNames().filter(".ZD2");
+    held.sort();
+    QCOMPARE(held, expected);
+    uint otherPages = 0;
+    for (const QString &name : pedal.fileNames()) {
+        if (!name.endsWith(".ZD2"))
+            otherPages += uint((pedal.file(name).size() + 4089) / 4090);
+    }
+    QCOMPARE(freePages, pedal.totalPages() - otherPages);
+    for (int row : installed + added)
+        model->setData(model->index(row), false, EffectModel::CheckedRole);
 }
 
 QTEST_GUILESS_MAIN(TestEffectsWriterJack)

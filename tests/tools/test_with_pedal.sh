@@ -29,9 +29,9 @@ effects() { grep -o '"name": "[^"]*\.ZD2"' "$1/pedal.json" | sort; }
 [ "$(effects "$WORK/state" | wc -l)" = 8 ] || { echo "no demonstration effects:"; cat "$WORK/state/pedal.json"; exit 1; }
 grep -q '"name": "FLST_SEQ.ZT2"' "$WORK/state/pedal.json" || { echo "no effect list"; exit 1; }
 effects "$WORK/state" >"$WORK/before"
-with_pedal --model "B1 Four" --state "$WORK/state" -- true 2>/dev/null
+with_pedal --model "B1 Four" --state "$WORK/state" -- true 2>"$WORK/err" || { cat "$WORK/err"; exit 1; }
 effects "$WORK/state" | cmp -s - "$WORK/before" || { echo "a kept state was changed"; exit 1; }
-with_pedal --blank --state "$WORK/blank" -- true 2>/dev/null
+with_pedal --blank --state "$WORK/blank" -- true 2>"$WORK/err" || { cat "$WORK/err"; exit 1; }
 [ -f "$WORK/blank/pedal.json" ] && [ "$(effects "$WORK/blank" | wc -l)" = 0 ] || { echo "--blank got effects"; exit 1; }
 # Without the data bundles the emulator says so instead of starting empty.
 set +e
@@ -41,15 +41,25 @@ status=$?
 set -e
 [ "$status" = 2 ] && grep -q "Cannot mount" "$WORK/err" || { echo "no data: exit $status"; cat "$WORK/err"; exit 1; }
 
+# An emulator that takes long to come up (a loaded machine) is waited for,
+# and the command still runs.
+mkdir -p "$WORK/slow/tools/emulator"
+printf '#!/bin/sh\nsleep 11\nexec "%s" "$@"\n' "$PV_BINARY_DIR/tools/emulator/pedal-emulator" \
+  >"$WORK/slow/tools/emulator/pedal-emulator"
+chmod +x "$WORK/slow/tools/emulator/pedal-emulator"
+bash "$PV_SOURCE_DIR/tools/emulator/with-pedal.sh" --build "$WORK/slow" --private-jack --blank \
+  --state "$WORK/slowstate" -- touch "$WORK/slowran" 2>"$WORK/err" || { echo "slow emulator:"; cat "$WORK/err"; exit 1; }
+[ -e "$WORK/slowran" ] || { echo "slow emulator: the command did not run"; exit 1; }
+
 # The command's exit status comes through; the server it started (the jackd
 # named after JACK_DEFAULT_SERVER) is gone afterwards.
 set +e
 with_pedal --state "$WORK/state2" -- sh -c \
   'ps -eo pid=,args= | awk -v name="$JACK_DEFAULT_SERVER" '\''$2 == "jackd" && $4 == name { print $1 }'\'' >"$0"; exit 7' \
-  "$WORK/jackd.pid" 2>/dev/null
+  "$WORK/jackd.pid" 2>"$WORK/err7"
 status=$?
 set -e
-[ "$status" = 7 ] || { echo "exit status $status, expected 7"; exit 1; }
+[ "$status" = 7 ] || { echo "exit status $status, expected 7"; cat "$WORK/err7"; exit 1; }
 [ -s "$WORK/jackd.pid" ] || { echo "no private JACK server seen by the command"; exit 1; }
 if kill -0 "$(cat "$WORK/jackd.pid")" 2>/dev/null; then
   echo "the JACK server was left running"

@@ -1,6 +1,7 @@
 // End to end over real MIDI: a private JACK server, the pedal-emulator
 // process on JACK ports, and the program's Midi and DeviceSearch over RtMidi.
 
+#include "emulatorready.h"
 #include "emulatortestutil.h"
 
 #include "appglobalvaribles.h"
@@ -51,7 +52,7 @@ private:
         QByteArray seen;
         QElapsedTimer t;
         t.start();
-        while (!seen.contains("ready:") && t.elapsed() < 10000 && p->state() == QProcess::Running) {
+        while (!seen.contains("ready:") && t.elapsed() < kEmulatorReadyMs && p->state() == QProcess::Running) {
             p->waitForReadyRead(200);
             seen += p->readAllStandardOutput();
         }
@@ -238,13 +239,9 @@ void TestEmulatorJack::searchReportsConnectAndDisconnect()
 
     QProcess *pedal = startEmulator("G1 Four", "g1");
     QVERIFY(pedal);
-    // A busy machine can lose an identity reply in a scan now and then, two
-    // scans in a row at worst, as the search itself allows for.
-    for (int scan = 1; scan <= 3 && connected.isEmpty(); ++scan) {
-        if (scan > 1)
-            qWarning("scan %d over JACK found nothing - scanning once more", scan - 1);
-        search.searchDevice();
-    }
+    // Found at the first scan that lists it: the search lets a pedal miss
+    // replies only once it has been counted, before it counts as gone.
+    search.searchDevice();
     QCOMPARE(connected.count(), 1);
     QCOMPARE(connected.at(0).at(0).value<DeviceManager::DeviceNumber>(), DeviceManager::G1_Four);
     QVERIFY(DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four)->isNormalMode());

@@ -65,8 +65,20 @@ export JACK_NO_START_SERVER=1
 
 "$EMU" "${EMU_ARGS[@]}" >"$LOGDIR/emulator.log" 2>"$LOGDIR/emulator.err" &
 EMU_PID=$!
-for _ in $(seq 1 100); do grep -qs '^ready:' "$LOGDIR/emulator.log" && break; sleep 0.1; done
+# Until it says ready or ends; the bound is only for an emulator that hangs,
+# since a loaded machine can take many seconds to mount the data bundles.
+waited=0
+while kill -0 "$EMU_PID" 2>/dev/null && ! grep -qs '^ready:' "$LOGDIR/emulator.log" &&
+  [ "$waited" -lt "$((${PV_EMULATOR_WAIT:-300} * 10))" ]; do
+  sleep 0.1
+  waited=$((waited + 1))
+done
 if ! grep -qs '^ready:' "$LOGDIR/emulator.log"; then
+  if kill -0 "$EMU_PID" 2>/dev/null; then
+    echo "$(basename "$0"): the emulated pedal did not say ready within ${PV_EMULATOR_WAIT:-300} s" >&2
+  else
+    echo "$(basename "$0"): the emulated pedal ended before it was ready:" >&2
+  fi
   cat "$LOGDIR/emulator.log" "$LOGDIR/emulator.err" >&2
   exit 1
 fi

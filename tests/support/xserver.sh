@@ -15,8 +15,9 @@ pv_start_x() {
   shift
   "$@" -displayfd 3 3>"$work/display" >"$work/xserver.log" 2>&1 &
   PV_X_PID=$!
-  # A loaded machine may take a while; the server writes the number once it is ready.
-  for _ in $(seq 1 300); do
+  # A loaded machine may take a while; the server writes the number once it is
+  # ready. The wait ends when it does or when it ends; the bound is for a hang.
+  for _ in $(seq 1 3000); do
     [ -s "$work/display" ] && break
     kill -0 "$PV_X_PID" 2>/dev/null || break
     sleep 0.1

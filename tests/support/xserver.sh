@@ -85,7 +85,8 @@ CONF
     xrandr
     return 1
   }
-  for _ in $(seq 1 50); do
+  # A loaded machine may take a while to report the new layout.
+  for _ in $(seq 1 300); do
     xrandr --listmonitors | grep -q '^Monitors: 2' && return 0
     sleep 0.1
   done

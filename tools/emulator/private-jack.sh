@@ -130,8 +130,9 @@ while :; do
   setpriv --pdeathsig TERM jackd -n "$NAME" -S -d dummy -r 48000 -p 256 </dev/null >"$LOG" 2>&1 8>&- 9>&- &
   JACKD=$!
   # One answer is enough: on a busy machine a second check may fail to connect.
+  # The wait ends when it answers or dies; the bound is for a server that hangs.
   up=""
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     if running "$NAME"; then up=1; break; fi
     alive "$JACKD" || break
     sleep 0.1 9>&-

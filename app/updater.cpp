@@ -122,9 +122,8 @@ bool Updater::isCredentialOrigin(const QUrl &url)
 
 bool Updater::isCredentialOrigin(const QUrl &url, const QUrl &feed)
 {
-    const QString https = QStringLiteral("https");
-    return url.isValid() && feed.isValid() && url.scheme() == https && feed.scheme() == https
-           && !url.host().isEmpty() && url.host() == feed.host() && url.port(443) == feed.port(443);
+    return isSecureAddress(url) && isSecureAddress(feed) && url.host() == feed.host()
+           && url.port(443) == feed.port(443);
 }
 
 bool Updater::isSecureAddress(const QUrl &url)

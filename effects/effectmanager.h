@@ -236,6 +236,7 @@ private:
         QString notice;
     };
     ListRead &lastRead(uchar generation) { return m_lastRead[generation == 1 ? 0 : 1]; }
+    const ListRead &lastRead(uchar generation) const { return m_lastRead[generation == 1 ? 0 : 1]; }
     uchar currentGeneration() const { return m_effectModel == &m_zdlSet.effectModel ? 1 : 2; }
 
     static EffectManager *m_instance;

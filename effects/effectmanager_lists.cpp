@@ -225,7 +225,7 @@ void EffectManager::markUsersFile(QString fileName)
 
 bool EffectManager::lastReadEqualsFile(uchar generation) const
 {
-    return m_lastRead[generation == 1 ? 0 : 1].equalsFile;
+    return lastRead(generation).equalsFile;
 }
 
 QString EffectManager::takeListNotice(uchar generation)
@@ -305,8 +305,7 @@ QString EffectManager::readEffectListFromKvxData(const QByteArray &data, uchar g
     // The list becomes the file's: an effect it does not name is neither
     // checked nor locked, as the saver leaves such an effect out. Names of a
     // newer catalog are skipped, and the user told which.
-    const uchar listGeneration = generation == 1 || version == QLatin1String("1.0") ? 1 : 2;
-    EffectModel &model = modelSet(listGeneration).effectModel;
+    EffectModel &model = modelSet(generation).effectModel;
     const QJsonObject effects = root.value(QStringLiteral("Effects")).toObject();
     const QJsonObject effectsFromFolder = root.value(QStringLiteral("EffectsFromFolder")).toObject();
     QSet<QString> resourceNames;
@@ -326,7 +325,7 @@ QString EffectManager::readEffectListFromKvxData(const QByteArray &data, uchar g
             && equalsFile;
     }
     const QStringList skipped = namesNotIn(effects, resourceNames) + namesNotIn(effectsFromFolder, folderNames);
-    ListRead &read = lastRead(listGeneration);
+    ListRead &read = lastRead(generation);
     read.equalsFile = equalsFile;
     if (!skipped.isEmpty())
         read.notice = unknownNamesText(skipped) + QLatin1Char('\n')

@@ -188,7 +188,9 @@ template <typename Worker, typename Wire>
 QString ThreadManager::runPedalJob(QThread *&thread, Worker *&worker, int intervalMs, Wire wire,
                                    void (ThreadManager::*release)(bool))
 {
-    if (!waitForEndingThread() || isPedalBusy())
+    // Busy before the wait as well: a request served inside the wait must not
+    // start a second one.
+    if (isPedalBusy() || !waitForEndingThread() || isPedalBusy())
         return pedalBusyText();
     QuitGuard *guard = QuitGuard::Instance();
     if (guard->isPending() || guard->isEnding())
@@ -313,7 +315,7 @@ void ThreadManager::clearFwWriter(bool afterFailure)
 template <typename Worker>
 void ThreadManager::releasePedalJob(QThread *&thread, Worker *&worker, bool afterFailure)
 {
-    if (!afterFailure) {
+    if (!afterFailure || thread == nullptr || !thread->isRunning()) {
         JobRelease::releasePair(thread, worker);
         return;
     }
@@ -321,13 +323,9 @@ void ThreadManager::releasePedalJob(QThread *&thread, Worker *&worker, bool afte
     // closing of the ports among it. The user reads the error meanwhile.
     QThread *ending = thread;
     thread = nullptr;
-    if (worker != nullptr && ending != nullptr && ending->isRunning())
+    if (worker != nullptr)
         JobRelease::endOnItsThread(worker);
-    else if (worker != nullptr)
-        worker->deleteLater();
     worker = nullptr;
-    if (ending == nullptr)
-        return;
     if (JobRelease::waitForEnd(ending, failedJobEndWaitMs))
         ending->deleteLater();
     else
@@ -353,9 +351,11 @@ void ThreadManager::endInBackground(QThread *thread)
             QStringLiteral("The failed operation's thread still has not ended: the program may end without it"));
         hold->reset();
     });
-    // Ended between the wait and the connection.
-    if (thread->isFinished())
+    // Ended between the wait and the connection: its finished signal has gone.
+    if (thread->isFinished()) {
         endedInBackground(thread);
+        hold->reset();
+    }
 }
 
 void ThreadManager::endedInBackground(QThread *thread)

@@ -233,7 +233,7 @@ void PedalConnection::newConnection(int model)
     if (importWanted(model) && model != m_importModel) {
         const AfterDecline step = afterDecline(model);
         if (step != AfterDecline::Nothing)
-            holdImport(model, step == AfterDecline::Ask);
+            holdImport(step == AfterDecline::Ask);
     }
     publishConnection();
 }
@@ -295,14 +295,13 @@ void PedalConnection::replaceAnswered(int model, bool replace)
 // ---------------------------------------------------------------------------
 // The import
 
-void PedalConnection::holdImport(int model, bool ask)
+void PedalConnection::holdImport(bool ask)
 {
     if (!m_pending.held) {
         m_pending.lists[0] = listState(1);
         m_pending.lists[1] = listState(2);
     }
     m_pending.held = true;
-    m_pending.model = model;
     m_pending.ask = ask;
     refreshImportState();
     proceedLater();

@@ -111,7 +111,6 @@ private:
     // as the user left it when the import was first held.
     struct Pending {
         bool held = false;
-        int model = -1;
         bool ask = false; // a "No" has lapsed: ask before replacing a list worth keeping
         QString lists[2];
     };
@@ -131,7 +130,7 @@ private:
     void newConnection(int model);
     void noteGone(int model);
     AfterDecline afterDecline(int model);
-    void holdImport(int model, bool ask);
+    void holdImport(bool ask);
     void publishConnection();
     void choose(int model);
 

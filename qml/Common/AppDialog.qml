@@ -27,10 +27,9 @@ DialogFrame {
     property string titleText: ""
     property string message: ""
     // Dialogs of the program open now (shared dialogs, progress windows, file
-    // dialogs) and requests waiting for their turn, as PedalConnection counts
-    // them: while either is above 0 the user has something to read or answer.
+    // dialogs), as PedalConnection counts them beside the requests waiting for
+    // their turn: while either is above 0 the user has something to read or answer.
     readonly property int openDialogs: PedalConnection.openDialogs
-    readonly property int waitingRequests: PedalConnection.waitingRequests
 
     signal sendAnswer(int answer)
 

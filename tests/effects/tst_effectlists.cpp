@@ -736,7 +736,12 @@ void TstEffectLists::kvxSkipsNamesTheCatalogLacks()
     // Told once; the other generation has nothing to tell.
     QCOMPARE(manager.takeListNotice(1), QString());
     QCOMPARE(manager.takeListNotice(2), QString());
-    // A read that fails leaves nothing to tell either.
+    // A read that fails after one that had something to tell leaves nothing
+    // to tell, as the wrong generation does.
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("Ok"));
+    catalogfixture::write(path, "{ not json");
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("File json format error"));
+    QCOMPARE(manager.takeListNotice(1), QString());
     catalogfixture::write(path, content);
     QCOMPARE(manager.readEffectListFromFile(url(path), 2).left(26), QString("The file contains a effect"));
     QCOMPARE(manager.takeListNotice(2), QString());

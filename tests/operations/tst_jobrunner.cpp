@@ -170,9 +170,10 @@ void TestJobRunner::blockingJob_data()
     QTest::newRow("silence between reports") << 300 << 0 << 2 << 700 << false << timeoutText << 1 << 0 << 0;
     QTest::newRow("hand-over while waiting") << 2000 << 0 << 1 << 0 << true << "done" << 1 << 0 << 0;
     QTest::newRow("hand-over after time-out") << 200 << 600 << 0 << 0 << true << timeoutText << 0 << 0 << 0;
-    // No report for 1 s, but the pedal answers every 100 ms.
-    QTest::newRow("answers keep it alive") << 300 << 1000 << 0 << 0 << false << "done" << 0 << 100 << 1000;
-    QTest::newRow("silence after the answers") << 300 << 1200 << 0 << 0 << false << timeoutText << 0 << 100 << 300;
+    // No report for 2.5 s, but the pedal answers every 100 ms: a watchdog of 1 s
+    // leaves a busy machine 0.9 s between two answers.
+    QTest::newRow("answers keep it alive") << 1000 << 2500 << 0 << 0 << false << "done" << 0 << 100 << 2500;
+    QTest::newRow("silence after the answers") << 1000 << 3000 << 0 << 0 << false << timeoutText << 0 << 100 << 500;
 }
 
 void TestJobRunner::blockingJob()

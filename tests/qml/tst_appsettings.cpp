@@ -1,5 +1,6 @@
 #include "appglobalvaribles.h"
 #include "appstartup.h"
+#include "listfiletexts.h"
 #include "qmltestutil.h"
 
 #include <QQmlComponent>
@@ -403,8 +404,7 @@ void TestAppSettings::failedSaveChangesNothing()
     QCOMPARE(globals->effectListFileGen1(), QStringLiteral("file:///kept.kvx"));
     QVERIFY(globals->effectListEditedGen1());
     QObject *dialog = singleton(engine.get(), "AppDialog");
-    QCOMPARE(dialog->property("message").toString(), QStringLiteral("Error: the effect list could not be saved to /no/such/folder/x.kvx: "
-                                                                     "No such file or directory"));
+    QCOMPARE(dialog->property("message").toString(), ListFileTexts::saveError("/no/such/folder/x.kvx", "No such file or directory"));
     QCOMPARE(dialog->property("icon").toInt(), 1);
 }
 

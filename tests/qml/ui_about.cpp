@@ -528,7 +528,7 @@ void UiAbout::noUpdateServerChecksNothing()
     QCOMPARE(text("aboutNoUpdateServer"),
              QStringLiteral("No update server is set up for this installation: updates cannot be checked"));
     QVERIFY(UiTest::click(updateButton()));
-    UiTest::waitForFrame();
+    QVERIFY(UiTest::waitQuiet());
     QCOMPARE(text("aboutUpdateButton"), QStringLiteral("Check for updates"));
     QVERIFY(!busy());
     QCOMPARE(checks.count(), 0);
@@ -543,7 +543,7 @@ void UiAbout::noUpdateServerChecksNothing()
     QVERIFY(UiTest::item("settingsNoUpdateServer")->isVisible());
     QCOMPARE(text("settingsNoUpdateServer"), QStringLiteral("No update server is set up for this installation"));
     QVERIFY(UiTest::click(startSwitch));
-    UiTest::waitForFrame();
+    QVERIFY(UiTest::waitQuiet());
     QVERIFY(startSwitch->property("checked").toBool());
     QCOMPARE(UiTest::storedValue("main/checkUpdatesOnStartup").toBool(), true);
 

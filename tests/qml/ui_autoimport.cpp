@@ -5,8 +5,9 @@
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "emulatedpedal.h"
-#include "pedalconnection.h"
+#include "listfiletexts.h"
 #include "patchbackuptestutil.h"
+#include "pedalconnection.h"
 #include "threadmanager.h"
 #include "uitest.h"
 #include "virtualmidibus.h"
@@ -585,11 +586,10 @@ void UiAutoImport::failedAutosaveKeepsTheList()
     waitScans(1);
     QVERIFY(dialogShown());
     QCOMPARE(text("appDialogTitle"), QStringLiteral("Error"));
-    QCOMPARE(text("appDialogMessage"), QStringLiteral("Error: the effect list could not be saved to %1/list.kvx: "
-                                                      "No such file or directory\n"
-                                                      "Save effect list before import installed effects?\n"
-                                                      "File name: %1/list.kvx\nEffects generation: 2")
-                                           .arg(folder));
+    QCOMPARE(text("appDialogMessage"), ListFileTexts::saveError(folder + "/list.kvx", "No such file or directory")
+                                           + QStringLiteral("\nSave effect list before import installed effects?\n"
+                                                            "File name: %1/list.kvx\nEffects generation: 2")
+                                                 .arg(folder));
     for (const char *button : {"Save", "DontSave", "Cancel"})
         QVERIFY(UiTest::item(QString("appDialogButton") + button)->isVisible());
     verifyNoImport(reads, usage);

@@ -1,4 +1,5 @@
 #include "appglobalvaribles.h"
+#include "listfiletexts.h"
 #include "uitest.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ private:
     // The message of a save that failed, with the file and the system's reason.
     static QString saveError(const QString &fileUrl, const QString &reason)
     {
-        return QStringLiteral("Error: the effect list could not be saved to %1: %2").arg(QUrl(fileUrl).toLocalFile(), reason);
+        return ListFileTexts::saveError(QUrl(fileUrl).toLocalFile(), reason);
     }
 
     int m_quits = 0;

@@ -7,6 +7,7 @@
 #include "emulatedpedal.h"
 #include "flstrecords.h"
 #include "logger.h"
+#include "pedaljobtexts.h"
 #include "threadmanager.h"
 #include "uitest.h"
 
@@ -327,11 +328,8 @@ void UiClosing::failureAfterAnEndRequest_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("ending");
     QTest::addColumn<QString>("whatToDo");
-    const QString write = QStringLiteral("The write was cut short: the pedal's effect list may name effects that it "
-                                         "does not hold, or leave out effects that it holds. The next write puts "
-                                         "it right.");
-    const QString import = QStringLiteral("The import was cut short: the effect list may show only part of what the "
-                                          "pedal holds. Import again once the pedal answers.");
+    const QString write = PedalJobTexts::writeCut.chopped(1);
+    const QString import = PedalJobTexts::readCut.chopped(1);
     const QString firmware =
         QStringLiteral("The firmware change was cut short. Run it again before you use the pedal.");
     QTest::newRow("write-pulled") << int(Job::Write) << int(Fault::Pulled) << int(Ending::Signal) << write;

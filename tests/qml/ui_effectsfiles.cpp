@@ -1,6 +1,7 @@
 #include "appglobalvaribles.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
+#include "listfiletexts.h"
 #include "uitest.h"
 #include "unreadablefile.h"
 
@@ -477,8 +478,7 @@ void UiEffectsFiles::listThatCannotBeWrittenChangesNothing()
     QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url("no such folder/list.kvx"))));
     QVERIFY(UiTest::waitOpened(dialog()));
     QCOMPARE(title(), QStringLiteral("Error"));
-    QCOMPARE(message(), QStringLiteral("Error: the effect list could not be saved to %1: No such file or directory")
-                            .arg(path("no such folder/list.kvx")));
+    QCOMPARE(message(), ListFileTexts::saveError(path("no such folder/list.kvx"), "No such file or directory"));
     QCOMPARE(globals()->currentEffectListFile(), file);
     QVERIFY(globals()->currentEffectListEdited());
     QVERIFY(globals()->effectListEditedGen1());

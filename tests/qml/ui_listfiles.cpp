@@ -5,6 +5,7 @@
 #include "effectmodel.h"
 #include "emulatedpedal.h"
 #include "fullfilesystem.h"
+#include "listfiletexts.h"
 #include "uitest.h"
 #include "unreadablefile.h"
 #include "virtualmidibus.h"
@@ -61,10 +62,6 @@ private:
     static QByteArray listOf(const QStringList &names);
     static bool write(const QString &path, const QByteArray &content);
     static QByteArray bytes(const QString &path);
-    static QString saveError(const QString &path, const QString &reason)
-    {
-        return QStringLiteral("Error: the effect list could not be saved to %1: %2").arg(path, reason);
-    }
     void chooseTheG1Four();
     // The filter column's "Select All", by mouse.
     void selectAll();
@@ -236,7 +233,7 @@ void UiListFiles::failedSaveNamesTheFileAndTheReason()
     QVERIFY(UiTest::acceptFileDialog("effectsSaveAsDialog", QUrl(url(full.path() + "/list.kvx"))));
     QVERIFY(UiTest::waitOpened(dialog()));
     QCOMPARE(text("appDialogTitle"), QStringLiteral("Error"));
-    QCOMPARE(text("appDialogMessage"), saveError(full.path() + "/list.kvx", "No space left on device"));
+    QCOMPARE(text("appDialogMessage"), ListFileTexts::saveError(full.path() + "/list.kvx", "No space left on device"));
     answer("Ok");
     QCOMPARE(globals()->currentEffectListFile(), file);
     QVERIFY(globals()->currentEffectListEdited());
@@ -272,16 +269,19 @@ void UiListFiles::failedAutosaveAtTheCloseNamesThePath()
     } else {
         QCOMPARE(chmod(QFile::encodeName(documents()).constData(), 0555), 0);
     }
+    // Writable again however the case ends: the test home outlives the run.
+    auto writable = qScopeGuard([]() { chmod(QFile::encodeName(documents()).constData(), 0755); });
     const int quits = UiTest::quitRequests();
     {
         UnreadableFile::ObeyFileModes modes;
         QMetaObject::invokeMethod(UiTest::window(), "close", Qt::QueuedConnection);
         QVERIFY(UiTest::waitOpened(dialog()));
     }
+    writable.dismiss();
     chmod(QFile::encodeName(documents()).constData(), 0755);
     const QString tried = documents() + "/autosave_gen2.kvx";
     QCOMPARE(text("appDialogTitle"), QStringLiteral("Error"));
-    QCOMPARE(text("appDialogMessage"), saveError(tried, reason) + "\nSave effect list before exiting program?\nFile name: "
+    QCOMPARE(text("appDialogMessage"), ListFileTexts::saveError(tried, reason) + "\nSave effect list before exiting program?\nFile name: "
                                            + tried + "\nEffects generation: 2");
     answer("Cancel");
     QCOMPARE(UiTest::quitRequests(), quits);

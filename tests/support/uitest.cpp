@@ -521,15 +521,23 @@ bool chooseComboBoxItem(const QString &objectName, int index)
                  combo ? combo->property("count").toInt() : -1, index);
         return false;
     }
-    if (!scrollIntoView(combo) || !click(combo))
-        return false;
     QObject *popup = combo->property("popup").value<QObject *>();
-    if (!waitOpened(popup))
-        return false;
-    auto *list = popup->property("contentItem").value<QQuickItem *>();
+    auto *list = popup != nullptr ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
     // The popup's list (a list view: it counts) takes the combo box's rows once it shows.
     const auto listed = [&]() { return !list->property("count").isValid() || hasTheRow(list); };
-    if (list == nullptr || !QTest::qWaitFor(listed, 10000)) {
+    const auto shown = [&]() { return popup->property("visible").toBool(); };
+    // A popup that closes again before its list has the row (something else
+    // took the press or the focus on a busy machine) is opened once more.
+    bool ready = false;
+    for (int attempt = 0; attempt < 3 && list != nullptr && !ready; ++attempt) {
+        if (!scrollIntoView(combo) || !click(combo) || !waitOpened(popup))
+            return false;
+        QTest::qWaitFor([&]() { return listed() || !shown(); }, 10000);
+        ready = shown() && listed();
+        if (!ready && shown())
+            break;
+    }
+    if (!ready) {
         qWarning("UiTest: the list of combo box \"%s\" has %d rows, not the row %d", qPrintable(objectName),
                  list ? list->property("count").toInt() : -1, index);
         QMetaObject::invokeMethod(popup, "close");
@@ -1078,7 +1086,7 @@ QStringList questionsNotAtRest()
     QObject *dialog = singleton(QStringLiteral("AppDialog"));
     if (dialog == nullptr)
         return {QStringLiteral("no AppDialog")};
-    const int waiting = dialog->property("waitingRequests").toInt();
+    const int waiting = PedalConnection::Instance()->waitingRequests();
     if (waiting > 0)
         busy << QStringLiteral("%1 request(s) waiting").arg(waiting);
     for (QObject *object : singletons())

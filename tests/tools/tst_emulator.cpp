@@ -654,7 +654,9 @@ void TestEmulator::busDisappearAndSlowReplies()
         QTest::qWait(5);
         port.poll(&in, &error);
     }
-    QVERIFY(timer.elapsed() >= 120);
+    // The bus counts whole milliseconds from the send: up to one of them may
+    // have gone by on this timer before it.
+    QVERIFY2(timer.elapsed() >= 119, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(in, maker(G1FourId, hex("00 0B")));
     pedal->setReplyDelay(0);
 

@@ -456,13 +456,14 @@ void TestPedalConnection::dropDuringAQuestion()
 void TestPedalConnection::contentsKnownAfterImportsAndWrites_data()
 {
     QTest::addColumn<QString>("job"); // what ran after a whole import
+    QTest::addColumn<bool>("fromUnknown"); // a failed import came first
     QTest::addColumn<bool>("known");
-    QTest::newRow("failed import") << "import failed" << false;
-    QTest::newRow("normal-mode write") << "write" << true;
-    QTest::newRow("normal-mode write cut") << "write failed" << true;
-    QTest::newRow("image write") << "image" << true;
-    QTest::newRow("image write cut") << "image failed" << false;
-    QTest::newRow("import of another model") << "other" << false;
+    QTest::newRow("failed import") << "import failed" << false << false;
+    QTest::newRow("normal-mode write") << "write" << true << true;
+    QTest::newRow("normal-mode write cut") << "write failed" << false << true;
+    QTest::newRow("image write") << "image" << true << true;
+    QTest::newRow("image write cut") << "image failed" << false << false;
+    QTest::newRow("import of another model") << "other" << false << false;
 }
 
 // Whether the list shows what the chosen pedal holds: an import that failed
@@ -471,14 +472,19 @@ void TestPedalConnection::contentsKnownAfterImportsAndWrites_data()
 void TestPedalConnection::contentsKnownAfterImportsAndWrites()
 {
     QFETCH(QString, job);
+    QFETCH(bool, fromUnknown);
     QFETCH(bool, known);
     QVERIFY(!m_connection->pedalContentsKnown());
     plug(DeviceManager::G1_Four);
     QTRY_COMPARE(m_imports->count(), 1);
     runImport(DeviceManager::G1_Four);
     QVERIFY(m_connection->pedalContentsKnown());
-    QSignalSpy changed(m_connection.get(), &PedalConnection::pedalContentsKnownChanged);
     const int model = DeviceManager::G1_Four;
+    // A write that ends well makes the contents known, whatever they were.
+    if (fromUnknown)
+        m_connection->importEnded(model, false);
+    QCOMPARE(m_connection->pedalContentsKnown(), !fromUnknown);
+    QSignalSpy changed(m_connection.get(), &PedalConnection::pedalContentsKnownChanged);
     if (job == "import failed")
         m_connection->importEnded(model, false);
     else if (job.startsWith("write"))
@@ -488,7 +494,7 @@ void TestPedalConnection::contentsKnownAfterImportsAndWrites()
     else
         m_connection->importEnded(DeviceManager::G3n, true);
     QCOMPARE(m_connection->pedalContentsKnown(), known);
-    QCOMPARE(changed.count(), known ? 0 : 1);
+    QCOMPARE(changed.count(), known == fromUnknown ? 1 : 0);
     // Gone and back, it is the same pedal's list.
     unplug(DeviceManager::G1_Four);
     QVERIFY(!m_connection->pedalContentsKnown());

@@ -3,6 +3,7 @@
 // the pedals' files are (fields, chunks, checksum), and the demonstration set
 // covers what the program's views rely on.
 #include "midi.h"
+#include "picturepainter.h"
 
 #include <QtTest>
 
@@ -13,6 +14,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QResource>
+
+Q_DECLARE_METATYPE(QVector<PicturePainter::Control>)
 
 namespace {
 
@@ -25,6 +28,17 @@ QByteArray readAll(const QString &path)
 QJsonDocument readJson(const QString &path)
 {
     return QJsonDocument::fromJson(readAll(path));
+}
+
+// Pixels of a picture, drawn (alpha above half) within a distance of a point.
+int drawnNear(const QImage &image, const QPointF &centre, qreal distance)
+{
+    int count = 0;
+    for (int y = qMax(0, int(centre.y() - distance)); y <= qMin(image.height() - 1, int(centre.y() + distance)); ++y)
+        for (int x = qMax(0, int(centre.x() - distance)); x <= qMin(image.width() - 1, int(centre.x() + distance)); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128 && QLineF(centre, QPointF(x, y)).length() <= distance)
+                ++count;
+    return count;
 }
 
 QJsonArray catalog(const QString &name)
@@ -285,6 +299,63 @@ private slots:
                     QCOMPARE(QFileInfo(":/" + file).size(), qint64(fw.value(part).toObject().value("byteSize").toInt()));
             }
         }
+    }
+
+    // The firmware-update picture marks what the device-mode dialog tells
+    // the family to hold or set, and nothing else the user could press:
+    // up and down buttons for the MS, G1on and G1Xon families, both foot
+    // switches for the Four families, FS1, FS2 and the POWER switch for the
+    // G3n family. The model's picture shows each control its mark rings.
+    void firmwareMarksWhatTheInstructionNames_data()
+    {
+        using P = PicturePainter;
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QVector<P::Control>>("marked");
+        QTest::addColumn<QVector<P::Control>>("unmarked");
+        QTest::newRow("MS") << "MS" << QVector<P::Control>{P::UpButton, P::DownButton}
+                            << QVector<P::Control>{P::FirstFootswitch};
+        QTest::newRow("G1on") << "GB1on" << QVector<P::Control>{P::UpButton, P::DownButton}
+                              << QVector<P::Control>{P::FirstFootswitch, P::SecondFootswitch};
+        QTest::newRow("G1Xon") << "GB1Xon" << QVector<P::Control>{P::UpButton, P::DownButton}
+                               << QVector<P::Control>{P::FirstFootswitch, P::SecondFootswitch};
+        QTest::newRow("G1 Four") << "GBA1_Four" << QVector<P::Control>{P::FirstFootswitch, P::SecondFootswitch}
+                                 << QVector<P::Control>{};
+        QTest::newRow("G1X Four") << "GBA1X_Four" << QVector<P::Control>{P::FirstFootswitch, P::SecondFootswitch}
+                                  << QVector<P::Control>{};
+        QTest::newRow("G3n") << "GB3n"
+                             << QVector<P::Control>{P::FirstFootswitch, P::SecondFootswitch, P::PowerSwitch}
+                             << QVector<P::Control>{P::ThirdFootswitch};
+        QTest::newRow("G3Xn") << "G3Xn"
+                              << QVector<P::Control>{P::FirstFootswitch, P::SecondFootswitch, P::PowerSwitch}
+                              << QVector<P::Control>{P::ThirdFootswitch};
+    }
+
+    void firmwareMarksWhatTheInstructionNames()
+    {
+        QFETCH(QString, stem);
+        QFETCH(QVector<PicturePainter::Control>, marked);
+        QFETCH(QVector<PicturePainter::Control>, unmarked);
+        const QImage picture(":/devices/icons/" + stem + ".png");
+        const QImage marks(":/devices/icons/" + stem + "_firmwareChange.png");
+        QVERIFY(!picture.isNull() && !marks.isNull());
+        QCOMPARE(marks.size(), picture.size());
+        // A ring around a control takes a few hundred pixels; what strays near
+        // an unmarked one from a neighbour's ring, a few dozen at most.
+        auto markNear = [&](PicturePainter::Control control) {
+            const QRectF rect = PicturePainter::controlRect(stem, control);
+            return drawnNear(marks, rect.center(), qMax(rect.width(), rect.height()) / 2 + 12);
+        };
+        for (const PicturePainter::Control control : marked) {
+            const QRectF rect = PicturePainter::controlRect(stem, control);
+            QVERIFY2(!rect.isEmpty(), qPrintable(QString("control %1 missing").arg(control)));
+            QVERIFY2(drawnNear(picture, rect.center(), qMax(rect.width(), rect.height()) / 2) >= 20,
+                     qPrintable(QString("control %1 not drawn").arg(control)));
+            QVERIFY2(markNear(control) >= 200, qPrintable(QString("control %1 not marked: %2").arg(control).arg(markNear(control))));
+        }
+        for (const PicturePainter::Control control : unmarked)
+            QVERIFY2(markNear(control) < 50, qPrintable(QString("control %1 marked: %2").arg(control).arg(markNear(control))));
+        // The cable to plug in, on every family's picture.
+        QVERIFY(markNear(PicturePainter::UsbPlug) >= 200);
     }
 
     void drumSamples()

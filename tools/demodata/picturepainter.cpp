@@ -13,28 +13,30 @@ struct PedalShape {
     int displays;
     int knobs;
     bool expression;
-    qreal aspect; // width / height of the body
+    qreal aspect;  // width / height of the body
+    bool upDown;   // up and down buttons beside the foot switches
+    bool power;    // a power switch on the back edge
 };
 
 PedalShape shapeForStem(const QString &stem)
 {
     if (stem == "MS")
-        return {1, 1, 4, false, 0.62};
+        return {1, 1, 4, false, 0.62, true, false};
     if (stem == "GB1on")
-        return {2, 1, 3, false, 1.1};
+        return {2, 1, 3, false, 1.1, true, false};
     if (stem == "GB1Xon")
-        return {2, 1, 3, true, 1.5};
+        return {2, 1, 3, true, 1.5, true, false};
     if (stem == "GBA1_Four")
-        return {2, 1, 4, false, 1.15};
+        return {2, 1, 4, false, 1.15, false, false};
     if (stem == "GBA1X_Four")
-        return {2, 1, 4, true, 1.55};
+        return {2, 1, 4, true, 1.55, false, false};
     if (stem == "GB3n")
-        return {3, 3, 6, false, 1.45};
+        return {3, 3, 6, false, 1.45, false, true};
     if (stem == "G3Xn")
-        return {3, 3, 6, true, 1.85};
+        return {3, 3, 6, true, 1.85, false, true};
     if (stem == "G5n")
-        return {4, 4, 8, true, 2.1};
-    return {2, 1, 2, false, 1.2};
+        return {4, 4, 8, true, 2.1, false, true};
+    return {2, 1, 2, false, 1.2, false, false};
 }
 
 void drawGlyph(QPainter &p, int glyph, const QRectF &r)
@@ -98,10 +100,23 @@ void drawGlyph(QPainter &p, int glyph, const QRectF &r)
     p.drawPath(path);
 }
 
-// Line art on a transparent ground: the interface tints the pictures with a
-// colour role, so only the alpha of each pixel counts.
-void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColor &line)
+// Where the parts of a pedal stand in its picture.
+struct PedalLayout {
+    QRectF main;       // the unit without its expression pedal
+    QRectF expression; // empty without one
+    qreal line = 2;
+    QVector<QRectF> displays, knobs, switches;
+    QRectF up, down, power; // empty where the model has none
+    QRectF usbPlug;         // the cable's plug above the back edge
+};
+
+// The pedal stands in the lower part of the picture: the cable to plug in
+// comes down from the top.
+const QRectF pedalArea(20, 56, 440, 248);
+
+PedalLayout layoutFor(const QRectF &area, const PedalShape &s)
 {
+    PedalLayout l;
     qreal bodyW = area.width(), bodyH = bodyW / s.aspect;
     if (bodyH > area.height()) {
         bodyH = area.height();
@@ -109,51 +124,98 @@ void drawPedal(QPainter &p, const QRectF &area, const PedalShape &s, const QColo
     }
     const QRectF r(area.center().x() - bodyW / 2, area.center().y() - bodyH / 2, bodyW, bodyH);
     const qreal pedalW = s.expression ? bodyW * 0.22 : 0;
-    const QRectF main(r.left(), r.top(), bodyW - pedalW, bodyH);
-    p.setPen(QPen(line, qMax(2.0, bodyW / 80)));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(main, bodyW * 0.03, bodyW * 0.03);
-    if (s.expression) {
-        const QRectF exp(main.right() + pedalW * 0.08, r.top() + bodyH * 0.04, pedalW * 0.88, bodyH * 0.92);
-        p.drawRoundedRect(exp, pedalW * 0.1, pedalW * 0.1);
-        for (int i = 1; i < 6; ++i)
-            p.drawLine(QPointF(exp.left() + exp.width() * 0.15, exp.top() + exp.height() * i / 6.0),
-                       QPointF(exp.right() - exp.width() * 0.15, exp.top() + exp.height() * i / 6.0));
-    }
-    // displays in the upper band
+    l.main = QRectF(r.left(), r.top(), bodyW - pedalW, bodyH);
+    if (s.expression)
+        l.expression = QRectF(l.main.right() + pedalW * 0.08, r.top() + bodyH * 0.04, pedalW * 0.88, bodyH * 0.92);
+    l.line = qMax(2.0, bodyW / 80);
+    const QRectF &m = l.main;
     for (int i = 0; i < s.displays; ++i) {
-        const qreal cw = main.width() / s.displays;
-        p.drawRect(QRectF(main.left() + cw * i + cw * 0.15, main.top() + main.height() * 0.1,
-                          cw * 0.7, main.height() * 0.16));
+        const qreal cw = m.width() / s.displays;
+        l.displays << QRectF(m.left() + cw * i + cw * 0.15, m.top() + m.height() * 0.1, cw * 0.7, m.height() * 0.16);
     }
-    // knobs, solid
-    p.setBrush(line);
     for (int i = 0; i < s.knobs; ++i) {
-        const qreal cw = main.width() / s.knobs;
-        p.drawEllipse(QPointF(main.left() + cw * (i + 0.5), main.top() + main.height() * 0.4),
-                      qMin(cw, main.height()) * 0.16, qMin(cw, main.height()) * 0.16);
+        const qreal cw = m.width() / s.knobs;
+        const qreal radius = qMin(cw, m.height()) * 0.16;
+        const QPointF c(m.left() + cw * (i + 0.5), m.top() + m.height() * 0.4);
+        l.knobs << QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
     }
-    // foot switches, open
-    p.setBrush(Qt::NoBrush);
     for (int i = 0; i < s.switches; ++i) {
-        const qreal cw = main.width() / s.switches;
-        p.drawEllipse(QPointF(main.left() + cw * (i + 0.5), main.top() + main.height() * 0.75),
-                      qMin(cw, main.height()) * 0.12, qMin(cw, main.height()) * 0.12);
+        const qreal cw = m.width() / s.switches;
+        const qreal radius = qMin(cw, m.height()) * 0.12;
+        const QPointF c(m.left() + cw * (i + 0.5), m.top() + m.height() * 0.75);
+        l.switches << QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+    }
+    if (s.upDown) {
+        // Between the knobs and the foot switches.
+        const qreal side = qMax(14.0, qMin(m.width(), m.height()) * 0.09);
+        const qreal apart = qMax(m.width() * 0.14, side);
+        const QPointF c(m.center().x(), m.top() + m.height() * 0.575);
+        l.up = QRectF(c.x() - apart - side / 2, c.y() - side / 2, side, side);
+        l.down = QRectF(c.x() + apart - side / 2, c.y() - side / 2, side, side);
+    }
+    if (s.power)
+        l.power = QRectF(m.left() + m.width() * 0.85 - 9, m.top() - 12, 18, 12);
+    l.usbPlug = QRectF(m.left() + m.width() * 0.35 - 11, m.top() - 30, 22, 16);
+    return l;
+}
+
+// Line art on a transparent ground: the interface tints the pictures with a
+// colour role, so only the alpha of each pixel counts.
+void drawPedal(QPainter &p, const PedalLayout &l, const QColor &line)
+{
+    p.setPen(QPen(line, l.line));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(l.main, l.main.width() * 0.03, l.main.width() * 0.03);
+    if (!l.expression.isEmpty()) {
+        const QRectF &e = l.expression;
+        p.drawRoundedRect(e, e.width() * 0.1, e.width() * 0.1);
+        for (int i = 1; i < 6; ++i)
+            p.drawLine(QPointF(e.left() + e.width() * 0.15, e.top() + e.height() * i / 6.0),
+                       QPointF(e.right() - e.width() * 0.15, e.top() + e.height() * i / 6.0));
+    }
+    for (const QRectF &d : l.displays)
+        p.drawRect(d);
+    // knobs solid, foot switches open
+    p.setBrush(line);
+    for (const QRectF &k : l.knobs)
+        p.drawEllipse(k);
+    p.setBrush(Qt::NoBrush);
+    for (const QRectF &f : l.switches)
+        p.drawEllipse(f);
+    // the up and down buttons: a square with its arrow head
+    for (const QRectF &b : {l.up, l.down}) {
+        if (b.isEmpty())
+            continue;
+        p.drawRoundedRect(b, 2, 2);
+        const qreal inset = b.width() * 0.25;
+        const bool up = b == l.up;
+        const qreal tipY = up ? b.top() + inset : b.bottom() - inset;
+        const qreal baseY = up ? b.bottom() - inset : b.top() + inset;
+        p.drawLine(QPointF(b.left() + inset, baseY), QPointF(b.center().x(), tipY));
+        p.drawLine(QPointF(b.center().x(), tipY), QPointF(b.right() - inset, baseY));
+    }
+    // the power switch on the back edge, its lever standing up
+    if (!l.power.isEmpty()) {
+        p.drawRect(l.power);
+        p.drawLine(QPointF(l.power.center().x(), l.power.center().y()),
+                   QPointF(l.power.center().x() + 5, l.power.top() - 8));
     }
 }
 
-QPointF switchCentre(const QRectF &area, const PedalShape &s, int i)
+// A ring around a control that the user is to press or set.
+void drawMark(QPainter &p, const QRectF &control)
 {
-    qreal bodyW = area.width(), bodyH = bodyW / s.aspect;
-    if (bodyH > area.height()) {
-        bodyH = area.height();
-        bodyW = bodyH * s.aspect;
-    }
-    const qreal left = area.center().x() - bodyW / 2;
-    const qreal top = area.center().y() - bodyH / 2;
-    const qreal mainW = bodyW - (s.expression ? bodyW * 0.22 : 0);
-    const qreal cw = mainW / s.switches;
-    return QPointF(left + cw * (i + 0.5), top + bodyH * 0.75);
+    const qreal radius = qMax(control.width(), control.height()) / 2 + 9;
+    p.drawEllipse(control.center(), radius, radius);
+}
+
+// An arrow coming down onto a foot switch: hold it down.
+void drawHoldArrow(QPainter &p, const QRectF &control)
+{
+    const QPointF tip(control.center().x(), control.top() - 14);
+    p.drawLine(tip + QPointF(0, -30), tip);
+    p.drawLine(tip + QPointF(-9, -11), tip);
+    p.drawLine(tip + QPointF(9, -11), tip);
 }
 
 } // namespace
@@ -219,37 +281,76 @@ QImage PicturePainter::monoIcon(int width, int height, const QString &type, quin
 QImage PicturePainter::modelPicture(const QString &stem, Overlay overlay)
 {
     const PedalShape shape = shapeForStem(stem);
+    const PedalLayout layout = layoutFor(pedalArea, shape);
     QImage image(480, 320, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF area(20, 20, 440, 280);
     if (overlay == NoOverlay) {
-        drawPedal(p, area, shape, QColor(15, 15, 15));
+        drawPedal(p, layout, QColor(15, 15, 15));
     } else if (overlay == FirmwareChangeOverlay) {
-        // Hold the first switch while plugging in the USB cable.
-        const QPointF c = switchCentre(area, shape, 0);
+        // What the instruction of the model's family names: the controls to
+        // hold (and the power switch to set) while the USB cable goes in.
         p.setPen(QPen(QColor(230, 60, 40), 5));
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(c, 26, 26);
-        p.drawLine(c + QPointF(0, -70), c + QPointF(0, -32));
-        p.drawLine(c + QPointF(-10, -44), c + QPointF(0, -32));
-        p.drawLine(c + QPointF(10, -44), c + QPointF(0, -32));
+        for (const Control control : firmwareChangeControls(stem)) {
+            const QRectF rect = controlRect(stem, control);
+            drawMark(p, rect);
+            if (control == FirstFootswitch || control == SecondFootswitch)
+                drawHoldArrow(p, rect);
+        }
+        const QRectF plug = layout.usbPlug;
+        p.drawLine(QPointF(plug.center().x(), 0), QPointF(plug.center().x(), plug.top()));
         p.setBrush(QColor(230, 60, 40));
-        p.drawRect(QRectF(area.right() - 40, area.top(), 26, 16));
-        p.drawLine(QPointF(area.right() - 27, area.top() + 16), QPointF(area.right() - 27, area.top() + 60));
+        p.drawRect(plug);
+        p.drawRect(QRectF(plug.center().x() - 5, plug.bottom(), 10, layout.main.top() - plug.bottom()));
     } else if (overlay == FactoryResetOverlay) {
         // Hold the outer switches while switching on.
+        const QRectF area = layout.main;
         p.setPen(QPen(QColor(40, 120, 230), 5));
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(switchCentre(area, shape, 0), 26, 26);
+        p.drawEllipse(layout.switches.first().center(), 26, 26);
         if (shape.switches > 1)
-            p.drawEllipse(switchCentre(area, shape, shape.switches - 1), 26, 26);
+            p.drawEllipse(layout.switches.last().center(), 26, 26);
         const QRectF arc(area.center().x() - 30, area.top(), 60, 60);
         p.drawArc(arc, 30 * 16, 300 * 16);
         p.drawLine(QPointF(arc.right() - 4, arc.top() + 16), QPointF(arc.right() + 4, arc.top() + 2));
     }
     return image;
+}
+
+QVector<PicturePainter::Control> PicturePainter::firmwareChangeControls(const QString &stem)
+{
+    const PedalShape shape = shapeForStem(stem);
+    if (shape.upDown)
+        return {UpButton, DownButton};
+    if (shape.power)
+        return {FirstFootswitch, SecondFootswitch, PowerSwitch};
+    if (shape.switches >= 2)
+        return {FirstFootswitch, SecondFootswitch};
+    return {};
+}
+
+QRectF PicturePainter::controlRect(const QString &stem, Control control)
+{
+    const PedalLayout layout = layoutFor(pedalArea, shapeForStem(stem));
+    switch (control) {
+    case FirstFootswitch:
+        return layout.switches.value(0);
+    case SecondFootswitch:
+        return layout.switches.value(1);
+    case ThirdFootswitch:
+        return layout.switches.value(2);
+    case UpButton:
+        return layout.up;
+    case DownButton:
+        return layout.down;
+    case PowerSwitch:
+        return layout.power;
+    case UsbPlug:
+        return layout.usbPlug;
+    }
+    return QRectF();
 }
 
 QImage PicturePainter::noIcon()

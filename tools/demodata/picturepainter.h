@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QString>
+#include <QVector>
 
 // Our own simple drawings: effect icons (line art and one-bit) and model
 // pictures with their overlays (line art the interface tints).
@@ -14,7 +16,15 @@ public:
     static QImage effectIcon(const QString &type, quint64 seed);
     // One-bit style drawing: black on white, no anti-aliasing.
     static QImage monoIcon(int width, int height, const QString &type, quint64 seed);
+    // The controls of a model's picture that an instruction may name.
+    enum Control { FirstFootswitch, SecondFootswitch, ThirdFootswitch, UpButton, DownButton, PowerSwitch, UsbPlug };
+
     static QImage modelPicture(const QString &stem, Overlay overlay);
+    // The controls the firmware-change overlay marks: those its family's
+    // instruction names (the USB cable is drawn besides).
+    static QVector<Control> firmwareChangeControls(const QString &stem);
+    // Where a control stands in the picture; empty where the model has none.
+    static QRectF controlRect(const QString &stem, Control control);
     static QImage emptyPicture();
     // The picture of an effect that has no icon of its own: an empty card, crossed.
     static QImage noIcon();

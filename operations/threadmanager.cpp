@@ -9,6 +9,7 @@
 #include "effectswriter.h"
 #include "fswriter.h"
 #include "fwchanger.h"
+#include "jobfailuretext.h"
 #include "fwwriter.h"
 #include "guithread.h"
 #include "jobrelease.h"
@@ -272,6 +273,11 @@ QString ThreadManager::writeFs(QString fileName)
             return [this, fileName]() { emit writeFsSignal(fileName); };
         },
         &ThreadManager::clearFsWriter);
+}
+
+QString ThreadManager::failureMessage(const QString &result) const
+{
+    return JobFailureText::forUser(result);
 }
 
 QString ThreadManager::writeFw(QString fileName, uint offset)

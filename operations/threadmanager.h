@@ -55,6 +55,9 @@ public:
     Q_INVOKABLE QString changeFirmware(DeviceManager::DeviceNumber targetDeviceNumber);
     Q_INVOKABLE QString writeFs(QString fileName);
     Q_INVOKABLE QString writeFw(QString fileName, uint offset);
+    // A job's failure as the user is to read it: the pedal link's terse
+    // words told by a sentence of what happened and what to do.
+    Q_INVOKABLE QString failureMessage(const QString &result) const;
     static constexpr int failedJobEndWaitMs = 1000;
     static constexpr int endingThreadWaitMs = 5000;
     // True while a pedal job's worker or thread exists, the thread of a failed

@@ -7,7 +7,8 @@
 // The one way every caller handles a pedal job's result.
 // "ok" is left to the caller (the progress window stays as the job left it);
 // the mode tokens close the progress windows and tell how to restart the
-// pedal; any other text closes them and is shown as an error.
+// pedal; any other text closes them and is shown as an error (the pedal
+// link's terse words told by a sentence of what to do).
 // Returns true for "ok".
 function handleJobResult(result, progressWindows) {
     if (result === "ok")
@@ -20,7 +21,7 @@ function handleJobResult(result, progressWindows) {
         dialog.ask({ dialog: DeviceModeDialogModule.DeviceModeDialog, isFWUpdateMode: result === "SwitchToUpdateMode",
                      first: true })
     else
-        dialog.showError(result, undefined, true)
+        dialog.showError(ThreadManagerModule.ThreadManager.failureMessage(result), undefined, true)
     return false
 }
 

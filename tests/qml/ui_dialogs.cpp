@@ -150,7 +150,7 @@ void UiDialogs::requestsTakeTurns_data()
     QTest::newRow("one offer, shown") << "offerShownTwice" << Clicks{{"offer", ok}} << QStringList{"A:0"};
     // What is asked while a job runs waits; the job's result comes first.
     QTest::newRow("a job's error, then a question asked during it")
-        << "failedJob" << Clicks{{"Device not found", ok}, {"asked during the job", dontSave}}
+        << "failedJob" << Clicks{{"job failed", ok}, {"asked during the job", dontSave}}
         << QStringList{"Q:4"};
 }
 
@@ -182,7 +182,7 @@ void UiDialogs::requestsTakeTurns()
         "    question('A', 'one', function () { question('A2', 'two') }); error('B', 'failed') }\n"
         "  function failedJob() {\n"
         "    JobFunctions.runPedalJob(listener, function () { WriteProgressWindow.open() },\n"
-        "      function () { question('Q', 'asked during the job'); return 'Device not found' },\n"
+        "      function () { question('Q', 'asked during the job'); return 'job failed' },\n"
         "      [WriteProgressWindow])\n"
         "  }\n"
         "}"));
@@ -334,8 +334,15 @@ void UiDialogs::jobResultRule_data()
     QTest::newRow("ok") << "ok" << true << "";
     QTest::newRow("update mode") << "SwitchToUpdateMode" << false << "update mode";
     QTest::newRow("normal mode") << "SwitchToNormalMode" << false << "normal mode";
-    QTest::newRow("timeout") << "Timeout expired" << false << "Timeout expired";
-    QTest::newRow("other failure") << "Device not found" << false << "Device not found";
+    // The pedal link's words follow a sentence of what to do; the program's own sentences show as they are.
+    QTest::newRow("timeout") << "Timeout expired" << false
+                             << "The pedal stopped answering. Check that it is switched on and its USB cable is "
+                                "plugged in, then try again.\nDetails: Timeout expired";
+    QTest::newRow("other failure") << "Device not found" << false
+                                   << "The pedal could not be reached. Check that it is connected and that no other "
+                                      "program uses its MIDI ports, then try again.\nDetails: Device not found";
+    QTest::newRow("own sentence") << "The program is closing: the pedal was not read." << false
+                                  << "The program is closing: the pedal was not read.";
 }
 
 void UiDialogs::jobResultRule()

@@ -26,8 +26,9 @@ using Number = DeviceManager::DeviceNumber;
 
 namespace {
 
-// What the user reads when the pedal stops answering in the middle of a job.
-const QString noAnswer = PedalJobTexts::timeout;
+// What the user reads when the pedal stops answering in the middle of a job:
+// what to do, then the pedal link's words.
+const QString noAnswer = PedalJobTexts::stoppedAnswering + "\nDetails: " + PedalJobTexts::timeout;
 const QString writeCut = PedalJobTexts::writeCut + noAnswer;
 const QString importCut = PedalJobTexts::readCut + noAnswer;
 

@@ -15,6 +15,10 @@ inline const QString readCut = QStringLiteral("The import was cut short: the eff
 inline const QString writeCut = QStringLiteral("The write was cut short: the pedal's effect list may name effects "
                                                "that it does not hold, or leave out effects that it holds. The next "
                                                "write puts it right.\n");
+// The sentence that tells the pedal link's words of a pedal gone silent;
+// those words follow it after "Details: ".
+inline const QString stoppedAnswering = QStringLiteral("The pedal stopped answering. Check that it is switched on "
+                                                       "and its USB cable is plugged in, then try again.");
 inline const QString restoreLater = QStringLiteral("The pedal could not be put back as it was: its own patch and "
                                                    "program will be restored when it is connected again.");
 

@@ -178,7 +178,7 @@ QString RegularFile::errorText(Status status, const QString &path, qint64 maxSiz
     case SymbolicLink:
         return tr("%1 is a symbolic link, it is not written through").arg(path);
     case TooLarge:
-        return tr("File %1 is larger than %2 bytes").arg(path).arg(maxSize);
+        return tr("File %1 is larger than %n bytes", nullptr, int(qMin<qint64>(maxSize, std::numeric_limits<int>::max()))).arg(path);
     case OpenFailed:
         break;
     case ReadFailed:

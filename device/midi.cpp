@@ -1113,8 +1113,8 @@ QVariantMap Midi::getFileList()
             failure = tr("The pedal's file list is damaged: it names the file %1 twice. "
                          "The pedal was left as it is.").arg(name);
         else if (names.size() >= maxListedFiles)
-            failure = tr("The pedal's file list is damaged: it goes on past the %1 files a pedal's file system "
-                         "can hold. The pedal was left as it is.").arg(maxListedFiles);
+            failure = tr("The pedal's file list is damaged: it goes on past the %n files a pedal's file system "
+                         "can hold. The pedal was left as it is.", nullptr, maxListedFiles);
         if (!failure.isEmpty()) {
             log(QStringLiteral("file listing refused after %1 files: ").arg(names.size()) + failure);
             map["result"] = failure;
@@ -1336,12 +1336,10 @@ QString Midi::loadFirmwarePart(FirmwarePart &part)
     const qint64 size = file.size();
     const qint64 areaSize = qint64(part.pageSize) * flashPageSize;
     if (part.pageSize <= 0 || size <= areaSize - flashPageSize || size > areaSize)
-        return tr("Firmware part %1 has %2 bytes, which does not fit the %3 pages (%4 bytes) of its area; "
+        return tr("Firmware part %1 has %2, which does not fit the %3 (%4) of its area; "
                   "nothing was written to the pedal.")
-            .arg(part.name)
-            .arg(size)
-            .arg(part.pageSize)
-            .arg(areaSize);
+            .arg(part.name, tr("%n bytes", nullptr, int(size)), tr("%n pages", "of an area", int(part.pageSize)),
+                 tr("%n bytes", nullptr, int(areaSize)));
     part.data = file.readAll();
     return resultOk;
 }

@@ -47,9 +47,9 @@ void putLittleEndian(QByteArray &unit, int offset, int size, quint32 value)
 QString capacityMessage(const QString &listName, int needed, int capacity)
 {
     return QCoreApplication::translate("EffectsWriter",
-                                       "The effect list %1 holds at most %2 entries, but this choice needs %3. "
-                                       "Choose fewer effects.")
-        .arg(listName).arg(capacity).arg(needed);
+                                       "The effect list %1 holds at most %n entries, but this choice needs %2. "
+                                       "Choose fewer effects.", nullptr, capacity)
+        .arg(listName).arg(needed);
 }
 
 // Units of a list: the three of group 0 and, per type present, two markers
@@ -66,10 +66,11 @@ QString checkVersion(const PedalListFile::Entry &entry)
 {
     if (entry.version.size() <= PedalListFile::writtenVersionSize)
         return QString();
+    const int longest = int(PedalListFile::writtenVersionSize);
     return QCoreApplication::translate("EffectsWriter",
-                                       "The version %1 of %2 is longer than %3 characters and cannot be "
-                                       "written into the pedal.")
-        .arg(entry.version, entry.inDeviceFileName).arg(PedalListFile::writtenVersionSize);
+                                       "The version %1 of %2 is longer than %n characters and cannot be "
+                                       "written into the pedal.", nullptr, longest)
+        .arg(entry.version, entry.inDeviceFileName);
 }
 
 QByteArray zt2Record(const PedalListFile::Entry &entry)
@@ -190,10 +191,11 @@ QString PedalListFile::checkName(const QString &inDeviceFileName)
 {
     if (inDeviceFileName.size() <= maxNameLength)
         return QString();
+    const int longest = maxNameLength;
     return QCoreApplication::translate("EffectsWriter",
-                                       "The file name %1 is longer than %2 characters and cannot be written "
-                                       "into the pedal.")
-        .arg(inDeviceFileName).arg(maxNameLength);
+                                       "The file name %1 is longer than %n characters and cannot be written "
+                                       "into the pedal.", nullptr, longest)
+        .arg(inDeviceFileName);
 }
 
 QString PedalListFile::buildFlstSeqZt2(const QVector<Entry> &checkedEntries, QByteArray &file, bool withGroup0)

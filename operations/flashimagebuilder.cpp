@@ -46,10 +46,13 @@ void putLittleEndian(char *target, uint value, int size)
 
 QString sizeMismatch(const QString &fileName, int realSize, uint byteSize, uint pageSize)
 {
+    // One count to a text, so that each takes its own plural form.
+    const auto bytes = [](int n) { return QCoreApplication::translate("EffectsWriter", "%n bytes", nullptr, n); };
     return QCoreApplication::translate("EffectsWriter",
-                                       "File %1 has %2 bytes, but its catalog record gives %3 bytes in %4 pages; "
+                                       "File %1 has %2, but its catalog record gives %3 in %4; "
                                        "it is not written to the pedal.")
-        .arg(fileName).arg(realSize).arg(byteSize).arg(pageSize);
+        .arg(fileName, bytes(realSize), bytes(int(byteSize)),
+             QCoreApplication::translate("EffectsWriter", "%n pages", "in how many pages", int(pageSize)));
 }
 
 QString layoutMismatch(uint filesAddress, uint expected)
@@ -183,9 +186,9 @@ QString FlashImageBuilder::checkEntries(const Geometry &geometry, const Contents
                                          + contents.effects.size());
     if (count > entryCapacity)
         return QCoreApplication::translate("EffectsWriter",
-                                           "The file-system image holds at most %1 files, but this choice needs %2. "
-                                           "Choose fewer effects.")
-            .arg(entryCapacity).arg(count);
+                                           "The file-system image holds at most %n files, but this choice needs %1. "
+                                           "Choose fewer effects.", nullptr, int(entryCapacity))
+            .arg(count);
     QVector<const File *> files;
     for (const auto *list : {&contents.drums, &contents.dependencies})
         for (const File &file : *list)

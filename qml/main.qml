@@ -45,7 +45,11 @@ AppMainWindow {
 
     property int layoutMainFrameCurrentIndex: effectsFrameIndex
 
-    contentMinimumWidth: topToolBar.requiredWidth
+    // Every bar keeps its items whole: the top tool bar of every frame, and the
+    // effects frame's bottom bar beside the side bar and the filters.
+    contentMinimumWidth: Math.max(topToolBar.requiredWidth,
+                                  sideToolBar.width + effectsFrame.filters.width
+                                  + effectsFrame.bottomToolBar.narrowestWidth)
 
     function quitProgram() {
         Qt.quit()
@@ -120,6 +124,7 @@ AppMainWindow {
             currentIndex: mainWindow.layoutMainFrameCurrentIndex
 
             EffectsFrame {
+                id: effectsFrame
                 objectName: "effectsFrame"
             }
             FirmwareFrame {

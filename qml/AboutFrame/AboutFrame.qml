@@ -98,8 +98,11 @@ Item {
         anchors.leftMargin: 40
         anchors.topMargin: 20
         clip: true
+        // Up and down only; the bar shows whenever there is more to see.
         contentWidth: availableWidth
         contentHeight: column.implicitHeight
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
 
         ColumnLayout {
             id: column
@@ -119,6 +122,8 @@ Item {
 
             RowLayout {
                 spacing: 12
+                Layout.fillWidth: true
+                Layout.rightMargin: 20
 
                 Button {
                     id: updateButton
@@ -151,6 +156,8 @@ Item {
 
                 Label {
                     objectName: "aboutNoUpdateServer"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
                     visible: !AppGlobalVaribles.hasUpdateServer
                     text: qsTr("No update server is set up for this installation: updates cannot be checked")
                           + Translator.emptyString
@@ -215,6 +222,8 @@ Item {
             ColumnLayout {
                 objectName: "aboutLibraries"
                 spacing: 4
+                Layout.fillWidth: true
+                Layout.rightMargin: 20
 
                 Label {
                     text: qsTr("Libraries used:") + Translator.emptyString
@@ -226,6 +235,7 @@ Item {
                     ColumnLayout {
                         spacing: 2
                         Layout.topMargin: 8
+                        Layout.fillWidth: true
 
                         Label {
                             objectName: "aboutLibraryName" + index
@@ -234,6 +244,8 @@ Item {
                         }
                         Label {
                             objectName: "aboutLibraryLicence" + index
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
                             text: modelData.licence
                         }
                         HyperLink {

@@ -66,6 +66,23 @@ function storedState() {
     return (state === 1 || state === 2 || state === 3) ? state : 0
 }
 
+// A normal window narrower than its content now needs (the language changed
+// to longer words, a bar took a wider form) takes its minimum width and stays
+// on the screens. True when the stored geometry changed.
+function widenToMinimum(window) {
+    var settings = AppSettingsModule.AppSettings
+    var screen = AppScreenInfoModule.AppScreenInfo
+    if (settings.windowState !== 0 || window.width >= window.minimumWidth)
+        return false
+    settings.windowWidth = Math.min(window.minimumWidth, normalMaximumWidth())
+    var right = screen.availableVirtualX + screen.availableVirtualWidth
+    if (settings.windowX + settings.windowWidth > right)
+        settings.windowX = right - settings.windowWidth
+    if (settings.windowX < screen.availableVirtualX)
+        settings.windowX = screen.availableVirtualX
+    return true
+}
+
 // Keeps the stored normal size within the window's limits after the screen changed.
 function clampStoredSize(window) {
     var settings = AppSettingsModule.AppSettings

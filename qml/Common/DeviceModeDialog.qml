@@ -33,22 +33,31 @@ DialogFrame {
     }
 
     title: qsTr("Change device mode") + Translator.emptyString
+    // 360 high, and as wide as the picture and the text's 360, where the
+    // window has that room; a smaller window gets a smaller picture.
+    readonly property real _roomWidth: parent ? parent.width - 20 : 800
     width: imageArea.width + 360
-    height: 360
+    height: Math.min(360, parent ? parent.height - 10 : 360)
     defaultButton: okButton
 
-    // The picture fits the height above the button row, 25 pixels around it.
+    // The picture fits the height above the button row and the width the
+    // text leaves, 25 pixels around it.
     Item {
         id: imageArea
-        readonly property real imageHeight: Math.max(0, Math.min(deviceImage.implicitHeight, height - 50))
-        width: (deviceImage.implicitHeight > 0 ? deviceImage.implicitWidth * imageHeight / deviceImage.implicitHeight : 0) + 50
+        readonly property real _naturalWidth: deviceImage.implicitHeight > 0
+                                              ? deviceImage.implicitWidth * Math.max(0, Math.min(deviceImage.implicitHeight, height - 50))
+                                                / deviceImage.implicitHeight : 0
+        readonly property real imageWidth: Math.max(0, Math.min(_naturalWidth, dialog._roomWidth - 360 - 50))
+        readonly property real imageHeight: deviceImage.implicitWidth > 0
+                                            ? imageWidth * deviceImage.implicitHeight / deviceImage.implicitWidth : 0
+        width: imageWidth + 50
         height: parent.height - 44
 
         ColorImage {
             id: deviceImage
             objectName: "deviceModeDialogImage"
             anchors.centerIn: parent
-            width: parent.width - 50
+            width: parent.imageWidth
             height: parent.imageHeight
             fillMode: Image.PreserveAspectFit
             source: DeviceManager.currentDeviceIcon !== "" ? "qrc:/" + DeviceManager.currentDeviceIcon : ""

@@ -184,7 +184,10 @@ Item {
         spacing: 8
         boundsBehavior: Flickable.StopAtBounds
         model: customEffectsFrame.shown ? EffectManager.effectModel : null
-        ScrollBar.vertical: ScrollBar {}
+        // Shown whenever there is more to see.
+        ScrollBar.vertical: ScrollBar {
+            policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
 
         delegate: Rectangle {
             id: card

@@ -20,15 +20,22 @@ Rectangle {
     signal scaleStep(real step)
 
     // The planned changes and the page figures in their forms, longest first.
-    // Where the bar is short of room they take shorter forms, so that the
-    // list's name keeps `_keptNameWidth`; past the shortest forms the name
-    // gives way.
+    // Where the bar is short of room the list's name is shortened first, down
+    // to `nameLeastWidth`; then these take shorter forms. The window is kept
+    // at least `narrowestWidth` wide, where the shortest forms fit whole.
     property var plannedChangesForms: []
-    property var pagesForms: ["", ""]
+    property var pagesForms: ["", "", ""]
     readonly property string plannedChangesText: plannedChangesForms.length > 0
                                                  ? plannedChangesForms[_forms.planned] : ""
     readonly property string pagesText: pagesForms[_forms.pages]
-    readonly property real _keptNameWidth: 100
+    readonly property real nameLeastWidth: 60
+    // Everything whole, with the name at its least width and the figures in their shortest forms.
+    readonly property real narrowestWidth: bottomRow.anchors.leftMargin + bottomRow.anchors.rightMargin
+                                           + fileBox.othersWidth + _labelWidth(fileLabel) + nameLeastWidth
+                                           + _pagesWidths[_pagesWidths.length - 1]
+                                           + (_plannedWidths.length > 0 ? _plannedWidths[_plannedWidths.length - 1]
+                                                                          + _plannedMargins : 0)
+    readonly property real _plannedMargins: plannedLabel.Layout.leftMargin + plannedLabel.Layout.rightMargin
 
     // The figures are re-read, not bound: the model's bookkeeping changes them
     // without change signals. Many row changes in one event-loop turn (a whole
@@ -56,10 +63,13 @@ Rectangle {
     }
 
     property var _plannedWidths: []
-    property var _pagesWidths: [0, 0]
+    property var _pagesWidths: [0, 0, 0]
 
+    // The noun follows the pedal's page count: its plural form is that count's.
+    // The shortest form is the figures alone; the tool tip tells them.
     function _pagesForms(pages, capacity) {
-        return [qsTr("Effects/FS: %1/%2 pages").arg(pages).arg(capacity), qsTr("%1/%2 pages").arg(pages).arg(capacity)]
+        return [qsTr("Effects/FS: %1/%n pages", "", capacity).arg(pages), qsTr("%1/%n pages", "", capacity).arg(pages),
+                pages + "/" + capacity]
     }
 
     function _textWidth(text) {
@@ -73,13 +83,12 @@ Rectangle {
     // The forms shown: the longest pair that leaves the name its kept width.
     readonly property var _forms: {
         var room = bottomRow.width - fileBox.othersWidth - _labelWidth(fileLabel)
-        var kept = Math.min(_labelWidth(fileName), _keptNameWidth)
+        var kept = Math.min(_labelWidth(fileName), nameLeastWidth)
         var planned = _plannedWidths
-        var choices = planned.length > 0 ? [[0, 0], [1, 0], [1, 1], [2, 1]] : [[0, 0], [0, 1]]
-        var plannedMargins = plannedLabel.Layout.leftMargin + plannedLabel.Layout.rightMargin
+        var choices = planned.length > 0 ? [[0, 0], [1, 0], [1, 1], [2, 1], [2, 2]] : [[0, 0], [0, 1], [0, 2]]
         for (var i = 0; i < choices.length; ++i) {
             var used = _pagesWidths[choices[i][1]]
-                       + (planned.length > 0 ? planned[choices[i][0]] + plannedMargins : 0)
+                       + (planned.length > 0 ? planned[choices[i][0]] + _plannedMargins : 0)
             if (used + kept <= room)
                 break
         }
@@ -171,7 +180,8 @@ Rectangle {
 
             spacing: 0
             Layout.preferredWidth: bar._labelWidth(fileLabel)
-                                   + Math.min(bar._labelWidth(fileName), Math.max(60, Math.floor(bar._forms.nameRoom)))
+                                   + Math.min(bar._labelWidth(fileName),
+                                              Math.max(bar.nameLeastWidth, Math.floor(bar._forms.nameRoom)))
 
             Label {
                 id: fileLabel
@@ -195,8 +205,13 @@ Rectangle {
             HoverHandler {
                 id: fileBoxHover
             }
-            ToolTip.visible: fileBoxHover.hovered && fileBox.file !== ""
-            ToolTip.text: fileBox.file !== "" ? EffectManager.getFullFileNameFromUrl(fileBox.file) : ""
+            // The whole path (or that there is none yet), and what the star says.
+            ToolTip.visible: fileBoxHover.hovered
+            ToolTip.text: (fileBox.file !== "" ? EffectManager.getFullFileNameFromUrl(fileBox.file)
+                                               : qsTr("The effect list has not been saved to a file yet")
+                                                 + Translator.emptyString)
+                          + (AppGlobalVaribles.currentEffectListEdited
+                             ? "\n" + qsTr("* : changed since it was last saved") + Translator.emptyString : "")
             ToolTip.delay: AppGlobalVaribles.toolTipDelay
             ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
         }
@@ -218,9 +233,13 @@ Rectangle {
             HoverHandler {
                 id: plannedHover
             }
-            // A shorter form shows the whole text under the mouse.
-            ToolTip.visible: plannedHover.hovered && bar._forms.planned > 0
-            ToolTip.text: bar.plannedChangesForms.length > 0 ? bar.plannedChangesForms[0] : ""
+            // The whole text (a shorter form may show) and what its figures are.
+            ToolTip.visible: plannedHover.hovered && bar.plannedChangesForms.length > 0
+            ToolTip.text: bar.plannedChangesForms.length > 0
+                          ? bar.plannedChangesForms[0] + "\n"
+                            + qsTr("What the next write changes in the pedal: the effects to upload and the pages they take, the effects to delete and the pages they free, the effects to update and the pages the updates free")
+                            + Translator.emptyString
+                          : ""
             ToolTip.delay: AppGlobalVaribles.toolTipDelay
             ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
         }
@@ -239,8 +258,12 @@ Rectangle {
             HoverHandler {
                 id: pagesHover
             }
-            ToolTip.visible: pagesHover.hovered && bar._forms.pages > 0
-            ToolTip.text: bar.pagesForms[0]
+            ToolTip.visible: pagesHover.hovered
+            ToolTip.text: bar.pagesForms[0] + "\n"
+                          + (AppGlobalVaribles.isNormalMode
+                             ? qsTr("Pages the effects will take in the pedal after the next write, of the pages it has for effects")
+                             : qsTr("Pages the chosen effects take, of the pages the pedal has for effects"))
+                          + Translator.emptyString
             ToolTip.delay: AppGlobalVaribles.toolTipDelay
             ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
         }
@@ -325,6 +348,14 @@ Rectangle {
             text: (scaleSlider.value * 100).toFixed(0) + "%"
             font.pixelSize: 13
             color: AppColors.onBackground
+
+            HoverHandler {
+                id: scaleTextHover
+            }
+            ToolTip.visible: scaleTextHover.hovered
+            ToolTip.text: qsTr("Scale of the current view") + Translator.emptyString
+            ToolTip.delay: AppGlobalVaribles.toolTipDelay
+            ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
         }
     }
 

@@ -66,6 +66,17 @@ Item {
     readonly property bool _twoLineLabels: width < _oneLineWidth
     readonly property bool _shortLabels: width < _twoLineNarrowest
     implicitWidth: _oneLineWidth
+    // What the gauge and the count tell, in words.
+    readonly property string _memoryTip: (memoryNoRoom
+                                          ? qsTr("The pedal has no free page for the chosen effects: choose fewer effects")
+                                          : qsTr("The chosen effects take %1% of the pedal's memory for effects").arg(memoryFill)
+                                            + (memoryExceeded ? "\n" + qsTr("That is more than the pedal holds: choose fewer effects") : ""))
+                                         + Translator.emptyString
+    readonly property string _selectedTip: qsTr("%1 of the catalog's %n effects are chosen", "", allCount).arg(checkedCount)
+                                           + (fileLimitExceeded
+                                              ? "\n" + qsTr("They need more files than the pedal can hold: choose fewer effects")
+                                              : "")
+                                           + Translator.emptyString
     // Narrowest with everything shown: the buttons and separators at their
     // narrowest, the labels in their shortest forms.
     readonly property real narrowestWidth: _fixedNarrowest + _memoryShortTwoLine + _selectedShortTwoLine
@@ -679,12 +690,29 @@ Item {
             Layout.minimumWidth: toolBar._shortLabels ? toolBar._memoryShortTwoLine : toolBar._memoryTwoLine
             Layout.preferredWidth: toolBar._twoLineLabels ? Layout.minimumWidth : implicitWidth
             Layout.alignment: Qt.AlignVCenter
+
+            HoverHandler {
+                id: memoryLabelHover
+            }
+            ToolTip.visible: memoryLabelHover.hovered
+            ToolTip.text: toolBar._memoryTip
+            ToolTip.delay: AppGlobalVaribles.toolTipDelay
+            ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
         }
 
         Item {
+            objectName: "memoryGaugeCell"
             Layout.preferredWidth: 48
             Layout.minimumWidth: 48
             Layout.fillHeight: true
+
+            HoverHandler {
+                id: gaugeHover
+            }
+            ToolTip.visible: gaugeHover.hovered
+            ToolTip.text: toolBar._memoryTip
+            ToolTip.delay: AppGlobalVaribles.toolTipDelay
+            ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
 
             RadialBar {
                 id: gauge
@@ -723,6 +751,14 @@ Item {
                                  + leftPadding
             Layout.preferredWidth: toolBar._twoLineLabels ? Layout.minimumWidth : implicitWidth
             Layout.alignment: Qt.AlignVCenter
+
+            HoverHandler {
+                id: selectedHover
+            }
+            ToolTip.visible: selectedHover.hovered
+            ToolTip.text: toolBar._selectedTip
+            ToolTip.delay: AppGlobalVaribles.toolTipDelay
+            ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
         }
 
         // Takes the room left over, so that the items keep together at the left.

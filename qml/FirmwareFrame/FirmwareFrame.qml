@@ -127,7 +127,10 @@ Item {
                 contentHeight: column.height + 40
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                ScrollBar.vertical: ScrollBar {}
+                // Shown whenever there is more to see.
+                ScrollBar.vertical: ScrollBar {
+                    policy: flickable.contentHeight > flickable.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
 
                 ColumnLayout {
                     id: column

@@ -73,7 +73,16 @@ Item {
 
     component Heading: Label {
         Layout.columnSpan: 2
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
         font.pixelSize: 24
+    }
+
+    // A setting's name: it wraps where the frame is narrow, so that the frame
+    // never scrolls sideways.
+    component SettingLabel: Label {
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
     }
 
     // The controls, made when the frame is first shown.
@@ -100,11 +109,17 @@ Item {
                 anchors.topMargin: 20
                 anchors.bottomMargin: 20
                 clip: true
-                contentWidth: grid.implicitWidth
+                // Up and down only; the bar shows whenever there is more to see.
+                contentWidth: availableWidth
                 contentHeight: grid.implicitHeight
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
 
                 GridLayout {
                     id: grid
+                    objectName: "settingsGrid"
+                    // As wide as its rows, or as the frame leaves beside the scroll bar.
+                    width: Math.min(implicitWidth, scrollView.availableWidth - 20)
                     columns: 2
                     columnSpacing: 24
                     rowSpacing: 2
@@ -120,7 +135,7 @@ Item {
                         text: qsTr("Interface:") + Translator.emptyString
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Theme:") + Translator.emptyString
                     }
                     SettingsComboBox {
@@ -132,7 +147,7 @@ Item {
                         onActivated: AppSettings.themeIndex = index
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Effect icons contrast:") + Translator.emptyString
                     }
                     SettingsComboBox {
@@ -145,7 +160,7 @@ Item {
                         onActivated: AppSettings.effectIconContrast = index
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Language:") + Translator.emptyString
                     }
                     SettingsComboBox {
@@ -165,7 +180,7 @@ Item {
                         text: qsTr("Misc:") + Translator.emptyString
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Write shrinked effects:") + Translator.emptyString
                     }
                     Switch {
@@ -177,7 +192,7 @@ Item {
                         }
                     }
 
-                    Label {
+                    SettingLabel {
                         objectName: "settingsCheckNewerLabel"
                         // Its first letter is the Cyrillic Es: the translation is looked up by this text.
                         text: qsTr("Сheck for a newer version of effects:") + Translator.emptyString
@@ -191,7 +206,7 @@ Item {
                         }
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Check for smaller size effects:") + Translator.emptyString
                     }
                     Switch {
@@ -203,13 +218,14 @@ Item {
                         }
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Check for program update on startup:") + Translator.emptyString
                     }
                     // Without an update server there is nothing to check: the
                     // switch keeps its setting and says why it is off.
                     RowLayout {
                         spacing: 8
+                        Layout.fillWidth: true
                         Switch {
                             objectName: "settingsCheckUpdatesSwitch"
                             enabled: AppGlobalVaribles.hasUpdateServer
@@ -218,12 +234,14 @@ Item {
                         }
                         Label {
                             objectName: "settingsNoUpdateServer"
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
                             visible: !AppGlobalVaribles.hasUpdateServer
                             text: qsTr("No update server is set up for this installation") + Translator.emptyString
                         }
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Write debug log:") + Translator.emptyString
                     }
                     Switch {
@@ -238,7 +256,7 @@ Item {
                         }
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Write drum samples:") + Translator.emptyString
                     }
                     Switch {
@@ -250,7 +268,7 @@ Item {
                         }
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Load last effect list on startup:") + Translator.emptyString
                     }
                     Switch {
@@ -259,7 +277,7 @@ Item {
                         onToggled: AppSettings.loadLastSevedEffectListFileAtStart = checked
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Effect list changes:") + Translator.emptyString
                     }
                     SettingsComboBox {
@@ -279,7 +297,7 @@ Item {
                         text: qsTr("Read effects from folder:") + Translator.emptyString
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Read ZDL effects:") + Translator.emptyString
                     }
                     Switch {
@@ -293,7 +311,7 @@ Item {
                         }
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Folder ZDL effects:") + Translator.emptyString
                     }
                     FolderRow {
@@ -304,7 +322,7 @@ Item {
                         onChosen: AppSettings.effectsZdlFolderPath = url
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Prefer effects from folder when reading from device:") + Translator.emptyString
                     }
                     Switch {
@@ -319,7 +337,7 @@ Item {
 
                     BlankRow {}
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Read ZD2 effects:") + Translator.emptyString
                     }
                     Switch {
@@ -333,7 +351,7 @@ Item {
                         }
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Folder ZD2 effects:") + Translator.emptyString
                     }
                     FolderRow {
@@ -344,7 +362,7 @@ Item {
                         onChosen: AppSettings.effectsZd2FolderPath = url
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Prefer effects from folder when reading from device:") + Translator.emptyString
                     }
                     Switch {
@@ -357,7 +375,7 @@ Item {
                         }
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Replace type number:") + Translator.emptyString
                     }
                     Switch {
@@ -367,7 +385,7 @@ Item {
                         onToggled: AppSettings.replaceTypeNumberZd2 = checked
                     }
 
-                    Label {
+                    SettingLabel {
                         text: qsTr("Replace 0xC index:") + Translator.emptyString
                     }
                     Switch {

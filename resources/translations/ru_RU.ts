@@ -136,10 +136,6 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <translation>Эффекты/Размер:  загр. %1/%2   удал. %3/%4   обн. %5/%6 освоб.</translation>
     </message>
     <message>
-        <source>Effects/FS: %1/%2 pages</source>
-        <translation>Эффекты/ФС: %1/%2 страниц</translation>
-    </message>
-    <message>
         <source>File:  *</source>
         <translation>Файл:  *</translation>
     </message>
@@ -175,9 +171,45 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>upload %1   delete %3   update %5</source>
         <translation>загр. %1   удал. %3   обн. %5</translation>
     </message>
+    <message numerus="yes">
+        <source>Effects/FS: %1/%n pages</source>
+        <translation>
+            <numerusform>Эффекты/ФС: %1/%n страница</numerusform>
+            <numerusform>Эффекты/ФС: %1/%n страницы</numerusform>
+            <numerusform>Эффекты/ФС: %1/%n страниц</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1/%n pages</source>
+        <translation>
+            <numerusform>%1/%n страница</numerusform>
+            <numerusform>%1/%n страницы</numerusform>
+            <numerusform>%1/%n страниц</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>%1/%2 pages</source>
-        <translation>%1/%2 страниц</translation>
+        <source>The effect list has not been saved to a file yet</source>
+        <translation>Список эффектов ещё не сохранён в файл</translation>
+    </message>
+    <message>
+        <source>* : changed since it was last saved</source>
+        <translation>* : изменён после последнего сохранения</translation>
+    </message>
+    <message>
+        <source>What the next write changes in the pedal: the effects to upload and the pages they take, the effects to delete and the pages they free, the effects to update and the pages the updates free</source>
+        <translation>Что изменит в педали следующая запись: эффекты для загрузки и занимаемые ими страницы, эффекты для удаления и освобождаемые ими страницы, эффекты для обновления и страницы, освобождаемые обновлением</translation>
+    </message>
+    <message>
+        <source>Pages the effects will take in the pedal after the next write, of the pages it has for effects</source>
+        <translation>Страницы, которые эффекты займут в педали после следующей записи, из страниц, отведённых в ней под эффекты</translation>
+    </message>
+    <message>
+        <source>Pages the chosen effects take, of the pages the pedal has for effects</source>
+        <translation>Страницы, которые занимают выбранные эффекты, из страниц, отведённых в педали под эффекты</translation>
+    </message>
+    <message>
+        <source>Scale of the current view</source>
+        <translation>Масштаб текущего вида</translation>
     </message>
 </context>
 <context>
@@ -599,6 +631,30 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>The pedal&apos;s contents are unknown until an import of its effects succeeds. Import them first.</source>
         <translation>Содержимое педали неизвестно, пока импорт её эффектов не завершится успешно. Сначала импортируйте их.</translation>
     </message>
+    <message>
+        <source>The pedal has no free page for the chosen effects: choose fewer effects</source>
+        <translation>В педали нет свободных страниц для выбранных эффектов: выберите меньше эффектов</translation>
+    </message>
+    <message>
+        <source>The chosen effects take %1% of the pedal&apos;s memory for effects</source>
+        <translation>Выбранные эффекты занимают %1% памяти педали, отведённой под эффекты</translation>
+    </message>
+    <message>
+        <source>That is more than the pedal holds: choose fewer effects</source>
+        <translation>Это больше, чем вмещает педаль: выберите меньше эффектов</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of the catalog&apos;s %n effects are chosen</source>
+        <translation>
+            <numerusform>Выбрано %1 из %n эффекта каталога</numerusform>
+            <numerusform>Выбрано %1 из %n эффектов каталога</numerusform>
+            <numerusform>Выбрано %1 из %n эффектов каталога</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>They need more files than the pedal can hold: choose fewer effects</source>
+        <translation>Для них нужно больше файлов, чем вмещает педаль: выберите меньше эффектов</translation>
+    </message>
 </context>
 <context>
     <name>EffectsView</name>
@@ -609,18 +665,6 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
 </context>
 <context>
     <name>EffectsWriter</name>
-    <message>
-        <source>The effect list %1 holds at most %2 entries, but this choice needs %3. Choose fewer effects.</source>
-        <translation>Список эффектов %1 вмещает не более %2 записей, а для этого выбора нужно %3. Выберите меньше эффектов.</translation>
-    </message>
-    <message>
-        <source>The file name %1 is longer than %2 characters and cannot be written into the pedal.</source>
-        <translation>Имя файла %1 длиннее %2 символов и не может быть записано в педаль.</translation>
-    </message>
-    <message>
-        <source>The version %1 of %2 is longer than %3 characters and cannot be written into the pedal.</source>
-        <translation>Версия %1 эффекта %2 длиннее %3 символов и не может быть записана в педаль.</translation>
-    </message>
     <message>
         <source>Preparation</source>
         <translation>Подготовка</translation>
@@ -678,10 +722,6 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <translation>Неверный размер FS.bin</translation>
     </message>
     <message>
-        <source>The file-system image holds at most %1 files, but this choice needs %2. Choose fewer effects.</source>
-        <translation>Образ файловой системы вмещает не более %1 файлов, а для этого выбора нужно %2. Выберите меньше эффектов.</translation>
-    </message>
-    <message>
         <source>Effect file %1 has a repeating index effect - %2
 
 Current file: %3
@@ -706,10 +746,6 @@ Previous file: %4</source>
         <translation>Общего файла %1 нет в каталоге.</translation>
     </message>
     <message>
-        <source>File %1 has %2 bytes, but its catalog record gives %3 bytes in %4 pages; it is not written to the pedal.</source>
-        <translation>Файл %1 занимает %2 байт, а в его записи каталога указано %3 байт в %4 страницах; он не записывается в педаль.</translation>
-    </message>
-    <message>
         <source>The file-system layout of the current model does not match its catalog entry: the files start at 0x%1 instead of 0x%2.</source>
         <translation>Разметка файловой системы текущей модели не совпадает с её записью в каталоге: файлы начинаются с 0x%1 вместо 0x%2.</translation>
     </message>
@@ -724,6 +760,59 @@ Previous file: %4</source>
     <message>
         <source>The write was cut short: the pedal&apos;s effect list may name effects that it does not hold, or leave out effects that it holds. The next write puts it right.</source>
         <translation>Запись прервана: список эффектов педали может называть эффекты, которых в ней нет, или не называть эффекты, которые в ней есть. Следующая запись это исправит.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The effect list %1 holds at most %n entries, but this choice needs %2. Choose fewer effects.</source>
+        <translation>
+            <numerusform>Список эффектов %1 вмещает не более %n записи, а для этого выбора нужно %2. Выберите меньше эффектов.</numerusform>
+            <numerusform>Список эффектов %1 вмещает не более %n записей, а для этого выбора нужно %2. Выберите меньше эффектов.</numerusform>
+            <numerusform>Список эффектов %1 вмещает не более %n записей, а для этого выбора нужно %2. Выберите меньше эффектов.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The version %1 of %2 is longer than %n characters and cannot be written into the pedal.</source>
+        <translation>
+            <numerusform>Версия %1 эффекта %2 длиннее %n символа и не может быть записана в педаль.</numerusform>
+            <numerusform>Версия %1 эффекта %2 длиннее %n символов и не может быть записана в педаль.</numerusform>
+            <numerusform>Версия %1 эффекта %2 длиннее %n символов и не может быть записана в педаль.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation>
+            <numerusform>%n байт</numerusform>
+            <numerusform>%n байта</numerusform>
+            <numerusform>%n байт</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>File %1 has %2, but its catalog record gives %3 in %4; it is not written to the pedal.</source>
+        <translation>Файл %1 занимает %2, а в его записи каталога указано %3 в %4; он не записывается в педаль.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pages</source>
+        <comment>in how many pages</comment>
+        <translation>
+            <numerusform>%n странице</numerusform>
+            <numerusform>%n страницах</numerusform>
+            <numerusform>%n страницах</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The file-system image holds at most %n files, but this choice needs %1. Choose fewer effects.</source>
+        <translation>
+            <numerusform>Образ файловой системы вмещает не более %n файла, а для этого выбора нужно %1. Выберите меньше эффектов.</numerusform>
+            <numerusform>Образ файловой системы вмещает не более %n файлов, а для этого выбора нужно %1. Выберите меньше эффектов.</numerusform>
+            <numerusform>Образ файловой системы вмещает не более %n файлов, а для этого выбора нужно %1. Выберите меньше эффектов.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The file name %1 is longer than %n characters and cannot be written into the pedal.</source>
+        <translation>
+            <numerusform>Имя файла %1 длиннее %n символа и не может быть записано в педаль.</numerusform>
+            <numerusform>Имя файла %1 длиннее %n символов и не может быть записано в педаль.</numerusform>
+            <numerusform>Имя файла %1 длиннее %n символов и не может быть записано в педаль.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -975,6 +1064,25 @@ If an error occurs, it is recommended to update the firmware with the original f
     </message>
 </context>
 <context>
+    <name>JobFailureText</name>
+    <message>
+        <source>The pedal stopped answering. Check that it is switched on and its USB cable is plugged in, then try again.</source>
+        <translation>Педаль перестала отвечать. Проверьте, что она включена и её USB-кабель подключён, затем повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The pedal reported an error or sent a reply that cannot be read. Switch the pedal off and on again, then try again.</source>
+        <translation>Педаль сообщила об ошибке или прислала ответ, который не удаётся разобрать. Выключите и снова включите педаль, затем повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The pedal could not be reached. Check that it is connected and that no other program uses its MIDI ports, then try again.</source>
+        <translation>Не удалось связаться с педалью. Проверьте, что она подключена и её MIDI-порты не заняты другой программой, затем повторите попытку.</translation>
+    </message>
+    <message>
+        <source>Details: %1</source>
+        <translation>Подробности: %1</translation>
+    </message>
+</context>
+<context>
     <name>ListFileDialog</name>
     <message>
         <source>untitled</source>
@@ -1216,10 +1324,6 @@ If an error occurs, it is recommended to update the firmware with the original f
         <translation>Чтение сведений о файлах</translation>
     </message>
     <message>
-        <source>Firmware part %1 has %2 bytes, which does not fit the %3 pages (%4 bytes) of its area; nothing was written to the pedal.</source>
-        <translation>Часть прошивки %1 занимает %2 байт и не помещается в отведённые ей %3 страниц (%4 байт); в педаль ничего не записано.</translation>
-    </message>
-    <message>
         <source>The pedal could not be put back as it was: its own patch and program will be restored when it is connected again.</source>
         <translation>Не удалось вернуть педаль в прежнее состояние: её патч и программа будут восстановлены при следующем подключении.</translation>
     </message>
@@ -1264,16 +1368,41 @@ If an error occurs, it is recommended to update the firmware with the original f
         <translation>Список файлов педали повреждён: файл %1 назван в нём дважды. Педаль оставлена как есть.</translation>
     </message>
     <message>
-        <source>The pedal&apos;s file list is damaged: it goes on past the %1 files a pedal&apos;s file system can hold. The pedal was left as it is.</source>
-        <translation>Список файлов педали повреждён: в нём больше файлов, чем %1, которые может вместить файловая система педали. Педаль оставлена как есть.</translation>
-    </message>
-    <message>
         <source>The pedal did not answer with a program of its own when asked for its current one, so the import left the pedal as it was.</source>
         <translation>На запрос текущей программы педаль не назвала ни одну из своих программ, поэтому импорт оставил педаль как была.</translation>
     </message>
     <message>
         <source>The pedal did not send a whole patch of the %1 for its program %2, so the import wrote no test patch and put the pedal back on its own program.</source>
         <translation>Педаль не прислала целый патч %1 для своей программы %2, поэтому импорт не записал ни одного тестового патча и вернул педаль на её программу.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The pedal&apos;s file list is damaged: it goes on past the %n files a pedal&apos;s file system can hold. The pedal was left as it is.</source>
+        <translation>
+            <numerusform>Список файлов педали повреждён: в нём больше %n файла — больше, чем может вместить файловая система педали. Педаль оставлена как есть.</numerusform>
+            <numerusform>Список файлов педали повреждён: в нём больше %n файлов — больше, чем может вместить файловая система педали. Педаль оставлена как есть.</numerusform>
+            <numerusform>Список файлов педали повреждён: в нём больше %n файлов — больше, чем может вместить файловая система педали. Педаль оставлена как есть.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Firmware part %1 has %2, which does not fit the %3 (%4) of its area; nothing was written to the pedal.</source>
+        <translation>Часть прошивки %1 занимает %2 и не помещается в отведённую ей область из %3 (%4); в педаль ничего не записано.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation>
+            <numerusform>%n байт</numerusform>
+            <numerusform>%n байта</numerusform>
+            <numerusform>%n байт</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pages</source>
+        <comment>of an area</comment>
+        <translation>
+            <numerusform>%n страницы</numerusform>
+            <numerusform>%n страниц</numerusform>
+            <numerusform>%n страниц</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1319,16 +1448,20 @@ If an error occurs, it is recommended to update the firmware with the original f
         <translation>%1 — символическая ссылка, запись через неё не выполняется</translation>
     </message>
     <message>
-        <source>File %1 is larger than %2 bytes</source>
-        <translation>Файл %1 больше %2 байт</translation>
-    </message>
-    <message>
         <source>Error reading file %1</source>
         <translation>Ошибка чтения файла %1</translation>
     </message>
     <message>
         <source>Cannot open file: %1</source>
         <translation>Не удаётся открыть файл: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>File %1 is larger than %n bytes</source>
+        <translation>
+            <numerusform>Файл %1 больше %n байта</numerusform>
+            <numerusform>Файл %1 больше %n байт</numerusform>
+            <numerusform>Файл %1 больше %n байт</numerusform>
+        </translation>
     </message>
 </context>
 <context>

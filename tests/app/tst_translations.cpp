@@ -17,6 +17,8 @@ private slots:
     void nativeTexts();
     void oneWordingInRussian_data();
     void oneWordingInRussian();
+    void countsTakeTheirRussianForm_data();
+    void countsTakeTheirRussianForm();
     void imageBuilderInWriterContext();
     void noMidiInterfaceTranslatedWhenReported();
 };
@@ -78,6 +80,56 @@ void TestTranslations::oneWordingInRussian()
     const QString russian = QCoreApplication::translate(context.toLatin1(), source.toUtf8());
     QVERIFY(russian != source);
     QCOMPARE(QCoreApplication::translate(otherContext.toLatin1(), otherSource.toUtf8()), russian);
+}
+
+// A count's noun takes the Russian form of that count: one (1, 21, 101),
+// few (2 to 4, 22 to 24, 752) and many (0, 5 to 20, 698).
+void TestTranslations::countsTakeTheirRussianForm_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("russian");
+
+    const QString pages = QStringLiteral("Effects/FS: %1/%n pages");
+    QTest::newRow("752 pages") << "BottomToolBar" << pages << "" << 752 << "Эффекты/ФС: %1/752 страницы";
+    QTest::newRow("698 pages") << "BottomToolBar" << pages << "" << 698 << "Эффекты/ФС: %1/698 страниц";
+    QTest::newRow("1682 pages") << "BottomToolBar" << pages << "" << 1682 << "Эффекты/ФС: %1/1682 страницы";
+    QTest::newRow("11 pages") << "BottomToolBar" << pages << "" << 11 << "Эффекты/ФС: %1/11 страниц";
+    QTest::newRow("21 pages") << "BottomToolBar" << pages << "" << 21 << "Эффекты/ФС: %1/21 страница";
+    QTest::newRow("52 effects") << "EffectsTopToolBar" << "%1 of the catalog's %n effects are chosen" << "" << 52
+                                << "Выбрано %1 из 52 эффектов каталога";
+    QTest::newRow("101 effects") << "EffectsTopToolBar" << "%1 of the catalog's %n effects are chosen" << "" << 101
+                                 << "Выбрано %1 из 101 эффекта каталога";
+    QTest::newRow("255 files") << "Midi"
+                               << "The pedal's file list is damaged: it goes on past the %n files a pedal's file system "
+                                  "can hold. The pedal was left as it is."
+                               << "" << 255
+                               << "Список файлов педали повреждён: в нём больше 255 файлов — больше, чем может вместить "
+                                  "файловая система педали. Педаль оставлена как есть.";
+    QTest::newRow("bytes") << "RegularFile" << "File %1 is larger than %n bytes" << "" << 16777216
+                           << "Файл %1 больше 16777216 байт";
+    QTest::newRow("pages of an area") << "Midi" << "%n pages" << "of an area" << 1 << "1 страницы";
+    QTest::newRow("in pages") << "EffectsWriter" << "%n pages" << "in how many pages" << 3 << "3 страницах";
+}
+
+void TestTranslations::countsTakeTheirRussianForm()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, comment);
+    QFETCH(int, count);
+    QFETCH(QString, russian);
+    const QByteArray ctx = context.toLatin1();
+    const QByteArray src = source.toUtf8();
+    const QByteArray disambiguation = comment.toUtf8();
+    const char *note = comment.isEmpty() ? nullptr : disambiguation.constData();
+
+    Translator::Instance()->setTranslation("ru_RU");
+    QCOMPARE(QCoreApplication::translate(ctx, src, note, count), russian);
+    Translator::Instance()->setTranslation("en_EN");
+    QCOMPARE(QCoreApplication::translate(ctx, src, note, count), QString(source).replace("%n", QString::number(count)));
 }
 
 // The image builder's refusals reach the user as the writer's result and are

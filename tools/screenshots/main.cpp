@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -248,6 +249,33 @@ bool startSilentUpdateServer(const QString &folder, QObject *parent)
     return true;
 }
 
+// The window at the size asked for: "minimum" (the least the window allows in
+// the language shown) or WIDTHxHEIGHT; empty leaves it as it started.
+bool sizeWindow(const QString &asked)
+{
+    if (asked.isEmpty())
+        return true;
+    QQuickWindow *window = UiTest::window();
+    QSize size = window->minimumSize();
+    if (asked != QLatin1String("minimum")) {
+        const QStringList parts = asked.split(QLatin1Char('x'));
+        if (parts.size() != 2)
+            return false;
+        size = QSize(parts[0].toInt(), parts[1].toInt());
+    }
+    if (!size.isValid())
+        return false;
+    // A maximised start (a small screen) is made normal first.
+    QObject *settings = UiTest::singleton("AppSettings");
+    if (settings->property("windowState").toInt() != 0)
+        QMetaObject::invokeMethod(window, "changeStateToNormal");
+    UiTest::waitGeometrySettled();
+    window->resize(size);
+    UiTest::waitGeometrySettled();
+    UiTest::waitForFrame();
+    return true;
+}
+
 // As the user picks a language in the settings frame: 0 English, 1 Russian.
 void chooseLanguage(int row)
 {
@@ -302,6 +330,10 @@ bool takeDebugBuildPictures(const QCoreApplication &app, const QCommandLineParse
         arguments << "--only" << parser.value("only");
     if (parser.isSet("frameless"))
         arguments << "--frameless";
+    if (parser.isSet("window"))
+        arguments << "--window" << parser.value("window");
+    if (parser.isSet("russian-dark"))
+        arguments << "--russian-dark";
     QProcess tool;
     tool.setProcessChannelMode(QProcess::ForwardedChannels);
     tool.start(app.applicationFilePath(), arguments);
@@ -333,6 +365,9 @@ int main(int argc, char *argv[])
     parser.addOption({"only", "Only the pictures whose name contains this text.", "text"});
     parser.addOption({"frameless", "The frameless window (as on Windows)."});
     parser.addOption({"debug-build", "Only the pictures of a debug build (the tool runs itself so for them)."});
+    parser.addOption({"window", "The window's size for the pictures: \"minimum\" (in each language) or WIDTHxHEIGHT.",
+                      "size"});
+    parser.addOption({"russian-dark", "Russian in the dark theme too."});
     parser.process(app);
     const QString out = parser.value("out");
     if (out.isEmpty() || !QDir().mkpath(out)) {
@@ -363,12 +398,18 @@ int main(int argc, char *argv[])
     int failed = 0;
     // English in both themes, then Russian once (in the light theme), where its
     // longer texts would show any layout they break.
-    const QList<QPair<QString, QString>> passes{{"en", "light"}, {"en", "dark"}, {"ru", "light"}};
+    QList<QPair<QString, QString>> passes{{"en", "light"}, {"en", "dark"}, {"ru", "light"}};
+    if (parser.isSet("russian-dark"))
+        passes.append(qMakePair(QStringLiteral("ru"), QStringLiteral("dark")));
     for (const auto &pass : passes) {
         const QString language = pass.first;
         const QString theme = pass.second;
         settings->setProperty("themeIndex", theme == "light" ? 0 : 1);
         chooseLanguage(language == "ru" ? 1 : 0);
+        if (!sizeWindow(parser.value("window"))) {
+            std::fprintf(stderr, "screenshots: --window %s is no size\n", qPrintable(parser.value("window")));
+            return 2;
+        }
         for (const Shot &shot : Shots::all()) {
             if (shot.debugBuild != debugBuild || (parser.isSet("only") && !shot.name.contains(parser.value("only"))))
                 continue;
@@ -381,7 +422,9 @@ int main(int argc, char *argv[])
                 ++failed;
             } else {
                 pictures.append(QJsonObject{{"file", file}, {"name", shot.name}, {"theme", theme},
-                                            {"language", language}, {"probe", probeOf(shot)}, {"state", state}});
+                                            {"language", language}, {"probe", probeOf(shot)}, {"state", state},
+                                            {"width", QImageReader(out + "/" + file).size().width()},
+                                            {"height", QImageReader(out + "/" + file).size().height()}});
             }
             if (shot.after)
                 shot.after();

@@ -29,13 +29,17 @@ ApplicationWindow {
     property bool _placed: false
 
     visible: false
-    // Width the content cannot do without (the top tool bar's row); set by the root document.
+    // Width the content cannot do without (its bars' rows); set by the root document.
     property real contentMinimumWidth: 0
     // Half the screen, or what the content needs where that is more (never more than the screen).
     minimumWidth: Math.min(AppScreenInfo.availableWidth,
                            Math.max(Math.floor(AppScreenInfo.availableWidth / 2),
                                     Math.ceil(contentMinimumWidth) + 2 * borderWidth))
     minimumHeight: Math.floor(AppScreenInfo.availableHeight / 2)
+    onMinimumWidthChanged: {
+        if (visible && Placement.widenToMinimum(window))
+            changeStateToNormal()
+    }
     maximumWidth: AppScreenInfo.availableWidth
     maximumHeight: AppScreenInfo.availableHeight
 

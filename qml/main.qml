@@ -50,6 +50,7 @@ AppMainWindow {
     contentMinimumWidth: Math.max(topToolBar.requiredWidth,
                                   sideToolBar.width + effectsFrame.filters.width
                                   + effectsFrame.bottomToolBar.narrowestWidth)
+    contentMinimumHeight: topToolBar.height + sideToolBar.requiredHeight
 
     function quitProgram() {
         Qt.quit()

@@ -66,20 +66,24 @@ function storedState() {
     return (state === 1 || state === 2 || state === 3) ? state : 0
 }
 
-// A normal window narrower than its content now needs (the language changed
-// to longer words, a bar took a wider form) takes its minimum width and stays
+// A normal window smaller than its content now needs (the language changed
+// to longer words, a bar took a wider form) takes its minimum size and stays
 // on the screens. True when the stored geometry changed.
-function widenToMinimum(window) {
+function growToMinimum(window) {
     var settings = AppSettingsModule.AppSettings
     var screen = AppScreenInfoModule.AppScreenInfo
-    if (settings.windowState !== 0 || window.width >= window.minimumWidth)
+    if (settings.windowState !== 0 || (window.width >= window.minimumWidth && window.height >= window.minimumHeight))
         return false
-    settings.windowWidth = Math.min(window.minimumWidth, normalMaximumWidth())
+    settings.windowWidth = _clamp(window.width, window.minimumWidth, normalMaximumWidth())
+    settings.windowHeight = _clamp(window.height, window.minimumHeight, normalMaximumHeight())
     var right = screen.availableVirtualX + screen.availableVirtualWidth
+    var bottom = screen.availableY + screen.availableHeight
     if (settings.windowX + settings.windowWidth > right)
         settings.windowX = right - settings.windowWidth
-    if (settings.windowX < screen.availableVirtualX)
-        settings.windowX = screen.availableVirtualX
+    if (settings.windowY + settings.windowHeight > bottom)
+        settings.windowY = bottom - settings.windowHeight
+    settings.windowX = Math.max(settings.windowX, screen.availableVirtualX)
+    settings.windowY = Math.max(settings.windowY, screen.availableY)
     return true
 }
 

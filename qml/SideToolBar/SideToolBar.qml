@@ -26,6 +26,8 @@ Rectangle {
 
     color: AppColors.surface
     width: 48
+    // Every button shown whole.
+    readonly property real requiredHeight: Math.ceil(buttonColumn.implicitHeight)
 
     ButtonGroup {
         id: frameButtons
@@ -33,6 +35,7 @@ Rectangle {
     }
 
     ColumnLayout {
+        id: buttonColumn
         anchors.fill: parent
         spacing: 0
 

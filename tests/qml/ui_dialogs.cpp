@@ -391,7 +391,7 @@ void UiDialogs::pedalJobOrder_data()
 {
     QTest::addColumn<QString>("result");
     QTest::newRow("ok") << "ok";
-    QTest::newRow("failure") << "Timeout expired";
+    QTest::newRow("failure") << "The job failed.";
 }
 
 // The job runs with its listener enabled and its window open; afterwards the

@@ -41,15 +41,32 @@ public:
             } else if (xml.name() == QLatin1String("source")) {
                 source = xml.readElementText();
             } else if (xml.name() == QLatin1String("translation")) {
-                const QString translation = xml.readElementText();
                 // A text that reads the same in both languages tells nothing.
-                if (translation != source)
-                    m_entries.append({context, Pattern(source), Pattern(translation)});
+                for (const QString &translation : readTranslation(xml))
+                    if (translation != source)
+                        m_entries.append({context, Pattern(source), Pattern(translation)});
             }
         }
     }
 
     bool isEmpty() const { return m_entries.isEmpty(); }
+
+    // A translation's text, or each of its plural forms.
+    static QStringList readTranslation(QXmlStreamReader &xml)
+    {
+        QStringList forms;
+        QString text;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("numerusform"))
+                forms << xml.readElementText();
+            else if (token == QXmlStreamReader::Characters)
+                text += xml.text();
+            else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("translation"))
+                break;
+        }
+        return forms.isEmpty() ? QStringList{text} : forms;
+    }
 
     // The file gives this text a translation in this context.
     bool translates(const QString &context, const QString &text) const
@@ -126,7 +143,8 @@ private:
         explicit Pattern(const QString &source)
             : text(source)
         {
-            static const QRegularExpression placeholder(QStringLiteral("%L?(\\d+)"));
+            // %n, the count of a plural text, is placeholder 0.
+            static const QRegularExpression placeholder(QStringLiteral("%L?(\\d+|n)"));
             QString expression = QStringLiteral("^");
             int from = 0;
             for (auto it = placeholder.globalMatch(source); it.hasNext();) {

@@ -1,8 +1,10 @@
 #include "appglobalvaribles.h"
 #include "uitest.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScreen>
 
 // The window's bars in the real window, in English and in Russian, from
@@ -23,12 +25,20 @@ private slots:
     void longListNameGivesWay();
     void restoredSizeKeepsEveryLabel_data();
     void restoredSizeKeepsEveryLabel();
+    void smallWindowKeepsEveryBarWhole();
+    void smallWindowFramesScrollOnlyUpAndDown();
+    void smallWindowShowsTheDeviceModeDialogWhole();
+    void signsExplainThemselves();
 
 private:
     static void start(int language);
     static void checkRow(const QString &where);
     static void checkFrameBar(const QString &where);
     static QString showFrame(const QString &button);
+    static void checkBottomBar(const QString &where);
+    static void checkSideBar(const QString &where);
+    static void chooseLanguage(int row);
+    static void toMinimumSize();
 };
 
 namespace {
@@ -97,6 +107,42 @@ QString cutLabel(const QString &name)
         return QStringLiteral("%1 cut (%2 x %3 for %4 x %5)").arg(label->objectName()).arg(label->width())
             .arg(label->height()).arg(label->implicitWidth()).arg(label->implicitHeight());
     return QString();
+}
+
+// The window's shared tool tip once it shows the text of the item under the mouse.
+QString toolTipUnderMouse(QQuickItem *item)
+{
+    QQuickWindow *window = UiTest::window();
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+    QTest::mouseMove(window, UiTest::sceneCentre(item));
+    QObject *attached = nullptr;
+    for (QObject *child : item->children())
+        if (child->inherits("QQuickToolTipAttached"))
+            attached = child;
+    if (!attached)
+        return item->objectName() + " has no tool tip";
+    QObject *tip = attached->property("toolTip").value<QObject *>();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(tip->property("opened").toBool() && tip->property("text") == attached->property("text"))
+           && clock.elapsed() < 15000)
+        QTest::qWait(20);
+    return tip->property("opened").toBool() ? tip->property("text").toString() : item->objectName() + ": no tool tip shown";
+}
+
+// The vertical scroll bar of a scrolled frame, shown or not.
+bool scrollBarShown(QQuickItem *area)
+{
+    QList<QQuickItem *> items{area};
+    for (int i = 0; i < items.size(); ++i) {
+        QQuickItem *item = items.at(i);
+        if (item->inherits("QQuickScrollBar") && item->property("orientation").toInt() == Qt::Vertical) {
+            auto *handle = item->property("contentItem").value<QQuickItem *>();
+            return item->isVisible() && handle && handle->isVisible() && handle->opacity() > 0.99;
+        }
+        items << item->childItems();
+    }
+    return false;
 }
 
 } // namespace
@@ -330,6 +376,245 @@ void UiToolBars::restoredSizeKeepsEveryLabel()
              qPrintable(layoutOf(bottomRow)));
     const QStringList warnings = UiTest::qmlWarnings();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void UiToolBars::chooseLanguage(int row)
+{
+    QVERIFY(UiTest::click("sideButtonSettings"));
+    QVERIFY(UiTest::chooseComboBoxItem("settingsLanguageCombo", row));
+    QVERIFY(UiTest::click("sideButtonEffects"));
+    UiTest::waitForFrame();
+}
+
+// The window as small as it lets itself be made.
+void UiToolBars::toMinimumSize()
+{
+    QQuickWindow *window = UiTest::window();
+    // A small screen's first start is maximised: the user makes it a normal window first.
+    if (UiTest::singleton("AppSettings")->property("windowState").toInt() != 0)
+        QVERIFY(QMetaObject::invokeMethod(window, "changeStateToNormal"));
+    // The bars take their forms for the new width, and may ask for more.
+    for (int round = 0; round < 3 && window->size() != window->minimumSize(); ++round) {
+        window->resize(window->minimumSize());
+        UiTest::waitGeometrySettled();
+        UiTest::waitForFrame();
+    }
+    QCOMPARE(window->size(), window->minimumSize());
+}
+
+// The effects frame's bottom bar, from the list's name to the scale's
+// figure, in its order and inside the bar; every text whole but the list's
+// name, which keeps at least its least width.
+void UiToolBars::checkBottomBar(const QString &where)
+{
+    QQuickItem *bar = UiTest::item("bottomToolBar");
+    QVERIFY2(bar && bar->isVisible(), qPrintable(where));
+    const QRectF barRect = sceneRect(bar);
+    const QStringList row{"bottomFileLabel", "bottomFileName", "bottomPlannedChanges", "bottomPages",
+                          "viewButtonGroupByType", "viewButtonFlow", "viewButtonTable", "scaleSlider",
+                          "bottomScaleText"};
+    const QString layout = where + ": " + layoutOf(row);
+    QQuickItem *previous = nullptr;
+    for (const QString &name : row) {
+        QQuickItem *item = UiTest::item(name);
+        QVERIFY2(item, qPrintable(name));
+        if (!item->isVisible())
+            continue;
+        const QRectF rect = sceneRect(item);
+        QVERIFY2(rect.left() >= barRect.left() - 0.5 && rect.right() <= barRect.right() + 0.5,
+                 qPrintable(name + " leaves the bar in " + layout));
+        if (previous)
+            QVERIFY2(rect.left() >= sceneRect(previous).right() - 0.5, qPrintable(name + " runs into its neighbour in " + layout));
+        previous = item;
+    }
+    for (const char *name : {"bottomFileLabel", "bottomPlannedChanges", "bottomPages", "bottomScaleText"})
+        QVERIFY2(cutLabel(name).isEmpty(), qPrintable(cutLabel(name) + " in " + layout));
+    QQuickItem *fileName = UiTest::item("bottomFileName");
+    QVERIFY2(fileName->width() >= qMin(fileName->implicitWidth(), bar->property("nameLeastWidth").toReal()) - 0.5,
+             qPrintable("the list's name squeezed in " + layout));
+    QVERIFY2(UiTest::item("scaleSlider")->width() >= 110 - 0.5, qPrintable("the slider squeezed in " + layout));
+}
+
+// Every button of the side bar whole, one under the other.
+void UiToolBars::checkSideBar(const QString &where)
+{
+    const QRectF barRect = sceneRect(UiTest::item("sideToolBar"));
+    qreal bottom = barRect.top();
+    for (const char *name : {"sideButtonEffects", "sideButtonFirmware", "sideButtonExperimental",
+                             "sideButtonCustomEffects", "sideButtonSettings", "sideButtonAbout"}) {
+        QQuickItem *button = UiTest::item(name);
+        if (!button->isVisible())
+            continue;
+        const QRectF rect = sceneRect(button);
+        QVERIFY2(rect.top() >= bottom - 0.5 && rect.bottom() <= barRect.bottom() + 0.5
+                     && rect.height() >= button->implicitHeight() - 0.5,
+                 qPrintable(where + ": " + name + " squeezed or overlapped"));
+        bottom = rect.bottom();
+    }
+}
+
+// On a 1024x600 screen, at the window's least size in English, in Russian
+// and in English again (the window grows by itself to a language's longer
+// minimum): the top bar of every frame, the side bar and the effects frame's
+// bottom bar with a pedal in normal mode keep their items whole.
+void UiToolBars::smallWindowKeepsEveryBarWhole()
+{
+    start(0);
+    QQuickWindow *window = UiTest::window();
+    QVERIFY(UiTest::plugPedal(DeviceManager::G1_Four, true));
+    QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isNormalMode(), 20000);
+    QVERIFY(UiTest::waitImportEnded());
+    QVERIFY(UiTest::click("sideButtonEffects"));
+    toMinimumSize();
+    const int passes[] = {0, 1, 0};
+    for (int pass = 0; pass < 3; ++pass) {
+        const int language = passes[pass];
+        if (pass > 0) {
+            chooseLanguage(language);
+            // No one resized it: it takes at least the new minimum by itself.
+            QTRY_VERIFY(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight());
+        }
+        const QString where = QStringLiteral("%1 at %2x%3").arg(language == 1 ? "Russian" : "English")
+                                  .arg(window->width()).arg(window->height());
+        QVERIFY(UiTest::click("sideButtonEffects"));
+        UiTest::waitForFrame();
+        QTRY_VERIFY2(UiTest::item("bottomPlannedChanges")->isVisible(), qPrintable(where));
+        checkBottomBar(where);
+        checkSideBar(where);
+        for (const QString &button : sideButtons) {
+            showFrame(button);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(UiTest::click("sideButtonEffects"));
+        toMinimumSize();
+    }
+}
+
+// At the least size in Russian the settings and about frames move only up
+// and down, also when the keys take the focus from control to control, and
+// show their scroll bars while there is more to see.
+void UiToolBars::smallWindowFramesScrollOnlyUpAndDown()
+{
+    start(0);
+    if (AppGlobalVaribles::Instance()->translatorName() != QLatin1String("ru_RU"))
+        chooseLanguage(1);
+    toMinimumSize();
+    QVERIFY(UiTest::click("sideButtonSettings"));
+    QQuickItem *settings = UiTest::waitForItem("settingsScrollView");
+    QVERIFY(settings);
+    auto *flickable = settings->property("contentItem").value<QQuickItem *>();
+    QVERIFY(flickable);
+    QQuickItem *grid = UiTest::item("settingsGrid");
+    QTRY_VERIFY(grid->width() > 0);
+    QVERIFY2(sceneRect(grid).right() <= sceneRect(settings).right() + 0.5,
+             qPrintable(QStringLiteral("grid %1 wide in %2").arg(grid->width()).arg(settings->width())));
+    QVERIFY(flickable->property("contentWidth").toReal() <= settings->width() + 0.5);
+    QVERIFY(scrollBarShown(settings));
+    // Every setting's name is there from its first letter: it wraps instead.
+    QQuickItem *label = UiTest::item("settingsCheckNewerLabel");
+    QVERIFY(sceneRect(label).left() >= sceneRect(settings).left() - 0.5);
+    QVERIFY(sceneRect(label).right() <= sceneRect(settings).right() + 0.5);
+
+    // From the first control down through the settings' controls.
+    QVERIFY(UiTest::click("settingsThemeCombo"));
+    UiTest::keyClick(Qt::Key_Escape);
+    qreal lowest = 0;
+    for (int i = 0; i < 12; ++i) {
+        UiTest::keyClick(Qt::Key_Tab);
+        UiTest::waitForFrame();
+        QCOMPARE(flickable->property("contentX").toReal(), 0.0);
+        lowest = qMax(lowest, flickable->property("contentY").toReal());
+    }
+    // The keys brought the lower rows up.
+    QVERIFY(lowest > 0);
+
+    QVERIFY(UiTest::click("sideButtonAbout"));
+    QQuickItem *about = UiTest::waitForItem("aboutScrollView");
+    QVERIFY(about);
+    QTRY_VERIFY(about->property("contentHeight").toReal() > about->height());
+    QTRY_VERIFY(scrollBarShown(about));
+    QCOMPARE(about->property("contentItem").value<QQuickItem *>()->property("contentWidth").toReal(),
+             about->property("availableWidth").toReal());
+    QVERIFY(UiTest::click("sideButtonEffects"));
+}
+
+// The device-mode dialog of a small window fits in it, its picture scaled down.
+void UiToolBars::smallWindowShowsTheDeviceModeDialogWhole()
+{
+    start(0);
+    toMinimumSize();
+    QObject *dialog = UiTest::singleton("DeviceModeDialog");
+    QVERIFY(dialog);
+    QVERIFY(dialog->setProperty("isFWUpdateMode", true));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+    QVERIFY(UiTest::waitOpened(dialog));
+    UiTest::waitForFrame();
+    const QRectF window(QPointF(0, 0), UiTest::window()->size());
+    for (const char *name : {"deviceModeDialogImage", "deviceModeDialogInstruction", "deviceModeDialogOk"}) {
+        QQuickItem *item = UiTest::item(name);
+        QVERIFY2(item && item->isVisible(), name);
+        const QRectF rect = sceneRect(item);
+        QVERIFY2(window.contains(rect), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7").arg(name)
+                                                      .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
+                                                      .arg(window.width()).arg(window.height())));
+    }
+    QQuickItem *image = UiTest::item("deviceModeDialogImage");
+    QVERIFY(image->width() > 0);
+    QVERIFY(qAbs(image->width() / image->height() - 480.0 / 320.0) < 0.02);
+    QVERIFY(UiTest::click("deviceModeDialogOk"));
+    QVERIFY(UiTest::waitClosed(dialog));
+}
+
+// Under the mouse every sign of the tool bars that is not a button says
+// what it tells, in both languages; the page count's noun takes its
+// Russian plural form.
+void UiToolBars::signsExplainThemselves()
+{
+    start(0);
+    if (!AppGlobalVaribles::Instance()->isNormalMode()) {
+        QVERIFY(UiTest::plugPedal(DeviceManager::G1_Four, true));
+        QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isNormalMode(), 20000);
+        QVERIFY(UiTest::waitImportEnded());
+    }
+    QVERIFY(UiTest::click("sideButtonEffects"));
+    QQuickWindow *window = UiTest::window();
+    window->resize(window->screen()->availableGeometry().size());
+    UiTest::waitGeometrySettled();
+    const uint capacity = DeviceManager::Instance()->currentFsPageSizeOnline();
+    QCOMPARE(capacity, 752u);
+
+    const struct {
+        const char *item;
+        const char *english;
+        const char *russian;
+    } signs[] = {
+        {"memoryGaugeCell", "The chosen effects take ", "Выбранные эффекты занимают "},
+        {"memoryFillLabel", "The chosen effects take ", "Выбранные эффекты занимают "},
+        {"selectedEffectsLabel", " effects are chosen", " эффектов каталога"},
+        {"bottomPlannedChanges", "What the next write changes in the pedal: ", "Что изменит в педали следующая запись: "},
+        {"bottomPages", "Pages the effects will take in the pedal after the next write",
+         "Страницы, которые эффекты займут в педали после следующей записи"},
+        {"bottomScaleText", "Scale of the current view", "Масштаб текущего вида"},
+        {"bottomFileBox", "The effect list has not been saved to a file yet", "Список эффектов ещё не сохранён в файл"},
+    };
+    for (int language : {0, 1}) {
+        if (language == 1)
+            chooseLanguage(1);
+        for (const auto &sign : signs) {
+            QQuickItem *item = UiTest::item(sign.item);
+            QVERIFY2(item && item->isVisible(), sign.item);
+            const QString shown = toolTipUnderMouse(item);
+            QVERIFY2(shown.contains(QString::fromUtf8(language == 1 ? sign.russian : sign.english)),
+                     qPrintable(QStringLiteral("%1: \"%2\"").arg(sign.item, shown)));
+        }
+    }
+    // 752: "страницы", the form of 2 to 4, 22 to 24 and so on.
+    QVERIFY2(QRegularExpression(QStringLiteral("^Эффекты/ФС: \\d+/752 страницы$"))
+                 .match(UiTest::item("bottomPages")->property("text").toString()).hasMatch(),
+             qPrintable(UiTest::item("bottomPages")->property("text").toString()));
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+    chooseLanguage(0);
 }
 
 PV_UI_TEST_MAIN(UiToolBars)

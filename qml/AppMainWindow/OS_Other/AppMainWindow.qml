@@ -35,9 +35,15 @@ ApplicationWindow {
     minimumWidth: Math.min(AppScreenInfo.availableWidth,
                            Math.max(Math.floor(AppScreenInfo.availableWidth / 2),
                                     Math.ceil(contentMinimumWidth) + 2 * borderWidth))
-    minimumHeight: Math.floor(AppScreenInfo.availableHeight / 2)
-    onMinimumWidthChanged: {
-        if (visible && Placement.widenToMinimum(window))
+    // Height the content cannot do without (the side bar's buttons under the top tool bar).
+    property real contentMinimumHeight: 0
+    minimumHeight: Math.min(AppScreenInfo.availableHeight,
+                            Math.max(Math.floor(AppScreenInfo.availableHeight / 2),
+                                     Math.ceil(contentMinimumHeight) + 2 * borderWidth + titleBarHeight))
+    onMinimumWidthChanged: _growToMinimum()
+    onMinimumHeightChanged: _growToMinimum()
+    function _growToMinimum() {
+        if (visible && Placement.growToMinimum(window))
             changeStateToNormal()
     }
     maximumWidth: AppScreenInfo.availableWidth

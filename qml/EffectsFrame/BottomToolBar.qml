@@ -80,7 +80,7 @@ Rectangle {
         return Math.ceil(label.implicitWidth) + 1
     }
 
-    // The forms shown: the longest pair that leaves the name its kept width.
+    // The forms shown: the longest pair that leaves the name its least width.
     readonly property var _forms: {
         var room = bottomRow.width - fileBox.othersWidth - _labelWidth(fileLabel)
         var kept = Math.min(_labelWidth(fileName), nameLeastWidth)

@@ -5,6 +5,8 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#include <cmath>
+
 // The window on two screens side by side: 1920 x 1080 (primary) at 0,0 and
 // 1280 x 1024 right of it. Each start function runs in a process of its own.
 using namespace WindowCase;
@@ -45,9 +47,10 @@ void UiScreens::storedOnTheSecondScreenStartsThere()
                               {"window/windowHeight", 600}}));
     QCOMPARE(geometry(), QRect(2100, 100, 900, 600));
     QCOMPARE(screenInfo()->property("availableX").toInt(), 1920);
-    // Its limits are the second screen's (its half, or what the top tool bar needs where that is more).
-    const int barWidth = UiTest::item("topToolBar")->property("requiredWidth").toInt();
-    QCOMPARE(UiTest::window()->minimumSize(), QSize(qMax(640, barWidth + (frameless ? 2 : 0)), 512));
+    // Its limits are the second screen's (its half, or what the bars need where that is more).
+    const int barsWidth = int(std::ceil(UiTest::window()->property("contentMinimumWidth").toReal()));
+    QVERIFY(barsWidth >= UiTest::item("topToolBar")->property("requiredWidth").toInt());
+    QCOMPARE(UiTest::window()->minimumSize(), QSize(qMax(640, barsWidth + (frameless ? 2 : 0)), 512));
     QCOMPARE(UiTest::window()->maximumSize(), QSize(1280, 1024));
     if (!frameless)
         return;

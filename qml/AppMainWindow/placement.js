@@ -36,6 +36,13 @@ function placeStoredGeometry(window) {
             settings.windowState = 1 // Maximazed
     }
 
+    _fitStoredGeometry(window)
+}
+
+// The stored size within the window's limits, and each edge moved back onto the screens.
+function _fitStoredGeometry(window) {
+    var settings = AppSettingsModule.AppSettings
+    var screen = AppScreenInfoModule.AppScreenInfo
     settings.windowWidth = _clamp(settings.windowWidth, window.minimumWidth, normalMaximumWidth())
     settings.windowHeight = _clamp(settings.windowHeight, window.minimumHeight, normalMaximumHeight())
 
@@ -71,19 +78,11 @@ function storedState() {
 // on the screens. True when the stored geometry changed.
 function growToMinimum(window) {
     var settings = AppSettingsModule.AppSettings
-    var screen = AppScreenInfoModule.AppScreenInfo
     if (settings.windowState !== 0 || (window.width >= window.minimumWidth && window.height >= window.minimumHeight))
         return false
-    settings.windowWidth = _clamp(window.width, window.minimumWidth, normalMaximumWidth())
-    settings.windowHeight = _clamp(window.height, window.minimumHeight, normalMaximumHeight())
-    var right = screen.availableVirtualX + screen.availableVirtualWidth
-    var bottom = screen.availableY + screen.availableHeight
-    if (settings.windowX + settings.windowWidth > right)
-        settings.windowX = right - settings.windowWidth
-    if (settings.windowY + settings.windowHeight > bottom)
-        settings.windowY = bottom - settings.windowHeight
-    settings.windowX = Math.max(settings.windowX, screen.availableVirtualX)
-    settings.windowY = Math.max(settings.windowY, screen.availableY)
+    settings.windowWidth = window.width
+    settings.windowHeight = window.height
+    _fitStoredGeometry(window)
     return true
 }
 

@@ -315,6 +315,25 @@ QVector<Shot> Shots::all()
              openPopup("DeviceModeDialog", {{"isFWUpdateMode", true}});
          },
          "deviceModeDialogImage", "onSurface"},
+        // The marks of each family's picture against its instruction.
+        {"popup-devicemode-update-ms",
+         [] {
+             chooseModel(DeviceManager::MS_50G);
+             openPopup("DeviceModeDialog", {{"isFWUpdateMode", true}});
+         },
+         "deviceModeDialogImage", "onSurface"},
+        {"popup-devicemode-update-g1on",
+         [] {
+             chooseModel(DeviceManager::G1on);
+             openPopup("DeviceModeDialog", {{"isFWUpdateMode", true}});
+         },
+         "deviceModeDialogImage", "onSurface"},
+        {"popup-devicemode-update-g3n",
+         [] {
+             chooseModel(DeviceManager::G3n);
+             openPopup("DeviceModeDialog", {{"isFWUpdateMode", true}});
+         },
+         "deviceModeDialogImage", "onSurface"},
         {"popup-devicemode-normal",
          [] {
              chooseModel(DeviceManager::G3n);

@@ -315,25 +315,6 @@ QVector<Shot> Shots::all()
              openPopup("DeviceModeDialog", {{"isFWUpdateMode", true}});
          },
          "deviceModeDialogImage", "onSurface"},
-        // The marks of each family's picture against its instruction.
-        {"popup-devicemode-update-ms",
-         [] {
-             chooseModel(DeviceManager::MS_50G);
-             openPopup("DeviceModeDialog", {{"isFWUpdateMode", true}});
-         },
-         "deviceModeDialogImage", "onSurface"},
-        {"popup-devicemode-update-g1on",
-         [] {
-             chooseModel(DeviceManager::G1on);
-             openPopup("DeviceModeDialog", {{"isFWUpdateMode", true}});
-         },
-         "deviceModeDialogImage", "onSurface"},
-        {"popup-devicemode-update-g3n",
-         [] {
-             chooseModel(DeviceManager::G3n);
-             openPopup("DeviceModeDialog", {{"isFWUpdateMode", true}});
-         },
-         "deviceModeDialogImage", "onSurface"},
         {"popup-devicemode-normal",
          [] {
              chooseModel(DeviceManager::G3n);
@@ -383,5 +364,19 @@ QVector<Shot> Shots::all()
          },
          "", ""},
     };
+    // The marks of each family's firmware-update picture against its instruction.
+    const struct {
+        const char *name;
+        DeviceManager::DeviceNumber model;
+    } families[] = {{"ms", DeviceManager::MS_50G}, {"g1on", DeviceManager::G1on}, {"g3n", DeviceManager::G3n}};
+    for (const auto &family : families) {
+        const DeviceManager::DeviceNumber model = family.model;
+        shots.append({QStringLiteral("popup-devicemode-update-") + family.name,
+                      [model] {
+                          chooseModel(model);
+                          openPopup("DeviceModeDialog", {{"isFWUpdateMode", true}});
+                      },
+                      "deviceModeDialogImage", "onSurface"});
+    }
     return shots + effectsActions();
 }

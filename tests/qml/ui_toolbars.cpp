@@ -113,8 +113,6 @@ QString cutLabel(const QString &name)
 QString toolTipUnderMouse(QQuickItem *item)
 {
     QQuickWindow *window = UiTest::window();
-    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
-    QTest::mouseMove(window, UiTest::sceneCentre(item));
     QObject *attached = nullptr;
     for (QObject *child : item->children())
         if (child->inherits("QQuickToolTipAttached"))
@@ -122,8 +120,15 @@ QString toolTipUnderMouse(QQuickItem *item)
     if (!attached)
         return item->objectName() + " has no tool tip";
     QObject *tip = attached->property("toolTip").value<QObject *>();
+    // Away onto a sign without a tip, until the last tip has gone: a tip still
+    // fading out can lie over the next item.
+    QTest::mouseMove(window, UiTest::sceneCentre(UiTest::item("frameNameLabel")));
     QElapsedTimer clock;
     clock.start();
+    while (tip->property("visible").toBool() && clock.elapsed() < 15000)
+        QTest::qWait(20);
+    QTest::mouseMove(window, UiTest::sceneCentre(item));
+    clock.restart();
     while (!(tip->property("opened").toBool() && tip->property("text") == attached->property("text"))
            && clock.elapsed() < 15000)
         QTest::qWait(20);

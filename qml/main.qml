@@ -211,6 +211,8 @@ AppMainWindow {
                       UpdateMessageDialog]
         for (var i = 0; i < popups.length; ++i)
             popups[i].parent = mainWindow.contentItem
+        // The one tool tip that every control shares shows paths and names as they are.
+        content.ToolTip.toolTip.contentItem.textFormat = Text.PlainText
 
         // The fatal error's answer, whatever it is, ends the program.
         if (AppGlobalVaribles.isFatalError) {

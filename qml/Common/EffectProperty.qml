@@ -64,6 +64,7 @@ Popup {
             objectName: "effectPropertyTitle"
             width: parent.width
             text: qsTr("%1 properties:").arg(popup.name) + Translator.emptyString
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: 18
@@ -90,6 +91,7 @@ Popup {
             Label {
                 objectName: "effectPropertyType"
                 text: popup.type
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: popup.fontPixelSize
                 color: popup.fontColor
@@ -124,6 +126,7 @@ Popup {
                 objectName: "effectPropertyDescription"
                 visible: popup.descriptionVisible
                 text: popup.description
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: popup.fontPixelSize
                 color: popup.fontColor

@@ -28,6 +28,7 @@ DialogFrame {
         anchors.margins: 16
         y: window.messageCentred ? (bar.y - height) / 2 : 12
         text: window.message
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         maximumLineCount: 2

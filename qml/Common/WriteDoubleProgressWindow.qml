@@ -34,6 +34,7 @@ DialogFrame {
             objectName: "writeDoubleProgressWindowMessageTop"
             width: parent.width
             text: window.messageTop
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             font.pixelSize: 16
@@ -49,6 +50,7 @@ DialogFrame {
             objectName: "writeDoubleProgressWindowMessageBottom"
             width: parent.width
             text: window.messageBottom
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             font.pixelSize: 16

@@ -4,6 +4,7 @@
 #include "resourcebundle.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QResource>
@@ -24,8 +25,9 @@ struct Watched
     bool damaged = false;
 };
 
-QMutex watchedMutex;
-QVector<Watched> *watched = new QVector<Watched>; // never destroyed: any thread may still open a file at exit
+// Never destroyed: a file may still be opened while the program ends.
+QMutex *watchedMutex = new QMutex;
+QVector<Watched> *watched = new QVector<Watched>;
 QAtomicInt unchecked(0);
 
 bool holds(const Watched &bundle, QStringView path)
@@ -49,14 +51,27 @@ public:
     }
 };
 
+OpeningCheck *openingCheck = nullptr;
+
+// With the application object: Qt's own list of these hooks is gone by the
+// time the last static objects (a temporary folder) look at their files.
+void endOpeningCheck()
+{
+    QMutexLocker lock(watchedMutex);
+    delete openingCheck;
+    openingCheck = nullptr;
+}
+
 } // namespace
 
 void BundleGuard::watch(const QString &fileName, const uchar *data, qint64 size)
 {
+    QMutexLocker lock(watchedMutex);
     // Made with the first bundle, before any file of one can be opened.
-    static OpeningCheck *check = new OpeningCheck;
-    Q_UNUSED(check);
-    QMutexLocker lock(&watchedMutex);
+    if (openingCheck == nullptr) {
+        openingCheck = new OpeningCheck;
+        qAddPostRoutine(endOpeningCheck);
+    }
     watched->append({fileName, data, size, ResourceBundle::topPaths(data, size), false, false});
     unchecked.ref();
 }
@@ -69,7 +84,7 @@ bool BundleGuard::checkBeforeReading(const QString &path)
     QStringList takenDown;
     bool sound = true;
     {
-        QMutexLocker lock(&watchedMutex);
+        QMutexLocker lock(watchedMutex);
         for (Watched &bundle : *watched) {
             if (!holds(bundle, relative))
                 continue;

@@ -312,17 +312,26 @@ void UiListFiles::startTellsWhatTheListSkipped()
 void UiListFiles::untitledAutosaveKeepsTheUsersFile_data()
 {
     QTest::addColumn<bool>("atStart"); // the user's file opens at start, or the user saves it there
-    QTest::newRow("opened at start") << true;
-    QTest::newRow("saved by the user") << false;
+    QTest::addColumn<bool>("changed"); // the user selects all of the pedal's list before the close
+    // Where that list is autosaved: beside the user's file, or (where the
+    // user's file holds exactly that list) nowhere new.
+    QTest::addColumn<QString>("target");
+    QTest::newRow("opened at start") << true << true << "autosave_gen2_1.kvx";
+    QTest::newRow("opened at start, the pedal's list unchanged") << true << false << "";
+    QTest::newRow("saved by the user") << false << true << "autosave_gen2.kvx";
 }
 
 // "Effect list changes:" on Autosave. The user's own autosave_gen2.kvx in
-// the documents folder is the G1 Four's list; the pedal connects, its import
-// leaves the list untitled, and the window is closed: the autosave goes
-// beside the user's file, which keeps its bytes.
+// the documents folder is the G1 Four's list (one the program autosaved in
+// an earlier run is a list like any the user opened); the pedal connects,
+// its import leaves the list untitled and unchanged, and the window is
+// closed: the user's file keeps its bytes; the pedal's list is autosaved
+// only once the user has changed it, and beside the user's file.
 void UiListFiles::untitledAutosaveKeepsTheUsersFile()
 {
     QFETCH(bool, atStart);
+    QFETCH(bool, changed);
+    QFETCH(QString, target);
     // Nothing of an earlier run: the store starts empty, its record with it.
     QVERIFY(QDir(documents()).removeRecursively());
     const QString users = documents() + "/autosave_gen2.kvx";
@@ -351,16 +360,29 @@ void UiListFiles::untitledAutosaveKeepsTheUsersFile()
     const int handle = UiTest::bus()->plugPedal(pedal);
     const auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
     QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(globals()->effectListFileGen2().isEmpty() && globals()->effectListEditedGen2(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->effectListFileGen2().isEmpty(), 20000);
     QVERIFY(UiTest::waitImportEnded());
+    QVERIFY(!UiTest::checkedEffectNames().isEmpty());
+    QVERIFY(!globals()->effectListEditedGen2());
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  untitled"));
+    if (changed) {
+        selectAll();
+        QTRY_VERIFY(globals()->currentEffectListEdited());
+        QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    }
     const QStringList fromPedal = UiTest::checkedEffectNames();
-    QVERIFY(!fromPedal.isEmpty());
 
     const int quits = UiTest::quitRequests();
     UiTest::window()->close();
     QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
     QCOMPARE(bytes(users), mine);
-    const QString beside = documents() + "/autosave_gen2_1.kvx";
+    QStringList files{"autosave_gen2.kvx"};
+    if (!target.isEmpty() && !files.contains(target))
+        files << target;
+    QCOMPARE(QDir(documents()).entryList(QDir::Files), files);
+    if (target.isEmpty())
+        return;
+    const QString beside = documents() + "/" + target;
     QStringList saved = QJsonDocument::fromJson(bytes(beside)).object().value("Effects").toObject().keys();
     saved.sort();
     QCOMPARE(saved, fromPedal);

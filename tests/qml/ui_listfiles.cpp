@@ -35,6 +35,7 @@ private slots:
     void openMakesTheListTheFiles();
     void openTellsWhatItSkipped();
     void failedSaveNamesTheFileAndTheReason();
+    void saveAsksWhereAnotherProgramChangedTheFile();
     void failedAutosaveAtTheCloseNamesThePath_data();
     void failedAutosaveAtTheCloseNamesThePath();
     void startTellsWhatTheListSkipped();
@@ -214,6 +215,59 @@ void UiListFiles::openTellsWhatItSkipped()
     QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  newer"));
     answer("Ok");
     QCOMPARE(globals()->currentEffectListFile(), url(file));
+}
+
+// Two instances with one list: the other one saved it since this one opened
+// it. Ctrl+S asks before it writes over that; Escape keeps the other's
+// list, Replace (by Enter once it has the focus) writes this one.
+void UiListFiles::saveAsksWhereAnotherProgramChangedTheFile()
+{
+    QVERIFY(startOnce());
+    chooseTheG1Four();
+    const QString file = temporary("shared.kvx");
+    QVERIFY(write(file, listOf(availableNames(2))));
+    open(file);
+    QTRY_COMPARE(text("bottomFileBox"), QStringLiteral("File:  shared"));
+    const QByteArray theirs = listOf(availableNames(1));
+    QVERIFY(write(file, theirs));
+    selectAll();
+    QTRY_VERIFY(globals()->currentEffectListEdited());
+
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("The file shared.kvx has been changed by another program since "
+                                                      "it was opened. Replace it with this list?"));
+    QCOMPARE(text("appDialogButtonYes"), QStringLiteral("Replace"));
+    QVERIFY(UiTest::item("appDialogButtonCancel")->isVisible());
+    QVERIFY(!UiTest::item("appDialogButtonNo")->isVisible());
+    // Enter answers Cancel: nothing is replaced by a key pressed on.
+    UiTest::keyClick(Qt::Key_Return);
+    QVERIFY(UiTest::waitClosed(dialog()));
+    QCOMPARE(bytes(file), theirs);
+    QVERIFY(globals()->currentEffectListEdited());
+
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    UiTest::keyClick(Qt::Key_Escape);
+    QVERIFY(UiTest::waitClosed(dialog()));
+    QCOMPARE(bytes(file), theirs);
+
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogButtonYes"), QStringLiteral("Replace"));
+    answer("Yes");
+    QTRY_VERIFY(!globals()->currentEffectListEdited());
+    QStringList saved = QJsonDocument::fromJson(bytes(file)).object().value("Effects").toObject().keys();
+    saved.sort();
+    QCOMPARE(saved, UiTest::checkedEffectNames());
+    // Written by this one now: the next Save asks nothing.
+    selectAll();
+    UiTest::keyClick(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(globals()->currentEffectListEdited());
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!globals()->currentEffectListEdited());
+    QVERIFY(!dialog()->property("visible").toBool());
+    QCOMPARE(text("appDialogButtonYes"), QStringLiteral("Yes"));
 }
 
 // Save as onto a disk that is full: the message names the file and the

@@ -240,6 +240,9 @@ void UiListFiles::saveAsksWhereAnotherProgramChangedTheFile()
     QCOMPARE(text("appDialogButtonYes"), QStringLiteral("Replace"));
     QVERIFY(UiTest::item("appDialogButtonCancel")->isVisible());
     QVERIFY(!UiTest::item("appDialogButtonNo")->isVisible());
+    const QString shots = qEnvironmentVariable("PV_SHOT_DIR");
+    if (!shots.isEmpty())
+        UiTest::grabWindow().save(shots + "/replace-question.png");
     // Enter answers Cancel: nothing is replaced by a key pressed on.
     UiTest::keyClick(Qt::Key_Return);
     QVERIFY(UiTest::waitClosed(dialog()));

@@ -6,6 +6,7 @@ import AppMainWindow 1.0
 import AppColors 1.0
 import AppDialog 1.0
 import AppGlobalVaribles 1.0
+import AppScreenInfo 1.0
 import AppSettings 1.0
 import DeviceModeDialog 1.0
 import EffectManager 1.0
@@ -80,6 +81,14 @@ AppMainWindow {
         }
     }
 
+    // A frame not shown yet is made the first time it is shown, and kept.
+    component LazyFrame: Loader {
+        readonly property bool lazyFrame: true
+        active: false
+        onVisibleChanged: active = active || visible
+        Component.onCompleted: active = active || visible
+    }
+
     Item {
         id: content
         objectName: "mainContent"
@@ -108,8 +117,8 @@ AppMainWindow {
             y: topToolBar.height
             height: parent.height - topToolBar.height
             onFrameChosen: {
-                if (index === mainWindow.aboutFrameIndex)
-                    aboutFrame.isUpdateHasChecked = false
+                if (index === mainWindow.aboutFrameIndex && aboutFrameLoader.item)
+                    aboutFrameLoader.item.isUpdateHasChecked = false
                 mainWindow.layoutMainFrameCurrentIndex = index
             }
         }
@@ -128,21 +137,38 @@ AppMainWindow {
                 id: effectsFrame
                 objectName: "effectsFrame"
             }
-            FirmwareFrame {
-                objectName: "firmwareFrame"
+            LazyFrame {
+                objectName: "firmwareFrameLoader"
+                sourceComponent: Component {
+                    FirmwareFrame {
+                        objectName: "firmwareFrame"
+                    }
+                }
             }
-            ExperimentalFrame {
-                objectName: "experimentalFrame"
+            LazyFrame {
+                objectName: "experimentalFrameLoader"
+                sourceComponent: Component {
+                    ExperimentalFrame {
+                        objectName: "experimentalFrame"
+                    }
+                }
             }
+            // Makes its list and cells once first shown, by itself.
             CustomEffectsFrame {
                 objectName: "customEffectsFrame"
             }
+            // Made at start: making it applies the language and the writing options.
             SettingsFrame {
                 objectName: "settingsFrame"
             }
-            AboutFrame {
-                id: aboutFrame
-                objectName: "aboutFrame"
+            LazyFrame {
+                id: aboutFrameLoader
+                objectName: "aboutFrameLoader"
+                sourceComponent: Component {
+                    AboutFrame {
+                        objectName: "aboutFrame"
+                    }
+                }
             }
         }
     }
@@ -212,11 +238,10 @@ AppMainWindow {
     }
 
     Component.onCompleted: {
-        var popups = [AppDialog, WriteProgressWindow, WriteDoubleProgressWindow, ReadProgressWindow,
-                      ReadAllPatchesProgressWindow, UpdateProgramWindow, EffectProperty, DeviceModeDialog,
-                      UpdateMessageDialog]
-        for (var i = 0; i < popups.length; ++i)
-            popups[i].parent = mainWindow.contentItem
+        // The shared popups centre on the window; each is made when first used.
+        AppScreenInfo.popupParent = mainWindow.contentItem
+        // The one tool tip that every control shares shows paths and names as they are.
+        content.ToolTip.toolTip.contentItem.textFormat = Text.PlainText
 
         // The fatal error's answer, whatever it is, ends the program.
         if (AppGlobalVaribles.isFatalError) {

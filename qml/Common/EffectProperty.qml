@@ -3,6 +3,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import AppColors 1.0
+import AppScreenInfo 1.0
 import Translator 1.0
 
 // An effect's properties beside the click that asked for them. A release
@@ -12,6 +13,8 @@ import Translator 1.0
 Popup {
     id: popup
     objectName: "effectProperty"
+    // Made when first used, on the window's content.
+    parent: AppScreenInfo.popupParent
 
     property string name: ""
     property string type: ""
@@ -64,6 +67,7 @@ Popup {
             objectName: "effectPropertyTitle"
             width: parent.width
             text: qsTr("%1 properties:").arg(popup.name) + Translator.emptyString
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: 18
@@ -90,6 +94,7 @@ Popup {
             Label {
                 objectName: "effectPropertyType"
                 text: popup.type
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: popup.fontPixelSize
                 color: popup.fontColor
@@ -124,6 +129,7 @@ Popup {
                 objectName: "effectPropertyDescription"
                 visible: popup.descriptionVisible
                 text: popup.description
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: popup.fontPixelSize
                 color: popup.fontColor

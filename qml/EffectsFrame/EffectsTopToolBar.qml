@@ -7,7 +7,7 @@ import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import DeviceManager 1.0
 import DeviceModeDialog 1.0
-import DrumManager 1.0
+import EffectListOwner 1.0
 import EffectManager 1.0
 import PedalConnection 1.0
 import RadialBar 1.0
@@ -28,7 +28,7 @@ Item {
     // Memory the chosen effects take, in percent of the pedal's pages, to one
     // decimal; always a finite number.
     property real memoryFill: 0
-    // Above 100 percent, or effects chosen for a pedal without a page for them.
+    // More pages chosen than the pedal has, or effects chosen for a pedal without a page for them.
     property bool memoryExceeded: false
     // Effects chosen while the pedal has no page at all: no percentage exists.
     property bool memoryNoRoom: false
@@ -118,7 +118,7 @@ Item {
     // List files
 
     function _fileOf(generation) {
-        return generation === 1 ? AppGlobalVaribles.effectListFileGen1 : AppGlobalVaribles.effectListFileGen2
+        return EffectListOwner.fileOf(generation)
     }
 
     // A dialog acts on the list it was opened for, also when a pedal of the
@@ -144,12 +144,12 @@ Item {
     }
 
     function saveList() {
-        if (!AppGlobalVaribles.currentEffectListEdited)
-            return
-        if (AppGlobalVaribles.currentEffectListFile === "")
+        var generation = _generation()
+        var step = EffectListOwner.saveStep(generation)
+        if (step === EffectListOwner.AskForName)
             _openFileDialog(saveAsDialog)
-        else
-            SaveFunctions.saveFile(AppGlobalVaribles.currentEffectListFile, _generation())
+        else if (step !== EffectListOwner.NothingToSave)
+            SaveFunctions.saveToItsFile(generation, function () {})
     }
 
     function saveListAs() {
@@ -161,8 +161,11 @@ Item {
     function _saveThen(generation, saveAsFirst, then) {
         if (_fileOf(generation) === "")
             _openFileDialog(saveAsFirst, generation)
-        else if (SaveFunctions.saveFile(_fileOf(generation), generation))
-            then()
+        else
+            SaveFunctions.saveToItsFile(generation, function (saved) {
+                if (saved)
+                    then()
+            })
     }
 
     // The save question before New, for the generation it was asked about.
@@ -262,20 +265,25 @@ Item {
             if (!_connectedOrTold())
                 return
             var before = _deviceState()
-            var ok = JobFunctions.runPedalJob(readProgressConnection, function () {
+            var generation = _generation()
+            JobFunctions.runPedalJob(readProgressConnection, function () {
                 ReadProgressWindow.value = 0
                 ReadProgressWindow.message = ""
                 ReadProgressWindow.closeEnabled = false
                 ReadProgressWindow.open()
             }, function () {
-                var result = ThreadManager.readInstalledEffects()
+                var result = ""
+                EffectListOwner.importStarting(generation)
+                try {
+                    result = ThreadManager.readInstalledEffects()
+                } finally {
+                    EffectListOwner.importEnded(generation, result === "ok")
+                }
                 PedalConnection.importEnded(before.index, result === "ok")
                 return result
             }, [ReadProgressWindow], function () {
                 return toolBar._stillWanted(before, toolBar._connectedOrTold)
             })
-            if (ok)
-                SaveFunctions.takeListFromPedal(_generation())
         } finally {
             readProgressConnection.enabled = false
             _importRunning = false
@@ -286,20 +294,6 @@ Item {
         WriteProgressWindow.close()
         WriteDoubleProgressWindow.close()
         AppDialog.ask({ dialog: DeviceModeDialog, isFWUpdateMode: fwUpdateMode })
-    }
-
-    // Planned files in the pedal against the model's limit.
-    function _isFileLimitExceeded() {
-        var model = EffectManager.effectModel
-        var files = model.checkedEffectsCount + model.dependenciesFilesCount
-        if (AppGlobalVaribles.isNormalMode) {
-            files += model.otherFilesInFsCountOnline
-        } else {
-            files += DeviceManager.currentDeviceMetadataFilesCount
-            if (AppSettings.writeDrums)
-                files += DrumManager.drumsetFileCount(DeviceManager.currentDeviceDrumsetName)
-        }
-        return files > DeviceManager.currentDeviceMaxFilesInFs
     }
 
     // The checks before a write, in their order; the first that fails tells
@@ -501,17 +495,14 @@ Item {
 
     function _computeFigures() {
         var model = EffectManager.effectModel
-        var normalMode = AppGlobalVaribles.isNormalMode
-        var pages = normalMode ? model.checkedEffectsPageSizeOnline : model.checkedEffectsPageSize
-        var capacity = normalMode ? DeviceManager.currentFsPageSizeOnline : DeviceManager.currentFsPageSize
-        var noRoom = capacity <= 0 && pages > 0
-        memoryFill = capacity > 0 ? Math.round(1000 * pages / capacity) / 10 : 0
-        memoryExceeded = noRoom || memoryFill > 100
-        if (noRoom !== memoryNoRoom) {
-            memoryNoRoom = noRoom
+        var figures = model.writeFigures()
+        memoryFill = figures.fill
+        memoryExceeded = figures.memoryExceeded
+        if (figures.noRoom !== memoryNoRoom) {
+            memoryNoRoom = figures.noRoom
             Qt.callLater(_repaintGauge)
         }
-        fileLimitExceeded = _isFileLimitExceeded()
+        fileLimitExceeded = figures.fileLimitExceeded
         checkedCount = model.checkedEffectsCount
         allCount = model.allEffectsCount
     }

@@ -110,8 +110,9 @@ void TestTranslator::systemLocaleFromEnvironment()
 void TestTranslator::translationSources_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("ru_RU") << "ru_RU.ts";
-    QTest::newRow("zh_CN") << "zh_CN.ts";
+    QTest::addColumn<int>("pluralForms");
+    QTest::newRow("ru_RU") << "ru_RU.ts" << 3;
+    QTest::newRow("zh_CN") << "zh_CN.ts" << 1;
 }
 
 // Every text of a translation source is finished and keeps the placeholders of
@@ -123,7 +124,9 @@ void TestTranslator::translationSources()
     QFile ts(QStringLiteral(PV_SOURCE_DIR "/resources/translations/") + file);
     QVERIFY(ts.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&ts);
+    QFETCH(int, pluralForms);
     QString context, source;
+    bool numerus = false;
     QStringList faults;
     int messages = 0;
     const QRegularExpression placeholder(QStringLiteral("%\\d+"));
@@ -147,18 +150,37 @@ void TestTranslator::translationSources()
             context = xml.readElementText();
         } else if (xml.name() == QLatin1String("source")) {
             source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            numerus = xml.attributes().value("numerus") == QLatin1String("yes");
         } else if (xml.name() == QLatin1String("translation")) {
             ++messages;
             const bool unfinished = xml.attributes().value("type") == QLatin1String("unfinished");
-            const QString text = xml.readElementText();
-            if (unfinished || text.isEmpty())
-                faults << context + ": unfinished: " + source;
-            else if (placeholders(text) != placeholders(source))
-                faults << context + ": placeholders differ: " + source;
-            else if (text.count('\n') != source.count('\n'))
-                faults << context + ": line breaks differ: " + source;
-            else if (edges(text) != edges(source))
-                faults << context + ": leading or trailing blanks differ: " + source;
+            // A count's text has one form per plural form of the language.
+            QStringList texts;
+            if (numerus) {
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == QLatin1String("numerusform"))
+                        texts << xml.readElementText();
+                    else
+                        xml.skipCurrentElement();
+                }
+                if (texts.size() != pluralForms)
+                    faults << context + QStringLiteral(": %1 plural forms: ").arg(texts.size()) + source;
+            } else {
+                texts << xml.readElementText();
+            }
+            for (const QString &text : qAsConst(texts)) {
+                const QString fault = unfinished || text.isEmpty() ? "unfinished"
+                    : placeholders(text) != placeholders(source) || text.contains("%n") != source.contains("%n")
+                        ? "placeholders differ"
+                    : text.count('\n') != source.count('\n') ? "line breaks differ"
+                    : edges(text) != edges(source)             ? "leading or trailing blanks differ"
+                                                               : QString();
+                if (!fault.isEmpty()) {
+                    faults << context + ": " + fault + ": " + source;
+                    break;
+                }
+            }
         }
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));

@@ -132,7 +132,10 @@ QString toolTipUnderMouse(QQuickItem *item)
     while (!(tip->property("opened").toBool() && tip->property("text") == attached->property("text"))
            && clock.elapsed() < 15000)
         QTest::qWait(20);
-    return tip->property("opened").toBool() ? tip->property("text").toString() : item->objectName() + ": no tool tip shown";
+    return tip->property("opened").toBool()
+        ? tip->property("text").toString()
+        : item->objectName() + ": no tool tip shown (the shared tip reads \"" + tip->property("text").toString()
+          + "\"; " + UiTest::notQuiet().join("; ") + ")";
 }
 
 // The vertical scroll bar of a scrolled frame, shown or not.
@@ -584,8 +587,13 @@ void UiToolBars::signsExplainThemselves()
     }
     QVERIFY(UiTest::click("sideButtonEffects"));
     QQuickWindow *window = UiTest::window();
-    window->resize(window->screen()->availableGeometry().size());
+    // A size the screen's server may take its time to give: the signs move until then.
+    const QSize size = window->screen()->availableGeometry().size().boundedTo(window->maximumSize());
+    window->resize(size);
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), size, 15000);
     UiTest::waitGeometrySettled();
+    // Nothing open over the bars (a dialog would take the mouse).
+    QVERIFY2(UiTest::waitQuiet(), qPrintable(UiTest::notQuiet().join("; ")));
     const uint capacity = DeviceManager::Instance()->currentFsPageSizeOnline();
     QCOMPARE(capacity, 752u);
 

@@ -229,6 +229,7 @@ void Midi::cleanup()
 
 void Midi::closePorts()
 {
+    logDropped(PedalClock::now());
     // A new connection starts in step.
     m_step = Step::InStep;
     QString error;
@@ -314,6 +315,7 @@ void Midi::setWaitsCancelled(bool cancelled)
 
 QString Midi::disconnectFromDevice()
 {
+    logDropped(PedalClock::now());
     m_step = Step::InStep;
     QString error;
     m_port->closeInput(&error);
@@ -483,8 +485,30 @@ void Midi::dropStaleMessages()
         m_port->poll(&stale, &error);
         if (stale.empty())
             return;
-        log("stale message dropped: " + getQStringFromVectorUChar(stale));
+        noteDropped(stale);
     }
+}
+
+// A flooded port brings thousands of messages a second that answer nothing:
+// the log gets one line a second with their count, not one line each.
+void Midi::noteDropped(const Bytes &message)
+{
+    ++m_droppedCount;
+    m_lastDropped = message;
+    const qint64 now = PedalClock::now();
+    if (m_droppedLineAt < 0 || now - m_droppedLineAt >= droppedLineMs)
+        logDropped(now);
+}
+
+void Midi::logDropped(qint64 now)
+{
+    if (m_droppedCount == 0)
+        return;
+    log(QStringLiteral("messages dropped, not the answer awaited: %1 since the last such line, the last: ")
+            .arg(m_droppedCount)
+        + getQStringFromVectorUChar(m_lastDropped));
+    m_droppedCount = 0;
+    m_droppedLineAt = now;
 }
 
 void Midi::setReplyWaitForTest(int ms)
@@ -536,9 +560,7 @@ bool Midi::takeAnswer()
             return false;
         if (ReplyMatch::answers(m_request, inMessage))
             return true;
-        const Bytes head(m_request.begin(), m_request.begin() + std::min<std::size_t>(m_request.size(), 8));
-        log("message dropped, not the answer to " + getQStringFromVectorUChar(head) + "...: "
-            + getQStringFromVectorUChar(inMessage));
+        noteDropped(inMessage);
     }
     inMessage.clear();
     return false;

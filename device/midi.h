@@ -306,6 +306,10 @@ private:
     bool replyEquals(const Bytes &templ) const;
     bool replyEquals(const Bytes &templ, unsigned char deviceId) const;
     void dropStaleMessages();
+    void noteDropped(const Bytes &message);
+    // Writes the count of the messages dropped since the last such line.
+    void logDropped(qint64 now);
+    static constexpr qint64 droppedLineMs = 1000;
     // Why a message may not go to the pedal; empty when it may.
     static QString refusalOf(const Bytes &message);
     // The text of an operation whose request got no answer: the refusal when
@@ -423,4 +427,7 @@ private:
     Step m_step = Step::InStep;
     std::atomic<qint64> m_lastAnswerAt{-1};
     QString m_readNotice;
+    int m_droppedCount = 0;
+    Bytes m_lastDropped;
+    qint64 m_droppedLineAt = -1;
 };

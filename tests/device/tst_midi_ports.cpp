@@ -346,14 +346,12 @@ void TestMidiPorts::modeQueries_data()
     const QString timeout = "Check device: response time from the device has expired";
     QTest::newRow("normal") << modeReply(110, 0x0B) << ok << int(Midi::NormalMode) << ok << "SwitchToUpdateMode";
     QTest::newRow("update") << modeReply(110, 0x00) << ok << int(Midi::OtherMode) << "SwitchToNormalMode" << ok;
-    QTest::newRow("longer reply") << Bytes{0xF0, 0x52, 0x00, 110, 0x00, 0x0B, 0x00, 0xF7} << ok << int(Midi::OtherMode)
-                                  << "SwitchToNormalMode"
-                                  << "SwitchToUpdateMode";
-    QTest::newRow("short reply") << Bytes{0xF0, 0x52, 0x00, 110, 0xF7} << ok << int(Midi::OtherMode)
-                                 << "SwitchToNormalMode"
-                                 << "SwitchToUpdateMode";
-    QTest::newRow("another id") << modeReply(88, 0x0B) << ok << int(Midi::OtherMode) << "SwitchToNormalMode"
-                                << "SwitchToUpdateMode";
+    // Anything but a mode reply is read past, as no reply at all.
+    QTest::newRow("longer reply") << Bytes{0xF0, 0x52, 0x00, 110, 0x00, 0x0B, 0x00, 0xF7} << timeout
+                                  << int(Midi::OtherMode) << timeout << timeout;
+    QTest::newRow("short reply") << Bytes{0xF0, 0x52, 0x00, 110, 0xF7} << timeout << int(Midi::OtherMode) << timeout
+                                 << timeout;
+    QTest::newRow("another id") << modeReply(88, 0x0B) << timeout << int(Midi::OtherMode) << timeout << timeout;
     QTest::newRow("no reply") << Bytes() << timeout << int(Midi::OtherMode) << timeout << timeout;
 }
 

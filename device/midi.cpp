@@ -359,10 +359,12 @@ QString Midi::connectToDevice()
     log("midiIn port count - " + QString::number(inputs.size()));
     log("midiOut port count - " + QString::number(outputs.size()));
 
-    // A pair whose answer identifies nothing is asked again, after the other
-    // pairs: a reply lost on a busy machine does not end the job, a silent
-    // device ahead of the pedal costs one reply wait as before, and the
-    // repeats add at most two reply waits, well inside a job's watchdog.
+    // A pair whose answer is not the chosen model's is asked again, after the
+    // other pairs: a reply lost or garbled on a busy machine (a wrong identity
+    // included, which names another model for once) does not end the job, a
+    // silent device ahead of the pedal costs one reply wait as before, and the
+    // repeats add at most two reply waits, well inside a job's watchdog; a
+    // pedal of another model answers at once.
     const QVector<QPair<unsigned, unsigned>> pairs = zoomPortPairs(inputs, outputs);
     std::deque<QPair<unsigned, unsigned>> queue(pairs.begin(), pairs.end());
     const int attempts = pairs.size() + identityRepeats;
@@ -377,29 +379,27 @@ QString Midi::connectToDevice()
             log("Error open device port");
             return tr("Error open device port");
         }
-        const Identity identity = identifySelectedDevice();
-        if (identity == Identity::Confirmed)
+        if (chekModelSelectedDevice())
             return resultOk;
         closePorts();
-        if (identity == Identity::Unidentified)
-            queue.push_back(pair);
+        queue.push_back(pair);
     }
     log("no errors, device not found");
+    return deviceNotFoundText();
+}
+
+QString Midi::deviceNotFoundText()
+{
     return tr("Device not found");
 }
 
 bool Midi::chekModelSelectedDevice()
 {
-    return identifySelectedDevice() == Identity::Confirmed;
-}
-
-Midi::Identity Midi::identifySelectedDevice()
-{
     outMessage = MidiCmd_identityRequest;
     if (!exchange()) {
         log("read message error");
         log("out message: " + getQStringFromVectorUChar(outMessage));
-        return Identity::Unidentified;
+        return false;
     }
     const Device *device = target().device;
     Bytes expected = MidiAns_identityRequestQuery;
@@ -413,12 +413,12 @@ Midi::Identity Midi::identifySelectedDevice()
         confirmed = inMessage[8] == expected[8];
     if (confirmed) {
         log("model checked");
-        return Identity::Confirmed;
+        return true;
     }
     log("invalid model number");
     log("out message: " + getQStringFromVectorUChar(outMessage));
     log("in message: " + getQStringFromVectorUChar(inMessage));
-    return isMakerIdentity(inMessage) ? Identity::OtherPedal : Identity::Unidentified;
+    return false;
 }
 
 bool Midi::isIdentityReply(const Bytes &message)

@@ -41,6 +41,8 @@ public:
     explicit Midi(QObject *parent = nullptr);
     ~Midi() override;
 
+    // The result of a connection that found no pedal of the model.
+    static QString deviceNotFoundText();
     // The result of a file read or size query when the pedal holds no such file.
     static QString fileNotFoundText(const QString &fileName);
     // The result of a file read when the file is larger than its bound.
@@ -162,6 +164,8 @@ public:
     // The model the link talks to and its effect generation.
     DeviceManager::DeviceNumber targetNumber() const;
     quint8 targetGeneration() const;
+    // The name of the model the link talks to; empty without one.
+    QString currentModelName() const;
 
     // Basic exchange. A message is refused, not sent, when a byte after its
     // first is 80 or more (a System Exclusive message's closing F7 aside).
@@ -292,9 +296,6 @@ private:
     static QString shortReplyText();
     static void log(const QString &message);
 
-    // What the answer to one identity request told about the open pair.
-    enum class Identity { Confirmed, OtherPedal, Unidentified };
-    Identity identifySelectedDevice();
     static bool isIdentityReply(const Bytes &message);
     // A whole identity reply of the maker, which names a model.
     static bool isMakerIdentity(const Bytes &message);
@@ -341,7 +342,6 @@ private:
     // the reply is no whole message or its name field holds no proper name.
     bool takeListedName(QString &name) const;
 
-    QString currentModelName() const;
     // What a read needs of the effect model, copied on the GUI thread when the
     // read starts: the model changes there, the read's own changes included.
     struct CatalogRow

@@ -42,7 +42,8 @@ private slots:
 
     void missedIdentityRepliesKeepThePedal_data();
     void missedIdentityRepliesKeepThePedal();
-    void importAsksAgainForALostIdentityReply();
+    void importAsksAgainForAnUnfitIdentityReply_data();
+    void importAsksAgainForAnUnfitIdentityReply();
     void dialogActsOnTheListItWasOpenedFor();
     void heldImportAsksBeforeReplacingAList_data();
     void heldImportAsksBeforeReplacingAList();
@@ -95,6 +96,14 @@ private:
     // Waits until the search has asked the pedal who it is in `scans` more scans.
     void waitScans(int scans);
     void waitImported(int reads);
+    // A pedal just plugged in: shown connected, then imported.
+    void waitConnectedAndImported(int reads);
+    // A G1 Four as from the factory with the demonstration effects; null
+    // when they could not be installed.
+    static std::shared_ptr<EmulatedPedal> demoPedal();
+    // Plugs a demonstration pedal (m_demoHandle, unplugged at the cleanup)
+    // and waits until it is connected and imported.
+    std::shared_ptr<EmulatedPedal> plugImportedDemoPedal();
     // Nothing was read from the pedal since `reads` imports and `usage` reads of its memory.
     void verifyNoImport(int reads, int usage);
     void answer(const char *button);
@@ -108,6 +117,7 @@ private:
     std::shared_ptr<EmulatedPedal> m_pedal;
     int m_handle = 0;
     bool m_plugged = false;
+    int m_demoHandle = -1;
     std::unique_ptr<QSignalSpy> m_readWindow;
 };
 
@@ -144,6 +154,9 @@ void UiAutoImport::cleanup()
     }
     QVERIFY(UiTest::waitImportEnded());
     UiTest::closeAllPopups();
+    if (m_demoHandle >= 0)
+        UiTest::unplugPedal(m_demoHandle);
+    m_demoHandle = -1;
     disconnectPedal();
     QCOMPARE(UiTest::questionsNotAtRest(), QStringList());
 }
@@ -238,6 +251,32 @@ void UiAutoImport::waitImported(int reads)
     QVERIFY2(!dialogShown(), qPrintable(text("appDialogMessage")));
 }
 
+void UiAutoImport::waitConnectedAndImported(int reads)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    waitImported(reads);
+}
+
+std::shared_ptr<EmulatedPedal> UiAutoImport::demoPedal()
+{
+    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    pedal->seedFactoryFiles();
+    if (DemoEffects::install(*pedal) != QLatin1String("ok"))
+        return nullptr;
+    return pedal;
+}
+
+std::shared_ptr<EmulatedPedal> UiAutoImport::plugImportedDemoPedal()
+{
+    const std::shared_ptr<EmulatedPedal> pedal = demoPedal();
+    if (!pedal)
+        return nullptr;
+    const int reads = m_readWindow->count();
+    m_demoHandle = UiTest::bus()->plugPedal(pedal);
+    waitConnectedAndImported(reads + 1);
+    return pedal;
+}
+
 void UiAutoImport::verifyNoImport(int reads, int usage)
 {
     QCOMPARE(m_readWindow->count(), reads);
@@ -329,25 +368,33 @@ void UiAutoImport::missedIdentityRepliesKeepThePedal()
 // The import's own connection loses the pedal's identity reply (the search,
 // stopped around the import, asks no more meanwhile): it asks again, and the
 // list shows the effects the pedal holds.
-void UiAutoImport::importAsksAgainForALostIdentityReply()
+void UiAutoImport::importAsksAgainForAnUnfitIdentityReply_data()
 {
-    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
-    pedal->seedFactoryFiles();
-    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
+    QTest::addColumn<int>("fault");
+    QTest::newRow("reply lost") << int(EmulatedPedal::FaultKind::NoReply);
+    QTest::newRow("another model's reply") << int(EmulatedPedal::FaultKind::WrongIdentity);
+}
+
+// The import's own question for the pedal's identity meets a reply lost, or
+// one naming another model: asked again, it reads the pedal as the bar shows.
+void UiAutoImport::importAsksAgainForAnUnfitIdentityReply()
+{
+    QFETCH(int, fault);
+    const std::shared_ptr<EmulatedPedal> pedal = demoPedal();
+    QVERIFY(pedal);
     // Armed on the worker's thread when the import reports its start, before it connects.
     std::atomic<bool> armed{false};
     QObject context;
     connect(ThreadManager::Instance(), &ThreadManager::readProgressSignal, &context,
-            [&armed, pedal](const QString &message, float) {
+            [&armed, pedal, fault](const QString &message, float) {
                 if (message == QLatin1String("Preparation") && !armed.exchange(true))
-                    pedal->injectFault(EmulatedPedal::FaultKind::NoReply, Kind::Identity, 1);
+                    pedal->injectFault(EmulatedPedal::FaultKind(fault), Kind::Identity, 1);
             },
             Qt::DirectConnection);
     const int reads = m_readWindow->count();
     const int handle = UiTest::bus()->plugPedal(pedal);
     const auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
-    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
-    waitImported(reads + 1);
+    waitConnectedAndImported(reads + 1);
     QVERIFY(armed);
     QCOMPARE(pedal->pendingFaults(), 0);
     QCOMPARE(text("connectionLabel"), QStringLiteral("Connected"));
@@ -832,14 +879,10 @@ void UiAutoImport::twoPedalsShowTheChosenOnesFigures()
 // write then finds nothing to change and asks nothing of the pedal.
 void UiAutoImport::updateModeWriteThenRestart()
 {
-    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
-    pedal->seedFactoryFiles();
-    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
     const int reads = m_readWindow->count();
-    const int handle = UiTest::bus()->plugPedal(pedal);
-    auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
-    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
-    waitImported(reads + 1);
+    const std::shared_ptr<EmulatedPedal> pedal = plugImportedDemoPedal();
+    QVERIFY(pedal && !QTest::currentTestFailed());
+    const int handle = m_demoHandle;
     QVERIFY(model()->forUpdateEffectsCountOnline() > 0);
     // A power cycle in the other mode, each long enough for the search to see it.
     auto restart = [&](EmulatedPedal::Mode mode) {

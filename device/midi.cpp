@@ -1128,6 +1128,7 @@ QVariantMap Midi::getFileList()
         // A pedal that lists for ever, or lists again what it listed, must
         // not keep the job running nor have files deleted on its word.
         QString name;
+        const unsigned size = replyFileSize();
         if (!takeListedName(name))
             failure = tr("The pedal's file list is damaged: one of its entries names no file properly. "
                          "The pedal was left as it is.");
@@ -1137,6 +1138,11 @@ QVariantMap Midi::getFileList()
         else if (names.size() >= maxListedFiles)
             failure = tr("The pedal's file list is damaged: it goes on past the %1 files a pedal's file system "
                          "can hold. The pedal was left as it is.").arg(maxListedFiles);
+        else if (qint64(size) > fileSystemByteSize())
+            failure = tr("The pedal's file list is damaged: it gives the file %1 a size of %2 bytes, more than its "
+                         "whole file system holds. The pedal was left as it is.")
+                          .arg(name)
+                          .arg(size);
         if (!failure.isEmpty()) {
             log(QStringLiteral("file listing refused after %1 files: ").arg(names.size()) + failure);
             map["result"] = failure;
@@ -1144,7 +1150,6 @@ QVariantMap Midi::getFileList()
             return map;
         }
         listed.insert(name);
-        const unsigned size = replyFileSize();
         names << name;
         byteSizes << size;
         pageSizes << pageCount(size);

@@ -775,7 +775,7 @@ void TestInstalledEffects::secondGenerationRead()
 
 void TestInstalledEffects::secondGenerationFailures_data()
 {
-    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("fault"); // -1: a file larger than the file system
     QTest::addColumn<int>("on");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("filesLeft");
@@ -789,6 +789,15 @@ void TestInstalledEffects::secondGenerationFailures_data()
         << int(Fault::RepeatReply) << int(Kind::NextFileName)
         << "The pedal's file list is damaged: it names the file FLST_SEQ.ZT2 twice. The pedal was left as it is."
         << 12;
+    // A file larger than the file system, as a damaged table gives it.
+    const Device *device = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four);
+    const qint64 past = qint64(device->fwFsPageSize()) * qint64(Midi::filePagePayload) + 1;
+    QTest::newRow("file listed larger than the file system")
+        << -1 << 0
+        << QStringLiteral("The pedal's file list is damaged: it gives the file HUGE.ZD2 a size of %1 bytes, more "
+                          "than its whole file system holds. The pedal was left as it is.")
+               .arg(past)
+        << 13;
 }
 
 void TestInstalledEffects::secondGenerationFailures()
@@ -800,7 +809,12 @@ void TestInstalledEffects::secondGenerationFailures()
 
     startPedal(DeviceManager::G1_Four);
     QVERIFY(seedSecondGeneration().same.row >= 0);
-    m_pedal->injectFault(Fault(fault), Kind(on));
+    if (fault < 0) {
+        const Device *device = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four);
+        m_pedal->setFile("HUGE.ZD2", QByteArray(int(device->fwFsPageSize() * Midi::filePagePayload) + 1, '\0'));
+    } else {
+        m_pedal->injectFault(Fault(fault), Kind(on));
+    }
     const uint pagesBefore = DeviceManager::Instance()->currentFsPageSizeOnline();
 
     QSignalSpy progress(m_midi.get(), &Midi::readInstalledEffectsProgress);
@@ -840,7 +854,7 @@ void TestInstalledEffects::secondGenerationDamagedListFile_data()
     QTest::newRow("whole size, random") << noise << true;
     QTest::newRow("cut in its first part") << written.left(512) << true;
     QTest::newRow("one byte more") << written + '\0' << true;
-    QTest::newRow("3 MB") << written.leftJustified(3 * 1024 * 1024, '\0') << true;
+    QTest::newRow("512 KB") << written.leftJustified(512 * 1024, '\0') << true;
     QTest::newRow("records without markers") << whole(unit("BYPASS.ZD2", "", 1, 0) + good) << true;
     QTest::newRow("no bypass group") << whole(marker(">>>", 1) + good + marker("<<<", 1)) << true;
     QTest::newRow("a marker with the enabled byte set")

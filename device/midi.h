@@ -237,6 +237,8 @@ public:
     // effect list that was not acted on); empty when nothing.
     QString readNotice() const { return m_readNotice; }
     static QString damagedListText();
+    // What the user is told of a pedal that holds no effect list (a new or blank one).
+    static QString noListText();
     // Puts the pedal back; false when it could not be confirmed, in which case
     // what the read kept on disk stays there for the next connection.
     bool endReadInstalledEffects(int &programNumber, Bytes &savedPatch);

@@ -196,6 +196,12 @@ QString Midi::damagedListText()
               "effects it holds as the catalog knows them. The next write puts the pedal's effect list right.");
 }
 
+QString Midi::noListText()
+{
+    return tr("The pedal has no effect list yet, so the import deleted no effect from the pedal and shows the "
+              "effects it holds as the catalog knows them. The next write gives the pedal its effect list.");
+}
+
 QString Midi::currentModelName() const
 {
     const Device *device = target().device;
@@ -514,7 +520,7 @@ QString Midi::readInstalledEffectsGen2()
     if (!listWhole) {
         log(QStringLiteral("FLST_SEQ.ZT2 is not whole, nothing deleted, marked for rewriting: ") + listProblem);
         setListFileNeedsRewrite(model, true);
-        m_readNotice = damagedListText();
+        m_readNotice = listMissing ? noListText() : damagedListText();
     }
 
     // Enabled list entries the catalog knows: file name -> row, and the versions they carry.

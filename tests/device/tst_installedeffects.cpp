@@ -845,7 +845,9 @@ void TestInstalledEffects::secondGenerationDamagedListFile_data()
         byte = char(random.bounded(256));
 
     QTest::newRow("whole, as the writer writes it") << written << false;
-    QTest::newRow("empty") << QByteArray() << true;
+    // A null list: the pedal holds none, as a new or blank pedal.
+    QTest::newRow("none") << QByteArray() << true;
+    QTest::newRow("empty") << QByteArray("") << true;
     QTest::newRow("shorter than a unit") << good.left(25) << true;
     QTest::newRow("a unit and a rest") << good + QByteArray(25, '\x01') << true;
     QTest::newRow("all bytes set") << QByteArray(26 * 3, '\xFF') << true;
@@ -876,7 +878,8 @@ void TestInstalledEffects::secondGenerationDamagedListFile()
     QVERIFY(a.row >= 0);
     EffectManager::Instance()->clearEffectList(2, EffectManager::UndefinedAction);
     m_pedal->clearFiles();
-    m_pedal->setFile("FLST_SEQ.ZT2", list);
+    if (!list.isNull())
+        m_pedal->setFile("FLST_SEQ.ZT2", list);
     m_pedal->setFile(a.name, bytesOfSize(a.bytes));
     m_pedal->setFile("UNKNOWN.ZD2", pagesOfData(1));
     m_pedal->setFile("EMPTY.ZD2", QByteArray());
@@ -884,7 +887,12 @@ void TestInstalledEffects::secondGenerationDamagedListFile()
     model()->setPedalListFileNeedsRewrite(!damaged);
 
     QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen2(); }), ok);
-    QCOMPARE(m_midi->readNotice(), damaged ? Midi::damagedListText() : QString());
+    const QString notice = list.isNull() ? QStringLiteral("The pedal has no effect list yet, so the import deleted no "
+                                                         "effect from the pedal and shows the effects it holds as "
+                                                         "the catalog knows them. The next write gives the pedal its "
+                                                         "effect list.")
+                                         : Midi::damagedListText();
+    QCOMPARE(m_midi->readNotice(), damaged ? notice : QString());
     QCOMPARE(model()->pedalListFileNeedsRewrite(), damaged);
     QVERIFY(checked(a.row));
     QCOMPARE(role(a.row, EffectModel::FileNameInDeviceRole).toString(), a.name);

@@ -2,6 +2,7 @@
 
 #include "devicemanager.h"
 #include "midiport.h"
+#include "pedalfilerecord.h"
 #include "pedalpatchbackup.h"
 
 #include <QByteArray>
@@ -49,6 +50,8 @@ public:
     static QString fileTooLargeText(const QString &fileName);
     // Marks (or clears) the model's pedal list for rewriting, on the model's thread.
     static void setListFileNeedsRewrite(EffectModel *model, bool needed);
+    // Records the files of the pedal the model shows, on the model's thread.
+    static void setPedalFiles(EffectModel *model, const PedalFileRecord &files);
     // True once this object has sent a command that changes what the pedal
     // holds (a flash erase, a file delete or upload): a job that fails after
     // it has left the pedal half changed.

@@ -67,6 +67,12 @@ void Midi::setListFileNeedsRewrite(EffectModel *model, bool needed)
         GuiThread::call(model, [model, needed]() { model->setPedalListFileNeedsRewrite(needed); });
 }
 
+void Midi::setPedalFiles(EffectModel *model, const PedalFileRecord &files)
+{
+    if (model != nullptr)
+        GuiThread::call(model, [model, files]() { model->setPedalFiles(files); });
+}
+
 // ---------------------------------------------------------------------------
 // What the reads take of the effect model
 
@@ -497,6 +503,9 @@ QString Midi::readInstalledEffectsGen2()
     if (!catalog.taken)
         return notReadText();
     EffectModel *model = catalog.model;
+    // Until this read has listed the pedal whole, no write may rely on what
+    // an earlier one recorded.
+    setPedalFiles(model, PedalFileRecord());
     const QString listName = QStringLiteral("FLST_SEQ.ZT2");
     QByteArray list;
     const QString listResult = readFile(listName, list, PedalListFile::wholeSize);
@@ -553,6 +562,7 @@ QString Midi::readInstalledEffectsGen2()
     const QVariantList pageSizes = fileList.value("pageSizeList").toList();
     const QVariantList byteSizes = fileList.value("byteSizeList").toList();
     const int count = std::min({names.size(), pageSizes.size(), byteSizes.size()});
+    PedalFileRecord held = PedalFileRecord::fromListing(int(target().number), names, byteSizes);
 
     unsigned int otherCount = 0;
     unsigned int otherPages = 0;
@@ -575,6 +585,7 @@ QString Midi::readInstalledEffectsGen2()
             const QString deleted = deleteFile(name);
             if (deleted != resultOk)
                 return deleted;
+            held.removeFile(name);
             continue;
         }
         if (!effectFile) {
@@ -600,6 +611,7 @@ QString Midi::readInstalledEffectsGen2()
         const QString deleted = deleteFile(name);
         if (deleted != resultOk)
             return deleted;
+        held.removeFile(name);
     }
 
     // A write that was cut off leaves the list naming files the pedal does not
@@ -634,6 +646,7 @@ QString Midi::readInstalledEffectsGen2()
             model->setData(model->index(model->rowCount() - 1, 0), otherCount, EffectModel::OtherFilesInFsCountOnlineRole);
     });
     setListFileNeedsRewrite(model, rewriteNeeded);
+    setPedalFiles(model, held);
 
     emit readInstalledEffectsProgress(tr("Import installed effects completed"), 100);
     return resultOk;

@@ -3,6 +3,9 @@
 #include "appglobalvaribles.h"
 #include "device.h"
 #include "devicemodel.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "effectswriter.h"
 #include "logger.h"
 #include "quitguard.h"
 #include "threadmanager.h"
@@ -401,6 +404,14 @@ void PedalConnection::writeEnded(int model, bool ok, bool wholeImage)
         setKnown(model, true);
     else if (wholeImage)
         setKnown(model, false);
+}
+
+bool PedalConnection::writeFoundOtherContents(int model, const QString &result)
+{
+    if (result != EffectsWriter::otherContentsText())
+        return false;
+    setKnown(model, false);
+    return true;
 }
 
 void PedalConnection::setImportState(ImportState state)

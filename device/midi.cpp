@@ -1515,17 +1515,21 @@ void Midi::searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs)
     for (const auto &pair : zoomPortPairs(inputs, outputs)) {
         log("ZOOM device found");
         log("inPortNumber: " + QString::number(pair.first) + ", outPortNumber: " + QString::number(pair.second));
-        const int number = checkZoomDevice(pair.first, pair.second, inputs.at(int(pair.first)), outputs.at(int(pair.second)));
+        PairScan scan;
+        scan.inputName = inputs.at(int(pair.first));
+        const int number = checkZoomDevice(pair.first, pair.second, scan.inputName, outputs.at(int(pair.second)), &scan);
         const bool known = number != DeviceManager::UnknownDevice && number >= 0 && number < counts.size();
         if (known)
             counts[number] += 1;
+        scan.device = known ? number : int(DeviceManager::UnknownDevice);
         // Gone by the time it was opened: as if this scan had not listed it.
         if (pairs && !m_pairGone)
-            pairs->append(PairScan{inputs.at(int(pair.first)), known ? number : int(DeviceManager::UnknownDevice)});
+            pairs->append(scan);
     }
 }
 
-int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inName, const QString &outName)
+int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inName, const QString &outName,
+                          PairScan *scan)
 {
     log("cheking Zoom Device");
     if (!openDevicePort(inPort, outPort, inName, outName)) {
@@ -1562,10 +1566,15 @@ int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inNa
         } else {
             log("device number: " + QString::number(int(number)));
             log("device name: " + device->name());
+            if (scan != nullptr)
+                scan->identity = inMessage;
             outMessage = withId(MidiCmd_modeQuery, id);
             Bytes normal = withId(MidiAns_modeQuery, id);
             normal[5] = 0x0B;
-            const bool normalMode = exchange() && inMessage == normal;
+            const bool answered = exchange();
+            const bool normalMode = answered && inMessage == normal;
+            if (scan != nullptr && answered)
+                scan->mode = normalMode ? ScanMode::Normal : ScanMode::Other;
             GuiThread::call(device, [device, normalMode]() { device->setIsNormalMode(normalMode); });
             // A first-generation pedal that an interrupted read left changed is
             // put back as soon as it is seen again, on this thread's own link.

@@ -263,13 +263,18 @@ public:
     // UnknownDevice when nothing on it identified a supported pedal (it could
     // not be asked, gave no reply, one too short or not the maker's, or named
     // a model the catalog does not know).
+    // With a model: its whole identity reply (its software revision
+    // included) and the mode it answered, if it did.
+    enum class ScanMode { NoAnswer, Normal, Other };
     struct PairScan {
         QString inputName;
         int device = DeviceManager::UnknownDevice;
+        Bytes identity;
+        ScanMode mode = ScanMode::NoAnswer;
     };
     void searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs = nullptr);
     int checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inName = QString(),
-                        const QString &outName = QString());
+                        const QString &outName = QString(), PairScan *scan = nullptr);
 
     // The 2359-byte flash block message for 2048 data bytes at address.
     static Bytes flashBlockMessage(unsigned char deviceId, unsigned int address, const QByteArray &block);

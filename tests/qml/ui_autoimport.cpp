@@ -60,6 +60,7 @@ private slots:
     void secondPedalWaitsForTheQuestion();
     void twoPedalsShowTheChosenOnesFigures();
     void updateModeWriteThenRestart();
+    void restartInTheOtherModeIsANewConnection();
     void damagedPedalListIsTold();
     void pedalRestoreIsTold_data();
     void pedalRestoreIsTold();
@@ -935,13 +936,37 @@ void UiAutoImport::updateModeWriteThenRestart()
     QCOMPARE(commands(), asked);
 }
 
+// The imported pedal restarts in the other mode with its ports away too
+// briefly for a scan to see: the changed mode shows that it went and came
+// back. The window follows its mode, and back in normal mode the pedal is
+// imported again, as at any connection.
+void UiAutoImport::restartInTheOtherModeIsANewConnection()
+{
+    connectImported();
+    QVERIFY(globals()->isNormalMode());
+    const int reads = m_readWindow->count();
+    QSignalSpy disconnections(DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four),
+                              SIGNAL(isConnectedChanged()));
+    m_pedal->restart(EmulatedPedal::Mode::FirmwareUpdate);
+    QTRY_VERIFY_WITH_TIMEOUT(!globals()->isNormalMode(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    QVERIFY(disconnections.count() >= 2);
+    QVERIFY(UiTest::waitImportEnded());
+    QCOMPARE(m_readWindow->count(), reads);
+
+    m_pedal->restart(EmulatedPedal::Mode::Normal);
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isNormalMode(), 10000);
+    waitImported(reads + 1);
+    QVERIFY(globals()->isDeviceConnected());
+    QCOMPARE(text("connectionLabel"), QStringLiteral("Connected"));
+}
+
 // A pedal whose effect list is all zero bytes: its import deletes nothing,
 // shows the effects it holds and says so.
 void UiAutoImport::damagedPedalListIsTold()
 {
-    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
-    pedal->seedFactoryFiles();
-    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
+    const std::shared_ptr<EmulatedPedal> pedal = demoPedal();
+    QVERIFY(pedal);
     pedal->setFile("FLST_SEQ.ZT2", QByteArray(8502, '\0'));
     const QStringList files = pedal->fileNames();
     const int reads = m_readWindow->count();

@@ -145,6 +145,8 @@ private:
     void refreshImportState();
     void setBusyInputs(int openDialogs, int waitingRequests);
     void setKnown(int model, bool known);
+    void forgetOtherPedal(int model);
+    void dropPedalMarks(int generation);
     void refreshContentsKnown();
 
     static PedalConnection *m_instance;

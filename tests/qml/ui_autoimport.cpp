@@ -61,6 +61,7 @@ private slots:
     void twoPedalsShowTheChosenOnesFigures();
     void updateModeWriteThenRestart();
     void restartInTheOtherModeIsANewConnection();
+    void anotherModelsMarksGoWithTheChoice();
     void damagedPedalListIsTold();
     void pedalRestoreIsTold_data();
     void pedalRestoreIsTold();
@@ -959,6 +960,50 @@ void UiAutoImport::restartInTheOtherModeIsANewConnection()
     waitImported(reads + 1);
     QVERIFY(globals()->isDeviceConnected());
     QCOMPARE(text("connectionLabel"), QStringLiteral("Connected"));
+}
+
+// A G1 Four imported, the user's choice added, then a B1 Four (the same
+// generation's list) connects and is chosen; its import's save question is
+// cancelled. The list shows no mark of the G1 Four's pedal under the B1 Four:
+// the choice stays, every effect counts as not in the pedal, and the pedal's
+// contents count as unknown.
+void UiAutoImport::anotherModelsMarksGoWithTheChoice()
+{
+    const int reads = m_readWindow->count();
+    QVERIFY(plugImportedDemoPedal() && !QTest::currentTestFailed());
+    QVERIFY(PedalConnection::Instance()->pedalContentsKnown());
+    choose(1);
+    const QStringList chosen = checkedNames();
+    QCOMPARE(chosen.size(), DemoEffects::defaultCount + 1);
+    const auto marked = []() {
+        QStringList rows;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            const QModelIndex index = model()->index(row, 0);
+            if (!model()->data(index, EffectModel::FileNameInDeviceRole).toString().isEmpty()
+                || !model()->data(index, EffectModel::VersionInDeviceRole).toString().isEmpty()
+                || model()->data(index, EffectModel::VersionUpdateAvailableRole).toBool())
+                rows << model()->data(index, EffectModel::NameRole).toString();
+        }
+        return rows;
+    };
+    QCOMPARE(marked().size(), DemoEffects::defaultCount);
+
+    int second = 0;
+    std::shared_ptr<EmulatedPedal> other = UiTest::plugPedal(DeviceManager::B1_Four, true, &second);
+    QVERIFY(other);
+    auto unplugOther = qScopeGuard([second] { UiTest::unplugPedal(second); });
+    QTRY_COMPARE_WITH_TIMEOUT(globals()->currentDeviceIndex(), DeviceManager::B1_Four, 10000);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QVERIFY(text("appDialogMessage").startsWith("Save effect list before import installed effects?"));
+    answer("Cancel");
+    QVERIFY(UiTest::waitImportEnded());
+    QCOMPARE(m_readWindow->count(), reads + 1);
+    QCOMPARE(int(globals()->currentEffectGeneration()), 2);
+    QCOMPARE(marked(), QStringList());
+    QCOMPARE(checkedNames(), chosen);
+    QCOMPARE(model()->forUpdateEffectsCountOnline(), 0);
+    QCOMPARE(model()->forDeleteEffectsCountOnline(), 0);
+    QVERIFY(!PedalConnection::Instance()->pedalContentsKnown());
 }
 
 // A pedal whose effect list is all zero bytes: its import deletes nothing,

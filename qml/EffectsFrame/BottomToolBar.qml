@@ -100,11 +100,7 @@ Rectangle {
         font: pagesLabel.font
     }
 
-    Component.onCompleted: {
-        AppGlobalVaribles.currentEffectListFile = AppGlobalVaribles.currentEffectGeneration === 1
-                ? AppGlobalVaribles.effectListFileGen1 : AppGlobalVaribles.effectListFileGen2
-        refresh()
-    }
+    Component.onCompleted: refresh()
 
     Connections {
         target: EffectManager

@@ -8,6 +8,7 @@ import AppSettings 1.0
 import DeviceManager 1.0
 import DeviceModeDialog 1.0
 import DrumManager 1.0
+import EffectListOwner 1.0
 import EffectManager 1.0
 import PedalConnection 1.0
 import RadialBar 1.0
@@ -107,7 +108,7 @@ Item {
     // List files
 
     function _fileOf(generation) {
-        return generation === 1 ? AppGlobalVaribles.effectListFileGen1 : AppGlobalVaribles.effectListFileGen2
+        return EffectListOwner.fileOf(generation)
     }
 
     // A dialog acts on the list it was opened for, also when a pedal of the
@@ -133,12 +134,12 @@ Item {
     }
 
     function saveList() {
-        if (!AppGlobalVaribles.currentEffectListEdited)
-            return
-        if (AppGlobalVaribles.currentEffectListFile === "")
+        var generation = _generation()
+        var step = EffectListOwner.saveStep(generation)
+        if (step === EffectListOwner.AskForName)
             _openFileDialog(saveAsDialog)
-        else
-            SaveFunctions.saveFile(AppGlobalVaribles.currentEffectListFile, _generation())
+        else if (step !== EffectListOwner.NothingToSave)
+            SaveFunctions.saveToItsFile(generation, function () {})
     }
 
     function saveListAs() {
@@ -150,8 +151,11 @@ Item {
     function _saveThen(generation, saveAsFirst, then) {
         if (_fileOf(generation) === "")
             _openFileDialog(saveAsFirst, generation)
-        else if (SaveFunctions.saveFile(_fileOf(generation), generation))
-            then()
+        else
+            SaveFunctions.saveToItsFile(generation, function (saved) {
+                if (saved)
+                    then()
+            })
     }
 
     // The save question before New, for the generation it was asked about.
@@ -251,20 +255,25 @@ Item {
             if (!_connectedOrTold())
                 return
             var before = _deviceState()
-            var ok = JobFunctions.runPedalJob(readProgressConnection, function () {
+            var generation = _generation()
+            JobFunctions.runPedalJob(readProgressConnection, function () {
                 ReadProgressWindow.value = 0
                 ReadProgressWindow.message = ""
                 ReadProgressWindow.closeEnabled = false
                 ReadProgressWindow.open()
             }, function () {
-                var result = ThreadManager.readInstalledEffects()
+                var result = ""
+                EffectListOwner.importStarting(generation)
+                try {
+                    result = ThreadManager.readInstalledEffects()
+                } finally {
+                    EffectListOwner.importEnded(generation, result === "ok")
+                }
                 PedalConnection.importEnded(before.index, result === "ok")
                 return result
             }, [ReadProgressWindow], function () {
                 return toolBar._stillWanted(before, toolBar._connectedOrTold)
             })
-            if (ok)
-                SaveFunctions.takeListFromPedal(_generation())
         } finally {
             readProgressConnection.enabled = false
             _importRunning = false

@@ -308,6 +308,13 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     </message>
 </context>
 <context>
+    <name>EffectListOwner</name>
+    <message>
+        <source>The file %1 has been changed by another program since it was opened. Replace it with this list?</source>
+        <translation>Файл %1 был изменён другой программой после того, как его открыли. Заменить его этим списком?</translation>
+    </message>
+</context>
+<context>
     <name>EffectManager</name>
     <message>
         <source>Other</source>
@@ -374,14 +381,6 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <translation>Ошибка формата файла: это не текстовый файл</translation>
     </message>
     <message>
-        <source>File format error: line %1 does not parse</source>
-        <translation>Ошибка формата файла: строка %1 не разбирается</translation>
-    </message>
-    <message>
-        <source>File format error: line %1: no effect has the number %2</source>
-        <translation>Ошибка формата файла: строка %1: нет эффекта с номером %2</translation>
-    </message>
-    <message>
         <source>File format error: group [effects] not found</source>
         <translation>Ошибка формата файла: не найдена группа [effects]</translation>
     </message>
@@ -404,6 +403,14 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     <message>
         <source>File format error: the entry &quot;%1&quot; of %2 is not an object</source>
         <translation>Ошибка формата файла: запись «%1» в %2 не является объектом</translation>
+    </message>
+    <message>
+        <source>The file gives these effects a &quot;Checked&quot; or &quot;Locked&quot; that is neither true nor false: %1</source>
+        <translation>В файле у этих эффектов значение «Checked» или «Locked» не равно ни true, ни false: %1</translation>
+    </message>
+    <message>
+        <source>Those values have been taken as false.</source>
+        <translation>Эти значения приняты за false.</translation>
     </message>
 </context>
 <context>
@@ -1759,6 +1766,10 @@ If an error occurs, it is recommended to update the firmware with the original f
     <message>
         <source>Save changes in file: &quot;%1&quot;?</source>
         <translation>Сохранить изменения в файле &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
     </message>
 </context>
 </TS>

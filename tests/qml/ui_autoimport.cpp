@@ -7,7 +7,9 @@
 #include "emulatedpedal.h"
 #include "listfiletexts.h"
 #include "patchbackuptestutil.h"
+#include "pedaljobtexts.h"
 #include "pedalconnection.h"
+#include "quitguard.h"
 #include "threadmanager.h"
 #include "uitest.h"
 #include "virtualmidibus.h"
@@ -55,6 +57,9 @@ private slots:
     void failedAutosaveKeepsTheList();
     void importedListStaysOutOfTheUsersFile_data();
     void importedListStaysOutOfTheUsersFile();
+    void importCutShortKeepsTheUsersFile_data();
+    void importCutShortKeepsTheUsersFile();
+    void editAutosavedBeforeAnImportIsKept();
     void declinedPedalReturns_data();
     void declinedPedalReturns();
     void secondPedalWaitsForTheQuestion();
@@ -109,7 +114,8 @@ private:
     // Nothing was read from the pedal since `reads` imports and `usage` reads of its memory.
     void verifyNoImport(int reads, int usage);
     void answer(const char *button);
-    // Ctrl+S on a list of no file asks for one; the dialog is closed unused.
+    // Ctrl+S on a list of no file (changed first where nobody has) asks for
+    // one; the dialog is closed unused.
     void saveAsksForAFile();
     static QByteArray bytes(const QString &fileUrl);
     // Ctrl+O, the pedal connects while the dialog is open, ghosts.kvx opens
@@ -294,6 +300,12 @@ void UiAutoImport::answer(const char *button)
 
 void UiAutoImport::saveAsksForAFile()
 {
+    // Save does nothing for a list nobody has changed: the user changes it first.
+    if (!globals()->currentEffectListEdited())
+        UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
+    if (!globals()->currentEffectListEdited())
+        UiTest::keyClick(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(globals()->currentEffectListEdited());
     UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
     QVERIFY(UiTest::waitFileDialogOpened("effectsSaveAsDialog"));
     QVERIFY(UiTest::rejectFileDialog("effectsSaveAsDialog"));
@@ -434,7 +446,7 @@ void UiAutoImport::dialogActsOnTheListItWasOpenedFor()
     waitImported(reads + 1);
     QVERIFY(globals()->effectListFileGen2().isEmpty());
     QVERIFY(globals()->currentEffectListFile().isEmpty());
-    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  untitled"));
 }
 
 void UiAutoImport::heldImportAsksBeforeReplacingAList_data()
@@ -489,7 +501,7 @@ void UiAutoImport::heldImportAsksBeforeReplacingAList()
         const QByteArray before = bytes(url(file));
         waitImported(reads + 1);
         QVERIFY(checkedNames().isEmpty()); // what the pedal holds
-        QVERIFY(globals()->currentEffectListEdited());
+        QVERIFY(!globals()->currentEffectListEdited());
         saveAsksForAFile();
         QCOMPARE(bytes(url(file)), before);
         return;
@@ -699,7 +711,8 @@ void UiAutoImport::importedListStaysOutOfTheUsersFile()
     }
     waitImported(++reads);
     QVERIFY(checkedNames() != myEffects);
-    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    // The pedal's list, which nobody has changed.
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  untitled"));
     // The user's list as the save before the import left it.
     const QByteArray mine = bytes(file);
     QStringList inFile = QJsonDocument::fromJson(mine).object().value("Effects").toObject().keys();
@@ -711,6 +724,7 @@ void UiAutoImport::importedListStaysOutOfTheUsersFile()
     if (after == "save") {
         saveAsksForAFile();
     } else if (after == "back") {
+        choose(1);
         disconnectPedal();
         connectPedal();
         QVERIFY(UiTest::waitOpened(dialog()));
@@ -723,13 +737,119 @@ void UiAutoImport::importedListStaysOutOfTheUsersFile()
         disconnectPedal();
         connectPedal();
         waitImported(++reads);
+        choose(1);
         const int quits = UiTest::quitRequests();
         UiTest::window()->close();
         QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
-        const QString autosaved = EffectManager::Instance()->checkFolderExist(QString()) + "/autosave_gen2.kvx";
-        QVERIFY2(QFile::exists(QUrl(autosaved).toLocalFile()) || QFile::exists(autosaved), qPrintable(autosaved));
+        const QString autosaved = globals()->effectListFileGen2();
+        QVERIFY(autosaved.startsWith(EffectManager::Instance()->checkFolderExist(QString()) + "/autosave_gen2"));
+        QVERIFY2(QFile::exists(QUrl(autosaved).toLocalFile()), qPrintable(autosaved));
     }
     QCOMPARE(bytes(file), mine);
+}
+
+void UiAutoImport::importCutShortKeepsTheUsersFile_data()
+{
+    QTest::addColumn<int>("policy");
+    QTest::newRow("Autosave") << int(Autosave);
+    QTest::newRow("Ask save") << int(AskSave);
+}
+
+// The user's mine.kvx is the list shown; the pedal connects and vanishes at
+// the first file part of its import. What the import left belongs to no file
+// and is nobody's change: the close writes nothing and asks nothing, and once
+// the user changes the list, neither Ctrl+S nor the close puts it into mine.kvx.
+void UiAutoImport::importCutShortKeepsTheUsersFile()
+{
+    QFETCH(int, policy);
+    setPolicy(Policy(policy));
+    writeList("mine.kvx", 3);
+    const QString mine = url("mine.kvx");
+    const QByteArray before = bytes(mine);
+    UiTest::keyClick(Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(UiTest::waitFileDialogOpened("effectsOpenDialog"));
+    QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(mine)));
+    QTRY_COMPARE(text("bottomFileBox"), QStringLiteral("File:  mine"));
+
+    plug();
+    m_pedal->injectFault(EmulatedPedal::FaultKind::Disappear, Kind::ReadPart);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QVERIFY2(text("appDialogMessage").startsWith(PedalJobTexts::readCut.chopped(1)), qPrintable(text("appDialogMessage")));
+    UiTest::keyClick(Qt::Key_Return);
+    QVERIFY(UiTest::waitClosed(dialog()));
+    QVERIFY(UiTest::waitImportEnded());
+    QCOMPARE(globals()->currentEffectListFile(), QString());
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  untitled"));
+
+    int quits = UiTest::quitRequests();
+    QVERIFY2(UiTest::waitQuiet(), qPrintable(UiTest::notQuiet().join(", ")));
+    UiTest::window()->close();
+    QTRY_VERIFY2(UiTest::quitRequests() == quits + 1, qPrintable(UiTest::notQuiet().join(", ") + " " + text("appDialogMessage")));
+    QVERIFY(!dialogShown());
+    QCOMPARE(bytes(mine), before);
+    // The test goes on, as the program does after its end here.
+    QTRY_VERIFY(!QuitGuard::Instance()->isEnding());
+
+    UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    saveAsksForAFile();
+    quits = UiTest::quitRequests();
+    UiTest::window()->close();
+    if (policy == AskSave) {
+        QVERIFY(UiTest::waitOpened(dialog()));
+        QCOMPARE(text("appDialogMessage"), QStringLiteral("Save effect list before exiting program?\n"
+                                                          "File name: untitled.kvx\nEffects generation: 2"));
+        UiTest::keyClick(Qt::Key_Return);
+        QVERIFY(UiTest::waitFileDialogOpened("exitCheckerSaveAsDialog"));
+        QVERIFY(UiTest::rejectFileDialog("exitCheckerSaveAsDialog"));
+    } else {
+        QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
+        QVERIFY(!globals()->effectListFileGen2().isEmpty());
+        QVERIFY(globals()->effectListFileGen2() != mine);
+        QVERIFY(QFile::exists(QUrl(globals()->effectListFileGen2()).toLocalFile()));
+    }
+    QCOMPARE(bytes(mine), before);
+}
+
+// "Effect list changes:" on Autosave; the untitled list is edited when the
+// pedal connects: the edit is autosaved, the pedal's list replaces it,
+// untitled and unchanged, and once the user changes that (Ctrl+A) the close
+// autosaves it elsewhere: the edit keeps its file.
+void UiAutoImport::editAutosavedBeforeAnImportIsKept()
+{
+    setPolicy(Autosave);
+    choose(3);
+    QStringList edit = checkedNames();
+    edit.sort();
+    QStringList files;
+    QObject context;
+    connect(globals(), &AppGlobalVaribles::effectListFileGen2Changed, &context, [&files]() {
+        if (!globals()->effectListFileGen2().isEmpty())
+            files << globals()->effectListFileGen2();
+    });
+    const int reads = m_readWindow->count();
+    connectPedal();
+    waitImported(reads + 1);
+    QCOMPARE(files.size(), 1);
+    const QByteArray autosaved = bytes(files.first());
+    QStringList inFile = QJsonDocument::fromJson(autosaved).object().value("Effects").toObject().keys();
+    inFile.sort();
+    QCOMPARE(inFile, edit);
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  untitled"));
+
+    UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    QStringList all = checkedNames();
+    all.sort();
+    const int quits = UiTest::quitRequests();
+    UiTest::window()->close();
+    QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
+    QCOMPARE(files.size(), 2);
+    QVERIFY(files.at(1) != files.at(0));
+    QCOMPARE(bytes(files.first()), autosaved);
+    inFile = QJsonDocument::fromJson(bytes(files.at(1))).object().value("Effects").toObject().keys();
+    inFile.sort();
+    QCOMPARE(inFile, all);
 }
 
 void UiAutoImport::declinedPedalReturns_data()
@@ -823,7 +943,7 @@ void UiAutoImport::secondPedalWaitsForTheQuestion()
     QVERIFY(reads(other) > otherRead);
     QCOMPARE(int(globals()->currentEffectGeneration()), 1);
     QCOMPARE(questions.count(), 0);
-    QVERIFY(globals()->effectListEditedGen2());
+    QVERIFY(!globals()->effectListEditedGen2());
     QVERIFY(globals()->effectListFileGen2().isEmpty());
 }
 

@@ -341,10 +341,10 @@ void UiEffectsWrite::pedalConnectsAndIsImportedAfterTheQuestion()
     QVERIFY(m_pedal->messageCount(Kind::FsUsage) > 0);
     QVERIFY(!dialog()->property("visible").toBool());
     QVERIFY(globals()->isNormalMode());
-    // The list now shows what the pedal holds: nothing.
+    // The list now shows what the pedal holds: nothing, and nobody's change.
     QCOMPARE(model()->checkedEffectsCount(), 0);
-    QVERIFY(globals()->currentEffectListEdited());
-    QVERIFY(globals()->effectListEditedGen2());
+    QVERIFY(!globals()->currentEffectListEdited());
+    QVERIFY(!globals()->effectListEditedGen2());
     QCOMPARE(gauge("value").toDouble(), 0.0);
 }
 
@@ -475,6 +475,7 @@ void UiEffectsWrite::pedalConnectingDuringAWrite()
 // its import waits for the answer instead of asking in its place.
 void UiEffectsWrite::pedalConnectingDuringAQuestionWaitsForTheAnswer()
 {
+    choose(smallRows(1), !isChecked(smallRows(1).first()));
     QVERIFY(globals()->currentEffectListEdited());
     QVERIFY(UiTest::click("effectsNewButton"));
     QVERIFY(UiTest::waitOpened(dialog()));
@@ -492,7 +493,7 @@ void UiEffectsWrite::pedalConnectingDuringAQuestionWaitsForTheAnswer()
     QVERIFY(UiTest::click("appDialogButtonDontSave"));
     waitImported(reads + 1);
     QVERIFY(second->messageCount(Kind::FsUsage) > asked);
-    QVERIFY(globals()->currentEffectListEdited());
+    QVERIFY(!globals()->currentEffectListEdited());
     QVERIFY(globals()->currentEffectListFile().isEmpty());
     UiTest::unplugPedal(m_secondHandle);
     QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);

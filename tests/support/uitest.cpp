@@ -14,6 +14,7 @@
 #include "virtualmidibus.h"
 #endif
 
+#include <QScopeGuard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -393,7 +394,7 @@ bool checkScreen()
     return true;
 }
 
-QObject *find(const QString &objectName)
+static QObject *findMade(const QString &objectName)
 {
     Search s{objectName, {}, nullptr};
     if (QQuickWindow *w = window()) {
@@ -406,6 +407,30 @@ QObject *find(const QString &objectName)
         if (QObject *found = search(object, s))
             return found;
     return s.hidden;
+}
+
+// The frames not shown yet are made when first shown (a loader marked
+// `lazyFrame`); a test that reaches into one has it made first.
+static bool makeLazyFrames()
+{
+    bool made = false;
+    if (QQuickWindow *w = window()) {
+        for (QObject *loader : w->findChildren<QObject *>()) {
+            if (loader->property("lazyFrame").toBool() && !loader->property("active").toBool()) {
+                loader->setProperty("active", true);
+                made = true;
+            }
+        }
+    }
+    return made;
+}
+
+QObject *find(const QString &objectName)
+{
+    QObject *found = findMade(objectName);
+    if (found == nullptr && makeLazyFrames())
+        found = findMade(objectName);
+    return found;
 }
 
 QQuickItem *item(const QString &objectName)
@@ -724,6 +749,15 @@ bool waitClosed(const QString &singletonOrObjectName, int timeoutMs)
 
 void resetEffectLists()
 {
+    // Rows a test resets are no change of the user's: each list keeps its mark.
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    const bool edited[2] = {globals->effectListEditedGen1(), globals->effectListEditedGen2()};
+    const bool currentEdited = globals->currentEffectListEdited();
+    const auto restore = qScopeGuard([=]() {
+        globals->setEffectListEditedGen1(edited[0]);
+        globals->setEffectListEditedGen2(edited[1]);
+        globals->setCurrentEffectListEdited(currentEdited);
+    });
     for (uchar generation : {1, 2}) {
         EffectManager::ModelSet &set = EffectManager::Instance()->modelSet(generation);
         set.deviceFilters.setAllFilters(true);

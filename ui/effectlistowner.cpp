@@ -98,7 +98,27 @@ void EffectListOwner::setList(int generation, const QString &fileUrl, bool edite
         globals->setEffectListFileGen2(fileUrl);
         globals->setEffectListEditedGen2(edited);
     }
+    if (!fileUrl.isEmpty())
+        claimFile(generation);
     showCurrent();
+}
+
+// A file holds the list of one generation. Where the other generation's list
+// would be saved to the file this one was just read from or written to, that
+// file no longer holds the other list: it belongs to no file, and its choice
+// is in none.
+void EffectListOwner::claimFile(int generation)
+{
+    const int other = normalized(generation) == 1 ? 2 : 1;
+    const QString theirs = fileOf(other);
+    const QString path = localPath(fileOf(generation));
+    if (theirs.isEmpty() || localPath(savedUrl(theirs)) != path)
+        return;
+    log(QStringLiteral("The generation %1 list no longer belongs to %2, which holds the generation %3 list now")
+            .arg(other)
+            .arg(path)
+            .arg(normalized(generation)));
+    setList(other, QString(), true);
 }
 
 void EffectListOwner::showCurrent()

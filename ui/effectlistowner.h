@@ -21,6 +21,9 @@ class EffectManager;
 // that already holds exactly this list is taken as it is, and nothing is
 // written. Where it went is logged.
 //
+// A file holds one generation's list: a list whose file comes to hold the
+// other generation's list belongs to no file after, and shows as edited.
+//
 // Only the user's changes mark a list edited: what an import, an open or a
 // clearing does to the rows does not. An import that fails or is cut short
 // leaves a list that belongs to no file, unless it changed nothing.
@@ -82,6 +85,7 @@ public:
 private:
     static int normalized(int generation) { return generation == 1 ? 1 : 2; }
     void setList(int generation, const QString &fileUrl, bool edited);
+    void claimFile(int generation);
     void userChanged(int generation);
     void showCurrent();
     bool isChanged(const QString &path) const;

@@ -5,6 +5,7 @@
 #include "effectmodel.h"
 #include "filtermodel.h"
 #include "logger.h"
+#include "quitguard.h"
 #include "regularfile.h"
 
 #include <QCryptographicHash>
@@ -70,6 +71,7 @@ EffectListOwner::EffectListOwner(EffectManager *effects, QObject *parent)
     connect(effects, &EffectManager::effectModelChanged, this, &EffectListOwner::showCurrent);
     connect(AppGlobalVaribles::Instance(), &AppGlobalVaribles::currentEffectGenerationChanged, this,
             &EffectListOwner::showCurrent);
+    connect(QuitGuard::Instance(), &QuitGuard::endingChanged, this, &EffectListOwner::autosaveBeforeTheEnd);
     showCurrent();
 }
 
@@ -282,6 +284,25 @@ void EffectListOwner::dropEdits(int onlyGeneration)
     for (int generation : {1, 2})
         if (onlyGeneration == 0 || onlyGeneration == generation)
             setList(generation, fileOf(generation), false);
+}
+
+void EffectListOwner::setAutosaveAtEnd(bool autosave)
+{
+    if (autosave == m_autosaveAtEnd)
+        return;
+    m_autosaveAtEnd = autosave;
+    emit autosaveAtEndChanged();
+}
+
+// The close has dealt with the lists before the end (saved, asked, or given
+// up): a list still edited now is one of an end that asked nothing.
+void EffectListOwner::autosaveBeforeTheEnd()
+{
+    if (!QuitGuard::Instance()->isEnding() || !m_autosaveAtEnd)
+        return;
+    for (int generation : {1, 2})
+        if (isEdited(generation))
+            autosave(generation);
 }
 
 // ---------------------------------------------------------------------------

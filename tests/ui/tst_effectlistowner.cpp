@@ -7,6 +7,7 @@
 #include "appglobalvaribles.h"
 #include "effectlistowner.h"
 #include "effectmanager.h"
+#include "quitguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,8 @@ private slots:
     void oneFileHoldsOneGenerationsList_data();
     void oneFileHoldsOneGenerationsList();
     void openNewAndModelSwitch();
+    void endWithoutQuestionsAutosaves_data();
+    void endWithoutQuestionsAutosaves();
 
 private:
     EffectModel &model() { return m_manager->modelSet(2).effectModel; }
@@ -545,6 +548,50 @@ void TestEffectListOwner::openNewAndModelSwitch()
     QCOMPARE(m_owner->nextEdited(1, 0), 1);
     QCOMPARE(m_owner->nextEdited(2, 0), 0);
     QCOMPARE(m_owner->nextEdited(1, 2), 0);
+}
+
+void TestEffectListOwner::endWithoutQuestionsAutosaves_data()
+{
+    QTest::addColumn<bool>("autosaving"); // "Effect list changes:" on Autosave
+    QTest::addColumn<bool>("titled");     // the list belongs to mine.kvx
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("Autosave, untitled") << true << false << true;
+    QTest::newRow("Autosave, mine.kvx") << true << true << true;
+    QTest::newRow("Autosave, nothing changed") << true << true << false;
+    QTest::newRow("Ask save or Don't save") << false << true << true;
+}
+
+// An end that asks nothing (SIGTERM, SIGINT) still autosaves the changed
+// lists where "Effect list changes:" says Autosave, as the close does; it
+// writes nothing else.
+void TestEffectListOwner::endWithoutQuestionsAutosaves()
+{
+    QFETCH(bool, autosaving);
+    QFETCH(bool, titled);
+    QFETCH(bool, edited);
+    QuitGuard *guard = QuitGuard::Instance();
+    int exits = 0;
+    guard->setExitFunction([&exits](int) { ++exits; });
+    auto resume = qScopeGuard([guard]() {
+        guard->resumeForTest();
+        guard->setExitFunction([](int) {});
+    });
+    m_owner->setProperty("autosaveAtEnd", autosaving);
+    const QString mine = titled ? openUsersList("mine.kvx", {0}) : QString();
+    const QByteArray mineBefore = titled ? readAll(mine) : QByteArray();
+    if (edited)
+        check(1);
+    const QByteArray list = m_manager->effectListDocument(2);
+
+    guard->requestQuit(0);
+    QCOMPARE(exits, 1);
+    const bool saved = autosaving && edited;
+    if (titled)
+        QCOMPARE(readAll(mine), saved ? list : mineBefore);
+    else
+        QCOMPARE(readAll(documents() + "/autosave_gen2.kvx"), saved ? list : QByteArray("<missing>"));
+    QCOMPARE(documentsFiles(), QStringList(saved && !titled ? QStringList{"autosave_gen2.kvx"} : QStringList{}));
+    QCOMPARE(m_owner->isEdited(2), edited && !saved);
 }
 
 QTEST_GUILESS_MAIN(TestEffectListOwner)

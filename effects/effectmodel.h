@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QMap>
 #include <QString>
+#include <QVariantMap>
 #include <QVector>
 
 #include "basefile.h"
@@ -103,6 +104,12 @@ public:
     // them in one change of the range they span (and one count change): a
     // view follows a choice of every effect in one pass, not one per effect.
     void setCheckedRows(const QVector<int> &rows, bool checked);
+    // What the memory gauge shows and the write checks test, for the chosen
+    // effects on the current pedal in the current mode: "fill" (percent of
+    // its pages, to one decimal; 0 without pages), "noRoom" (effects chosen
+    // for a pedal without a page), "memoryExceeded" (more pages than it has,
+    // or no room), "files" (planned in it) and "fileLimitExceeded".
+    Q_INVOKABLE QVariantMap writeFigures() const;
 
     QMap<QString, EffectDependencieFile *> effectDependencies() const
     {

@@ -239,6 +239,7 @@ DialogFrame {
         width: parent.width - 2 * iconArea.width
         anchors.verticalCenter: iconArea.verticalCenter
         text: dialog.message
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         font.pixelSize: 16

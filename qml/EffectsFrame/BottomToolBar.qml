@@ -182,6 +182,7 @@ Rectangle {
                 objectName: "bottomFileName"
                 text: fileBox.file !== "" ? EffectManager.getFileNameFromFullPath(fileBox.file)
                                           : qsTr("untitled") + Translator.emptyString
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 color: AppColors.onBackground
                 elide: Text.ElideMiddle

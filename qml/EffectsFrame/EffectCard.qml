@@ -205,6 +205,7 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         text: card.row.name
+        textFormat: Text.PlainText
         font.bold: true
         font.pixelSize: Math.max(Math.min(20, 12 * card.effectScale), 13)
         color: card._color
@@ -220,6 +221,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideMiddle
             text: card.row.currentEffectFileName
+            textFormat: Text.PlainText
             font.bold: true
             font.pixelSize: 10
             color: card._color
@@ -275,6 +277,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         text: EffectState.versionText(card.row, AppGlobalVaribles.isNormalMode, AppSettings.checkForNewerVersionOfEffects,
                                       AppSettings.checkForSmallerSizeEffects)
+        textFormat: Text.PlainText
         color: !card._chosen ? card.colors.other : card._versionUpdate() ? AppColors.primary : card.colors.chosen
         font.pixelSize: 11
         font.bold: true
@@ -293,6 +296,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         text: EffectState.sizeText(card.row, AppGlobalVaribles.isNormalMode, AppSettings.checkForNewerVersionOfEffects,
                                    AppSettings.checkForSmallerSizeEffects)
+        textFormat: Text.PlainText
         color: !card._chosen ? card.colors.other : card._sizeUpdate() ? AppColors.primary : card.colors.chosen
         font.pixelSize: 11
         font.bold: true

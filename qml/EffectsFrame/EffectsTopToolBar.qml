@@ -7,7 +7,6 @@ import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import DeviceManager 1.0
 import DeviceModeDialog 1.0
-import DrumManager 1.0
 import EffectListOwner 1.0
 import EffectManager 1.0
 import PedalConnection 1.0
@@ -29,7 +28,7 @@ Item {
     // Memory the chosen effects take, in percent of the pedal's pages, to one
     // decimal; always a finite number.
     property real memoryFill: 0
-    // Above 100 percent, or effects chosen for a pedal without a page for them.
+    // More pages chosen than the pedal has, or effects chosen for a pedal without a page for them.
     property bool memoryExceeded: false
     // Effects chosen while the pedal has no page at all: no percentage exists.
     property bool memoryNoRoom: false
@@ -286,20 +285,6 @@ Item {
         AppDialog.ask({ dialog: DeviceModeDialog, isFWUpdateMode: fwUpdateMode })
     }
 
-    // Planned files in the pedal against the model's limit.
-    function _isFileLimitExceeded() {
-        var model = EffectManager.effectModel
-        var files = model.checkedEffectsCount + model.dependenciesFilesCount
-        if (AppGlobalVaribles.isNormalMode) {
-            files += model.otherFilesInFsCountOnline
-        } else {
-            files += DeviceManager.currentDeviceMetadataFilesCount
-            if (AppSettings.writeDrums)
-                files += DrumManager.drumsetFileCount(DeviceManager.currentDeviceDrumsetName)
-        }
-        return files > DeviceManager.currentDeviceMaxFilesInFs
-    }
-
     // The checks before a write, in their order; the first that fails tells
     // the user and ends the write.
     function _writeChecksPass() {
@@ -499,17 +484,14 @@ Item {
 
     function _computeFigures() {
         var model = EffectManager.effectModel
-        var normalMode = AppGlobalVaribles.isNormalMode
-        var pages = normalMode ? model.checkedEffectsPageSizeOnline : model.checkedEffectsPageSize
-        var capacity = normalMode ? DeviceManager.currentFsPageSizeOnline : DeviceManager.currentFsPageSize
-        var noRoom = capacity <= 0 && pages > 0
-        memoryFill = capacity > 0 ? Math.round(1000 * pages / capacity) / 10 : 0
-        memoryExceeded = noRoom || memoryFill > 100
-        if (noRoom !== memoryNoRoom) {
-            memoryNoRoom = noRoom
+        var figures = model.writeFigures()
+        memoryFill = figures.fill
+        memoryExceeded = figures.memoryExceeded
+        if (figures.noRoom !== memoryNoRoom) {
+            memoryNoRoom = figures.noRoom
             Qt.callLater(_repaintGauge)
         }
-        fileLimitExceeded = _isFileLimitExceeded()
+        fileLimitExceeded = figures.fileLimitExceeded
         checkedCount = model.checkedEffectsCount
         allCount = model.allEffectsCount
     }

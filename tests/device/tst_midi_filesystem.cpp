@@ -87,17 +87,28 @@ bool isFileInfoReply(const Midi::Bytes &m)
     return m.size() >= 35 && m[4] == 0x60 && m[5] == 0x04 && (m[6] == 0x25 || m[6] == 0x26);
 }
 
+// Every file-information reply about a named file gives `field` as its
+// size, the five 7-bit groups of bytes 30 to 34.
+RewritingPort::Rewrite reportingSize(const QByteArray &field)
+{
+    return [field](Midi::Bytes &m) {
+        if (isFileInfoReply(m) && m[6] == 0x25)
+            std::copy(field.begin(), field.end(), m.begin() + 30);
+    };
+}
+
+QByteArray sizeField(unsigned size)
+{
+    Midi::Bytes groups;
+    Midi::convertUint32ToMidi5Byte(groups, size);
+    return QByteArray(reinterpret_cast<const char *>(groups.data()), int(groups.size()));
+}
+
 // A pedal that gives a file as smaller than it is: every file-information
 // reply names `reported` bytes.
 RewritingPort::Rewrite understating(unsigned reported)
 {
-    return [reported](Midi::Bytes &m) {
-        if (isFileInfoReply(m) && m[6] == 0x25) {
-            Midi::Bytes size;
-            Midi::convertUint32ToMidi5Byte(size, reported);
-            std::copy(size.begin(), size.end(), m.begin() + 30);
-        }
-    };
+    return reportingSize(sizeField(reported));
 }
 
 // The name field (bytes 15 to 29) of the file-information reply about `name` becomes `field`.
@@ -132,6 +143,8 @@ private slots:
     void readStopsAtItsBound_data();
     void readStopsAtItsBound();
     void readStopsPastAnUnderstatedSize();
+    void readRefusesSizesPast31Bits_data();
+    void readRefusesSizesPast31Bits();
 
     void deleteFile();
     void closeFileFailures_data();
@@ -160,6 +173,9 @@ private slots:
     void slowPedal();
 
 private:
+    // A new connection whose replies pass through rewrite.
+    void reconnectThrough(const RewritingPort::Rewrite &rewrite);
+
     std::shared_ptr<VirtualMidiBus> m_bus;
     std::shared_ptr<EmulatedPedal> m_pedal;
     int m_handle = 0;
@@ -179,6 +195,15 @@ void TestMidiFileSystem::init()
 void TestMidiFileSystem::cleanup()
 {
     EmulatedBusTest::release(m_midi, m_bus, m_pedal);
+}
+
+void TestMidiFileSystem::reconnectThrough(const RewritingPort::Rewrite &rewrite)
+{
+    m_midi.reset();
+    const std::shared_ptr<VirtualMidiBus> bus = m_bus;
+    MidiPort::setFactory([bus, rewrite]() { return std::make_unique<RewritingPort>(bus->createPort(), rewrite); });
+    m_midi = std::make_unique<Midi>();
+    QCOMPARE(m_midi->connectToDevice(), ok);
 }
 
 void TestMidiFileSystem::uploadAndReadBack_data()
@@ -363,18 +388,37 @@ void TestMidiFileSystem::readStopsAtItsBound()
 // the read ends at the bound and closes the transfer.
 void TestMidiFileSystem::readStopsPastAnUnderstatedSize()
 {
-    m_midi.reset();
     const QByteArray data = content(3000);
     m_pedal->setFile("BIG.ZD2", data);
-    const std::shared_ptr<VirtualMidiBus> bus = m_bus;
-    MidiPort::setFactory([bus]() { return std::make_unique<RewritingPort>(bus->createPort(), understating(1000)); });
-    m_midi = std::make_unique<Midi>();
-    QCOMPARE(m_midi->connectToDevice(), ok);
+    reconnectThrough(understating(1000));
     QByteArray back;
     QCOMPARE(m_midi->readFile("BIG.ZD2", back, 1000), Midi::fileTooLargeText("BIG.ZD2"));
     QCOMPARE(back, data.left(512));
     QCOMPARE(m_pedal->messageCount(Kind::ReadPart), 2);
     QVERIFY(!m_pedal->transferOpen());
+}
+
+// A size of 2^31 bytes or more is no file of the pedal's either: it is not
+// read, however the number would come out as a signed one.
+void TestMidiFileSystem::readRefusesSizesPast31Bits_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("2^31 bytes") << sizeField(0x80000000u);
+    QTest::newRow("2^31 + 4090 bytes") << sizeField(0x80000000u + 4090);
+    QTest::newRow("2^32 - 1 bytes") << sizeField(0xFFFFFFFFu);
+    QTest::newRow("every bit of the five groups") << QByteArray(5, '\x7F');
+}
+
+void TestMidiFileSystem::readRefusesSizesPast31Bits()
+{
+    QFETCH(QByteArray, field);
+    m_pedal->setFile("HUGE.ZD2", content(1100));
+    reconnectThrough(reportingSize(field));
+    QByteArray back;
+    QCOMPARE(m_midi->readFile("HUGE.ZD2", back), Midi::fileTooLargeText("HUGE.ZD2"));
+    QCOMPARE(back, QByteArray());
+    QCOMPARE(m_pedal->messageCount(Kind::ReadFileName), 0);
+    QCOMPARE(m_pedal->messageCount(Kind::ReadPart), 0);
 }
 
 void TestMidiFileSystem::readMissingFile()
@@ -493,15 +537,8 @@ void TestMidiFileSystem::fileListRefused()
     QFETCH(QByteArray, nameFieldOfB);
     QFETCH(QString, result);
 
-    if (!nameFieldOfB.isEmpty()) {
-        m_midi.reset();
-        const std::shared_ptr<VirtualMidiBus> bus = m_bus;
-        MidiPort::setFactory([bus, nameFieldOfB]() {
-            return std::make_unique<RewritingPort>(bus->createPort(), renaming("B.ZD2", nameFieldOfB));
-        });
-        m_midi = std::make_unique<Midi>();
-        QCOMPARE(m_midi->connectToDevice(), ok);
-    }
+    if (!nameFieldOfB.isEmpty())
+        reconnectThrough(renaming("B.ZD2", nameFieldOfB));
     for (const QString &name : files)
         m_pedal->setFile(name, content(10));
     // The second entry is the one at fault (a repeat brings the first again).

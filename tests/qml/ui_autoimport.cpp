@@ -827,7 +827,7 @@ void UiAutoImport::declinedPedalReturns()
     auto clock = qScopeGuard([] { PedalConnection::Instance()->setClockForTest({}); });
     disconnectPedal();
     if (holdLapses)
-        now += PedalConnection::declineHoldMs;
+        now += 10000; // the hold of a "No": 10 s
     connectPedal();
     if (holdLapses) {
         QVERIFY(PedalConnection::Instance()->importState() != PedalConnection::NoImport);

@@ -30,6 +30,7 @@ TableCell {
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         text: updateCell.cell.display
+        textFormat: Text.PlainText
         font.pixelSize: updateCell.fontPixelSize
         font.strikeout: updateCell._skipped && updateCell._updateAvailable && updateCell._checkSetting
         color: EffectState.updateColor(updateCell.cell, updateCell._updateAvailable, updateCell._checkSetting,

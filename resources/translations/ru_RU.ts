@@ -1591,6 +1591,10 @@ If an error occurs, it is recommended to update the firmware with the original f
         <source>Donate</source>
         <translation>Поддержать</translation>
     </message>
+    <message>
+        <source>Connected, update mode</source>
+        <translation>Подключена, режим прошивки</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>

@@ -1,7 +1,9 @@
 #include "startupresources.h"
 
 #include "appglobalvaribles.h"
+#include "bundleguard.h"
 #include "regularfile.h"
+#include "resourcebundle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,8 +13,6 @@
 #include <QQmlApplicationEngine>
 #include <QResource>
 #include <QVector>
-
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
@@ -55,25 +55,6 @@ QString StartupResources::missingBundleText(const QString &fileName, const QStri
 
 namespace {
 
-quint32 read32(const uchar *p)
-{
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
-
-quint16 read16(const uchar *p)
-{
-    return quint16((p[0] << 8) | p[1]);
-}
-
-bool inside(qint64 offset, qint64 length, qint64 size)
-{
-    return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
-}
-
-} // namespace
-
-namespace {
-
 // The bytes of a bundle, mapped where the file system allows it. The file
 // stays open as long as the bytes are used.
 struct BundleBytes
@@ -99,8 +80,8 @@ struct BundleBytes
         return true;
     }
 
-    // The check read the whole mapping; its pages need not stay in memory
-    // until a file of the bundle is opened (they are read again from the file).
+    // The check read the index of the mapping; its pages need not stay in
+    // memory until a file of the bundle is opened (they are read again from the file).
     void releasePages()
     {
 #ifdef Q_OS_UNIX
@@ -118,52 +99,9 @@ bool StartupResources::isWellFormedBundle(const QString &path)
     return bytes.load(path) && isWellFormedBundle(bytes.data, bytes.size);
 }
 
-// Layout of Qt's binary resource format: a header ("qres", version, offsets of
-// the tree, data and name sections), then tree nodes of 14 bytes (22 from
-// version 2 on), names as length, hash and UTF-16 text, data as size and bytes.
 bool StartupResources::isWellFormedBundle(const uchar *data, qint64 size)
 {
-    if (data == nullptr || size < 20 || memcmp(data, "qres", 4) != 0)
-        return false;
-    const quint32 version = read32(data + 4);
-    if (version < 1 || version > 3 || (version >= 3 && size < 24))
-        return false;
-    const qint64 treeOffset = read32(data + 8);
-    const qint64 dataOffset = read32(data + 12);
-    const qint64 nameOffset = read32(data + 16);
-    const qint64 nodeSize = version >= 2 ? 22 : 14;
-    if (!inside(treeOffset, nodeSize, size))
-        return false;
-    const qint64 nodeCount = (size - treeOffset) / nodeSize;
-
-    // Every node is reached from the root; children always come after their parent.
-    QVector<qint64> pending{0};
-    qint64 visited = 0;
-    while (!pending.isEmpty()) {
-        const qint64 index = pending.takeLast();
-        if (index >= nodeCount || ++visited > nodeCount)
-            return false;
-        const uchar *node = data + treeOffset + index * nodeSize;
-        const qint64 name = nameOffset + read32(node);
-        const quint16 flags = read16(node + 4);
-        if (index != 0) {
-            if (!inside(name, 6, size) || !inside(name + 6, qint64(read16(data + name)) * 2, size))
-                return false;
-        }
-        if (flags & 0x02) { // directory
-            const qint64 count = read32(node + 6);
-            const qint64 first = read32(node + 10);
-            if (first <= index || count > nodeCount || first + count > nodeCount)
-                return false;
-            for (qint64 child = first; child < first + count; ++child)
-                pending.append(child);
-        } else {
-            const qint64 block = dataOffset + read32(node + 10);
-            if (!inside(block, 4, size) || !inside(block + 4, read32(data + block), size))
-                return false;
-        }
-    }
-    return true;
+    return ResourceBundle::isWellFormedIndex(data, size) && ResourceBundle::areBlocksWellFormed(data, size);
 }
 
 QStringList StartupResources::registerDataBundles(AppGlobalVaribles *globals, const QString &folder)
@@ -175,9 +113,11 @@ QStringList StartupResources::registerDataBundles(AppGlobalVaribles *globals, co
     QStringList failed;
     for (const QString &name : bundleFileNames()) {
         auto *bytes = new BundleBytes;
-        if (bytes->load(folder + name) && isWellFormedBundle(bytes->data, bytes->size)
+        // Only the index is read now; the data when a file of the bundle is.
+        if (bytes->load(folder + name) && ResourceBundle::isWellFormedIndex(bytes->data, bytes->size)
             && QResource::registerResource(bytes->data)) {
             bytes->releasePages();
+            BundleGuard::watch(name, bytes->data, bytes->size);
             mounted->append(bytes);
             continue;
         }

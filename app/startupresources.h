@@ -28,9 +28,10 @@ public:
     // The ten bundles, in registration order.
     static QStringList bundleFileNames();
     // Mounts every bundle found in folder (default "./data/", relative to the
-    // working directory). For each one that cannot be mounted the fatal-error
-    // flag and text are set, so the text names the last failing bundle.
-    // Returns the file names that failed.
+    // working directory) whose index is well formed; the rest of each is
+    // checked when a file of it is first opened (BundleGuard). For each one
+    // that cannot be mounted the fatal-error flag and text are set, so the
+    // text names the last failing bundle. Returns the file names that failed.
     static QStringList registerDataBundles(AppGlobalVaribles *globals,
                                            const QString &folder = QStringLiteral("./data/"));
     // The fatal error for a bundle that cannot be mounted: its name, and on a

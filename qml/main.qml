@@ -6,6 +6,7 @@ import AppMainWindow 1.0
 import AppColors 1.0
 import AppDialog 1.0
 import AppGlobalVaribles 1.0
+import AppScreenInfo 1.0
 import AppSettings 1.0
 import DeviceModeDialog 1.0
 import EffectManager 1.0
@@ -75,6 +76,14 @@ AppMainWindow {
         }
     }
 
+    // A frame not shown yet is made the first time it is shown, and kept.
+    component LazyFrame: Loader {
+        readonly property bool lazyFrame: true
+        active: false
+        onVisibleChanged: active = active || visible
+        Component.onCompleted: active = active || visible
+    }
+
     Item {
         id: content
         objectName: "mainContent"
@@ -103,8 +112,8 @@ AppMainWindow {
             y: topToolBar.height
             height: parent.height - topToolBar.height
             onFrameChosen: {
-                if (index === mainWindow.aboutFrameIndex)
-                    aboutFrame.isUpdateHasChecked = false
+                if (index === mainWindow.aboutFrameIndex && aboutFrameLoader.item)
+                    aboutFrameLoader.item.isUpdateHasChecked = false
                 mainWindow.layoutMainFrameCurrentIndex = index
             }
         }
@@ -122,21 +131,38 @@ AppMainWindow {
             EffectsFrame {
                 objectName: "effectsFrame"
             }
-            FirmwareFrame {
-                objectName: "firmwareFrame"
+            LazyFrame {
+                objectName: "firmwareFrameLoader"
+                sourceComponent: Component {
+                    FirmwareFrame {
+                        objectName: "firmwareFrame"
+                    }
+                }
             }
-            ExperimentalFrame {
-                objectName: "experimentalFrame"
+            LazyFrame {
+                objectName: "experimentalFrameLoader"
+                sourceComponent: Component {
+                    ExperimentalFrame {
+                        objectName: "experimentalFrame"
+                    }
+                }
             }
+            // Makes its list and cells once first shown, by itself.
             CustomEffectsFrame {
                 objectName: "customEffectsFrame"
             }
+            // Made at start: making it applies the language and the writing options.
             SettingsFrame {
                 objectName: "settingsFrame"
             }
-            AboutFrame {
-                id: aboutFrame
-                objectName: "aboutFrame"
+            LazyFrame {
+                id: aboutFrameLoader
+                objectName: "aboutFrameLoader"
+                sourceComponent: Component {
+                    AboutFrame {
+                        objectName: "aboutFrame"
+                    }
+                }
             }
         }
     }
@@ -206,11 +232,8 @@ AppMainWindow {
     }
 
     Component.onCompleted: {
-        var popups = [AppDialog, WriteProgressWindow, WriteDoubleProgressWindow, ReadProgressWindow,
-                      ReadAllPatchesProgressWindow, UpdateProgramWindow, EffectProperty, DeviceModeDialog,
-                      UpdateMessageDialog]
-        for (var i = 0; i < popups.length; ++i)
-            popups[i].parent = mainWindow.contentItem
+        // The shared popups centre on the window; each is made when first used.
+        AppScreenInfo.popupParent = mainWindow.contentItem
 
         // The fatal error's answer, whatever it is, ends the program.
         if (AppGlobalVaribles.isFatalError) {

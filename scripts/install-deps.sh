@@ -7,7 +7,7 @@ if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
 
 PACKAGES=(
   build-essential cmake pkg-config git ca-certificates
-  qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtdeclarative5-dev-tools qtquickcontrols2-5-dev
+  qtbase5-dev qtbase5-private-dev qtbase5-dev-tools qtdeclarative5-dev qtdeclarative5-dev-tools qtquickcontrols2-5-dev
   qttools5-dev qttools5-dev-tools libqt5svg5-dev libqt5opengl5-dev
   qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-controls
   qml-module-qtquick-dialogs qml-module-qtquick-layouts qml-module-qtquick-window2

@@ -62,6 +62,14 @@ void AppScreenInfo::setCenterWindowPositionHor(int position)
     emit centerWindowPositionHorChanged();
 }
 
+void AppScreenInfo::setPopupParent(QObject *parent)
+{
+    if (m_popupParent == parent)
+        return;
+    m_popupParent = parent;
+    emit popupParentChanged();
+}
+
 void AppScreenInfo::updateCurrentScreen()
 {
     QScreen *screen = m_application->screenAt(QPoint(m_centerWindowPositionHor, 0));

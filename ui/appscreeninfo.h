@@ -33,6 +33,9 @@ class AppScreenInfo : public QObject
     Q_PROPERTY(int availableVirtualY READ availableVirtualY NOTIFY geometryChanged)
     Q_PROPERTY(int availableVirtualWidth READ availableVirtualWidth NOTIFY geometryChanged)
     Q_PROPERTY(int availableVirtualHeight READ availableVirtualHeight NOTIFY geometryChanged)
+    // The item the shared popups centre on (the window's content), set by the
+    // window: each popup takes it when it is first made.
+    Q_PROPERTY(QObject *popupParent READ popupParent WRITE setPopupParent NOTIFY popupParentChanged)
 
 public:
     explicit AppScreenInfo(QGuiApplication *application, QObject *parent = nullptr);
@@ -46,6 +49,8 @@ public:
     int centerWindowPositionHor() const { return m_centerWindowPositionHor; }
     void setCenterWindowPositionHor(int position);
     QScreen *currentScreen() const { return m_currentScreen; }
+    QObject *popupParent() const { return m_popupParent; }
+    void setPopupParent(QObject *parent);
 
     int x() const { return m_geometry.left(); }
     int y() const { return m_geometry.top(); }
@@ -69,6 +74,7 @@ public slots:
     void updateGeomtery();
 
 signals:
+    void popupParentChanged();
     void screensChanged();
     void centerWindowPositionHorChanged();
     void currentScreenChanged();
@@ -85,6 +91,7 @@ private:
     int m_centerWindowPositionHor = -1;
     // Guarded: a removed screen is deleted by Qt.
     QPointer<QScreen> m_currentScreen;
+    QPointer<QObject> m_popupParent;
     QRect m_geometry;
     QRect m_availableGeometry;
     QRect m_virtualGeometry;

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import AppColors 1.0
 import AppGlobalVaribles 1.0
+import AppScreenInfo 1.0
 import PedalConnection 1.0
 
 // The common frame of the dialogs and progress windows: a modal dialog centred
@@ -19,6 +20,8 @@ Dialog {
     readonly property alias titleArea: titleArea
     readonly property alias contentArea: contentArea
 
+    // Made when first used, on the window's content.
+    parent: AppScreenInfo.popupParent
     modal: true
     focus: true
     padding: 0

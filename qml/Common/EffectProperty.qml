@@ -3,6 +3,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import AppColors 1.0
+import AppScreenInfo 1.0
 import Translator 1.0
 
 // An effect's properties beside the click that asked for them. A release
@@ -12,6 +13,8 @@ import Translator 1.0
 Popup {
     id: popup
     objectName: "effectProperty"
+    // Made when first used, on the window's content.
+    parent: AppScreenInfo.popupParent
 
     property string name: ""
     property string type: ""

@@ -4,8 +4,10 @@ import AppColors 1.0
 import Translator 1.0
 
 // One progress bar with its message and an Ok button for the caller to
-// enable. A value of 0 shows a moving bar; values above 1 show a full bar.
-// Only the caller closes it, or the user once closing is enabled.
+// enable. A value of 0 shows an unmeasured step (a segment that moves on with
+// each new report); values above 1 show a full bar. What it draws follows the
+// reports at most ten times a second. Only the caller closes it, or the user
+// once closing is enabled.
 DialogFrame {
     id: window
 
@@ -19,6 +21,12 @@ DialogFrame {
     width: 400
     defaultButton: okButton
     closePolicy: closeEnabled ? Popup.CloseOnEscape : Popup.NoAutoClose
+    onAboutToShow: shown.flush()
+
+    ProgressThrottle {
+        id: shown
+        figures: [window.message, window.value]
+    }
 
     Label {
         id: messageLabel
@@ -27,7 +35,7 @@ DialogFrame {
         anchors.right: parent.right
         anchors.margins: 16
         y: window.messageCentred ? (bar.y - height) / 2 : 12
-        text: window.message
+        text: shown.shown[0] !== undefined ? shown.shown[0] : ""
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         maximumLineCount: 2
@@ -36,7 +44,7 @@ DialogFrame {
         color: AppColors.onBackground
     }
 
-    ProgressBar {
+    JobProgressBar {
         id: bar
         objectName: window.objectName + "Bar"
         anchors.left: parent.left
@@ -44,10 +52,10 @@ DialogFrame {
         anchors.leftMargin: 16
         anchors.rightMargin: 16
         y: window.messageCentred ? okButton.y - 14 - height : messageLabel.y + messageLabel.height + 16
-        from: 0
-        to: 1
-        indeterminate: window.value === 0
-        value: Math.min(Math.max(window.value, 0), 1)
+        readonly property real shownValue: shown.shown[1] !== undefined ? shown.shown[1] : 0
+        indeterminate: shownValue === 0
+        value: Math.min(Math.max(shownValue, 0), 1)
+        step: shown.shownChanges
     }
 
     ButtonDialog {

@@ -4,8 +4,9 @@ import QtQuick.Controls 2.15
 import AppColors 1.0
 import Translator 1.0
 
-// Two bars: the top one (indeterminate at 0) for the whole write, the bottom
-// one for the current step.
+// Two bars: the top one (an unmeasured step at 0) for the whole write, the
+// bottom one for the current step. What it draws follows the reports at most
+// ten times a second.
 DialogFrame {
     id: window
     objectName: "writeDoubleProgressWindow"
@@ -21,6 +22,18 @@ DialogFrame {
     height: 176
     defaultButton: okButton
     closePolicy: closeEnabled ? Popup.CloseOnEscape : Popup.NoAutoClose
+    onAboutToShow: shown.flush()
+
+    // The figures as drawn: top message, top value, bottom message, bottom value.
+    function _shown(at, none) {
+        var value = shown.shown[at]
+        return value !== undefined ? value : none
+    }
+
+    ProgressThrottle {
+        id: shown
+        figures: [window.messageTop, window.valueTop, window.messageBottom, window.valueBottom]
+    }
 
     Column {
         anchors.left: parent.left
@@ -33,31 +46,32 @@ DialogFrame {
         Label {
             objectName: "writeDoubleProgressWindowMessageTop"
             width: parent.width
-            text: window.messageTop
+            text: window._shown(0, "")
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             font.pixelSize: 16
             color: AppColors.onBackground
         }
-        ProgressBar {
+        JobProgressBar {
             objectName: "writeDoubleProgressWindowBarTop"
             width: parent.width
-            indeterminate: window.valueTop === 0
-            value: Math.min(Math.max(window.valueTop, 0), 1)
+            indeterminate: window._shown(1, 0) === 0
+            value: Math.min(Math.max(window._shown(1, 0), 0), 1)
+            step: shown.shownChanges
         }
         Label {
             objectName: "writeDoubleProgressWindowMessageBottom"
             width: parent.width
-            text: window.messageBottom
+            text: window._shown(2, "")
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             font.pixelSize: 16
             color: AppColors.onBackground
         }
-        ProgressBar {
+        JobProgressBar {
             objectName: "writeDoubleProgressWindowBarBottom"
             width: parent.width
-            value: Math.min(Math.max(window.valueBottom, 0), 1)
+            value: Math.min(Math.max(window._shown(3, 0), 0), 1)
         }
     }
 

@@ -1,5 +1,7 @@
 #include "appglobalvaribles.h"
 #include "specialfiles.h"
+#include "bundleguard.h"
+#include "resourcebundle.h"
 #include "startupresources.h"
 
 #include <QDir>
@@ -28,6 +30,7 @@ private slots:
     void specialBundles();
     void damagedBundlesRejected_data();
     void damagedBundlesRejected();
+    void damagedBlocksFoundAtFirstRead();
     void generatedBundlesProvideCatalogFolders();
     void fonts();
     void rootDocument_data();
@@ -194,15 +197,18 @@ void TestStartup::damagedBundlesRejected_data()
     QTest::addColumn<int>("cutBytes");   // removed from the end
     QTest::addColumn<int>("patchAt");    // header field overwritten with 0x7fffffff, or -1
     QTest::addColumn<bool>("wellFormed");
-    QTest::newRow("intact") << 0 << -1 << true;
-    QTest::newRow("last byte cut") << 1 << -1 << false;
-    QTest::newRow("tree cut") << 30 << -1 << false;
-    QTest::newRow("cut into the data") << 600 << -1 << false;
-    QTest::newRow("header only") << -20 << -1 << false;
-    QTest::newRow("data offset out of range") << 0 << 12 << false;
-    QTest::newRow("name offset out of range") << 0 << 16 << false;
-    QTest::newRow("tree offset out of range") << 0 << 8 << false;
-    QTest::newRow("unknown version") << 0 << 4 << false;
+    QTest::addColumn<bool>("indexWellFormed"); // what the start reads
+    QTest::newRow("intact") << 0 << -1 << true << true;
+    QTest::newRow("last byte cut") << 1 << -1 << false << false;
+    QTest::newRow("tree cut") << 30 << -1 << false << false;
+    QTest::newRow("cut into the data") << 600 << -1 << false << false;
+    QTest::newRow("header only") << -20 << -1 << false << false;
+    QTest::newRow("data offset out of range") << 0 << 12 << false << false;
+    QTest::newRow("name offset out of range") << 0 << 16 << false << false;
+    QTest::newRow("tree offset out of range") << 0 << 8 << false << false;
+    QTest::newRow("unknown version") << 0 << 4 << false << false;
+    // -2: the length at the start of the first data block.
+    QTest::newRow("block length out of range") << 0 << -2 << false << true;
 }
 
 // A cut or damaged bundle is refused before Qt reads through its offsets.
@@ -211,6 +217,7 @@ void TestStartup::damagedBundlesRejected()
     QFETCH(int, cutBytes);
     QFETCH(int, patchAt);
     QFETCH(bool, wellFormed);
+    QFETCH(bool, indexWellFormed);
 
     const QString src = m_dir.filePath("damaged");
     QDir().mkpath(src + "/d/e");
@@ -238,6 +245,8 @@ void TestStartup::damagedBundlesRejected()
         bytes.truncate(-cutBytes);
     if (patchAt >= 0)
         bytes.replace(patchAt, 4, QByteArray::fromHex("7fffffff"));
+    if (patchAt == -2)
+        bytes.replace(int(qFromBigEndian<quint32>(bytes.constData() + 12)), 4, QByteArray::fromHex("7fffffff"));
     QVERIFY(file.resize(0));
     file.write(bytes);
     file.close();
@@ -245,6 +254,41 @@ void TestStartup::damagedBundlesRejected()
     QCOMPARE(StartupResources::isWellFormedBundle(bundle), wellFormed);
     QCOMPARE(StartupResources::isWellFormedBundle(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()),
              wellFormed);
+    QCOMPARE(ResourceBundle::isWellFormedIndex(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()),
+             indexWellFormed);
+}
+
+// A bundle whose index is sound is mounted; a damaged data block is found
+// when a file of that bundle is first opened, and then none of its files is
+// read. The other bundles stay readable.
+void TestStartup::damagedBlocksFoundAtFirstRead()
+{
+    const QString tag = QStringLiteral("late%1").arg(++m_case);
+    const QString root = m_dir.filePath(tag);
+    QVERIFY(QDir().mkpath(root + "/data"));
+    for (const QString &name : StartupResources::bundleFileNames())
+        QVERIFY(makeBundle(root + "/data/" + name, tag + "_" + name.section('.', 0, 0), name));
+    // The one file of drums.dat claims more bytes than the bundle holds.
+    QFile drums(root + "/data/drums.dat");
+    QVERIFY(drums.open(QIODevice::ReadWrite));
+    QByteArray bytes = drums.readAll();
+    bytes.replace(int(qFromBigEndian<quint32>(bytes.constData() + 12)), 4, QByteArray::fromHex("00ffffff"));
+    QVERIFY(drums.seek(0));
+    QCOMPARE(drums.write(bytes), qint64(bytes.size()));
+    drums.close();
+
+    AppGlobalVaribles *g = AppGlobalVaribles::Instance();
+    QCOMPARE(StartupResources::registerDataBundles(g, root + "/data/"), QStringList());
+    QVERIFY(!g->isFatalError());
+
+    QFile damaged(marker(tag + "_drums", "drums.dat"));
+    QVERIFY(!damaged.open(QIODevice::ReadOnly));
+    QVERIFY(!QFile::exists(damaged.fileName()));
+    QVERIFY(!BundleGuard::checkBeforeReading(damaged.fileName()));
+    QFile sound(marker(tag + "_zic", "zic.dat"));
+    QVERIFY(sound.open(QIODevice::ReadOnly));
+    QCOMPARE(sound.readAll(), QByteArray("zic.dat"));
+    QVERIFY(BundleGuard::checkBeforeReading(sound.fileName()));
 }
 
 void TestStartup::generatedBundlesProvideCatalogFolders()

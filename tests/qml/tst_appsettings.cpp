@@ -60,6 +60,8 @@ void TestAppSettings::initTestCase()
     AppStartup::setApplicationNames();
     AppStartup::registerQmlTypes(AppStartup::WindowVariant::Plain);
     QmlTest::registerNativeSingletonsForManyEngines();
+    // The shared popups take their parent from the screen information.
+    QmlTest::registerUiItemsForManyEngines();
     QVERIFY(AppGlobalVaribles::Instance()->settings()->fileName().contains(QStringLiteral("Pedalvault 2")));
 }
 

@@ -1,9 +1,11 @@
 #include "appglobalvaribles.h"
 #include "uitest.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 
@@ -27,6 +29,8 @@ private slots:
     void progressWindowClosesOnlyWhenAllowed_data();
     void progressWindowClosesOnlyWhenAllowed();
     void doubleProgressWindow();
+    void progressWindowDrawsOnlyForNewFigures_data();
+    void progressWindowDrawsOnlyForNewFigures();
     void deviceModeDialogTellsTheFamilysWay_data();
     void deviceModeDialogTellsTheFamilysWay();
     void jobResultRule_data();
@@ -276,10 +280,70 @@ void UiDialogs::doubleProgressWindow()
     QVERIFY(!UiTest::item("writeDoubleProgressWindowBarBottom")->property("indeterminate").toBool());
     popup->setProperty("valueTop", 0.25);
     popup->setProperty("valueBottom", 3.0);
-    QCOMPARE(UiTest::item("writeDoubleProgressWindowBarTop")->property("visualPosition").toDouble(), 0.25);
-    QCOMPARE(UiTest::item("writeDoubleProgressWindowBarBottom")->property("visualPosition").toDouble(), 1.0);
+    // Drawn at most ten times a second: a change may wait up to 100 ms.
+    QTRY_COMPARE(UiTest::item("writeDoubleProgressWindowBarTop")->property("visualPosition").toDouble(), 0.25);
+    QTRY_COMPARE(UiTest::item("writeDoubleProgressWindowBarBottom")->property("visualPosition").toDouble(), 1.0);
     QCOMPARE(text("writeDoubleProgressWindowMessageTop"), QStringLiteral("Total progress: 1 of 4"));
     QCOMPARE(text("writeDoubleProgressWindowMessageBottom"), QStringLiteral("Uploading"));
+}
+
+void UiDialogs::progressWindowDrawsOnlyForNewFigures_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("messageField");
+    QTest::addColumn<QString>("valueField");
+    QTest::addColumn<QString>("messageLabel");
+    QTest::newRow("one bar") << "WriteProgressWindow" << "message" << "value" << "writeProgressWindowMessage";
+    QTest::newRow("two bars") << "WriteDoubleProgressWindow" << "messageTop" << "valueTop"
+                              << "writeDoubleProgressWindowMessageTop";
+}
+
+// A job's window is drawn when its figures change, at most ten times a
+// second however often the job reports, and not at all while an unmeasured
+// step (value 0) goes on.
+void UiDialogs::progressWindowDrawsOnlyForNewFigures()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, messageField);
+    QFETCH(QString, valueField);
+    QFETCH(QString, messageLabel);
+    QObject *popup = open(window, {{messageField, "Erasing"}, {valueField, 0.0}});
+    QVERIFY(UiTest::waitOpened(popup));
+
+    int frames = 0;
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    const QMetaObject::Connection counting = connect(UiTest::window(), &QQuickWindow::frameSwapped, this, [&]() {
+        ++frames;
+        sinceFrame.restart();
+    });
+    // There is no signal for "nothing drawn": the window must come to rest,
+    // a pause of 500 ms without a frame, while the step stays unmeasured.
+    QVERIFY2(QTest::qWaitFor([&]() { return sinceFrame.elapsed() >= 500; }, 10000),
+             qPrintable(QStringLiteral("still drawing: %1 frames").arg(frames)));
+
+    // A job reporting every 2 ms for a second or more.
+    frames = 0;
+    int report = 0;
+    QElapsedTimer burst;
+    burst.start();
+    QTimer reports;
+    reports.setInterval(2);
+    connect(&reports, &QTimer::timeout, this, [&]() {
+        ++report;
+        popup->setProperty(messageField.toLatin1().constData(), QStringLiteral("Writing part %1").arg(report));
+        popup->setProperty(valueField.toLatin1().constData(), report / 1000.0);
+        if (report == 500 || burst.elapsed() >= 2000)
+            reports.stop();
+    });
+    reports.start();
+    QVERIFY(QTest::qWaitFor([&]() { return !reports.isActive(); }, 60000));
+    const qint64 lasted = burst.elapsed();
+    QTRY_COMPARE(text(messageLabel), QStringLiteral("Writing part %1").arg(report));
+    disconnect(counting);
+    QVERIFY2(report > 100, qPrintable(QString::number(report)));
+    // Ten a second, one more for the burst's end and one for its start.
+    QVERIFY2(frames <= lasted / 100 + 3, qPrintable(QStringLiteral("%1 frames in %2 ms").arg(frames).arg(lasted)));
 }
 
 void UiDialogs::deviceModeDialogTellsTheFamilysWay_data()

@@ -393,7 +393,7 @@ bool checkScreen()
     return true;
 }
 
-QObject *find(const QString &objectName)
+static QObject *findMade(const QString &objectName)
 {
     Search s{objectName, {}, nullptr};
     if (QQuickWindow *w = window()) {
@@ -406,6 +406,30 @@ QObject *find(const QString &objectName)
         if (QObject *found = search(object, s))
             return found;
     return s.hidden;
+}
+
+// The frames not shown yet are made when first shown (a loader marked
+// `lazyFrame`); a test that reaches into one has it made first.
+static bool makeLazyFrames()
+{
+    bool made = false;
+    if (QQuickWindow *w = window()) {
+        for (QObject *loader : w->findChildren<QObject *>()) {
+            if (loader->property("lazyFrame").toBool() && !loader->property("active").toBool()) {
+                loader->setProperty("active", true);
+                made = true;
+            }
+        }
+    }
+    return made;
+}
+
+QObject *find(const QString &objectName)
+{
+    QObject *found = findMade(objectName);
+    if (found == nullptr && makeLazyFrames())
+        found = findMade(objectName);
+    return found;
 }
 
 QQuickItem *item(const QString &objectName)

@@ -13,11 +13,15 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
+#include <QQuickItem>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -64,13 +68,49 @@ double residentMiB()
     return -1;
 }
 
+// PV_BENCH_OBJECTS=1: once settled, the objects of the window by the file or
+// class they come from, most first, on the error output (what a start makes).
+void countObjects(QObject *object, QSet<QObject *> &seen, QMap<QString, int> &counts)
+{
+    if (object == nullptr || seen.contains(object))
+        return;
+    seen.insert(object);
+    ++counts[QString::fromLatin1(object->metaObject()->className()).section(QLatin1String("_QML"), 0, 0)];
+    for (QObject *child : object->children())
+        countObjects(child, seen, counts);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        for (QQuickItem *child : item->childItems())
+            countObjects(child, seen, counts);
+}
+
+void printObjectCounts(QQuickWindow *window)
+{
+    QMap<QString, int> counts;
+    QSet<QObject *> seen;
+    countObjects(window, seen, counts);
+    // From the root item: the popups' items stand in its overlay.
+    QQuickItem *root = window->contentItem();
+    while (root->parentItem())
+        root = root->parentItem();
+    countObjects(root, seen, counts);
+    const int inWindow = seen.size();
+    QList<QPair<int, QString>> sorted;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::fprintf(stderr, "objects: %d\n", inWindow);
+    for (const auto &entry : sorted)
+        std::fprintf(stderr, "%6d %s\n", entry.first, qPrintable(entry.second));
+}
+
 // Samples the processor time after the first frame until a quiet window,
 // then over the idle span, and prints the figures.
 class SettleWatch : public QObject
 {
 public:
-    explicit SettleWatch(QObject *parent)
+    explicit SettleWatch(QQuickWindow *window, QObject *parent)
         : QObject(parent)
+        , m_window(window)
     {
         m_timer.setInterval(kSampleMs);
         connect(&m_timer, &QTimer::timeout, this, [this] { sample(); });
@@ -103,10 +143,13 @@ private:
         const double idle = (now - m_idleStart) * 1000.0 / m_idleClock.elapsed();
         std::printf("%.0f %.1f %.0f %.0f %.1f\n", m_firstFrame, residentMiB(), m_firstFrameProcessor, m_settled, idle);
         std::fflush(stdout);
+        if (qEnvironmentVariableIntValue("PV_BENCH_OBJECTS") == 1)
+            printObjectCounts(m_window);
         m_timer.stop();
         QCoreApplication::quit();
     }
 
+    QQuickWindow *m_window;
     QTimer m_timer;
     QList<double> m_samples;
     double m_firstFrame = -1;
@@ -142,7 +185,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_startup: no window\n");
         return 1;
     }
-    auto *watch = new SettleWatch(&app);
+    auto *watch = new SettleWatch(window, &app);
     bool seen = false;
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         if (!seen)

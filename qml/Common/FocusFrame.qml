@@ -29,7 +29,7 @@ Rectangle {
         for (var area = control.parent; area !== null; area = area.parent) {
             if (area.flickableDirection === undefined)
                 continue
-            var shown = control.mapToItem(area.contentItem, 0, 0, control.width, control.height)
+            var shown = frame.mapToItem(area.contentItem, 0, 0, frame.width, frame.height)
             area.contentY = Functions.scrolledTo(area.contentY, area.height, area.originY, area.contentHeight,
                                                  shown.y, shown.height)
             area.contentX = Functions.scrolledTo(area.contentX, area.width, area.originX, area.contentWidth,

@@ -23,6 +23,12 @@ Label {
     font.underline: true
     color: mouseArea.containsMouse ? Qt.lighter(AppColors.primary, 1.25) : AppColors.primary
     activeFocusOnTab: true
+    // Room above and below the text for the focus frame, inside the link's
+    // own box: a link at the end of a scrolled area shows it whole. Beside
+    // the text the frame reaches out of the box, which leaves the text where
+    // the layout puts it.
+    topPadding: 2
+    bottomPadding: 2
     Keys.onPressed: {
         var press = event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
         if (press)
@@ -38,9 +44,14 @@ Label {
         onReleased: link.open()
     }
 
+    // Around the text, clear of its letters, however wide the row lays the link out.
     FocusFrame {
         objectName: "hyperLinkFocusFrame"
         control: link
         shown: link.activeFocus
+        anchors.fill: undefined
+        x: -4
+        width: Math.min(link.contentWidth, link.width) + 8
+        height: link.height
     }
 }

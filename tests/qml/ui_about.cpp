@@ -555,6 +555,16 @@ void UiAbout::noUpdateServerChecksNothing()
     QVERIFY(!UiTest::item("sideButtonUpdate")->isVisible());
 }
 
+// A link's frame lies around its text, clear of the letters, and not along
+// the rest of the row the link is laid out in.
+static bool aroundTheText(QQuickItem *link, QQuickItem *frame)
+{
+    const QRectF text(link->property("leftPadding").toDouble(), link->property("topPadding").toDouble(),
+                      link->property("contentWidth").toDouble(), link->property("contentHeight").toDouble());
+    const QRectF around(frame->x(), frame->y(), frame->width(), frame->height());
+    return around.left() < text.left() && around.top() < text.top() && around.right() > text.right()
+           && around.bottom() > text.bottom() && around.width() < text.width() + 20;
+}
 
 // Tab reaches every link of the frame, each framed and scrolled into sight
 // in a small window; Enter and Space open the one with the focus.
@@ -592,6 +602,13 @@ void UiAbout::linksAreReachedByKeys()
             faults << focus->objectName() + ": no focus frame";
         else if (!shown.contains(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()))))
             faults << focus->objectName() + ": out of sight";
+        else if (!aroundTheText(focus, frame))
+            faults << QStringLiteral("%1: frame at %2,%3 %4x%5, not around its text")
+                          .arg(focus->objectName())
+                          .arg(frame->x())
+                          .arg(frame->y())
+                          .arg(frame->width())
+                          .arg(frame->height());
         const QUrl url(focus->property("url").toString());
         UiTest::keyClick(reached.size() % 2 ? Qt::Key_Return : Qt::Key_Space);
         if (!QTest::qWaitFor([&] { return UiTest::openedUrls().contains(url); }))

@@ -301,6 +301,25 @@ QVector<Shot> Shots::all()
              scrollTo("aboutAppName");
          },
          "sideButtonAbout", "onSurface"},
+        // The keyboard on a link of the about frame, one at the frame's left edge.
+        {"about-keys-link",
+         [] {
+             showFrame("sideButtonAbout", 5);
+             QQuickItem *link = UiTest::item("aboutLibraryLink0");
+             if (!require(link != nullptr && link->isVisible(), "no library link"))
+                 return;
+             UiTest::activateWindow();
+             link->forceActiveFocus(Qt::TabFocusReason);
+             waitUntil(
+                 [link] {
+                     for (QQuickItem *child : link->childItems())
+                         if (child->objectName() == "hyperLinkFocusFrame" && child->isVisible())
+                             return true;
+                     return false;
+                 },
+                 "the link framed");
+         },
+         "sideButtonAbout", "onSurface", false, [] { UiTest::window()->contentItem()->forceActiveFocus(); }},
 
         // The settings frame's folder group in use, and the about frame's
         // update states and library list.

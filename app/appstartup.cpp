@@ -7,6 +7,7 @@
 #include "guithread.h"
 #include "incubationcontroller.h"
 #include "drummanager.h"
+#include "effectlistowner.h"
 #include "effectmanager.h"
 #include "filedialogsupport.h"
 #include "logger.h"
@@ -105,6 +106,7 @@ void AppStartup::registerNativeSingletons()
     registerSingleton("ThreadManager", ThreadManager::Instance());
     registerSingleton("QuitGuard", QuitGuard::Instance());
     registerSingleton("PedalConnection", PedalConnection::Instance());
+    registerSingleton("EffectListOwner", EffectListOwner::Instance());
 }
 
 void AppStartup::routeQuitRequests(QQmlApplicationEngine *engine)

@@ -32,6 +32,7 @@ namespace {
 constexpr int maxRedirects = 50;
 
 int stallTimeoutForTest = 0;
+int checkTimeLimitForTest = 0;
 QUrl feedUrlForTest;
 
 // The error a guard ended a reply with, kept on the reply.
@@ -136,6 +137,11 @@ void Updater::setStallTimeoutForTest(int ms)
     stallTimeoutForTest = ms;
 }
 
+void Updater::setCheckTimeLimitForTest(int ms)
+{
+    checkTimeLimitForTest = ms;
+}
+
 void Updater::setFeedUrlForTest(const QUrl &url)
 {
     feedUrlForTest = url;
@@ -157,6 +163,7 @@ Updater::Updater(QObject *parent)
     m_fileHash = state->fileHash();
     m_fileSize = state->fileSize();
     m_stallTimeoutMs = stallTimeoutForTest > 0 ? stallTimeoutForTest : defaultStallTimeoutMs;
+    m_checkTimeLimitMs = checkTimeLimitForTest > 0 ? checkTimeLimitForTest : defaultCheckTimeLimitMs;
     m_setupArguments = QStringList{QStringLiteral("/SILENT"), QStringLiteral("/SUPPRESSMSGBOXES"),
                                    QStringLiteral("/NORESTART"), QStringLiteral("/FORCECLOSEAPPLICATIONS"),
                                    QStringLiteral("/MERGETASKS=!desktopicon")};
@@ -182,7 +189,62 @@ QNetworkRequest Updater::request(const QUrl &url) const
 
 void Updater::offerNothing()
 {
-    emit checkingResultSignal(QString(), QString());
+    reportCheck(QString(), QString());
+}
+
+void Updater::reportCheck(const QString &version, const QString &url)
+{
+    if (m_checkClock != nullptr)
+        m_checkClock->stop();
+    if (m_checkReported)
+        return;
+    m_checkReported = true;
+    emit checkingResultSignal(version, url);
+}
+
+void Updater::startCheckClock()
+{
+    if (m_checkClock == nullptr) {
+        m_checkClock = new QTimer(this);
+        m_checkClock->setSingleShot(true);
+        m_checkClock->setInterval(m_checkTimeLimitMs);
+        connect(m_checkClock, &QTimer::timeout, this, &Updater::endCheckOnTime);
+    }
+    m_checkTimedOut = false;
+    m_checkReported = false;
+    m_checkClock->start();
+}
+
+void Updater::startCheckRequest(QNetworkAccessManager *manager, const QUrl &url, const QString &what)
+{
+    m_checkReplyWhat = what;
+    m_checkReply = manager->get(request(url));
+    guard(m_checkReply, what, maxDocumentBytes, true);
+}
+
+void Updater::endCheckOnTime()
+{
+    m_checkTimedOut = true;
+    if (m_checkReply.isNull() || m_checkReply->isFinished()) {
+        offerNothing();
+        return;
+    }
+    // Its handler ends the check.
+    endReply(m_checkReply, m_checkReplyWhat, QNetworkReply::TimeoutError,
+             QStringLiteral("the check took more than %1 ms").arg(m_checkTimeLimitMs));
+}
+
+bool Updater::isReadable(QNetworkReply *reply, const QString &what)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        return false;
+    // Redirects are not followed: neither their body nor that of any other
+    // answer than 200 is what was asked for.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 200)
+        return true;
+    writeLog(QStringLiteral("%1 from %2 not read: the server answered %3").arg(what, loggable(reply->url())).arg(status));
+    return false;
 }
 
 void Updater::guard(QNetworkReply *reply, const QString &what, qint64 maxBytes, bool keptWhole)
@@ -225,6 +287,7 @@ int Updater::errorOf(const QNetworkReply *reply)
 void Updater::check(bool isManualCheck)
 {
     m_isManualCheck = isManualCheck;
+    startCheckClock();
     // An installation that names no site, or one that is not https, has no
     // feed to ask: the answer is the same as for an unreachable one.
     if (!isSecureAddress(m_feedUrl)) {
@@ -236,13 +299,13 @@ void Updater::check(bool isManualCheck)
         m_manager = new QNetworkAccessManager(this);
         connect(m_manager, &QNetworkAccessManager::finished, this, &Updater::getResult);
     }
-    guard(m_manager->get(request(m_feedUrl)), QStringLiteral("the update feed"), maxDocumentBytes, true);
+    startCheckRequest(m_manager, m_feedUrl, QStringLiteral("the update feed"));
 }
 
 void Updater::getResult(QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (!isReadable(reply, QStringLiteral("the update feed"))) {
         offerNothing();
         return;
     }
@@ -297,19 +360,24 @@ void Updater::getReleaseNotes()
     const QUrl url(m_releaseNotesUrl);
     if (!isSecureAddress(url)) {
         writeLog(QStringLiteral("release notes not fetched: %1 is not an https address").arg(loggable(url)));
-        emit checkingResultSignal(m_offeredVersion, m_downloadUrl);
+        reportCheck(m_offeredVersion, m_downloadUrl);
         return;
     }
     if (m_releaseNotesManager == nullptr) {
         m_releaseNotesManager = new QNetworkAccessManager(this);
         connect(m_releaseNotesManager, &QNetworkAccessManager::finished, this, &Updater::getResultReleseNotes);
     }
-    guard(m_releaseNotesManager->get(request(url)), QStringLiteral("the release notes"), maxDocumentBytes, true);
+    startCheckRequest(m_releaseNotesManager, url, QStringLiteral("the release notes"));
 }
 
 void Updater::getResultReleseNotes(QNetworkReply *reply)
 {
-    if (reply->error() == QNetworkReply::NoError) {
+    reply->deleteLater();
+    if (m_checkTimedOut) {
+        offerNothing();
+        return;
+    }
+    if (isReadable(reply, QStringLiteral("the release notes"))) {
         QByteArray body = reply->readAll();
         const int zero = body.indexOf('\0');
         if (zero >= 0)
@@ -317,8 +385,7 @@ void Updater::getResultReleseNotes(QNetworkReply *reply)
         const QString notes = QString::fromUtf8(body);
         GuiThread::call(globals(), [notes]() { globals()->setReleaseNotes(notes); });
     }
-    emit checkingResultSignal(m_offeredVersion, m_downloadUrl);
-    reply->deleteLater();
+    reportCheck(m_offeredVersion, m_downloadUrl);
 }
 
 // ---------------------------------------------------------------------------

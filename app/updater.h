@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -10,6 +11,7 @@ class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QTimer;
 
 // Checks the update feed, fetches the release notes, downloads the setup and
 // starts it once its SHA-256 digest matches the feed's. A worker: each check,
@@ -46,6 +48,11 @@ public:
     static constexpr int defaultStallTimeoutMs = 30000;
     // Tests only: the stall time of the updaters made from here on (0: the default).
     static void setStallTimeoutForTest(int ms);
+    // A check, the feed and the notes together, that has not ended by then
+    // ends with nothing offered, however steadily the bytes come.
+    static constexpr int defaultCheckTimeLimitMs = 60000;
+    // Tests only: the check's time limit of the updaters made from here on (0: the default).
+    static void setCheckTimeLimitForTest(int ms);
     // Tests only: the feed address of the updaters made from here on (empty:
     // the installation's).
     static void setFeedUrlForTest(const QUrl &url);
@@ -78,6 +85,14 @@ private:
     bool followRedirect(QNetworkReply *reply);
     void endDownloadWithError(QNetworkReply *reply, int errorCode);
     void offerNothing();
+    // Every end of a check goes through here: its clock stops.
+    void reportCheck(const QString &version, const QString &url);
+    void startCheckClock();
+    // Sends a request of the check under the check's clock.
+    void startCheckRequest(QNetworkAccessManager *manager, const QUrl &url, const QString &what);
+    void endCheckOnTime();
+    // The feed and the notes are read from a 200 answer only.
+    static bool isReadable(QNetworkReply *reply, const QString &what);
     // Ends the reply when it gets no byte for the stall time, or when its
     // body passes maxBytes (-1: no bound); keptWhole: the body stays in the
     // reply until it ends (else it is read as it comes and counted there).
@@ -109,6 +124,14 @@ private:
     // Bytes of the setup received by the running download.
     qint64 m_received = 0;
     int m_stallTimeoutMs = defaultStallTimeoutMs;
+    int m_checkTimeLimitMs = defaultCheckTimeLimitMs;
+    QTimer *m_checkClock = nullptr;
+    // The feed's or the notes' reply while it runs, and what the log calls it.
+    QPointer<QNetworkReply> m_checkReply;
+    QString m_checkReplyWhat;
+    bool m_checkTimedOut = false;
+    // A check reports its result once.
+    bool m_checkReported = false;
     // The version offered by this check, as it was handed to the GUI thread.
     QString m_offeredVersion;
     // Redirects of the download are followed here, hop by hop, so that the

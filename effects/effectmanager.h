@@ -152,16 +152,8 @@ public:
     // The .kvx reader on a file's content; the same answers as the file reader.
     QString readEffectListFromKvxData(const QByteArray &data, uchar generation);
 
-    // An autosave of the generation's list into fileName. The file counts as
-    // the program's own from then on when the autosave created it or it
-    // already was, so that a later autosave may write over it.
-    Q_INVOKABLE QString autosaveEffectListToFile(QString fileName, uchar generation);
-    // The file (a URL) that an autosave of the generation's untitled list
-    // writes: autosave_gen<N>.kvx in the documents folder, or a free name
-    // beside it where that file is not the program's own.
-    Q_INVOKABLE QString autosaveFileFor(uchar generation);
-    // The user has opened fileName as a list of theirs: no autosave writes over it.
-    Q_INVOKABLE void markUsersFile(QString fileName);
+    // The .kvx document a save of the generation's list writes.
+    QByteArray effectListDocument(uchar generation);
     // After the generation's list was read from a file: whether the list
     // now equals the file (every effect took the state the file gives it).
     Q_INVOKABLE bool lastReadEqualsFile(uchar generation) const;
@@ -194,6 +186,8 @@ signals:
     void effectIndexHashChanged();
     void effectInDeviceFileNameHashChanged();
     void flstUnknownEffectsChanged();
+    // What a list file holds as the program has just read or written it whole.
+    void listFileKnown(const QString &path, const QByteArray &content);
 
 public slots:
     void selectAllVisibleEffects();
@@ -221,12 +215,13 @@ private:
     static void chainProxies(ModelSet &set);
     static void fillLegacyLstNames(QList<QString> &names);
     static QJsonObject filtersObject(const FilterModel &filters);
-    QByteArray effectListDocument(uchar generation);
     QString parseLstData(const QByteArray &data, QHash<int, bool> &checkedByPosition) const;
     QString readEffectListFromLstData(const QByteArray &data);
     static QString kvxStructureError(const QJsonObject &root);
     // The message naming effects of a list that the catalog lacks.
     static QString unknownNamesText(QStringList names);
+    // The first ten names of a list, in order, cut where very long.
+    static QString firstNames(QStringList names);
     // Writes the list; `written` gets the bytes. "Ok" or why it failed.
     QString writeEffectList(const QString &path, uchar generation, QByteArray &written);
 

@@ -3,6 +3,7 @@
 
 #include "effectmanager.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 #include <QUrl>
 
 #include "appglobalvaribles.h"
-#include "autosaverecord.h"
 #include "logger.h"
 #include "regularfile.h"
 
@@ -35,6 +35,17 @@ bool isAbsent(const QJsonValue &value)
 bool boolOrFalse(const QJsonValue &value)
 {
     return value.isBool() && value.toBool();
+}
+
+// An entry's "Checked" or "Locked" given, but as something else than true or false.
+bool hasNonBool(const QJsonObject &state)
+{
+    for (const QString &key : {keyChecked, keyLocked}) {
+        const QJsonValue value = state.value(key);
+        if (!value.isUndefined() && !value.isBool())
+            return true;
+    }
+    return false;
 }
 
 // A name out of a file, as a message shows it: a very long one is cut.
@@ -67,11 +78,6 @@ QStringList namesNotIn(const QJsonObject &entries, const QSet<QString> &rowNames
     return names;
 }
 
-AutosaveRecord autosaveRecord()
-{
-    return AutosaveRecord(AppGlobalVaribles::Instance()->settings());
-}
-
 // After a failed save: a list written in place (no temporary file could be
 // made beside it) gets its old content back.
 void putBack(const QString &path, const QByteArray &previous)
@@ -82,6 +88,27 @@ void putBack(const QString &path, const QByteArray &previous)
     QFile file;
     if (RegularFile::openForWriting(file, path) == RegularFile::Ok)
         file.write(previous);
+}
+
+// A save cut off (the program killed while it wrote) leaves its temporary
+// file "<list's name>.XXXXXX" beside the list for good; the list's next save
+// takes such files away. One changed within the last minute may be another
+// instance's save under way, and stays.
+void removeSaveLeftovers(const QString &path)
+{
+    const QFileInfo list(path);
+    const QRegularExpression pattern(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(list.fileName())));
+    const QDateTime recent = QDateTime::currentDateTime().addSecs(-60);
+    const QFileInfoList entries = list.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!pattern.match(entry.fileName()).hasMatch() || entry.isSymLink() || !entry.isFile()
+            || entry.lastModified() > recent)
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            Logger::Instance()->writeDebugLog(
+                QStringLiteral("Removed %1, left by a save that was cut off").arg(entry.absoluteFilePath()));
+    }
 }
 
 } // namespace
@@ -172,55 +199,15 @@ QString EffectManager::writeEffectList(const QString &path, uchar generation, QB
         return failed(reason);
     }
     written = data;
+    removeSaveLeftovers(path);
+    emit listFileKnown(path, data);
     return QStringLiteral("Ok");
 }
 
-// The user's own save: the file is theirs from now on.
 QString EffectManager::saveEffectListToFile(QString fileName, uchar generation)
 {
-    const QString path = QUrl(fileName).toLocalFile();
     QByteArray written;
-    const QString answer = writeEffectList(path, generation, written);
-    if (answer == QLatin1String("Ok"))
-        autosaveRecord().forget(path);
-    return answer;
-}
-
-QString EffectManager::autosaveEffectListToFile(QString fileName, uchar generation)
-{
-    const QString path = QUrl(fileName).toLocalFile();
-    AutosaveRecord record = autosaveRecord();
-    const bool own = !path.isEmpty() && (!QFileInfo::exists(path) || record.isOwn(path));
-    QByteArray written;
-    const QString answer = writeEffectList(path, generation, written);
-    if (answer != QLatin1String("Ok")) {
-        Logger::Instance()->writeDebugLog(
-            QStringLiteral("Autosave of the generation %1 list to %2 failed: %3").arg(generation).arg(path, answer));
-        return answer;
-    }
-    if (own)
-        record.note(path, written);
-    Logger::Instance()->writeDebugLog(QStringLiteral("Autosave: the generation %1 list saved to %2").arg(generation).arg(path));
-    return answer;
-}
-
-QString EffectManager::autosaveFileFor(uchar generation)
-{
-    const QString folder = QUrl(checkFolderExist(QString())).toLocalFile();
-    const QString base = QStringLiteral("autosave_gen%1").arg(generation == 1 ? 1 : 2);
-    const QString path = autosaveRecord().target(folder, base);
-    if (QFileInfo(path).fileName() != base + QLatin1String(".kvx"))
-        Logger::Instance()->writeDebugLog(QStringLiteral("Autosave: %1/%2.kvx is not a list this program autosaved; "
-                                                         "the untitled list goes to %3")
-                                              .arg(folder, base, path));
-    return QUrl::fromLocalFile(path).toString();
-}
-
-void EffectManager::markUsersFile(QString fileName)
-{
-    const QString path = QUrl(fileName).toLocalFile();
-    if (!path.isEmpty())
-        autosaveRecord().forget(path);
+    return writeEffectList(QUrl(fileName).toLocalFile(), generation, written);
 }
 
 bool EffectManager::lastReadEqualsFile(uchar generation) const
@@ -252,7 +239,10 @@ QString EffectManager::readEffectListFromFileKvx(QString &fileName, uchar genera
         return RegularFile::errorText(status, path, maxListFileSize);
     if (status != RegularFile::Ok)
         return tr("Error: file not exist or permision denid");
-    return readEffectListFromKvxData(data, generation);
+    const QString answer = readEffectListFromKvxData(data, generation);
+    if (answer == QLatin1String("Ok"))
+        emit listFileKnown(path, data);
+    return answer;
 }
 
 QString EffectManager::readEffectListFromKvxData(const QByteArray &data, uchar generation)
@@ -310,6 +300,7 @@ QString EffectManager::readEffectListFromKvxData(const QByteArray &data, uchar g
     const QJsonObject effectsFromFolder = root.value(QStringLiteral("EffectsFromFolder")).toObject();
     QSet<QString> resourceNames;
     QSet<QString> folderNames;
+    QStringList notBool;
     bool equalsFile = true;
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex index = model.index(row);
@@ -321,15 +312,23 @@ QString EffectManager::readEffectListFromKvxData(const QByteArray &data, uchar g
         const QJsonObject state = entry.toObject();
         if (!entry.isUndefined())
             model.setData(index, true, EffectModel::AvailableRole);
+        if (hasNonBool(state))
+            notBool << key;
         equalsFile = setListState(model, index, boolOrFalse(state.value(keyChecked)), boolOrFalse(state.value(keyLocked)))
             && equalsFile;
     }
     const QStringList skipped = namesNotIn(effects, resourceNames) + namesNotIn(effectsFromFolder, folderNames);
     ListRead &read = lastRead(generation);
     read.equalsFile = equalsFile;
+    QStringList notices;
     if (!skipped.isEmpty())
-        read.notice = unknownNamesText(skipped) + QLatin1Char('\n')
-            + tr("They have been skipped; the rest of the list has been opened.");
+        notices << unknownNamesText(skipped) + QLatin1Char('\n')
+                + tr("They have been skipped; the rest of the list has been opened.");
+    if (!notBool.isEmpty())
+        notices << tr("The file gives these effects a \"Checked\" or \"Locked\" that is neither true nor false: %1")
+                       .arg(firstNames(notBool))
+                + QLatin1Char('\n') + tr("Those values have been taken as false.");
+    read.notice = notices.join(QLatin1Char('\n'));
     emit filterLoadFromFile();
     return QStringLiteral("Ok");
 }
@@ -353,9 +352,14 @@ QString EffectManager::kvxStructureError(const QJsonObject &root)
     return QString();
 }
 
+QString EffectManager::unknownNamesText(QStringList names)
+{
+    return tr("The file names effects that are not in the catalog: %1").arg(firstNames(names));
+}
+
 // A long list of another catalog's names would fill the screen: the first
 // ten in order tell enough.
-QString EffectManager::unknownNamesText(QStringList names)
+QString EffectManager::firstNames(QStringList names)
 {
     const int shown = 10;
     const auto last = names.begin() + qMin(shown, names.size());
@@ -366,7 +370,7 @@ QString EffectManager::unknownNamesText(QStringList names)
     QString listed = first.join(QStringLiteral(", "));
     if (names.size() > shown)
         listed += QStringLiteral(", \u2026");
-    return tr("The file names effects that are not in the catalog: %1").arg(listed);
+    return listed;
 }
 
 QString EffectManager::readEffectListFromFileLst(QString &fileName)
@@ -380,13 +384,19 @@ QString EffectManager::readEffectListFromFileLst(QString &fileName)
         return RegularFile::errorText(status, path, maxListFileSize);
     if (status != RegularFile::Ok)
         return tr("Error: file not exist or permision denid");
-    return readEffectListFromLstData(data);
+    const QString answer = readEffectListFromLstData(data);
+    if (answer == QLatin1String("Ok"))
+        emit listFileKnown(path, data);
+    return answer;
 }
 
 // The whole file is checked before the list is touched, so a file of another
-// kind (or cut short) is refused rather than read as a list that clears every
-// effect. Lines are "key=value" under "[group]" headers; blank lines and
-// comments (";" or "#") are skipped.
+// kind (not text, or without the group [effects]) is refused rather than read
+// as a list that clears every effect. Lines are "key=value" under "[group]"
+// headers; blank lines, comments (";" or "#") and lines without a value are
+// skipped, and so are keys that number no effect, as the settings class
+// reads such a file. A value counts as true unless it is empty, "0" or
+// "false" (in any case, quoted or not).
 QString EffectManager::parseLstData(const QByteArray &data, QHash<int, bool> &checkedByPosition) const
 {
     QTextCodec::ConverterState state;
@@ -402,8 +412,8 @@ QString EffectManager::parseLstData(const QByteArray &data, QHash<int, bool> &ch
     bool hasGroup = false;
     bool inGroup = false;
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    for (int number = 1; number <= lines.size(); ++number) {
-        const QString line = lines.at(number - 1).trimmed();
+    for (const QString &whole : lines) {
+        const QString line = whole.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
@@ -412,22 +422,19 @@ QString EffectManager::parseLstData(const QByteArray &data, QHash<int, bool> &ch
             continue;
         }
         const int equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            return tr("File format error: line %1 does not parse").arg(number);
-        if (!inGroup)
+        if (equals <= 0 || !inGroup)
             continue;
         const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed().toLower();
+        QString value = line.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        value = value.toLower();
         bool isNumber = false;
         const int position = key.toInt(&isNumber);
         if (!isNumber || key != QString::number(position) || position < 1 || position > m_legacyLstNames.size())
-            return tr("File format error: line %1: no effect has the number %2").arg(number).arg(key);
-        if (value == QLatin1String("true") || value == QLatin1String("1"))
-            checkedByPosition.insert(position, true);
-        else if (value.isEmpty() || value == QLatin1String("false") || value == QLatin1String("0"))
-            checkedByPosition.insert(position, false);
-        else
-            return tr("File format error: line %1 does not parse").arg(number);
+            continue;
+        checkedByPosition.insert(position, !(value.isEmpty() || value == QLatin1String("0")
+                                             || value == QLatin1String("false")));
     }
     if (!hasGroup)
         return tr("File format error: group [effects] not found");

@@ -3,12 +3,14 @@
 #include <QAbstractListModel>
 #include <QMap>
 #include <QString>
+#include <QVariantMap>
 #include <QVector>
 
 #include "basefile.h"
 #include "effect.h"
 #include "effectdependenciefile.h"
 #include "effectfile.h"
+#include "pedalfilerecord.h"
 #include "threadaccesslog.h"
 
 // All effects of one generation, one row each, with the model-wide figures the
@@ -103,6 +105,12 @@ public:
     // them in one change of the range they span (and one count change): a
     // view follows a choice of every effect in one pass, not one per effect.
     void setCheckedRows(const QVector<int> &rows, bool checked);
+    // What the memory gauge shows and the write checks test, for the chosen
+    // effects on the current pedal in the current mode: "fill" (percent of
+    // its pages, to one decimal; 0 without pages), "noRoom" (effects chosen
+    // for a pedal without a page), "memoryExceeded" (more pages than it has,
+    // or no room), "files" (planned in it) and "fileLimitExceeded".
+    Q_INVOKABLE QVariantMap writeFigures() const;
 
     QMap<QString, EffectDependencieFile *> effectDependencies() const
     {
@@ -159,6 +167,14 @@ public:
         return m_pedalListFileNeedsRewrite;
     }
     void setPedalListFileNeedsRewrite(bool needed);
+    // The files of the pedal whose contents the rows show, as its last
+    // import or write left them: what the next write must find there.
+    PedalFileRecord pedalFiles() const
+    {
+        ThreadAccessLog::note(this, "EffectModel::pedalFiles");
+        return m_pedalFiles;
+    }
+    void setPedalFiles(const PedalFileRecord &files) { m_pedalFiles = files; }
 
 signals:
     void allEffectsCountChanged();
@@ -215,6 +231,7 @@ private:
     int m_forUpdateEffectsCountOnline = 0;
     int m_forUpdateEffectsPageSizeDeltaOnline = 0;
     bool m_pedalListFileNeedsRewrite = false;
+    PedalFileRecord m_pedalFiles;
     QMap<QString, EffectDependencieFile *> m_effectDependencies;
     QMap<QString, BaseFile *> m_commonFiles;
 

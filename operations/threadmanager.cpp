@@ -89,11 +89,24 @@ int ThreadManager::searchRemainingMsForTest() const
 {
     if (m_deviceSearch == nullptr || m_deviceSearchThread == nullptr || !m_deviceSearchThread->isRunning())
         return -1;
+    // Asked behind the requests sent so far; meanwhile this thread serves the
+    // hand-overs of a scan, which would otherwise wait for it as it waits.
     int remaining = -1;
+    GuiThread::Wait answered;
     QMetaObject::invokeMethod(
-        m_deviceSearch, [this, &remaining]() { remaining = m_deviceSearch->remainingMsForTest(); },
-        Qt::BlockingQueuedConnection);
+        m_deviceSearch,
+        [this, &remaining, &answered]() {
+            remaining = m_deviceSearch->remainingMsForTest();
+            answered.finishQueued();
+        },
+        Qt::QueuedConnection);
+    answered.run();
     return remaining;
+}
+
+bool ThreadManager::isSearchThreadRunning() const
+{
+    return m_deviceSearchThread != nullptr && m_deviceSearchThread->isRunning();
 }
 
 void ThreadManager::stopDeviceSearch()

@@ -69,6 +69,8 @@ public:
     // Tests only: the ms left until the search's next scan, after the
     // requests sent to it so far (-1: not running or stopped).
     int searchRemainingMsForTest() const;
+    // True while the search's thread runs (also one that an end gave up on).
+    bool isSearchThreadRunning() const;
 
     // Update jobs: each starts an Updater on a thread of its own and returns at
     // once; the updater's reports come back as the signals below.

@@ -234,6 +234,8 @@ AppMainWindow {
     Component.onCompleted: {
         // The shared popups centre on the window; each is made when first used.
         AppScreenInfo.popupParent = mainWindow.contentItem
+        // The one tool tip that every control shares shows paths and names as they are.
+        content.ToolTip.toolTip.contentItem.textFormat = Text.PlainText
 
         // The fatal error's answer, whatever it is, ends the program.
         if (AppGlobalVaribles.isFatalError) {

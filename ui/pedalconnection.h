@@ -80,6 +80,9 @@ public:
     // image write (firmware-update mode), which leaves the pedal's memory
     // unknown when it fails.
     Q_INVOKABLE void writeEnded(int model, bool ok, bool wholeImage);
+    // True when a write's result says it found the pedal's files other than
+    // its import left them: the model's list no longer shows its pedal.
+    Q_INVOKABLE bool writeFoundOtherContents(int model, const QString &result);
 
     // Tests only: the clock the hold is measured on (ms; none: the program's
     // own), the busy state of the pedal jobs, and a start without an earlier "No".
@@ -146,6 +149,8 @@ private:
     void refreshImportState();
     void setBusyInputs(int openDialogs, int waitingRequests);
     void setKnown(int model, bool known);
+    void forgetOtherPedal(int model);
+    void dropPedalMarks(int generation);
     void refreshContentsKnown();
 
     static PedalConnection *m_instance;

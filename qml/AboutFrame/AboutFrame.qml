@@ -141,6 +141,15 @@ Item {
                             return qsTr("Check for updates") + Translator.emptyString
                         }
                     }
+                    // The version comes from the update feed: shown as it is, never as markup.
+                    contentItem: Label {
+                        text: updateButton.text
+                        textFormat: Text.PlainText
+                        font: updateButton.font
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
                     onClicked: aboutFrame.updateButtonPressed()
                 }
 

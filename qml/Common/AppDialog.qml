@@ -26,6 +26,11 @@ DialogFrame {
     // is cleared when the dialog closes, so it never carries over to the next.
     property string titleText: ""
     property string message: ""
+    // Texts of this opening for some buttons, by name ({Yes: "Replace"}), and
+    // the name of the button Enter presses when it is not the first one shown;
+    // both are cleared when the dialog closes.
+    property var buttonTexts: ({})
+    property string defaultButtonName: ""
     // Dialogs of the program open now (shared dialogs, progress windows, file
     // dialogs), as PedalConnection counts them beside the requests waiting for
     // their turn: while either is above 0 the user has something to read or answer.
@@ -50,15 +55,20 @@ DialogFrame {
     // The message area, the button row 8 pixels above the bottom and the frame.
     height: titleArea.height + Math.max(80, messageLabel.implicitHeight + 8) + 28 + 8 + 2
 
-    // Enter answers with the first button shown: Ok, Yes or Save.
+    // Enter answers with the first button shown (Ok, Yes or Save), or the one named.
     defaultButton: {
         for (var i = 0; i < buttonRepeater.count; ++i)
-            if ((buttons & _buttonRows[i].flag) !== 0)
+            if ((buttons & _buttonRows[i].flag) !== 0
+                    && (defaultButtonName === "" || defaultButtonName === _buttonRows[i].name))
                 return buttonRepeater.itemAt(i)
         return null
     }
 
-    onClosed: titleText = ""
+    onClosed: {
+        titleText = ""
+        buttonTexts = {}
+        defaultButtonName = ""
+    }
     // Escape rejects the dialog, which answers Cancel.
     onRejected: deliver(_takeRequest(), 5, dialog)
 
@@ -77,7 +87,8 @@ DialogFrame {
     // Shows a message or asks a question once no other dialog is open and no
     // operation with the pedal runs, so that a job's result comes before what
     // follows it. `request` holds icon, buttons, titleText and message (the
-    // defaults: Information, Ok, the icon's title, no text); with `dialog` it
+    // defaults: Information, Ok, the icon's title, no text), and may hold
+    // buttonTexts and defaultButton (a button's name); with `dialog` it
     // is shown in that shared dialog instead, whose fields it sets. A request
     // with a `key` is refused while one with the same key is shown or waits;
     // one with `first` goes before those waiting (a job's result, before what
@@ -175,6 +186,8 @@ DialogFrame {
             buttons = request.buttons !== undefined ? request.buttons : 1
             titleText = request.titleText !== undefined ? request.titleText : ""
             message = request.message !== undefined ? request.message : ""
+            buttonTexts = request.buttonTexts !== undefined ? request.buttonTexts : {}
+            defaultButtonName = request.defaultButton !== undefined ? request.defaultButton : ""
         } else {
             for (var name in request)
                 if (name !== "dialog" && name !== "key" && name !== "first")
@@ -226,6 +239,7 @@ DialogFrame {
         width: parent.width - 2 * iconArea.width
         anchors.verticalCenter: iconArea.verticalCenter
         text: dialog.message
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         font.pixelSize: 16
@@ -248,7 +262,7 @@ DialogFrame {
             ButtonDialog {
                 objectName: "appDialogButton" + modelData.name
                 visible: (dialog.buttons & modelData.flag) !== 0
-                text: modelData.text
+                text: dialog.buttonTexts[modelData.name] !== undefined ? dialog.buttonTexts[modelData.name] : modelData.text
                 Layout.preferredWidth: Math.max(50, Math.min(120, implicitWidth))
                 Layout.preferredHeight: 28
                 onReleased: dialog._answer(modelData.answer)

@@ -1,8 +1,7 @@
 import QtQuick 2.15
 import AppDialog 1.0
-import AppGlobalVaribles 1.0
 import AppSettings 1.0
-import EffectManager 1.0
+import EffectListOwner 1.0
 import Translator 1.0
 import "saveFunctions.js" as SaveFunctions
 
@@ -49,21 +48,8 @@ Item {
         }
     }
 
-    function _covers(generation) {
-        return onlyGeneration === 0 || onlyGeneration === generation
-    }
-
-    function _clearEdited() {
-        if (_covers(AppGlobalVaribles.currentEffectGeneration))
-            AppGlobalVaribles.currentEffectListEdited = false
-        if (_covers(1))
-            AppGlobalVaribles.effectListEditedGen1 = false
-        if (_covers(2))
-            AppGlobalVaribles.effectListEditedGen2 = false
-    }
-
     function _clearEditedAndRun() {
-        _clearEdited()
+        EffectListOwner.dropEdits(onlyGeneration)
         try {
             func()
         } finally {
@@ -72,28 +58,19 @@ Item {
     }
 
     function _file(generation) {
-        return generation === 1 ? AppGlobalVaribles.effectListFileGen1 : AppGlobalVaribles.effectListFileGen2
+        return EffectListOwner.fileOf(generation)
     }
 
-    function _edited(generation) {
-        return generation === 1 ? AppGlobalVaribles.effectListEditedGen1 : AppGlobalVaribles.effectListEditedGen2
-    }
-
-    // The edited lists from `generation` on are saved without asking, each
-    // under its own name or, untitled, as autosave_gen<N>.kvx in the
-    // documents folder (a free name beside it where that file is not the
-    // program's own autosave); then the action runs. A list that cannot be
-    // saved stops the chain with its error and asks what to do instead.
+    // The edited lists from `generation` on are saved without asking, where
+    // EffectListOwner says (never over a file that holds another list); then
+    // the action runs. A list that cannot be saved stops the chain with its
+    // error and asks what to do instead.
     function _autosaveFrom(generation) {
-        for (var g = generation; g <= 2; ++g) {
-            if (!_edited(g) || !_covers(g))
-                continue
-            var name = _file(g)
-            if (name === "")
-                name = EffectManager.autosaveFileFor(g)
-            var answer = SaveFunctions.autosaveFileAnswer(name, g)
-            if (answer !== "Ok") {
-                _askAfterFailedAutosave(g, answer, name)
+        for (var g = EffectListOwner.nextEdited(generation, onlyGeneration); g !== 0;
+             g = EffectListOwner.nextEdited(g + 1, onlyGeneration)) {
+            var result = SaveFunctions.autosave(g)
+            if (result.answer !== "Ok") {
+                _askAfterFailedAutosave(g, result.answer, result.file)
                 return
             }
         }
@@ -128,26 +105,24 @@ Item {
               function (answer) { checker._answerFailedAutosave(generation, answer) })
     }
 
-    function _checkGen1() {
-        if (!_covers(1)) {
-            startCheckGen2_signal()
-            return
-        }
-        if (AppGlobalVaribles.effectListEditedGen1) {
-            _ask(1)
-            return
-        }
-        if (AppGlobalVaribles.currentEffectGeneration === 1)
-            AppGlobalVaribles.currentEffectListEdited = false
-        startCheckGen2_signal()
+    // Asks about the first edited list from `generation` on; with none left
+    // the action runs.
+    function _askFrom(generation) {
+        var next = EffectListOwner.nextEdited(generation, onlyGeneration)
+        if (next === 0)
+            _clearEditedAndRun()
+        else
+            _ask(next)
     }
 
-    onStartCheckGen2_signal: {
-        if (_covers(2) && AppGlobalVaribles.effectListEditedGen2)
-            _ask(2)
+    function _checkGen1() {
+        if (EffectListOwner.nextEdited(1, onlyGeneration) === 1)
+            _ask(1)
         else
-            _clearEditedAndRun()
+            startCheckGen2_signal()
     }
+
+    onStartCheckGen2_signal: _askFrom(2)
 
     function _ask(generation) {
         _open(AppDialog.Question, qsTr("Question") + Translator.emptyString, _question(generation),
@@ -161,14 +136,19 @@ Item {
             _clearEditedAndRun()
     }
 
-    // Saves the generation's list and goes on; a save that fails ends the
-    // chain, so its error stays on screen and the list stays marked edited.
-    function _saveAndGoOn(url, generation) {
-        if (!SaveFunctions.saveFile(url, generation)) {
+    // After the generation's list was saved, or was not: a save that failed
+    // or was refused ends the chain, so its error stays on screen and the
+    // list stays marked edited.
+    function _goOnIfSaved(generation, saved) {
+        if (saved)
+            _goOnAfter(generation)
+        else
             ended(false)
-            return
-        }
-        _goOnAfter(generation)
+    }
+
+    // Saved to its own file (asking first where another program changed it).
+    function _saveAndGoOn(generation) {
+        SaveFunctions.saveToItsFile(generation, function (saved) { checker._goOnIfSaved(generation, saved) })
     }
 
     // Saved under another name in place of the autosave that failed; a failure
@@ -190,7 +170,7 @@ Item {
         switch (answer) {
         case AppDialog.Answer.Save:
             if (_file(generation) !== "")
-                _saveAndGoOn(_file(generation), generation)
+                _saveAndGoOn(generation)
             else
                 _openSaveAs(generation, false)
             break
@@ -228,7 +208,7 @@ Item {
             if (afterAutosave)
                 checker._saveAsAndAutosaveOn(fileUrl, generation)
             else
-                checker._saveAndGoOn(fileUrl, generation)
+                checker._goOnIfSaved(generation, SaveFunctions.saveFile(fileUrl, generation))
         }
         onRejected: checker.ended(false)
     }

@@ -67,6 +67,7 @@ Popup {
             objectName: "effectPropertyTitle"
             width: parent.width
             text: qsTr("%1 properties:").arg(popup.name) + Translator.emptyString
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: 18
@@ -93,6 +94,7 @@ Popup {
             Label {
                 objectName: "effectPropertyType"
                 text: popup.type
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: popup.fontPixelSize
                 color: popup.fontColor
@@ -127,6 +129,7 @@ Popup {
                 objectName: "effectPropertyDescription"
                 visible: popup.descriptionVisible
                 text: popup.description
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: popup.fontPixelSize
                 color: popup.fontColor

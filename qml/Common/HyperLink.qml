@@ -19,6 +19,7 @@ Label {
 
     visible: url !== ""
     text: title
+    textFormat: Text.PlainText
     wrapMode: Text.WrapAnywhere
     font.underline: true
     color: mouseArea.containsMouse ? Qt.lighter(AppColors.primary, 1.25) : AppColors.primary

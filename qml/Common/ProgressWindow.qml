@@ -36,6 +36,7 @@ DialogFrame {
         anchors.margins: 16
         y: window.messageCentred ? (bar.y - height) / 2 : 12
         text: shown.shown[0] !== undefined ? shown.shown[0] : ""
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         maximumLineCount: 2

@@ -132,6 +132,7 @@ DialogFrame {
                 objectName: "saveDialogFolder"
                 Layout.fillWidth: true
                 text: FileDialogSupport.pathOf(dialog.shownFolder)
+                textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 font.pixelSize: 14
                 color: AppColors.onBackground
@@ -164,6 +165,13 @@ DialogFrame {
                     text: fileIsDir ? fileName + "/" : fileName
                     font.pixelSize: 14
                     font.bold: fileIsDir
+                    contentItem: Label {
+                        text: entry.text
+                        textFormat: Text.PlainText
+                        font: entry.font
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     onClicked: {
                         list.currentIndex = index
                         if (!fileIsDir)

@@ -47,6 +47,7 @@ DialogFrame {
             objectName: "updateMessageDialogMessage"
             Layout.fillWidth: true
             text: dialog.message
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: 16
@@ -69,6 +70,7 @@ DialogFrame {
                 readOnly: true
                 wrapMode: Text.Wrap
                 text: AppGlobalVaribles.releaseNotes
+                textFormat: TextEdit.PlainText
                 color: AppColors.onBackground
             }
         }

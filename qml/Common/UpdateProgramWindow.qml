@@ -69,6 +69,7 @@ DialogFrame {
         anchors.margins: 16
         y: 12
         text: window.message
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         font.pixelSize: 16

@@ -47,6 +47,7 @@ DialogFrame {
             objectName: "writeDoubleProgressWindowMessageTop"
             width: parent.width
             text: window._shown(0, "")
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             font.pixelSize: 16
@@ -63,6 +64,7 @@ DialogFrame {
             objectName: "writeDoubleProgressWindowMessageBottom"
             width: parent.width
             text: window._shown(2, "")
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             font.pixelSize: 16

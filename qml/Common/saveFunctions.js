@@ -2,11 +2,14 @@
 .import AppSettings 1.0 as AppSettingsModule
 .import AppGlobalVaribles 1.0 as AppGlobalVariblesModule
 .import AppDialog 1.0 as AppDialogModule
+.import EffectListOwner 1.0 as EffectListOwnerModule
 .import EffectManager 1.0 as EffectManagerModule
 .import Translator 1.0 as TranslatorModule
 
 // Effect-list files of the two generations: save, open, clear, and the
-// questions asked before a list with changes is replaced.
+// questions asked before a list with changes is replaced. EffectListOwner
+// decides and keeps which file each list belongs to; these carry it out and
+// remember the generation's last file in the settings.
 
 function _globals() {
     return AppGlobalVariblesModule.AppGlobalVaribles
@@ -14,6 +17,10 @@ function _globals() {
 
 function _effectManager() {
     return EffectManagerModule.EffectManager
+}
+
+function _owner() {
+    return EffectListOwnerModule.EffectListOwner
 }
 
 // The last four characters of a path's text.
@@ -25,17 +32,12 @@ function _showError(message) {
     AppDialogModule.AppDialog.showError(message, qsTr("Error") + TranslatorModule.Translator.emptyString)
 }
 
-// Notes the file as the generation's list: its last-used key, its file and a
-// clear edited flag, and the current file too when asked and the generation is current.
-function _recordFile(fileUrl, generation, settings, asCurrent) {
-    var globals = _globals()
-    settings["lastUsedEffectListFileGen" + generation] = fileUrl
-    globals["effectListFileGen" + generation] = fileUrl
-    globals["effectListEditedGen" + generation] = false
-    if (asCurrent && globals.currentEffectGeneration === generation) {
-        globals.currentEffectListFile = fileUrl
-        globals.currentEffectListEdited = false
-    }
+// The generation's file, as its list now belongs to it, is the one to open
+// at the next start. `settings` is the settings object when called while it
+// is being created.
+function _remember(generation, settings) {
+    (settings !== undefined ? settings : AppSettingsModule.AppSettings)["lastUsedEffectListFileGen" + generation] =
+            _owner().fileOf(generation)
 }
 
 // The URL a save writes: a name without ".kvx" gets it.
@@ -60,25 +62,13 @@ function fileName(fileUrl) {
     return _effectManager().getFullFileNameFromUrl(fileUrl).split("/").pop()
 }
 
-function _saveAnswer(save, fileUrl, generation) {
-    var url = _savedUrl(fileUrl)
-    var answer = save(url, generation)
-    if (answer === "Ok")
-        _recordFile(url, generation, AppSettingsModule.AppSettings, true)
-    return answer
-}
-
-// Saves the generation's list as saveFile does, but shows nothing: returns
-// "Ok" or the error, for callers that tell the user themselves.
+// Saves the generation's list into the file, as the user asked; shows
+// nothing: returns "Ok" or the error, for callers that tell the user themselves.
 function saveFileAnswer(fileUrl, generation) {
-    return _saveAnswer(function (url, g) { return _effectManager().saveEffectListToFile(url, g) }, fileUrl, generation)
-}
-
-// The same for a save the user did not ask for: the file stays one that a
-// later autosave may write over, when it was one.
-function autosaveFileAnswer(fileUrl, generation) {
-    return _saveAnswer(function (url, g) { return _effectManager().autosaveEffectListToFile(url, g) }, fileUrl,
-                       generation)
+    var answer = _owner().save(generation, String(fileUrl))
+    if (answer === "Ok")
+        _remember(generation)
+    return answer
 }
 
 // Saves the generation's list; a name without ".kvx" gets it. Returns true on success;
@@ -92,29 +82,47 @@ function saveFile(fileUrl, generation) {
     return true
 }
 
-// Records a list just read from the file; it shows as edited where it is
-// not the file's list (an effect the model would not take as the file says).
-function _recordRead(fileUrl, generation, settings, asCurrent) {
-    _recordFile(fileUrl, generation, settings, asCurrent)
-    if (_effectManager().lastReadEqualsFile(generation))
+// Saves the generation's list into its own file; where another program has
+// changed that file since, the user is asked first. `done(saved)` follows.
+function saveToItsFile(generation, done) {
+    var owner = _owner()
+    if (!owner.changedOnDisk(generation)) {
+        done(saveFile(owner.fileOf(generation), generation))
         return
-    var globals = _globals()
-    globals["effectListEditedGen" + generation] = true
-    if (asCurrent && globals.currentEffectGeneration === generation)
-        globals.currentEffectListEdited = true
+    }
+    var dialog = AppDialogModule.AppDialog
+    var asked = dialog.ask({ icon: AppDialogModule.AppDialog.Question,
+                             buttons: AppDialogModule.AppDialog.Button.Yes | AppDialogModule.AppDialog.Button.Cancel,
+                             buttonTexts: { Yes: qsTr("Replace") + TranslatorModule.Translator.emptyString },
+                             defaultButton: "Cancel",
+                             titleText: qsTr("Save file") + TranslatorModule.Translator.emptyString,
+                             message: owner.replaceQuestion(generation) },
+                           function (answer) {
+                               done(answer === AppDialogModule.AppDialog.Answer.Yes
+                                    && saveFile(owner.fileOf(generation), generation))
+                           })
+    if (!asked)
+        done(false)
+}
+
+// A save the user did not ask for, where EffectListOwner says:
+// {answer: "Ok" or the error, file: where it went or was tried}.
+function autosave(generation) {
+    var result = _owner().autosave(generation)
+    if (result.answer === "Ok")
+        _remember(generation)
+    return result
 }
 
 // Opens the file as the generation's list; what the read skipped is told.
-// The file is the user's from now on: no autosave writes over it.
 function readFile(fileUrl, generation) {
     var url = String(fileUrl)
-    var answer = _effectManager().readEffectListFromFile(url, generation)
+    var answer = _owner().open(generation, url)
     if (answer !== "Ok") {
         _showError(answer)
         return false
     }
-    _effectManager().markUsersFile(url)
-    _recordRead(url, generation, AppSettingsModule.AppSettings, true)
+    _remember(generation)
     var notice = _effectManager().takeListNotice(generation)
     if (notice !== "")
         AppDialogModule.AppDialog.ask({ icon: AppDialogModule.AppDialog.Information, message: notice })
@@ -122,12 +130,10 @@ function readFile(fileUrl, generation) {
 }
 
 // The start-up load of the last list. A failure is raised for the main window
-// to report, as is what the read skipped; a success records the list but
-// leaves the current file alone.
-// `settings` is the settings object when called while it is being created.
+// to report, as is what the read skipped (the main window tells it).
 function readFileAtStart(fileUrl, generation, settings) {
     var url = String(fileUrl)
-    var answer = _effectManager().readEffectListFromFile(url, generation)
+    var answer = _owner().open(generation, url)
     var globals = _globals()
     if (answer !== "Ok") {
         globals["startupOpenFileGen" + generation + "Text"] =
@@ -136,34 +142,13 @@ function readFileAtStart(fileUrl, generation, settings) {
         globals["startupOpenFileGen" + generation + "Error"] = true
         return false
     }
-    _recordRead(url, generation, settings !== undefined ? settings : AppSettingsModule.AppSettings, false)
+    _remember(generation, settings)
     return true
 }
 
-// After an import the list holds what the pedal holds, not what its file
-// says: it is edited and belongs to no file, so that no save (an autosave
-// least of all) writes the pedal's list over the user's file.
-function takeListFromPedal(generation) {
-    var globals = _globals()
-    globals["effectListFileGen" + generation] = ""
-    globals["effectListEditedGen" + generation] = true
-    if (globals.currentEffectGeneration === generation) {
-        globals.currentEffectListFile = ""
-        globals.currentEffectListEdited = true
-    }
-}
-
 function clearEffectList(generation) {
-    var globals = _globals()
-    _effectManager().clearEffectList(generation, EffectManagerModule.EffectManager.NoneAction)
+    _owner().clear(generation)
     AppSettingsModule.AppSettings["lastUsedEffectListFileGen" + generation] = ""
-    globals["effectListFileGen" + generation] = ""
-    globals["effectListEditedGen" + generation] = false
-    // The list shown keeps its own name when another generation's was cleared.
-    if (globals.currentEffectGeneration === generation) {
-        globals.currentEffectListFile = ""
-        globals.currentEffectListEdited = false
-    }
 }
 
 // Asks whether to save the current list before it is replaced; `answered`

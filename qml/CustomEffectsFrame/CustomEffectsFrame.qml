@@ -211,6 +211,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 text: name
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.bold: true
                 color: index === customEffectsFrame.currentEffectIndex ? AppColors.onSurface : AppColors.onSurfaceInactive

@@ -100,11 +100,7 @@ Rectangle {
         font: pagesLabel.font
     }
 
-    Component.onCompleted: {
-        AppGlobalVaribles.currentEffectListFile = AppGlobalVaribles.currentEffectGeneration === 1
-                ? AppGlobalVaribles.effectListFileGen1 : AppGlobalVaribles.effectListFileGen2
-        refresh()
-    }
+    Component.onCompleted: refresh()
 
     Connections {
         target: EffectManager
@@ -186,6 +182,7 @@ Rectangle {
                 objectName: "bottomFileName"
                 text: fileBox.file !== "" ? EffectManager.getFileNameFromFullPath(fileBox.file)
                                           : qsTr("untitled") + Translator.emptyString
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 color: AppColors.onBackground
                 elide: Text.ElideMiddle

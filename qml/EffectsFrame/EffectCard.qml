@@ -219,6 +219,7 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         text: card.row.name
+        textFormat: Text.PlainText
         font.bold: true
         font.pixelSize: Math.max(Math.min(20, 12 * card.effectScale), 13)
         color: card._color
@@ -234,6 +235,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideMiddle
             text: card.row.currentEffectFileName
+            textFormat: Text.PlainText
             font.bold: true
             font.pixelSize: 10
             color: card._color
@@ -291,6 +293,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         text: EffectState.versionText(card.row, AppGlobalVaribles.isNormalMode, AppSettings.checkForNewerVersionOfEffects,
                                       AppSettings.checkForSmallerSizeEffects)
+        textFormat: Text.PlainText
         color: !card._chosen ? card.colors.other : card._versionUpdate() ? AppColors.primary : card.colors.chosen
         font.pixelSize: 11
         font.bold: true
@@ -309,6 +312,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         text: EffectState.sizeText(card.row, AppGlobalVaribles.isNormalMode, AppSettings.checkForNewerVersionOfEffects,
                                    AppSettings.checkForSmallerSizeEffects)
+        textFormat: Text.PlainText
         color: !card._chosen ? card.colors.other : card._sizeUpdate() ? AppColors.primary : card.colors.chosen
         font.pixelSize: 11
         font.bold: true

@@ -2,29 +2,14 @@ import QtQuick 2.15
 import AppGlobalVaribles 1.0
 import EffectManager 1.0
 
-// The effects frame: filters, the effect views and the bottom tool bar. It
-// marks the list of the current generation as edited when the choice or the
-// filters change, and shows the list of the generation that becomes current.
+// The effects frame: filters, the effect views and the bottom tool bar.
+// Which file the list belongs to and whether it is edited is EffectListOwner's.
 Item {
     id: frame
 
     readonly property alias filters: filters
     readonly property alias effects: effects
     readonly property alias bottomToolBar: bottomToolBar
-
-    function markEdited() {
-        AppGlobalVaribles.currentEffectListEdited = true
-        if (AppGlobalVaribles.currentEffectGeneration === 1)
-            AppGlobalVaribles.effectListEditedGen1 = true
-        else
-            AppGlobalVaribles.effectListEditedGen2 = true
-    }
-
-    function _isMarked() {
-        return AppGlobalVaribles.currentEffectListEdited
-                && (AppGlobalVaribles.currentEffectGeneration === 1 ? AppGlobalVaribles.effectListEditedGen1
-                                                                    : AppGlobalVaribles.effectListEditedGen2)
-    }
 
     Filters {
         id: filters
@@ -55,24 +40,16 @@ Item {
         onScaleStep: effects.changeScale(step)
     }
 
-    // One handler for each row's change serves the frame and its bottom tool
-    // bar. The mark is set at once, not later: whoever changes the rows on
-    // purpose (opening or clearing a list) clears it right after its own
-    // changes. Once the list is marked, the rest of the event-loop turn needs
-    // only the tool bar's refresh, already asked for, so the handler rests
-    // until then (or until the mark is cleared): choosing every effect at
-    // once runs it once, not once per effect.
+    // The bottom tool bar's figures follow the rows; choosing every effect at
+    // once refreshes them once, not once per effect: the handler rests for
+    // the rest of the event-loop turn, the refresh already asked for.
     Connections {
         id: rowListener
         target: EffectManager.effectModel
-        function onDataChanged(topLeft, bottomRight, roles) {
-            if (!frame._isMarked() && EffectManager.isCkeckedOrLockedRoles(roles))
-                frame.markEdited()
+        function onDataChanged() {
             bottomToolBar.refreshLater()
-            if (frame._isMarked()) {
-                rowListener.enabled = false
-                Qt.callLater(frame._listenToRows)
-            }
+            rowListener.enabled = false
+            Qt.callLater(frame._listenToRows)
         }
     }
 
@@ -82,50 +59,8 @@ Item {
 
     Connections {
         target: AppGlobalVaribles
-        function onCurrentEffectListEditedChanged() {
-            frame._listenToRowsUnlessMarked()
-        }
-        function onEffectListEditedGen1Changed() {
-            frame._listenToRowsUnlessMarked()
-        }
-        function onEffectListEditedGen2Changed() {
-            frame._listenToRowsUnlessMarked()
-        }
-        function onCurrentEffectGenerationChanged() {
-            frame._listenToRowsUnlessMarked()
-        }
         function onCurrentDeviceIndexChanged() {
             EffectManager.recountCheckedEffectsPageSize()
-        }
-    }
-
-    function _listenToRowsUnlessMarked() {
-        if (!_isMarked())
-            rowListener.enabled = true
-    }
-
-    Connections {
-        target: EffectManager.filterDeviceModel
-        function onDataChanged() {
-            frame.markEdited()
-        }
-    }
-    Connections {
-        target: EffectManager.filterTypeModel
-        function onDataChanged() {
-            frame.markEdited()
-        }
-    }
-
-    // The generation's own file and mark become the current ones.
-    Connections {
-        target: EffectManager
-        function onEffectModelChanged() {
-            var first = AppGlobalVaribles.currentEffectGeneration === 1
-            AppGlobalVaribles.currentEffectListFile = first ? AppGlobalVaribles.effectListFileGen1
-                                                            : AppGlobalVaribles.effectListFileGen2
-            AppGlobalVaribles.currentEffectListEdited = first ? AppGlobalVaribles.effectListEditedGen1
-                                                              : AppGlobalVaribles.effectListEditedGen2
         }
     }
 }

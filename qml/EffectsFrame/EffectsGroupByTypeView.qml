@@ -387,6 +387,7 @@ Item {
                         id: groupName
                         anchors.verticalCenter: parent.verticalCenter
                         text: model.name
+                        textFormat: Text.PlainText
                         font.bold: true
                         font.pixelSize: Math.max(Math.min(21, 13 * view.effectScale), 14)
                         color: AppColors.onSurface

@@ -7,7 +7,7 @@ import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import DeviceManager 1.0
 import DeviceModeDialog 1.0
-import DrumManager 1.0
+import EffectListOwner 1.0
 import EffectManager 1.0
 import PedalConnection 1.0
 import RadialBar 1.0
@@ -28,7 +28,7 @@ Item {
     // Memory the chosen effects take, in percent of the pedal's pages, to one
     // decimal; always a finite number.
     property real memoryFill: 0
-    // Above 100 percent, or effects chosen for a pedal without a page for them.
+    // More pages chosen than the pedal has, or effects chosen for a pedal without a page for them.
     property bool memoryExceeded: false
     // Effects chosen while the pedal has no page at all: no percentage exists.
     property bool memoryNoRoom: false
@@ -107,7 +107,7 @@ Item {
     // List files
 
     function _fileOf(generation) {
-        return generation === 1 ? AppGlobalVaribles.effectListFileGen1 : AppGlobalVaribles.effectListFileGen2
+        return EffectListOwner.fileOf(generation)
     }
 
     // A dialog acts on the list it was opened for, also when a pedal of the
@@ -133,12 +133,12 @@ Item {
     }
 
     function saveList() {
-        if (!AppGlobalVaribles.currentEffectListEdited)
-            return
-        if (AppGlobalVaribles.currentEffectListFile === "")
+        var generation = _generation()
+        var step = EffectListOwner.saveStep(generation)
+        if (step === EffectListOwner.AskForName)
             _openFileDialog(saveAsDialog)
-        else
-            SaveFunctions.saveFile(AppGlobalVaribles.currentEffectListFile, _generation())
+        else if (step !== EffectListOwner.NothingToSave)
+            SaveFunctions.saveToItsFile(generation, function () {})
     }
 
     function saveListAs() {
@@ -150,8 +150,11 @@ Item {
     function _saveThen(generation, saveAsFirst, then) {
         if (_fileOf(generation) === "")
             _openFileDialog(saveAsFirst, generation)
-        else if (SaveFunctions.saveFile(_fileOf(generation), generation))
-            then()
+        else
+            SaveFunctions.saveToItsFile(generation, function (saved) {
+                if (saved)
+                    then()
+            })
     }
 
     // The save question before New, for the generation it was asked about.
@@ -251,20 +254,25 @@ Item {
             if (!_connectedOrTold())
                 return
             var before = _deviceState()
-            var ok = JobFunctions.runPedalJob(readProgressConnection, function () {
+            var generation = _generation()
+            JobFunctions.runPedalJob(readProgressConnection, function () {
                 ReadProgressWindow.value = 0
                 ReadProgressWindow.message = ""
                 ReadProgressWindow.closeEnabled = false
                 ReadProgressWindow.open()
             }, function () {
-                var result = ThreadManager.readInstalledEffects()
+                var result = ""
+                EffectListOwner.importStarting(generation)
+                try {
+                    result = ThreadManager.readInstalledEffects()
+                } finally {
+                    EffectListOwner.importEnded(generation, result === "ok")
+                }
                 PedalConnection.importEnded(before.index, result === "ok")
                 return result
             }, [ReadProgressWindow], function () {
                 return toolBar._stillWanted(before, toolBar._connectedOrTold)
             })
-            if (ok)
-                SaveFunctions.takeListFromPedal(_generation())
         } finally {
             readProgressConnection.enabled = false
             _importRunning = false
@@ -275,20 +283,6 @@ Item {
         WriteProgressWindow.close()
         WriteDoubleProgressWindow.close()
         AppDialog.ask({ dialog: DeviceModeDialog, isFWUpdateMode: fwUpdateMode })
-    }
-
-    // Planned files in the pedal against the model's limit.
-    function _isFileLimitExceeded() {
-        var model = EffectManager.effectModel
-        var files = model.checkedEffectsCount + model.dependenciesFilesCount
-        if (AppGlobalVaribles.isNormalMode) {
-            files += model.otherFilesInFsCountOnline
-        } else {
-            files += DeviceManager.currentDeviceMetadataFilesCount
-            if (AppSettings.writeDrums)
-                files += DrumManager.drumsetFileCount(DeviceManager.currentDeviceDrumsetName)
-        }
-        return files > DeviceManager.currentDeviceMaxFilesInFs
     }
 
     // The checks before a write, in their order; the first that fails tells
@@ -367,12 +361,26 @@ Item {
                                          return result
                                      }, [WriteProgressWindow, WriteDoubleProgressWindow], function () {
                                          return toolBar._stillWanted(before, toolBar._writeChecksPass)
-                                     })
+                                     }, function (result) { return toolBar._offerImportAfter(result, before.index) })
         } finally {
             writeProgressConnection.enabled = false
             writeDoubleProgressConnection.enabled = false
             _writeRunning = false
         }
+    }
+
+    // A write that found the pedal other than its import left it changed
+    // nothing: the import is offered, as the answer Enter gives.
+    function _offerImportAfter(result, model) {
+        if (!PedalConnection.writeFoundOtherContents(model, result))
+            return false
+        AppDialog.ask({ icon: AppDialog.Question, buttons: AppDialog.Button.Yes | AppDialog.Button.No, first: true,
+                        message: result + "\n\n" + qsTr("Import the pedal's effects now?") + Translator.emptyString },
+                      function (answer) {
+                          if (answer === AppDialog.Answer.Yes)
+                              importChecker.checkSaveAndRun()
+                      })
+        return true
     }
 
     Connections {
@@ -490,17 +498,14 @@ Item {
 
     function _computeFigures() {
         var model = EffectManager.effectModel
-        var normalMode = AppGlobalVaribles.isNormalMode
-        var pages = normalMode ? model.checkedEffectsPageSizeOnline : model.checkedEffectsPageSize
-        var capacity = normalMode ? DeviceManager.currentFsPageSizeOnline : DeviceManager.currentFsPageSize
-        var noRoom = capacity <= 0 && pages > 0
-        memoryFill = capacity > 0 ? Math.round(1000 * pages / capacity) / 10 : 0
-        memoryExceeded = noRoom || memoryFill > 100
-        if (noRoom !== memoryNoRoom) {
-            memoryNoRoom = noRoom
+        var figures = model.writeFigures()
+        memoryFill = figures.fill
+        memoryExceeded = figures.memoryExceeded
+        if (figures.noRoom !== memoryNoRoom) {
+            memoryNoRoom = figures.noRoom
             Qt.callLater(_repaintGauge)
         }
-        fileLimitExceeded = _isFileLimitExceeded()
+        fileLimitExceeded = figures.fileLimitExceeded
         checkedCount = model.checkedEffectsCount
         allCount = model.allEffectsCount
     }

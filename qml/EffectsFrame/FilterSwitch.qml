@@ -45,6 +45,7 @@ Switch {
         leftPadding: filterSwitch.indicator.width + filterSwitch.spacing
         verticalAlignment: Text.AlignVCenter
         text: filterSwitch.text
+        textFormat: Text.PlainText
         font: filterSwitch.font
         color: AppColors.onSurface
     }

@@ -27,6 +27,7 @@ RowLayout {
         objectName: row.objectName + "Label"
         Layout.maximumWidth: Math.max(0, row.maximumRowWidth - row.spacing - chooseButton.width)
         text: row.localPath !== "" ? row.localPath : qsTr("Folder not selected") + Translator.emptyString
+        textFormat: Text.PlainText
         // Cut in the middle: the start of the path and the folder's own name stay.
         elide: Text.ElideMiddle
 

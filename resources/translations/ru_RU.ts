@@ -308,6 +308,13 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     </message>
 </context>
 <context>
+    <name>EffectListOwner</name>
+    <message>
+        <source>The file %1 has been changed by another program since it was opened. Replace it with this list?</source>
+        <translation>Файл %1 был изменён другой программой после того, как его открыли. Заменить его этим списком?</translation>
+    </message>
+</context>
+<context>
     <name>EffectManager</name>
     <message>
         <source>Other</source>
@@ -374,14 +381,6 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <translation>Ошибка формата файла: это не текстовый файл</translation>
     </message>
     <message>
-        <source>File format error: line %1 does not parse</source>
-        <translation>Ошибка формата файла: строка %1 не разбирается</translation>
-    </message>
-    <message>
-        <source>File format error: line %1: no effect has the number %2</source>
-        <translation>Ошибка формата файла: строка %1: нет эффекта с номером %2</translation>
-    </message>
-    <message>
         <source>File format error: group [effects] not found</source>
         <translation>Ошибка формата файла: не найдена группа [effects]</translation>
     </message>
@@ -404,6 +403,14 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     <message>
         <source>File format error: the entry &quot;%1&quot; of %2 is not an object</source>
         <translation>Ошибка формата файла: запись «%1» в %2 не является объектом</translation>
+    </message>
+    <message>
+        <source>The file gives these effects a &quot;Checked&quot; or &quot;Locked&quot; that is neither true nor false: %1</source>
+        <translation>В файле у этих эффектов значение «Checked» или «Locked» не равно ни true, ни false: %1</translation>
+    </message>
+    <message>
+        <source>Those values have been taken as false.</source>
+        <translation>Эти значения приняты за false.</translation>
     </message>
 </context>
 <context>
@@ -492,6 +499,10 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     <message>
         <source>The import was cut short: the effect list may show only part of what the pedal holds. Import again once the pedal answers.</source>
         <translation>Импорт прерван: список эффектов может показывать лишь часть того, что есть в педали. Повторите импорт, когда педаль будет отвечать.</translation>
+    </message>
+    <message>
+        <source>The pedal shown as the connected %1 did not answer as that model when the import asked which pedal it is, so nothing was imported. Import its effects again once it answers.</source>
+        <translation>Педаль, показанная как подключённая %1, не ответила как эта модель, когда импорт спросил, какая это педаль, поэтому ничего не импортировано. Импортируйте её эффекты снова, когда она ответит.</translation>
     </message>
 </context>
 <context>
@@ -598,6 +609,10 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     <message>
         <source>The pedal&apos;s contents are unknown until an import of its effects succeeds. Import them first.</source>
         <translation>Содержимое педали неизвестно, пока импорт её эффектов не завершится успешно. Сначала импортируйте их.</translation>
+    </message>
+    <message>
+        <source>Import the pedal&apos;s effects now?</source>
+        <translation>Импортировать эффекты педали сейчас?</translation>
     </message>
 </context>
 <context>
@@ -731,6 +746,14 @@ Previous file: %4</source>
     <message>
         <source>The write was cut short: the pedal&apos;s effect list may name effects that it does not hold, or leave out effects that it holds. The next write puts it right.</source>
         <translation>Запись прервана: список эффектов педали может называть эффекты, которых в ней нет, или не называть эффекты, которые в ней есть. Следующая запись это исправит.</translation>
+    </message>
+    <message>
+        <source>The pedal&apos;s contents are not what the last import read: import its effects again before you write.</source>
+        <translation>Содержимое педали не то, что прочитал последний импорт: импортируйте её эффекты снова, прежде чем записывать.</translation>
+    </message>
+    <message>
+        <source>Checking the pedal&apos;s files</source>
+        <translation>Проверка файлов педали</translation>
     </message>
 </context>
 <context>
@@ -1282,6 +1305,14 @@ If an error occurs, it is recommended to update the firmware with the original f
         <source>The pedal did not send a whole patch of the %1 for its program %2, so the import wrote no test patch and put the pedal back on its own program.</source>
         <translation>Педаль не прислала целый патч %1 для своей программы %2, поэтому импорт не записал ни одного тестового патча и вернул педаль на её программу.</translation>
     </message>
+    <message>
+        <source>The pedal&apos;s file list is damaged: it gives the file %1 a size of %2 bytes, more than its whole file system holds. The pedal was left as it is.</source>
+        <translation>Список файлов педали повреждён: в нём у файла %1 размер %2 байт, больше, чем вмещает вся её файловая система. Педаль оставлена как есть.</translation>
+    </message>
+    <message>
+        <source>The pedal has no effect list yet, so the import deleted no effect from the pedal and shows the effects it holds as the catalog knows them. The next write gives the pedal its effect list.</source>
+        <translation>У педали ещё нет списка эффектов, поэтому импорт не удалил из педали ни одного эффекта и показывает эффекты, которые в ней есть, так, как их знает каталог. Следующая запись создаст в педали список эффектов.</translation>
+    </message>
 </context>
 <context>
     <name>ProgressWindow</name>
@@ -1773,6 +1804,10 @@ If an error occurs, it is recommended to update the firmware with the original f
     <message>
         <source>Save changes in file: &quot;%1&quot;?</source>
         <translation>Сохранить изменения в файле &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
     </message>
 </context>
 </TS>

@@ -157,6 +157,10 @@ private slots:
     void check_data();
     void check();
     void checkWithFeedUnreachable();
+    void onlyAn200AnswerIsRead_data();
+    void onlyAn200AnswerIsRead();
+    void checkEndsAtItsTimeLimit_data();
+    void checkEndsAtItsTimeLimit();
     void secondCheckReplacesARunningOne();
     void replacingACheckServesItsHandOver();
 
@@ -200,6 +204,11 @@ private:
     // What the debug log got since the test began.
     QString newLog() const { return QString::fromLocal8Bit(readFile(Logger::logFilePath()).mid(m_logStart)); }
     void setFeed(const QByteArray &feed);
+    // Serves the feed (feed true) or the notes by route, behind the
+    // credential; the notes at notesPath, named by the feed. Returns the path.
+    QByteArray serveDocument(bool feed, HttpsTestServer::Route route, const QByteArray &notesPath);
+    // What the log calls the feed or the notes, and the line of its reply from path.
+    QString loggedReply(bool feed, const QByteArray &path, const QString &what) const;
     // The feed's server routes, the notes' and the download's.
     QList<HttpsTestServer *> servers() const { return {m_main, m_otherHost, m_otherPort, m_plain}; }
 
@@ -370,6 +379,23 @@ void TestUpdater::setFeed(const QByteArray &feed)
     m_main->setRoute(m_feedPath, route);
 }
 
+QByteArray TestUpdater::serveDocument(bool feed, HttpsTestServer::Route route, const QByteArray &notesPath)
+{
+    route.needsAuthorization = true;
+    const QByteArray path = feed ? m_feedPath : notesPath;
+    m_main->setRoute(path, route);
+    if (!feed)
+        setFeed(feedJson({{"releaseNotesUrlEn", mainUrl(QString::fromUtf8(notesPath))}}));
+    return path;
+}
+
+QString TestUpdater::loggedReply(bool feed, const QByteArray &path, const QString &what) const
+{
+    return QStringLiteral("Updater: %1 from \"%2\" %3")
+        .arg(feed ? QStringLiteral("the update feed") : QStringLiteral("the release notes"),
+             mainUrl(QString::fromUtf8(path)), what);
+}
+
 // The credential may reach the feed's own origin only: never another host or
 // port, never plain HTTP, never the same server under another name.
 void TestUpdater::cleanup()
@@ -377,6 +403,7 @@ void TestUpdater::cleanup()
     // A test that failed half-way leaves no update job for the next one.
     ThreadManager::Instance()->endUpdate();
     Updater::setStallTimeoutForTest(0);
+    Updater::setCheckTimeLimitForTest(0);
     Updater::setFeedUrlForTest(QUrl());
     AppGlobalVaribles::Instance()->setFileSize(0);
     QVERIFY(!ThreadManager::Instance()->isUpdateRunning());
@@ -581,6 +608,80 @@ void TestUpdater::checkWithFeedUnreachable()
     QCOMPARE(redirected.size(), 1);
     QCOMPARE(redirected.at(0), (QVariantList{QString(), QString()}));
     QVERIFY(m_main->requestsFor("/feed-good").isEmpty());
+}
+
+// Redirects are not followed, and no answer but 200 is read: a feed in the
+// body of a redirect or of another success offers nothing; notes there leave
+// the notes as they were, the update still offered.
+void TestUpdater::onlyAn200AnswerIsRead_data()
+{
+    QTest::addColumn<QString>("what"); // "feed" or "notes"
+    QTest::addColumn<int>("status");
+    QTest::newRow("feed in a redirect's body") << "feed" << 302;
+    QTest::newRow("feed in a permanent redirect's body") << "feed" << 301;
+    QTest::newRow("feed as a non-authoritative answer") << "feed" << 203;
+    QTest::newRow("notes in a redirect's body") << "notes" << 302;
+    QTest::newRow("notes as a partial answer") << "notes" << 206;
+}
+
+void TestUpdater::onlyAn200AnswerIsRead()
+{
+    QFETCH(QString, what);
+    QFETCH(int, status);
+    const bool feed = what == QLatin1String("feed");
+    HttpsTestServer::Route route = feed ? HttpsTestServer::ok(feedJson()) : HttpsTestServer::ok("Notes of a redirect");
+    route.status = status;
+    const QByteArray target = feed ? QByteArray("/feed-good") : QByteArray("/notes-en");
+    route.headers.append({QByteArrayLiteral("Location"), mainUrl(QString::fromUtf8(target)).toUtf8()});
+    const QByteArray path = serveDocument(feed, route, "/notes-moved");
+
+    const QList<QVariantList> results = runCheck(true);
+    QCOMPARE(results.size(), 1);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    if (feed) {
+        QCOMPARE(results.at(0), (QVariantList{QString(), QString()}));
+        QCOMPARE(globals->fileHash(), unsetText);
+        QCOMPARE(globals->newVersion(), unsetText);
+    } else {
+        QCOMPARE(results.at(0), (QVariantList{QStringLiteral("2.3.4"), mainUrl("/setup.bin")}));
+    }
+    QCOMPARE(globals->releaseNotes(), unsetText);
+    QVERIFY(m_main->requestsFor(target).isEmpty());
+    const QString logged = loggedReply(feed, path, QStringLiteral("not read: the server answered %1").arg(status));
+    QVERIFY2(newLog().contains(logged), qPrintable(newLog()));
+}
+
+// A sender that keeps each byte within the stall time still ends the check
+// at its time limit, with nothing offered, whether the feed or the notes drag.
+void TestUpdater::checkEndsAtItsTimeLimit_data()
+{
+    QTest::addColumn<QString>("what"); // "feed" or "notes"
+    QTest::addColumn<int>("limitMs");
+    QTest::newRow("feed sent a byte at a time") << "feed" << 400;
+    // The feed comes first and whole: the limit leaves it time on a busy machine.
+    QTest::newRow("notes sent a byte at a time") << "notes" << 5000;
+}
+
+void TestUpdater::checkEndsAtItsTimeLimit()
+{
+    QFETCH(QString, what);
+    QFETCH(int, limitMs);
+    const bool feed = what == QLatin1String("feed");
+    Updater::setCheckTimeLimitForTest(limitMs);
+    // Whole, either would take minutes; no gap comes near the stall time.
+    HttpsTestServer::Route slow = HttpsTestServer::ok(feed ? feedJson() : QByteArray(4000, 'n'));
+    slow.pieceBytes = 1;
+    slow.pieceGapMs = 50;
+    const QByteArray path = serveDocument(feed, slow, "/notes-slow");
+
+    const QList<QVariantList> results = runCheck(false, 4 * limitMs + 10000);
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.at(0), (QVariantList{QString(), QString()}));
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    QCOMPARE(globals->releaseNotes(), unsetText);
+    QCOMPARE(m_main->requestsFor(path).size(), 1);
+    const QString logged = loggedReply(feed, path, QStringLiteral("ended: the check took more than %1 ms").arg(limitMs));
+    QVERIFY2(newLog().contains(logged), qPrintable(newLog()));
 }
 
 void TestUpdater::secondCheckReplacesARunningOne()
@@ -1245,6 +1346,9 @@ void TestUpdater::boundedDownload_data()
                                          << QStringLiteral("ended: more than the feed's %1 bytes").arg(setupSize - 1);
     QTest::newRow("endless") << "/setup-endless" << qint64(100000) << tooLong
                              << QStringLiteral("ended: more than the feed's 100000 bytes");
+    // The bound holds for the whole body: no piece passes it alone.
+    QTest::newRow("unannounced, longer in pieces under the size") << "/setup-pieces" << qint64(1500) << tooLong
+                                                                   << QStringLiteral("ended: more than the feed's 1500 bytes");
 }
 
 void TestUpdater::boundedDownload()
@@ -1260,6 +1364,11 @@ void TestUpdater::boundedDownload()
     endless.endless = true;
     endless.contentLength = -2;
     m_main->setRoute("/setup-endless", endless);
+    HttpsTestServer::Route pieces = HttpsTestServer::ok(QByteArray(3000, 'p'));
+    pieces.contentLength = -2;
+    pieces.pieceBytes = 1000;
+    pieces.pieceGapMs = 200;
+    m_main->setRoute("/setup-pieces", pieces);
 
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
     globals->setFileHash(sha256(m_setup));

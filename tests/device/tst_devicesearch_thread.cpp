@@ -3,6 +3,7 @@
 #include "devicesearch.h"
 #include "devicesearch_fakeports.h"
 #include "logger.h"
+#include "pedaljobtexts.h"
 #include "quitguard.h"
 #include "threadmanager.h"
 
@@ -32,8 +33,12 @@ private slots:
 
 private:
     Device *g1Four() const { return DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four); }
-    // Processes events for `ms` milliseconds.
-    static void idle(int ms) { QTest::qWait(ms); }
+    // Until the search's clock has gone round once more. It is read on the
+    // search's thread, between scans: the scan of that round has ended by
+    // then, and what it reported is served here.
+    static bool waitForAScan();
+    // The search's clock is stopped: no scan comes until the next start.
+    static bool noScanDue() { return ThreadManager::Instance()->searchRemainingMsForTest() == -1; }
     // A pedal that never answers the mode query keeps the scan busy for a
     // while; starts the search and waits until such a scan is under way.
     void startASlowScan();
@@ -50,6 +55,25 @@ void TestDeviceSearchThread::startASlowScan()
     const int requests = FakeBus::instance().identityRequests;
     ThreadManager::Instance()->startDeviceSearch();
     QTRY_VERIFY_WITH_TIMEOUT(FakeBus::instance().identityRequests.load() >= requests + 2, 5000);
+}
+
+bool TestDeviceSearchThread::waitForAScan()
+{
+    const ThreadManager *threads = ThreadManager::Instance();
+    int last = threads->searchRemainingMsForTest();
+    if (last < 0)
+        return false;
+    const bool round = QTest::qWaitFor(
+        [threads, &last]() {
+            const int now = threads->searchRemainingMsForTest();
+            // Between two rounds the time left only falls.
+            const bool wentRound = now - last > 200;
+            last = now;
+            return wentRound;
+        },
+        10000);
+    QCoreApplication::sendPostedEvents();
+    return round;
 }
 
 void TestDeviceSearchThread::initTestCase()
@@ -96,7 +120,7 @@ void TestDeviceSearchThread::firstScanComesAfterTheInterval()
     QVERIFY(g1Four()->isNormalMode());
 
     // Later scans report nothing while the pedal stays.
-    idle(1800);
+    QVERIFY(waitForAScan());
     QCOMPARE(list.count(), 1);
 }
 
@@ -106,7 +130,7 @@ void TestDeviceSearchThread::stopKeepsCountsAndRestartReportsTheUnplug()
     ThreadManager::Instance()->stopDeviceSearch();
     const int requests = FakeBus::instance().identityRequests;
     FakeBus::instance().plug({});
-    idle(1700);
+    QVERIFY(noScanDue());
     QCOMPARE(FakeBus::instance().identityRequests.load(), requests); // no scan while stopped
     QVERIFY(g1Four()->isConnected());
 
@@ -165,7 +189,7 @@ void TestDeviceSearchThread::stopDuringAScanServesItsHandOver()
     QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!g1Four()->isNormalMode()); // written through the hand-over during the wait
     const int afterStop = FakeBus::instance().identityRequests;
-    idle(1700);
+    QVERIFY(noScanDue());
     QCOMPARE(FakeBus::instance().identityRequests.load(), afterStop);
 }
 
@@ -198,7 +222,7 @@ void TestDeviceSearchThread::reportsServedInAStopOrJobStartNothing()
     // A pedal that answers would be asked by any scan.
     FakeBus::instance().plug({m_pedal});
     const int afterStop = FakeBus::instance().identityRequests;
-    idle(1700);
+    QVERIFY(noScanDue());
     QCOMPARE(FakeBus::instance().identityRequests.load(), afterStop);
 
     // The stopping caller's own job runs; a restart asked for inside it is ignored too.
@@ -208,12 +232,12 @@ void TestDeviceSearchThread::reportsServedInAStopOrJobStartNothing()
         threads->startDeviceSearch();
     });
     FakeBus::instance().plug({});
-    QCOMPARE(threads->readInstalledEffects(), QStringLiteral("Device not found"));
+    QCOMPARE(threads->readInstalledEffects(), PedalJobTexts::importNotFoundFor(QStringLiteral("MS-50G")));
     FakeBus::instance().plug({m_pedal});
     QVERIFY(busyInJob);
     QVERIFY(!threads->isPedalBusy());
     QCOMPARE(busy.count(), 4);
-    idle(1700);
+    QVERIFY(noScanDue());
     QCOMPARE(FakeBus::instance().identityRequests.load(), afterStop);
 
     // The caller's own restart after its job scans again.
@@ -263,9 +287,9 @@ void TestDeviceSearchThread::endDuringAScanEndsTheThread()
 
     threads->endDeviceSearch();
     const int afterEnd = FakeBus::instance().identityRequests;
-    idle(1700);
+    // The thread has finished: no scan can come, and stopping again returns at once.
+    QVERIFY(!threads->isSearchThreadRunning());
     QCOMPARE(FakeBus::instance().identityRequests.load(), afterEnd);
-    // The thread has finished: stopping again returns at once.
     expectStopWithoutAWait();
 }
 
@@ -285,10 +309,11 @@ void TestDeviceSearchThread::endGivesUpOnAScanHeldUpInTheLibrary()
     bus.holdPolls(false);
     QVERIFY(returnedWhileHeld);
     QVERIFY(!threads->isPedalBusy());
-    // Once the call returns, the scan ends without asking anything more.
+    // Once the call returns, the scan ends without asking anything more, and
+    // the thread with it.
     QTRY_COMPARE_WITH_TIMEOUT(bus.m_held.load(), 0, 10000);
     const int afterEnd = bus.identityRequests;
-    idle(1700);
+    QTRY_VERIFY_WITH_TIMEOUT(!threads->isSearchThreadRunning(), 10000);
     QCOMPARE(bus.identityRequests.load(), afterEnd);
 }
 

@@ -87,25 +87,42 @@ bool isFileInfoReply(const Midi::Bytes &m)
     return m.size() >= 35 && m[4] == 0x60 && m[5] == 0x04 && (m[6] == 0x25 || m[6] == 0x26);
 }
 
+// Every file-information reply about a named file gives `field` as its
+// size, the five 7-bit groups of bytes 30 to 34.
+RewritingPort::Rewrite reportingSize(const QByteArray &field)
+{
+    return [field](Midi::Bytes &m) {
+        if (isFileInfoReply(m) && m[6] == 0x25)
+            std::copy(field.begin(), field.end(), m.begin() + 30);
+    };
+}
+
+QByteArray sizeField(unsigned size)
+{
+    Midi::Bytes groups;
+    Midi::convertUint32ToMidi5Byte(groups, size);
+    return QByteArray(reinterpret_cast<const char *>(groups.data()), int(groups.size()));
+}
+
 // A pedal that gives a file as smaller than it is: every file-information
 // reply names `reported` bytes.
 RewritingPort::Rewrite understating(unsigned reported)
 {
-    return [reported](Midi::Bytes &m) {
-        if (isFileInfoReply(m) && m[6] == 0x25) {
-            Midi::Bytes size;
-            Midi::convertUint32ToMidi5Byte(size, reported);
-            std::copy(size.begin(), size.end(), m.begin() + 30);
-        }
-    };
+    return reportingSize(sizeField(reported));
 }
 
-// The name field (bytes 15 to 29) of the file-information reply about `name` becomes `field`.
-RewritingPort::Rewrite renaming(const QByteArray &name, const QByteArray &field)
+// The file-information reply about `name` gives the size `size` (none when
+// -1), then its name field (bytes 15 to 29) becomes `field` (none when empty).
+RewritingPort::Rewrite rewritingEntry(const QByteArray &name, const QByteArray &field, qint64 size = -1)
 {
-    return [name, field](Midi::Bytes &m) {
-        if (isFileInfoReply(m) && QByteArray(reinterpret_cast<const char *>(m.data()) + 15) == name)
-            std::copy(field.begin(), field.end(), m.begin() + 15);
+    return [name, field, size](Midi::Bytes &m) {
+        if (!isFileInfoReply(m) || QByteArray(reinterpret_cast<const char *>(m.data()) + 15) != name)
+            return;
+        if (size >= 0) {
+            const QByteArray sizeBytes = sizeField(unsigned(size));
+            std::copy(sizeBytes.begin(), sizeBytes.end(), m.begin() + 30);
+        }
+        std::copy(field.begin(), field.end(), m.begin() + 15);
     };
 }
 
@@ -132,6 +149,8 @@ private slots:
     void readStopsAtItsBound_data();
     void readStopsAtItsBound();
     void readStopsPastAnUnderstatedSize();
+    void readRefusesSizesPast31Bits_data();
+    void readRefusesSizesPast31Bits();
 
     void deleteFile();
     void closeFileFailures_data();
@@ -160,6 +179,9 @@ private slots:
     void slowPedal();
 
 private:
+    // A new connection whose replies pass through rewrite.
+    void reconnectThrough(const RewritingPort::Rewrite &rewrite);
+
     std::shared_ptr<VirtualMidiBus> m_bus;
     std::shared_ptr<EmulatedPedal> m_pedal;
     int m_handle = 0;
@@ -179,6 +201,15 @@ void TestMidiFileSystem::init()
 void TestMidiFileSystem::cleanup()
 {
     EmulatedBusTest::release(m_midi, m_bus, m_pedal);
+}
+
+void TestMidiFileSystem::reconnectThrough(const RewritingPort::Rewrite &rewrite)
+{
+    m_midi.reset();
+    const std::shared_ptr<VirtualMidiBus> bus = m_bus;
+    MidiPort::setFactory([bus, rewrite]() { return std::make_unique<RewritingPort>(bus->createPort(), rewrite); });
+    m_midi = std::make_unique<Midi>();
+    QCOMPARE(m_midi->connectToDevice(), ok);
 }
 
 void TestMidiFileSystem::uploadAndReadBack_data()
@@ -363,18 +394,37 @@ void TestMidiFileSystem::readStopsAtItsBound()
 // the read ends at the bound and closes the transfer.
 void TestMidiFileSystem::readStopsPastAnUnderstatedSize()
 {
-    m_midi.reset();
     const QByteArray data = content(3000);
     m_pedal->setFile("BIG.ZD2", data);
-    const std::shared_ptr<VirtualMidiBus> bus = m_bus;
-    MidiPort::setFactory([bus]() { return std::make_unique<RewritingPort>(bus->createPort(), understating(1000)); });
-    m_midi = std::make_unique<Midi>();
-    QCOMPARE(m_midi->connectToDevice(), ok);
+    reconnectThrough(understating(1000));
     QByteArray back;
     QCOMPARE(m_midi->readFile("BIG.ZD2", back, 1000), Midi::fileTooLargeText("BIG.ZD2"));
     QCOMPARE(back, data.left(512));
     QCOMPARE(m_pedal->messageCount(Kind::ReadPart), 2);
     QVERIFY(!m_pedal->transferOpen());
+}
+
+// A size of 2^31 bytes or more is no file of the pedal's either: it is not
+// read, however the number would come out as a signed one.
+void TestMidiFileSystem::readRefusesSizesPast31Bits_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("2^31 bytes") << sizeField(0x80000000u);
+    QTest::newRow("2^31 + 4090 bytes") << sizeField(0x80000000u + 4090);
+    QTest::newRow("2^32 - 1 bytes") << sizeField(0xFFFFFFFFu);
+    QTest::newRow("every bit of the five groups") << QByteArray(5, '\x7F');
+}
+
+void TestMidiFileSystem::readRefusesSizesPast31Bits()
+{
+    QFETCH(QByteArray, field);
+    m_pedal->setFile("HUGE.ZD2", content(1100));
+    reconnectThrough(reportingSize(field));
+    QByteArray back;
+    QCOMPARE(m_midi->readFile("HUGE.ZD2", back), Midi::fileTooLargeText("HUGE.ZD2"));
+    QCOMPARE(back, QByteArray());
+    QCOMPARE(m_pedal->messageCount(Kind::ReadFileName), 0);
+    QCOMPARE(m_pedal->messageCount(Kind::ReadPart), 0);
 }
 
 void TestMidiFileSystem::readMissingFile()
@@ -465,6 +515,7 @@ void TestMidiFileSystem::fileListRefused_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("param");
     QTest::addColumn<QByteArray>("nameFieldOfB");
+    QTest::addColumn<qint64>("sizeOfB"); // as listed; -1: its own
     QTest::addColumn<QString>("result");
 
     const QString twice = QStringLiteral("The pedal's file list is damaged: it names the file %1 twice. The pedal "
@@ -473,16 +524,30 @@ void TestMidiFileSystem::fileListRefused_data()
                                             "properly. The pedal was left as it is.");
     const QStringList abc{"A.ZD2", "B.ZD2", "C.ZD2"};
     const int none = -1;
-    QTest::newRow("well formed") << abc << none << 0 << QByteArray() << ok;
-    QTest::newRow("a name again") << abc << int(Fault::RepeatReply) << 0 << QByteArray() << twice.arg("A.ZD2");
-    QTest::newRow("entry cut after its size") << abc << int(Fault::ShortReply) << 35 << QByteArray() << badEntry;
-    QTest::newRow("name with a pattern sign") << QStringList{"A.ZD2", "B*.ZD2"} << none << 0 << QByteArray()
+    const qint64 own = -1;
+    QTest::newRow("well formed") << abc << none << 0 << QByteArray() << own << ok;
+    QTest::newRow("a name again") << abc << int(Fault::RepeatReply) << 0 << QByteArray() << own << twice.arg("A.ZD2");
+    QTest::newRow("entry cut after its size") << abc << int(Fault::ShortReply) << 35 << QByteArray() << own << badEntry;
+    QTest::newRow("name with a pattern sign") << QStringList{"A.ZD2", "B*.ZD2"} << none << 0 << QByteArray() << own
                                               << badEntry;
-    QTest::newRow("name with a control byte") << QStringList{"A.ZD2", "B\x01.ZD2"} << none << 0 << QByteArray()
+    QTest::newRow("name with a control byte") << QStringList{"A.ZD2", "B\x01.ZD2"} << none << 0 << QByteArray() << own
                                               << badEntry;
-    QTest::newRow("name running into the size") << abc << none << 0 << QByteArray(15, 'X') << badEntry;
-    QTest::newRow("empty name") << abc << none << 0 << QByteArray(15, '\0') << badEntry;
-    QTest::newRow("name of a full field") << abc << none << 0 << QByteArray("BBBBBBBBBBBBBB\0", 15) << ok;
+    QTest::newRow("name running into the size") << abc << none << 0 << QByteArray(15, 'X') << own << badEntry;
+    QTest::newRow("empty name") << abc << none << 0 << QByteArray(15, '\0') << own << badEntry;
+    QTest::newRow("name of a full field") << abc << none << 0 << QByteArray("BBBBBBBBBBBBBB\0", 15) << own << ok;
+    // Beyond the whole file system no file can be; up to it the listing is taken.
+    const Device *device = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four);
+    const qint64 whole = qint64(device->fwFsPageSize()) * qint64(Midi::filePagePayload);
+    QTest::newRow("a size past the file system")
+        << abc << none << 0 << QByteArray() << qint64(0xFFFFFFFF)
+        << QStringLiteral("The pedal's file list is damaged: it gives the file B.ZD2 a size of 4294967295 bytes, "
+                          "more than its whole file system holds. The pedal was left as it is.");
+    QTest::newRow("a byte past the file system")
+        << abc << none << 0 << QByteArray() << whole + 1
+        << QStringLiteral("The pedal's file list is damaged: it gives the file B.ZD2 a size of %1 bytes, more "
+                          "than its whole file system holds. The pedal was left as it is.")
+               .arg(whole + 1);
+    QTest::newRow("the whole file system") << abc << none << 0 << QByteArray() << whole << ok;
 }
 
 void TestMidiFileSystem::fileListRefused()
@@ -491,17 +556,11 @@ void TestMidiFileSystem::fileListRefused()
     QFETCH(int, fault);
     QFETCH(int, param);
     QFETCH(QByteArray, nameFieldOfB);
+    QFETCH(qint64, sizeOfB);
     QFETCH(QString, result);
 
-    if (!nameFieldOfB.isEmpty()) {
-        m_midi.reset();
-        const std::shared_ptr<VirtualMidiBus> bus = m_bus;
-        MidiPort::setFactory([bus, nameFieldOfB]() {
-            return std::make_unique<RewritingPort>(bus->createPort(), renaming("B.ZD2", nameFieldOfB));
-        });
-        m_midi = std::make_unique<Midi>();
-        QCOMPARE(m_midi->connectToDevice(), ok);
-    }
+    if (!nameFieldOfB.isEmpty() || sizeOfB >= 0)
+        reconnectThrough(rewritingEntry("B.ZD2", nameFieldOfB, sizeOfB));
     for (const QString &name : files)
         m_pedal->setFile(name, content(10));
     // The second entry is the one at fault (a repeat brings the first again).

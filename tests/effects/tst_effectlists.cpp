@@ -18,7 +18,6 @@
 #include <unistd.h>
 #endif
 
-#include "autosaverecord.h"
 #include "catalogfixture.h"
 #include "effectfixture.h"
 #include "effectmanager.h"
@@ -91,9 +90,7 @@ private slots:
     void saveRefusesSpecialFile();
     void saveErrorsNameTheFileAndTheReason_data();
     void saveErrorsNameTheFileAndTheReason();
-    void untitledAutosaveKeepsOffTheUsersFiles_data();
-    void untitledAutosaveKeepsOffTheUsersFiles();
-    void autosaveOfANamedListLeavesItTheUsers();
+    void saveRemovesLeftoversOfACutSave();
     void specialListFiles_data();
     void specialListFiles();
     void unreadableListFiles_data();
@@ -104,6 +101,8 @@ private slots:
     void kvxListIsTheFilesList();
     void kvxSkipsNamesTheCatalogLacks_data();
     void kvxSkipsNamesTheCatalogLacks();
+    void kvxValuesThatAreNotBool_data();
+    void kvxValuesThatAreNotBool();
     void listEqualsTheFileOnlyWhenItDoes_data();
     void listEqualsTheFileOnlyWhenItDoes();
     void folderEffectsByFileName();
@@ -376,89 +375,36 @@ void TstEffectLists::saveErrorsNameTheFileAndTheReason()
         QCOMPARE(QDir(folder).entryList(QDir::Files), existing ? QStringList({"filler", "list.kvx"}) : QStringList{"filler"});
 }
 
-void TstEffectLists::untitledAutosaveKeepsOffTheUsersFiles_data()
+// A save killed half-way leaves its temporary file beside the list; the
+// list's next save takes such files away, and nothing else: not another
+// list's, not one of another pattern, not one that may be a save under way.
+void TstEffectLists::saveRemovesLeftoversOfACutSave()
 {
-    // How autosave_gen2.kvx and autosave_gen2_1.kvx came to be: "" not there,
-    // "autosaved", "autosaved, then saved by the user", "autosaved, then
-    // opened by the user", "autosaved, then changed", "the user's"
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second");
-    QTest::addColumn<QString>("target");
-    QTest::newRow("nothing there") << "" << "" << "autosave_gen2.kvx";
-    QTest::newRow("an earlier autosave") << "autosaved" << "" << "autosave_gen2.kvx";
-    QTest::newRow("the user's file") << "the user's" << "" << "autosave_gen2_1.kvx";
-    QTest::newRow("an autosave the user saved") << "saved by the user" << "" << "autosave_gen2_1.kvx";
-    QTest::newRow("an autosave the user opened") << "opened by the user" << "" << "autosave_gen2_1.kvx";
-    QTest::newRow("an autosave changed since") << "changed" << "" << "autosave_gen2_1.kvx";
-    QTest::newRow("the user's, and an autosave beside it") << "the user's" << "autosaved" << "autosave_gen2_1.kvx";
-    QTest::newRow("both the user's") << "the user's" << "saved by the user" << "autosave_gen2_2.kvx";
-}
-
-// An autosave of the untitled list writes over the program's own earlier
-// autosave only; a file the user saved or opened, or one it did not write,
-// keeps its bytes, and the list goes beside it.
-void TstEffectLists::untitledAutosaveKeepsOffTheUsersFiles()
-{
-    QFETCH(QString, first);
-    QFETCH(QString, second);
-    QFETCH(QString, target);
-    AppGlobalVaribles::Instance()->settings()->remove(AutosaveRecord::settingsKey);
-    QDir(documentsFolder()).removeRecursively();
     EffectManager manager(m_paths);
     manager.changeEffectModel();
-    EffectModel &model = manager.modelSet(2).effectModel;
-    auto make = [&manager](const QString &how, const QString &name) {
-        const QString path = QUrl(manager.checkFolderExist(QString())).toLocalFile() + "/" + name;
-        if (how == "the user's")
-            catalogfixture::write(path, validGen1);
-        else if (!how.isEmpty())
-            QCOMPARE(manager.autosaveEffectListToFile(url(path), 2), QString("Ok"));
-        if (how == "saved by the user")
-            QCOMPARE(manager.saveEffectListToFile(url(path), 2), QString("Ok"));
-        else if (how == "opened by the user")
-            manager.markUsersFile(url(path));
-        else if (how == "changed")
-            catalogfixture::write(path, readAll(path) + "\n");
-    };
-    make(first, "autosave_gen2.kvx");
-    make(second, "autosave_gen2_1.kvx");
-    QMap<QString, QByteArray> files;
-    for (const QString &name : QDir(documentsFolder()).entryList(QDir::Files))
-        files.insert(name, readAll(documentsFolder() + "/" + name));
+    QTemporaryDir dir;
+    const QStringList leftovers = {"big.kvx.dHEBhx", "big.kvx.A1b2C3"};
+    // "big.kvx.Recent" is of the pattern but written just now: it may be another instance's save.
+    QStringList expected = {"big.kvx", "big.kvx.Recent", "big.kvx.dHEB", "big.kvx.toLong7", "big.kvx.bak",
+                            "other.kvx.dHEBhx", "xbig.kvx.dHEBhx"};
+    for (const QString &name : leftovers + expected.mid(1)) {
+        catalogfixture::write(dir.filePath(name), "{\"FileVersion\": ");
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (name != "big.kvx.Recent")
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    expected.sort();
 
-    const QString file = manager.autosaveFileFor(2);
-    QCOMPARE(file, url(documentsFolder() + "/" + target));
-    model.setData(model.index(0), true, EffectModel::LockedRole);
-    QCOMPARE(manager.autosaveEffectListToFile(file, 2), QString("Ok"));
-    for (auto it = files.begin(); it != files.end(); ++it)
-        if (it.key() != target)
-            QCOMPARE(readAll(documentsFolder() + "/" + it.key()), it.value());
-    QVERIFY(readAll(documentsFolder() + "/" + target).contains("\"EG FLTR\""));
-    // The next autosave writes over its own file again.
-    QCOMPARE(manager.autosaveFileFor(2), file);
-}
-
-// The autosave of a list that has a file of its own writes that file, and
-// it stays the user's; one the program created stays its own.
-void TstEffectLists::autosaveOfANamedListLeavesItTheUsers()
-{
-    AppGlobalVaribles::Instance()->settings()->remove(AutosaveRecord::settingsKey);
-    EffectManager manager(m_paths);
-    manager.changeEffectModel();
-    AutosaveRecord record(AppGlobalVaribles::Instance()->settings());
-    const QString mine = m_dir.filePath("mine.kvx");
-    QCOMPARE(manager.saveEffectListToFile(url(mine), 1), QString("Ok"));
-    QCOMPARE(manager.autosaveEffectListToFile(url(mine), 1), QString("Ok"));
-    QVERIFY(!record.isOwn(mine));
-    const QString created = m_dir.filePath("created.kvx");
-    QFile::remove(created);
-    QCOMPARE(manager.autosaveEffectListToFile(url(created), 1), QString("Ok"));
-    QVERIFY(record.isOwn(created));
-    QCOMPARE(manager.autosaveEffectListToFile(url(created), 1), QString("Ok"));
-    QVERIFY(record.isOwn(created));
-    // A failed autosave leaves the record as it was.
-    QVERIFY(!manager.autosaveEffectListToFile(url(m_dir.filePath("no/folder.kvx")), 1).startsWith("Ok"));
-    QVERIFY(!record.isOwn(m_dir.filePath("no/folder.kvx")));
+    // A failed save leaves them; the next one that succeeds does not.
+    QVERIFY(QDir().mkdir(dir.filePath("big.kvx")));
+    QVERIFY(manager.saveEffectListToFile(url(dir.filePath("big.kvx")), 1) != QLatin1String("Ok"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), leftovers.size() + expected.size() - 1);
+    QVERIFY(QDir().rmdir(dir.filePath("big.kvx")));
+    QCOMPARE(manager.saveEffectListToFile(url(dir.filePath("big.kvx")), 1), QString("Ok"));
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    QCOMPARE(left, expected);
 }
 
 void TstEffectLists::specialListFiles_data()
@@ -747,6 +693,42 @@ void TstEffectLists::kvxSkipsNamesTheCatalogLacks()
     QCOMPARE(manager.takeListNotice(2), QString());
 }
 
+void TstEffectLists::kvxValuesThatAreNotBool_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QStringList>("checked");
+    const QString lead = "The file gives these effects a \"Checked\" or \"Locked\" that is neither true nor false: ";
+    const QString tail = "\nThose values have been taken as false.";
+    QTest::newRow("Checked as a text") << gen1List(R"("Comp": {"Checked": "true"}, "160 Comp": {"Checked": true})")
+                                       << lead + "Comp" + tail << QStringList{"160 Comp"};
+    QTest::newRow("Locked as a number, Checked null")
+        << gen1List(R"("Comp": {"Checked": true, "Locked": 1}, "160 Comp": {"Checked": null})")
+        << lead + "160 Comp, Comp" + tail << QStringList{"Comp"};
+    QTest::newRow("both absent") << gen1List(R"("Comp": {})") << QString() << QStringList();
+    QTest::newRow("beside an unknown name")
+        << gen1List(R"("Comp": {"Checked": "yes"}, "Bogus": {"Checked": true})")
+        << "The file names effects that are not in the catalog: Bogus\nThey have been skipped; the rest of the list "
+           "has been opened.\n" + lead + "Comp" + tail
+        << QStringList();
+}
+
+// An entry whose "Checked" or "Locked" is neither true nor false opens as
+// false, and the user is told which entries those were.
+void TstEffectLists::kvxValuesThatAreNotBool()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, notice);
+    QFETCH(QStringList, checked);
+    EffectManager manager(m_paths);
+    manager.changeEffectModel();
+    const QString path = m_dir.filePath("odd.kvx");
+    catalogfixture::write(path, content);
+    QCOMPARE(manager.readEffectListFromFile(url(path), 1), QString("Ok"));
+    QCOMPARE(namesWhere(manager.modelSet(1).effectModel, &Effect::checked), checked);
+    QCOMPARE(manager.takeListNotice(1), notice);
+}
+
 void TstEffectLists::listEqualsTheFileOnlyWhenItDoes_data()
 {
     QTest::addColumn<QString>("name");
@@ -865,6 +847,16 @@ void TstEffectLists::lstGoodFiles_data()
         << false << false << true;
     // "D Comp" (key 3) is not in this catalog; unchecked it loses nothing.
     QTest::newRow("unknown effect unchecked") << QByteArray("[effects]\n2=true\n3=false\n") << false << true << false;
+    // A value is true unless it is empty, "0" or "false", quoted or not.
+    QTest::newRow("yes, and a quoted true") << QByteArray("[effects]\n2=yes\n63=\"true\"\n") << false << true << true;
+    QTest::newRow("a value cut short") << QByteArray("[effects]\n2=tr\n") << false << true << false;
+    QTest::newRow("quoted false, 0 and empty") << QByteArray("[effects]\n1=\"false\"\n2=\"0\"\n63=\"\"\n") << false
+                                               << false << false;
+    // Keys outside 1 to 234, and lines without a value, are not read.
+    QTest::newRow("keys that number no effect")
+        << QByteArray("[effects]\n0=true\n235=true\n250=true\n02=true\nComp=true\n63=true\n") << false << false << true;
+    QTest::newRow("lines without a value") << QByteArray("[effects]\n2=true\n63\n[other]\nabc\n") << false << true
+                                           << false;
 }
 
 // A file of the format replaces the checked flags of every effect the table
@@ -910,18 +902,7 @@ void TstEffectLists::lstFailures_data()
     QTest::newRow("not UTF-8") << QByteArray("[effects]\n2=\xff\xfe\n") << notText;
     QTest::newRow("no group") << QByteArray("2=true\n") << noGroup;
     QTest::newRow("other group only") << QByteArray("[General]\n2=true\n") << noGroup;
-    QTest::newRow("a .kvx list") << QByteArray(validGen1) << "File format error: line 1 does not parse";
-    QTest::newRow("value cut short") << QByteArray("[effects]\n2=tr\n") << "File format error: line 2 does not parse";
-    QTest::newRow("value yes") << QByteArray("[effects]\n2=yes\n") << "File format error: line 2 does not parse";
-    QTest::newRow("no equals sign") << QByteArray("[effects]\n2=true\n63\n") << "File format error: line 3 does not parse";
-    QTest::newRow("stray text in another group") << QByteArray("[effects]\n[other]\nabc\n")
-                                                 << "File format error: line 3 does not parse";
-    QTest::newRow("number 0") << QByteArray("[effects]\n0=true\n") << "File format error: line 2: no effect has the number 0";
-    QTest::newRow("number 235") << QByteArray("[effects]\n235=true\n")
-                                << "File format error: line 2: no effect has the number 235";
-    QTest::newRow("number 02") << QByteArray("[effects]\n02=true\n") << "File format error: line 2: no effect has the number 02";
-    QTest::newRow("a name for a number") << QByteArray("[effects]\nComp=true\n")
-                                         << "File format error: line 2: no effect has the number Comp";
+    QTest::newRow("a .kvx list") << QByteArray(validGen1) << noGroup;
     // Keys 3 and 9 name "D Comp" and "NoiseGate", which this catalog lacks.
     QTest::newRow("checked effects the catalog lacks") << QByteArray("[effects]\n2=true\n9=true\n3=true\n")
                                                        << "The file names effects that are not in the catalog: D Comp, NoiseGate";

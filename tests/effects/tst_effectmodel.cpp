@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "drummanager.h"
 #include "effectfixture.h"
 #include "effectmodel.h"
 
@@ -66,6 +67,10 @@ private slots:
     void recountKeepsCatalogFigures();
     void recountUpdateFlags_data();
     void recountUpdateFlags();
+    void memoryFigures_data();
+    void memoryFigures();
+    void fileLimit_data();
+    void fileLimit();
 };
 
 void TstEffectModel::dependenciesCountedOnce()
@@ -669,6 +674,99 @@ void TstEffectModel::recountUpdateFlags()
     QCOMPARE(model.forUpdateEffectsCountOnline(), update ? 1 : 0);
     QCOMPARE(model.checkedEffectsPageSizeOnline(), int(update ? 4 : pagesInDevice));
     QCOMPARE(model.forUpdateEffectsPageSizeDeltaOnline(), update ? int(pagesInDevice) - 4 : 0);
+}
+
+// The pages of the current mode against the pedal's: the fill is shown to
+// one decimal, the check compares the pages.
+void TstEffectModel::memoryFigures_data()
+{
+    QTest::addColumn<bool>("normalMode");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<uint>("capacity");
+    QTest::addColumn<double>("fill");
+    QTest::addColumn<bool>("noRoom");
+    QTest::addColumn<bool>("exceeded");
+    QTest::newRow("half full") << false << 1500 << 3000u << 50.0 << false << false;
+    QTest::newRow("full to the page") << false << 3000 << 3000u << 100.0 << false << false;
+    QTest::newRow("a page over 2000") << false << 2001 << 2000u << 100.1 << false << true;
+    QTest::newRow("a page over 3000, shown as 100.0") << false << 3001 << 3000u << 100.0 << false << true;
+    QTest::newRow("normal mode, a page over, shown as 100.0") << true << 4001 << 4000u << 100.0 << false << true;
+    QTest::newRow("normal mode, full to the page") << true << 4000 << 4000u << 100.0 << false << false;
+    QTest::newRow("effects for a pedal without pages") << false << 5 << 0u << 0.0 << true << true;
+    QTest::newRow("normal mode before the pedal's pages are known") << true << 5 << 0u << 0.0 << true << true;
+    QTest::newRow("nothing for a pedal without pages") << false << 0 << 0u << 0.0 << false << false;
+}
+
+void TstEffectModel::memoryFigures()
+{
+    QFETCH(bool, normalMode);
+    QFETCH(int, pages);
+    QFETCH(uint, capacity);
+    QFETCH(double, fill);
+    QFETCH(bool, noRoom);
+    QFETCH(bool, exceeded);
+    AppGlobalVaribles::Instance()->setIsNormalMode(normalMode);
+    DeviceManager *devices = DeviceManager::Instance();
+    EffectModel model;
+    // The other mode's figures say the opposite: only the current mode's count.
+    const int otherPages = exceeded ? 0 : 5000;
+    model.setCheckedEffectsPageSize(normalMode ? otherPages : pages);
+    model.setCheckedEffectsPageSizeOnline(normalMode ? pages : otherPages);
+    devices->setCurrentFsPageSize(normalMode ? 1000 : capacity);
+    devices->setCurrentFsPageSizeOnline(normalMode ? capacity : 1000);
+
+    const QVariantMap figures = model.writeFigures();
+    QCOMPARE(figures.value("fill").toDouble(), fill);
+    QCOMPARE(figures.value("noRoom").toBool(), noRoom);
+    QCOMPARE(figures.value("memoryExceeded").toBool(), exceeded);
+    devices->setCurrentFsPageSize(0);
+    devices->setCurrentFsPageSizeOnline(0);
+}
+
+// The files planned in the pedal against its limit (a G3n: one file of its
+// own, at most 255): in normal mode the files the import found besides the
+// effects, otherwise the pedal's own files and, when they are written, the
+// drum samples.
+void TstEffectModel::fileLimit_data()
+{
+    QTest::addColumn<bool>("normalMode");
+    QTest::addColumn<bool>("writeDrums");
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<uint>("others"); // files of the pedal's besides the effects, as the import counted them
+    QTest::addColumn<qint64>("files");
+    QTest::addColumn<bool>("exceeded");
+    const int drums = int(DrumManager::Instance()->drumsetFileCount(QStringLiteral("default")));
+    QTest::newRow("normal mode, at the limit") << true << true << 200 << 52u << qint64(255) << false;
+    QTest::newRow("normal mode, a file over") << true << true << 200 << 53u << qint64(256) << true;
+    QTest::newRow("update mode, drums written") << false << true << 200 << 99u << qint64(204 + drums) << false;
+    QTest::newRow("update mode, drums not written") << false << false << 200 << 99u << qint64(204) << false;
+    QTest::newRow("update mode, at the limit") << false << true << 251 - drums << 0u << qint64(255) << false;
+    QTest::newRow("update mode, a file over") << false << true << 252 - drums << 0u << qint64(256) << true;
+    QTest::newRow("update mode, a file over without drums") << false << false << 252 << 0u << qint64(256) << true;
+}
+
+void TstEffectModel::fileLimit()
+{
+    QFETCH(bool, normalMode);
+    QFETCH(bool, writeDrums);
+    QFETCH(int, checked);
+    QFETCH(uint, others);
+    QFETCH(qint64, files);
+    QFETCH(bool, exceeded);
+    QVERIFY(DrumManager::Instance()->drumsetFileCount(QStringLiteral("default")) > 0);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    globals->setIsNormalMode(normalMode);
+    const bool drumsBefore = globals->writeDrums();
+    globals->setWriteDrums(writeDrums);
+    EffectModel model;
+    model.setCheckedEffectsCount(checked);
+    model.setDependenciesFilesCount(3);
+    model.setOtherFilesInFsCountOnline(others);
+
+    const QVariantMap figures = model.writeFigures();
+    globals->setWriteDrums(drumsBefore);
+    QCOMPARE(figures.value("files").toLongLong(), files);
+    QCOMPARE(figures.value("fileLimitExceeded").toBool(), exceeded);
 }
 
 QTEST_GUILESS_MAIN(TstEffectModel)

@@ -7,7 +7,9 @@
 #include "emulatedpedal.h"
 #include "listfiletexts.h"
 #include "patchbackuptestutil.h"
+#include "pedaljobtexts.h"
 #include "pedalconnection.h"
+#include "quitguard.h"
 #include "threadmanager.h"
 #include "uitest.h"
 #include "virtualmidibus.h"
@@ -42,7 +44,8 @@ private slots:
 
     void missedIdentityRepliesKeepThePedal_data();
     void missedIdentityRepliesKeepThePedal();
-    void importAsksAgainForALostIdentityReply();
+    void importAsksAgainForAnUnfitIdentityReply_data();
+    void importAsksAgainForAnUnfitIdentityReply();
     void dialogActsOnTheListItWasOpenedFor();
     void heldImportAsksBeforeReplacingAList_data();
     void heldImportAsksBeforeReplacingAList();
@@ -54,11 +57,16 @@ private slots:
     void failedAutosaveKeepsTheList();
     void importedListStaysOutOfTheUsersFile_data();
     void importedListStaysOutOfTheUsersFile();
+    void importCutShortKeepsTheUsersFile_data();
+    void importCutShortKeepsTheUsersFile();
+    void editAutosavedBeforeAnImportIsKept();
     void declinedPedalReturns_data();
     void declinedPedalReturns();
     void secondPedalWaitsForTheQuestion();
     void twoPedalsShowTheChosenOnesFigures();
     void updateModeWriteThenRestart();
+    void restartInTheOtherModeIsANewConnection();
+    void anotherModelsMarksGoWithTheChoice();
     void damagedPedalListIsTold();
     void pedalRestoreIsTold_data();
     void pedalRestoreIsTold();
@@ -95,10 +103,19 @@ private:
     // Waits until the search has asked the pedal who it is in `scans` more scans.
     void waitScans(int scans);
     void waitImported(int reads);
+    // A pedal just plugged in: shown connected, then imported.
+    void waitConnectedAndImported(int reads);
+    // A G1 Four as from the factory with the demonstration effects; null
+    // when they could not be installed.
+    static std::shared_ptr<EmulatedPedal> demoPedal();
+    // Plugs a demonstration pedal (m_demoHandle, unplugged at the cleanup)
+    // and waits until it is connected and imported.
+    std::shared_ptr<EmulatedPedal> plugImportedDemoPedal();
     // Nothing was read from the pedal since `reads` imports and `usage` reads of its memory.
     void verifyNoImport(int reads, int usage);
     void answer(const char *button);
-    // Ctrl+S on a list of no file asks for one; the dialog is closed unused.
+    // Ctrl+S on a list of no file (changed first where nobody has) asks for
+    // one; the dialog is closed unused.
     void saveAsksForAFile();
     static QByteArray bytes(const QString &fileUrl);
     // Ctrl+O, the pedal connects while the dialog is open, ghosts.kvx opens
@@ -108,6 +125,7 @@ private:
     std::shared_ptr<EmulatedPedal> m_pedal;
     int m_handle = 0;
     bool m_plugged = false;
+    int m_demoHandle = -1;
     std::unique_ptr<QSignalSpy> m_readWindow;
 };
 
@@ -144,6 +162,9 @@ void UiAutoImport::cleanup()
     }
     QVERIFY(UiTest::waitImportEnded());
     UiTest::closeAllPopups();
+    if (m_demoHandle >= 0)
+        UiTest::unplugPedal(m_demoHandle);
+    m_demoHandle = -1;
     disconnectPedal();
     QCOMPARE(UiTest::questionsNotAtRest(), QStringList());
 }
@@ -238,6 +259,32 @@ void UiAutoImport::waitImported(int reads)
     QVERIFY2(!dialogShown(), qPrintable(text("appDialogMessage")));
 }
 
+void UiAutoImport::waitConnectedAndImported(int reads)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    waitImported(reads);
+}
+
+std::shared_ptr<EmulatedPedal> UiAutoImport::demoPedal()
+{
+    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    pedal->seedFactoryFiles();
+    if (DemoEffects::install(*pedal) != QLatin1String("ok"))
+        return nullptr;
+    return pedal;
+}
+
+std::shared_ptr<EmulatedPedal> UiAutoImport::plugImportedDemoPedal()
+{
+    const std::shared_ptr<EmulatedPedal> pedal = demoPedal();
+    if (!pedal)
+        return nullptr;
+    const int reads = m_readWindow->count();
+    m_demoHandle = UiTest::bus()->plugPedal(pedal);
+    waitConnectedAndImported(reads + 1);
+    return pedal;
+}
+
 void UiAutoImport::verifyNoImport(int reads, int usage)
 {
     QCOMPARE(m_readWindow->count(), reads);
@@ -253,6 +300,12 @@ void UiAutoImport::answer(const char *button)
 
 void UiAutoImport::saveAsksForAFile()
 {
+    // Save does nothing for a list nobody has changed: the user changes it first.
+    if (!globals()->currentEffectListEdited())
+        UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
+    if (!globals()->currentEffectListEdited())
+        UiTest::keyClick(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(globals()->currentEffectListEdited());
     UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
     QVERIFY(UiTest::waitFileDialogOpened("effectsSaveAsDialog"));
     QVERIFY(UiTest::rejectFileDialog("effectsSaveAsDialog"));
@@ -329,25 +382,33 @@ void UiAutoImport::missedIdentityRepliesKeepThePedal()
 // The import's own connection loses the pedal's identity reply (the search,
 // stopped around the import, asks no more meanwhile): it asks again, and the
 // list shows the effects the pedal holds.
-void UiAutoImport::importAsksAgainForALostIdentityReply()
+void UiAutoImport::importAsksAgainForAnUnfitIdentityReply_data()
 {
-    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
-    pedal->seedFactoryFiles();
-    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
+    QTest::addColumn<int>("fault");
+    QTest::newRow("reply lost") << int(EmulatedPedal::FaultKind::NoReply);
+    QTest::newRow("another model's reply") << int(EmulatedPedal::FaultKind::WrongIdentity);
+}
+
+// The import's own question for the pedal's identity meets a reply lost, or
+// one naming another model: asked again, it reads the pedal as the bar shows.
+void UiAutoImport::importAsksAgainForAnUnfitIdentityReply()
+{
+    QFETCH(int, fault);
+    const std::shared_ptr<EmulatedPedal> pedal = demoPedal();
+    QVERIFY(pedal);
     // Armed on the worker's thread when the import reports its start, before it connects.
     std::atomic<bool> armed{false};
     QObject context;
     connect(ThreadManager::Instance(), &ThreadManager::readProgressSignal, &context,
-            [&armed, pedal](const QString &message, float) {
+            [&armed, pedal, fault](const QString &message, float) {
                 if (message == QLatin1String("Preparation") && !armed.exchange(true))
-                    pedal->injectFault(EmulatedPedal::FaultKind::NoReply, Kind::Identity, 1);
+                    pedal->injectFault(EmulatedPedal::FaultKind(fault), Kind::Identity, 1);
             },
             Qt::DirectConnection);
     const int reads = m_readWindow->count();
     const int handle = UiTest::bus()->plugPedal(pedal);
     const auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
-    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
-    waitImported(reads + 1);
+    waitConnectedAndImported(reads + 1);
     QVERIFY(armed);
     QCOMPARE(pedal->pendingFaults(), 0);
     QCOMPARE(text("connectionLabel"), QStringLiteral("Connected"));
@@ -385,7 +446,7 @@ void UiAutoImport::dialogActsOnTheListItWasOpenedFor()
     waitImported(reads + 1);
     QVERIFY(globals()->effectListFileGen2().isEmpty());
     QVERIFY(globals()->currentEffectListFile().isEmpty());
-    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  untitled"));
 }
 
 void UiAutoImport::heldImportAsksBeforeReplacingAList_data()
@@ -440,7 +501,7 @@ void UiAutoImport::heldImportAsksBeforeReplacingAList()
         const QByteArray before = bytes(url(file));
         waitImported(reads + 1);
         QVERIFY(checkedNames().isEmpty()); // what the pedal holds
-        QVERIFY(globals()->currentEffectListEdited());
+        QVERIFY(!globals()->currentEffectListEdited());
         saveAsksForAFile();
         QCOMPARE(bytes(url(file)), before);
         return;
@@ -650,7 +711,8 @@ void UiAutoImport::importedListStaysOutOfTheUsersFile()
     }
     waitImported(++reads);
     QVERIFY(checkedNames() != myEffects);
-    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    // The pedal's list, which nobody has changed.
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  untitled"));
     // The user's list as the save before the import left it.
     const QByteArray mine = bytes(file);
     QStringList inFile = QJsonDocument::fromJson(mine).object().value("Effects").toObject().keys();
@@ -662,6 +724,7 @@ void UiAutoImport::importedListStaysOutOfTheUsersFile()
     if (after == "save") {
         saveAsksForAFile();
     } else if (after == "back") {
+        choose(1);
         disconnectPedal();
         connectPedal();
         QVERIFY(UiTest::waitOpened(dialog()));
@@ -674,13 +737,119 @@ void UiAutoImport::importedListStaysOutOfTheUsersFile()
         disconnectPedal();
         connectPedal();
         waitImported(++reads);
+        choose(1);
         const int quits = UiTest::quitRequests();
         UiTest::window()->close();
         QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
-        const QString autosaved = EffectManager::Instance()->checkFolderExist(QString()) + "/autosave_gen2.kvx";
-        QVERIFY2(QFile::exists(QUrl(autosaved).toLocalFile()) || QFile::exists(autosaved), qPrintable(autosaved));
+        const QString autosaved = globals()->effectListFileGen2();
+        QVERIFY(autosaved.startsWith(EffectManager::Instance()->checkFolderExist(QString()) + "/autosave_gen2"));
+        QVERIFY2(QFile::exists(QUrl(autosaved).toLocalFile()), qPrintable(autosaved));
     }
     QCOMPARE(bytes(file), mine);
+}
+
+void UiAutoImport::importCutShortKeepsTheUsersFile_data()
+{
+    QTest::addColumn<int>("policy");
+    QTest::newRow("Autosave") << int(Autosave);
+    QTest::newRow("Ask save") << int(AskSave);
+}
+
+// The user's mine.kvx is the list shown; the pedal connects and vanishes at
+// the first file part of its import. What the import left belongs to no file
+// and is nobody's change: the close writes nothing and asks nothing, and once
+// the user changes the list, neither Ctrl+S nor the close puts it into mine.kvx.
+void UiAutoImport::importCutShortKeepsTheUsersFile()
+{
+    QFETCH(int, policy);
+    setPolicy(Policy(policy));
+    writeList("mine.kvx", 3);
+    const QString mine = url("mine.kvx");
+    const QByteArray before = bytes(mine);
+    UiTest::keyClick(Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(UiTest::waitFileDialogOpened("effectsOpenDialog"));
+    QVERIFY(UiTest::acceptFileDialog("effectsOpenDialog", QUrl(mine)));
+    QTRY_COMPARE(text("bottomFileBox"), QStringLiteral("File:  mine"));
+
+    plug();
+    m_pedal->injectFault(EmulatedPedal::FaultKind::Disappear, Kind::ReadPart);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QVERIFY2(text("appDialogMessage").startsWith(PedalJobTexts::readCut.chopped(1)), qPrintable(text("appDialogMessage")));
+    UiTest::keyClick(Qt::Key_Return);
+    QVERIFY(UiTest::waitClosed(dialog()));
+    QVERIFY(UiTest::waitImportEnded());
+    QCOMPARE(globals()->currentEffectListFile(), QString());
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  untitled"));
+
+    int quits = UiTest::quitRequests();
+    QVERIFY2(UiTest::waitQuiet(), qPrintable(UiTest::notQuiet().join(", ")));
+    UiTest::window()->close();
+    QTRY_VERIFY2(UiTest::quitRequests() == quits + 1, qPrintable(UiTest::notQuiet().join(", ") + " " + text("appDialogMessage")));
+    QVERIFY(!dialogShown());
+    QCOMPARE(bytes(mine), before);
+    // The test goes on, as the program does after its end here.
+    QTRY_VERIFY(!QuitGuard::Instance()->isEnding());
+
+    UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    saveAsksForAFile();
+    quits = UiTest::quitRequests();
+    UiTest::window()->close();
+    if (policy == AskSave) {
+        QVERIFY(UiTest::waitOpened(dialog()));
+        QCOMPARE(text("appDialogMessage"), QStringLiteral("Save effect list before exiting program?\n"
+                                                          "File name: untitled.kvx\nEffects generation: 2"));
+        UiTest::keyClick(Qt::Key_Return);
+        QVERIFY(UiTest::waitFileDialogOpened("exitCheckerSaveAsDialog"));
+        QVERIFY(UiTest::rejectFileDialog("exitCheckerSaveAsDialog"));
+    } else {
+        QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
+        QVERIFY(!globals()->effectListFileGen2().isEmpty());
+        QVERIFY(globals()->effectListFileGen2() != mine);
+        QVERIFY(QFile::exists(QUrl(globals()->effectListFileGen2()).toLocalFile()));
+    }
+    QCOMPARE(bytes(mine), before);
+}
+
+// "Effect list changes:" on Autosave; the untitled list is edited when the
+// pedal connects: the edit is autosaved, the pedal's list replaces it,
+// untitled and unchanged, and once the user changes that (Ctrl+A) the close
+// autosaves it elsewhere: the edit keeps its file.
+void UiAutoImport::editAutosavedBeforeAnImportIsKept()
+{
+    setPolicy(Autosave);
+    choose(3);
+    QStringList edit = checkedNames();
+    edit.sort();
+    QStringList files;
+    QObject context;
+    connect(globals(), &AppGlobalVaribles::effectListFileGen2Changed, &context, [&files]() {
+        if (!globals()->effectListFileGen2().isEmpty())
+            files << globals()->effectListFileGen2();
+    });
+    const int reads = m_readWindow->count();
+    connectPedal();
+    waitImported(reads + 1);
+    QCOMPARE(files.size(), 1);
+    const QByteArray autosaved = bytes(files.first());
+    QStringList inFile = QJsonDocument::fromJson(autosaved).object().value("Effects").toObject().keys();
+    inFile.sort();
+    QCOMPARE(inFile, edit);
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  untitled"));
+
+    UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    QStringList all = checkedNames();
+    all.sort();
+    const int quits = UiTest::quitRequests();
+    UiTest::window()->close();
+    QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
+    QCOMPARE(files.size(), 2);
+    QVERIFY(files.at(1) != files.at(0));
+    QCOMPARE(bytes(files.first()), autosaved);
+    inFile = QJsonDocument::fromJson(bytes(files.at(1))).object().value("Effects").toObject().keys();
+    inFile.sort();
+    QCOMPARE(inFile, all);
 }
 
 void UiAutoImport::declinedPedalReturns_data()
@@ -707,7 +876,7 @@ void UiAutoImport::declinedPedalReturns()
     auto clock = qScopeGuard([] { PedalConnection::Instance()->setClockForTest({}); });
     disconnectPedal();
     if (holdLapses)
-        now += PedalConnection::declineHoldMs;
+        now += 10000; // the hold of a "No": 10 s
     connectPedal();
     if (holdLapses) {
         QVERIFY(PedalConnection::Instance()->importState() != PedalConnection::NoImport);
@@ -774,7 +943,7 @@ void UiAutoImport::secondPedalWaitsForTheQuestion()
     QVERIFY(reads(other) > otherRead);
     QCOMPARE(int(globals()->currentEffectGeneration()), 1);
     QCOMPARE(questions.count(), 0);
-    QVERIFY(globals()->effectListEditedGen2());
+    QVERIFY(!globals()->effectListEditedGen2());
     QVERIFY(globals()->effectListFileGen2().isEmpty());
 }
 
@@ -832,14 +1001,10 @@ void UiAutoImport::twoPedalsShowTheChosenOnesFigures()
 // write then finds nothing to change and asks nothing of the pedal.
 void UiAutoImport::updateModeWriteThenRestart()
 {
-    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
-    pedal->seedFactoryFiles();
-    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
     const int reads = m_readWindow->count();
-    const int handle = UiTest::bus()->plugPedal(pedal);
-    auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
-    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
-    waitImported(reads + 1);
+    const std::shared_ptr<EmulatedPedal> pedal = plugImportedDemoPedal();
+    QVERIFY(pedal && !QTest::currentTestFailed());
+    const int handle = m_demoHandle;
     QVERIFY(model()->forUpdateEffectsCountOnline() > 0);
     // A power cycle in the other mode, each long enough for the search to see it.
     auto restart = [&](EmulatedPedal::Mode mode) {
@@ -892,13 +1057,81 @@ void UiAutoImport::updateModeWriteThenRestart()
     QCOMPARE(commands(), asked);
 }
 
+// The imported pedal restarts in the other mode with its ports away too
+// briefly for a scan to see: the changed mode shows that it went and came
+// back. The window follows its mode, and back in normal mode the pedal is
+// imported again, as at any connection.
+void UiAutoImport::restartInTheOtherModeIsANewConnection()
+{
+    connectImported();
+    QVERIFY(globals()->isNormalMode());
+    const int reads = m_readWindow->count();
+    QSignalSpy disconnections(DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four),
+                              SIGNAL(isConnectedChanged()));
+    m_pedal->restart(EmulatedPedal::Mode::FirmwareUpdate);
+    QTRY_VERIFY_WITH_TIMEOUT(!globals()->isNormalMode(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    QVERIFY(disconnections.count() >= 2);
+    QVERIFY(UiTest::waitImportEnded());
+    QCOMPARE(m_readWindow->count(), reads);
+
+    m_pedal->restart(EmulatedPedal::Mode::Normal);
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isNormalMode(), 10000);
+    waitImported(reads + 1);
+    QVERIFY(globals()->isDeviceConnected());
+    QCOMPARE(text("connectionLabel"), QStringLiteral("Connected"));
+}
+
+// A G1 Four imported, the user's choice added, then a B1 Four (the same
+// generation's list) connects and is chosen; its import's save question is
+// cancelled. The list shows no mark of the G1 Four's pedal under the B1 Four:
+// the choice stays, every effect counts as not in the pedal, and the pedal's
+// contents count as unknown.
+void UiAutoImport::anotherModelsMarksGoWithTheChoice()
+{
+    const int reads = m_readWindow->count();
+    QVERIFY(plugImportedDemoPedal() && !QTest::currentTestFailed());
+    QVERIFY(PedalConnection::Instance()->pedalContentsKnown());
+    choose(1);
+    const QStringList chosen = checkedNames();
+    QCOMPARE(chosen.size(), DemoEffects::defaultCount + 1);
+    const auto marked = []() {
+        QStringList rows;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            const QModelIndex index = model()->index(row, 0);
+            if (!model()->data(index, EffectModel::FileNameInDeviceRole).toString().isEmpty()
+                || !model()->data(index, EffectModel::VersionInDeviceRole).toString().isEmpty()
+                || model()->data(index, EffectModel::VersionUpdateAvailableRole).toBool())
+                rows << model()->data(index, EffectModel::NameRole).toString();
+        }
+        return rows;
+    };
+    QCOMPARE(marked().size(), DemoEffects::defaultCount);
+
+    int second = 0;
+    std::shared_ptr<EmulatedPedal> other = UiTest::plugPedal(DeviceManager::B1_Four, true, &second);
+    QVERIFY(other);
+    auto unplugOther = qScopeGuard([second] { UiTest::unplugPedal(second); });
+    QTRY_COMPARE_WITH_TIMEOUT(globals()->currentDeviceIndex(), DeviceManager::B1_Four, 10000);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QVERIFY(text("appDialogMessage").startsWith("Save effect list before import installed effects?"));
+    answer("Cancel");
+    QVERIFY(UiTest::waitImportEnded());
+    QCOMPARE(m_readWindow->count(), reads + 1);
+    QCOMPARE(int(globals()->currentEffectGeneration()), 2);
+    QCOMPARE(marked(), QStringList());
+    QCOMPARE(checkedNames(), chosen);
+    QCOMPARE(model()->forUpdateEffectsCountOnline(), 0);
+    QCOMPARE(model()->forDeleteEffectsCountOnline(), 0);
+    QVERIFY(!PedalConnection::Instance()->pedalContentsKnown());
+}
+
 // A pedal whose effect list is all zero bytes: its import deletes nothing,
 // shows the effects it holds and says so.
 void UiAutoImport::damagedPedalListIsTold()
 {
-    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
-    pedal->seedFactoryFiles();
-    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
+    const std::shared_ptr<EmulatedPedal> pedal = demoPedal();
+    QVERIFY(pedal);
     pedal->setFile("FLST_SEQ.ZT2", QByteArray(8502, '\0'));
     const QStringList files = pedal->fileNames();
     const int reads = m_readWindow->count();

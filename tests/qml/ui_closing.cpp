@@ -482,9 +482,12 @@ void UiClosing::failureAfterAnEndRequest()
     if (Ending(ending) == Ending::CloseRequest) {
         QVERIFY(quietAfterSecondClose);
         QCOMPARE(shownAfterSecondClose, error);
-        if (kind != Job::Firmware)
+        // The edited list of a write asks; what a cut import left is nobody's change.
+        if (kind == Job::Write)
             QVERIFY2(exitQuestion.startsWith(QLatin1String("Save effect list before exiting program?")),
                      qPrintable(exitQuestion));
+        else
+            QCOMPARE(exitQuestion, QString());
     }
     QCOMPARE(exitCode, 0);
     QCOMPARE(UiTest::exits(), QList<int>{0});
@@ -520,8 +523,10 @@ QMap<int, int> UiClosing::pedalMessages() const
 // An edited list with a file: a pedal connects and the import asks whether
 // to save the list first. A close request meanwhile does not come over that
 // question: the exit question follows once the import's question and the
-// import it allows are over, and each click answers its own question. So the
-// user's file gets the user's list, never the pedal's.
+// import it allows are over (where the list is still the user's edited one;
+// the pedal's list is nobody's change and the program ends), and each click
+// answers its own question. So the user's file gets the user's list, never
+// the pedal's.
 void UiClosing::exitQuestionWaitsForTheImportQuestion_data()
 {
     QTest::addColumn<QString>("importAnswer");
@@ -559,14 +564,19 @@ void UiClosing::exitQuestionWaitsForTheImportQuestion()
     QCOMPARE(UiTest::exits(), QList<int>());
     // The click answers the import's question only; the exit question comes after it.
     QVERIFY(UiTest::click(importAnswer));
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool()
-                                 && shownText().startsWith(QLatin1String("Save effect list before exiting program?")),
-                             15000);
-    QVERIFY(!ThreadManager::Instance()->isPedalBusy());
-    QCOMPARE(reads() > readsBefore, imports);
-    QCOMPARE(UiTest::exits(), QList<int>());
-    QVERIFY(UiTest::click("appDialogButtonDontSave"));
-    QTRY_COMPARE(UiTest::exits(), QList<int>{0});
+    if (imports) {
+        QTRY_COMPARE_WITH_TIMEOUT(UiTest::exits(), QList<int>{0}, 15000);
+        QVERIFY(reads() > readsBefore);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool()
+                                     && shownText().startsWith(QLatin1String("Save effect list before exiting program?")),
+                                 15000);
+        QVERIFY(!ThreadManager::Instance()->isPedalBusy());
+        QCOMPARE(reads(), readsBefore);
+        QCOMPARE(UiTest::exits(), QList<int>());
+        QVERIFY(UiTest::click("appDialogButtonDontSave"));
+        QTRY_COMPARE(UiTest::exits(), QList<int>{0});
+    }
     const int readsAtTheEnd = reads();
     QVERIFY(UiTest::waitQuiet());
     QCOMPARE(reads(), readsAtTheEnd);

@@ -408,8 +408,9 @@ void UiEffectsFiles::listThatCannotBeReadChangesNothing_data()
     for (char &byte : binary)
         byte = char(random.bounded(256));
     QTest::newRow("old format, binary") << "binary.lst" << binary << true << "File format error: not a text file";
-    QTest::newRow("old format, value cut short") << "cut.lst" << QByteArray("[effects]\n2=tr\n") << true
-                                                 << "File format error: line 2 does not parse";
+    QTest::newRow("old format, a list of the new one") << "new.lst"
+                                                       << QByteArray(R"({"FileVersion": "2.0", "Effects": {}})") << true
+                                                       << "File format error: group [effects] not found";
     // An effect the old format names that this catalog does not hold.
     const QList<QString> &legacy = EffectManager::Instance()->legacyLstNames();
     QSet<QString> names;

@@ -1,5 +1,6 @@
 #include "windowcase.h"
 
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -26,6 +27,8 @@ private slots:
     void buttonsMaximiseAndClose();
     void resizeFromTheTopStopsAtTheLimit();
     void resizeFromTheCorner();
+    void resizeCountsFromThePressAheadOfTheWindow_data();
+    void resizeCountsFromThePressAheadOfTheWindow();
     void resizeStripsAreHiddenWhileMaximised();
 
 private:
@@ -194,6 +197,48 @@ void UiFrameless::resizeFromTheCorner()
     UiTest::drag(start, {start + QPoint(30, 20), start + QPoint(50, 40)});
     QCOMPARE(geometry(), QRect(300, 200, 1150, 690));
     QCOMPARE(stored(), QRect(300, 200, 1150, 690));
+}
+
+// Moves that come one after the other before the window system has told the
+// window of the first resize: the handle has not yet moved with the window,
+// and the second move still sizes it from the press.
+void UiFrameless::resizeCountsFromThePressAheadOfTheWindow_data()
+{
+    QTest::addColumn<QString>("handle");
+    QTest::addColumn<QPoint>("direction"); // of the drag, per axis
+    QTest::addColumn<QRect>("resized");
+    QTest::newRow("bottom right") << "borderBottomRight" << QPoint(1, 1) << QRect(300, 200, 1150, 690);
+    QTest::newRow("top left") << "borderTopLeft" << QPoint(-1, -1) << QRect(250, 160, 1150, 690);
+}
+
+void UiFrameless::resizeCountsFromThePressAheadOfTheWindow()
+{
+    QFETCH(QString, handle);
+    QFETCH(QPoint, direction);
+    QFETCH(QRect, resized);
+    QQuickWindow *w = UiTest::window();
+    const QPoint start = onScreen(handle);
+    const auto step = [start, direction](int dx, int dy) {
+        return start + QPoint(dx * direction.x(), dy * direction.y());
+    };
+    QTest::mouseMove(w, UiTest::fromScreen(start));
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, UiTest::fromScreen(start));
+    UiTest::waitGeometrySettled(60);
+    // Sent straight to the window, without a turn of the event loop between
+    // them in which the first resize could take effect.
+    for (const QPoint &to : {step(30, 20), step(50, 40)}) {
+        QMouseEvent move(QEvent::MouseMove, UiTest::fromScreen(to), to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        move.setTimestamp(ulong(++QTest::lastMouseTimestamp));
+        QGuiApplication::sendEvent(w, &move);
+    }
+    UiTest::waitGeometrySettled(60);
+    // Released where the window system last saw the cursor: a release
+    // elsewhere would come with a move of its own, which the handle, by then
+    // moved, would take for a step back.
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, UiTest::fromScreen(start));
+    UiTest::waitGeometrySettled();
+    QCOMPARE(geometry(), resized);
+    QCOMPARE(stored(), resized);
 }
 
 void UiFrameless::resizeStripsAreHiddenWhileMaximised()

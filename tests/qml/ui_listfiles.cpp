@@ -35,6 +35,7 @@ private slots:
     void openMakesTheListTheFiles();
     void openTellsWhatItSkipped();
     void failedSaveNamesTheFileAndTheReason();
+    void saveAsksWhereAnotherProgramChangedTheFile();
     void failedAutosaveAtTheCloseNamesThePath_data();
     void failedAutosaveAtTheCloseNamesThePath();
     void startTellsWhatTheListSkipped();
@@ -216,6 +217,62 @@ void UiListFiles::openTellsWhatItSkipped()
     QCOMPARE(globals()->currentEffectListFile(), url(file));
 }
 
+// Two instances with one list: the other one saved it since this one opened
+// it. Ctrl+S asks before it writes over that; Escape keeps the other's
+// list, Replace (by Enter once it has the focus) writes this one.
+void UiListFiles::saveAsksWhereAnotherProgramChangedTheFile()
+{
+    QVERIFY(startOnce());
+    chooseTheG1Four();
+    const QString file = temporary("shared.kvx");
+    QVERIFY(write(file, listOf(availableNames(2))));
+    open(file);
+    QTRY_COMPARE(text("bottomFileBox"), QStringLiteral("File:  shared"));
+    const QByteArray theirs = listOf(availableNames(1));
+    QVERIFY(write(file, theirs));
+    selectAll();
+    QTRY_VERIFY(globals()->currentEffectListEdited());
+
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogMessage"), QStringLiteral("The file shared.kvx has been changed by another program since "
+                                                      "it was opened. Replace it with this list?"));
+    QCOMPARE(text("appDialogButtonYes"), QStringLiteral("Replace"));
+    QVERIFY(UiTest::item("appDialogButtonCancel")->isVisible());
+    QVERIFY(!UiTest::item("appDialogButtonNo")->isVisible());
+    const QString shots = qEnvironmentVariable("PV_SHOT_DIR");
+    if (!shots.isEmpty())
+        UiTest::grabWindow().save(shots + "/replace-question.png");
+    // Enter answers Cancel: nothing is replaced by a key pressed on.
+    UiTest::keyClick(Qt::Key_Return);
+    QVERIFY(UiTest::waitClosed(dialog()));
+    QCOMPARE(bytes(file), theirs);
+    QVERIFY(globals()->currentEffectListEdited());
+
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    UiTest::keyClick(Qt::Key_Escape);
+    QVERIFY(UiTest::waitClosed(dialog()));
+    QCOMPARE(bytes(file), theirs);
+
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(text("appDialogButtonYes"), QStringLiteral("Replace"));
+    answer("Yes");
+    QTRY_VERIFY(!globals()->currentEffectListEdited());
+    QStringList saved = QJsonDocument::fromJson(bytes(file)).object().value("Effects").toObject().keys();
+    saved.sort();
+    QCOMPARE(saved, UiTest::checkedEffectNames());
+    // Written by this one now: the next Save asks nothing.
+    selectAll();
+    UiTest::keyClick(Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(globals()->currentEffectListEdited());
+    UiTest::keyClick(Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!globals()->currentEffectListEdited());
+    QVERIFY(!dialog()->property("visible").toBool());
+    QCOMPARE(text("appDialogButtonYes"), QStringLiteral("Yes"));
+}
+
 // Save as onto a disk that is full: the message names the file and the
 // system's reason, and the list keeps its own file and its mark.
 void UiListFiles::failedSaveNamesTheFileAndTheReason()
@@ -312,17 +369,26 @@ void UiListFiles::startTellsWhatTheListSkipped()
 void UiListFiles::untitledAutosaveKeepsTheUsersFile_data()
 {
     QTest::addColumn<bool>("atStart"); // the user's file opens at start, or the user saves it there
-    QTest::newRow("opened at start") << true;
-    QTest::newRow("saved by the user") << false;
+    QTest::addColumn<bool>("changed"); // the user selects all of the pedal's list before the close
+    // Where that list is autosaved: beside the user's file, or (where the
+    // user's file holds exactly that list) nowhere new.
+    QTest::addColumn<QString>("target");
+    QTest::newRow("opened at start") << true << true << "autosave_gen2_1.kvx";
+    QTest::newRow("opened at start, the pedal's list unchanged") << true << false << "";
+    QTest::newRow("saved by the user") << false << true << "autosave_gen2.kvx";
 }
 
 // "Effect list changes:" on Autosave. The user's own autosave_gen2.kvx in
-// the documents folder is the G1 Four's list; the pedal connects, its import
-// leaves the list untitled, and the window is closed: the autosave goes
-// beside the user's file, which keeps its bytes.
+// the documents folder is the G1 Four's list (one the program autosaved in
+// an earlier run is a list like any the user opened); the pedal connects,
+// its import leaves the list untitled and unchanged, and the window is
+// closed: the user's file keeps its bytes; the pedal's list is autosaved
+// only once the user has changed it, and beside the user's file.
 void UiListFiles::untitledAutosaveKeepsTheUsersFile()
 {
     QFETCH(bool, atStart);
+    QFETCH(bool, changed);
+    QFETCH(QString, target);
     // Nothing of an earlier run: the store starts empty, its record with it.
     QVERIFY(QDir(documents()).removeRecursively());
     const QString users = documents() + "/autosave_gen2.kvx";
@@ -351,16 +417,29 @@ void UiListFiles::untitledAutosaveKeepsTheUsersFile()
     const int handle = UiTest::bus()->plugPedal(pedal);
     const auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
     QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(globals()->effectListFileGen2().isEmpty() && globals()->effectListEditedGen2(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->effectListFileGen2().isEmpty(), 20000);
     QVERIFY(UiTest::waitImportEnded());
+    QVERIFY(!UiTest::checkedEffectNames().isEmpty());
+    QVERIFY(!globals()->effectListEditedGen2());
+    QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  untitled"));
+    if (changed) {
+        selectAll();
+        QTRY_VERIFY(globals()->currentEffectListEdited());
+        QCOMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    }
     const QStringList fromPedal = UiTest::checkedEffectNames();
-    QVERIFY(!fromPedal.isEmpty());
 
     const int quits = UiTest::quitRequests();
     UiTest::window()->close();
     QTRY_COMPARE(UiTest::quitRequests(), quits + 1);
     QCOMPARE(bytes(users), mine);
-    const QString beside = documents() + "/autosave_gen2_1.kvx";
+    QStringList files{"autosave_gen2.kvx"};
+    if (!target.isEmpty() && !files.contains(target))
+        files << target;
+    QCOMPARE(QDir(documents()).entryList(QDir::Files), files);
+    if (target.isEmpty())
+        return;
+    const QString beside = documents() + "/" + target;
     QStringList saved = QJsonDocument::fromJson(bytes(beside)).object().value("Effects").toObject().keys();
     saved.sort();
     QCOMPARE(saved, fromPedal);

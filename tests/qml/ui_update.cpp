@@ -26,6 +26,7 @@ private slots:
     void donateOpensTheDonationPage();
     void updateAnswerOpensTheDownloadPage();
     void escapeEndsTheDownload();
+    void feedMarkupIsShownAsText();
 
 private:
     QByteArray feed() const;
@@ -34,7 +35,29 @@ private:
 
     QTemporaryDir m_dir;
     HttpsTestServer *m_server = nullptr;
+    // Plain http: where the markup of a hostile feed points its images.
+    HttpsTestServer *m_images = nullptr;
 };
+
+namespace {
+
+// The links found anywhere on a text item (a point every 2 pixels): none
+// where the item shows its text as it is.
+QStringList linksOn(QQuickItem *text)
+{
+    QStringList links;
+    for (qreal y = 1; y < text->height(); y += 2) {
+        for (qreal x = 1; x < text->width(); x += 2) {
+            QString link;
+            QMetaObject::invokeMethod(text, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x), Q_ARG(qreal, y));
+            if (!link.isEmpty() && !links.contains(link))
+                links << link;
+        }
+    }
+    return links;
+}
+
+} // namespace
 
 QByteArray UiUpdate::feed() const
 {
@@ -76,6 +99,8 @@ void UiUpdate::initTestCase()
     HttpsTestServer::Route stall = guarded(QByteArray(200000, 'x'));
     stall.sendBytes = 1000;
     m_server->setRoute("/setup-stall", stall);
+    m_images = new HttpsTestServer(QSslCertificate(), QSslKey(), this);
+    QVERIFY(m_images->listenOn(QHostAddress(QStringLiteral("127.0.0.1"))));
     UiTest::StartOptions options;
     options.keepStore = true;
     QVERIFY(UiTest::start(options));
@@ -178,6 +203,71 @@ void UiUpdate::escapeEndsTheDownload()
     QVERIFY(downloaded.open(QIODevice::ReadOnly));
     QCOMPARE(downloaded.readAll(), setup());
     QVERIFY(UiTest::click("appDialogButtonOk"));
+}
+
+// A feed whose version and notes are markup, with images on a plain http
+// server and links to local files: the offer, the notes, the about frame's
+// button and a tool tip show the text as it is, link nothing and fetch nothing.
+void UiUpdate::feedMarkupIsShownAsText()
+{
+    const QString version = QStringLiteral("<b>X</b><img src=\"%1/v.png\"> <a href=\"file:///etc/passwd\">p</a>")
+                                .arg(m_images->origin());
+    const QString notes = QStringLiteral("<h1>Notes</h1><img src=\"%1/n.png\"><a href=\"file:///etc/passwd\">all</a>")
+                              .arg(m_images->origin());
+    QJsonObject feedObject = QJsonDocument::fromJson(feed()).object();
+    feedObject.insert(QStringLiteral("versionFull"), version);
+    HttpsTestServer::Route feedRoute = HttpsTestServer::ok(QJsonDocument(feedObject).toJson());
+    feedRoute.needsAuthorization = true;
+    HttpsTestServer::Route notesRoute = HttpsTestServer::ok(notes.toUtf8());
+    notesRoute.needsAuthorization = true;
+    // The check at start has ended, on the feed as it was then.
+    QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->appUpdateAvailable(), 15000);
+    UiTest::closeAllPopups();
+    QObject *dialog = UiTest::singleton("UpdateMessageDialog");
+    m_server->setRoute(QUrl(AppGlobalVaribles::Instance()->urlDistInfo()).path(QUrl::FullyEncoded).toUtf8(), feedRoute);
+    m_server->setRoute("/notes", notesRoute);
+    m_images->clearRequests();
+
+    QVERIFY(UiTest::click("sideButtonAbout"));
+    QVERIFY(UiTest::click(UiTest::waitForItem("aboutUpdateButton")));
+    QVERIFY(UiTest::waitOpened(dialog, 15000));
+    QQuickItem *message = UiTest::item("updateMessageDialogMessage");
+    QQuickItem *notesArea = UiTest::item("updateMessageDialogNotes");
+    QCOMPARE(message->property("text").toString(), QStringLiteral("New version %1 available").arg(version));
+    QCOMPARE(notesArea->property("text").toString(), notes);
+    auto *button = qobject_cast<QQuickItem *>(UiTest::item("aboutUpdateButton")->property("contentItem").value<QObject *>());
+    QVERIFY(button);
+    QCOMPARE(button->property("text").toString(), QStringLiteral("Install new version: %1").arg(version));
+    QObject *probe = UiTest::createQml("import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
+                                       "Item { readonly property var tip: ToolTip.toolTip }");
+    QVERIFY(probe);
+    QObject *tip = probe->property("tip").value<QObject *>();
+    QVERIFY(tip);
+    tip->setProperty("text", version);
+    auto *tipText = qobject_cast<QQuickItem *>(tip->property("contentItem").value<QObject *>());
+    QVERIFY(tipText);
+    // Laid out at their size: a rich text would have asked for its images by now.
+    QTRY_VERIFY(message->width() > 0 && notesArea->width() > 0 && button->width() > 0);
+    for (QQuickItem *text : {message, notesArea, button, tipText}) {
+        QTRY_VERIFY(text->property("contentWidth").toReal() > 0);
+        QCOMPARE(linksOn(text), QStringList());
+    }
+
+    // An image asked for after all of them reaches the server: one of theirs
+    // would have come before it.
+    QObject *sentinel = UiTest::createQml(QStringLiteral("import QtQuick 2.15\nImage { source: \"%1/sentinel.png\" }")
+                                              .arg(m_images->origin())
+                                              .toUtf8());
+    QVERIFY(sentinel);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_images->requestsFor("/sentinel.png").isEmpty(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(sentinel->property("status").toInt(), 3, 10000); // Image.Error: the server has none
+    QList<QByteArray> asked;
+    for (const HttpsTestServer::Request &request : m_images->requests())
+        asked << request.path;
+    QCOMPARE(asked, QList<QByteArray>{"/sentinel.png"});
+    delete sentinel;
+    delete probe;
+    UiTest::closeAllPopups();
 }
 
 PV_UI_TEST_MAIN(UiUpdate)

@@ -172,6 +172,10 @@ void HttpsTestServer::answer(QTcpSocket *socket, const Request &request)
         sendEndless(socket, answer);
         return;
     }
+    if (route.pieceBytes > 0) {
+        sendInPieces(socket, answer, route, request.path);
+        return;
+    }
     if (route.sendBytes >= 0) {
         // Two parts, the second a little later (Qt reports progress at most
         // every 100 ms), then nothing more.
@@ -216,6 +220,30 @@ void HttpsTestServer::sendEndless(QTcpSocket *socket, const QByteArray &head)
         connect(ssl, &QSslSocket::encryptedBytesWritten, this, fill);
     connect(socket, &QTcpSocket::disconnected, this, [this]() { --m_endlessOpen; });
     fill();
+}
+
+void HttpsTestServer::sendInPieces(QTcpSocket *socket, const QByteArray &head, const Route &route,
+                                   const QByteArray &path)
+{
+    socket->write(head);
+    auto *timer = new QTimer(socket);
+    timer->setInterval(route.pieceGapMs);
+    auto sent = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent, route, path]() {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            return;
+        }
+        socket->write(route.body.mid(*sent, route.pieceBytes));
+        *sent += route.pieceBytes;
+        if (*sent < route.body.size())
+            return;
+        timer->stop();
+        socket->flush();
+        socket->disconnectFromHost();
+        QMetaObject::invokeMethod(this, [this, path]() { emit answered(path); }, Qt::QueuedConnection);
+    });
+    timer->start();
 }
 
 HttpsTestServer *HttpsTestServer::startTrusted(const QString &folder, QObject *parent, QString *error)

@@ -39,6 +39,11 @@ public:
         bool endless = false;
         // The Content-Length announced: -1 the body's own, -2 none.
         qint64 contentLength = -1;
+        // > 0: a slow sender. The body goes in pieces of this many bytes,
+        // pieceGapMs apart, and the connection closes after the last; a
+        // client that closes first gets no more.
+        int pieceBytes = 0;
+        int pieceGapMs = 0;
     };
 
     struct Request
@@ -101,6 +106,7 @@ private:
     void serve(QTcpSocket *socket, const QByteArray &head);
     void answer(QTcpSocket *socket, const Request &request);
     void sendEndless(QTcpSocket *socket, const QByteArray &head);
+    void sendInPieces(QTcpSocket *socket, const QByteArray &head, const Route &route, const QByteArray &path);
 
     QSslCertificate m_certificate;
     QSslKey m_key;

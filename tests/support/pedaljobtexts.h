@@ -15,6 +15,14 @@ inline const QString readCut = QStringLiteral("The import was cut short: the eff
 inline const QString writeCut = QStringLiteral("The write was cut short: the pedal's effect list may name effects "
                                                "that it does not hold, or leave out effects that it holds. The next "
                                                "write puts it right.\n");
+// An import whose pedal never said it is the model shown as connected.
+inline QString importNotFoundFor(const QString &model)
+{
+    return QStringLiteral("The pedal shown as the connected %1 did not answer as that model when the import asked "
+                          "which pedal it is, so nothing was imported. Import its effects again once it answers.")
+        .arg(model);
+}
+inline const QString importNotFound = importNotFoundFor(QStringLiteral("G1 Four"));
 inline const QString restoreLater = QStringLiteral("The pedal could not be put back as it was: its own patch and "
                                                    "program will be restored when it is connected again.");
 

@@ -5,6 +5,7 @@
 #include "customeffectmanager.h"
 #include "devicemanager.h"
 #include "drummanager.h"
+#include "effectlistowner.h"
 #include "effectmanager.h"
 #include "filedialogsupport.h"
 #include "pedalconnection.h"
@@ -58,6 +59,7 @@ inline void registerNativeSingletonsForManyEngines()
     registerShared("ThreadManager", ThreadManager::Instance());
     registerShared("QuitGuard", QuitGuard::Instance());
     registerShared("PedalConnection", PedalConnection::Instance());
+    registerShared("EffectListOwner", EffectListOwner::Instance());
     registerShared("Translator", Translator::Instance());
 }
 

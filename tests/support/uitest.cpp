@@ -14,6 +14,7 @@
 #include "virtualmidibus.h"
 #endif
 
+#include <QScopeGuard>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -748,6 +749,15 @@ bool waitClosed(const QString &singletonOrObjectName, int timeoutMs)
 
 void resetEffectLists()
 {
+    // Rows a test resets are no change of the user's: each list keeps its mark.
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    const bool edited[2] = {globals->effectListEditedGen1(), globals->effectListEditedGen2()};
+    const bool currentEdited = globals->currentEffectListEdited();
+    const auto restore = qScopeGuard([=]() {
+        globals->setEffectListEditedGen1(edited[0]);
+        globals->setEffectListEditedGen2(edited[1]);
+        globals->setCurrentEffectListEdited(currentEdited);
+    });
     for (uchar generation : {1, 2}) {
         EffectManager::ModelSet &set = EffectManager::Instance()->modelSet(generation);
         set.deviceFilters.setAllFilters(true);

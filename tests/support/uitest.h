@@ -128,7 +128,7 @@ bool waitClosed(const QString &singletonOrObjectName, int timeoutMs = 15000);
 void waitForFrame(int timeoutMs = 1000);
 // Closes every shared popup that is open (between test functions).
 void closeAllPopups();
-// Every filter on and nothing chosen, in both generations.
+// Every filter on and nothing chosen, in both generations; the lists keep their edited marks.
 void resetEffectLists();
 
 // The file-dialog wrapper (qml/Common/AppFileDialog.qml): waits until the named

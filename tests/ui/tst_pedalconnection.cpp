@@ -16,6 +16,10 @@
 
 using DN = DeviceManager::DeviceNumber;
 
+// How long a "No" holds for a pedal that went: 10 s, written out here so that
+// a change of the program's own constant shows.
+constexpr qint64 declineHoldMs = 10000;
+
 class TestPedalConnection : public QObject
 {
     Q_OBJECT
@@ -305,8 +309,8 @@ void TestPedalConnection::declinedPedalReturns_data()
     QTest::addColumn<qint64>("goneMs");
     QTest::addColumn<bool>("asksAgain");
     QTest::newRow("back at once") << qint64(0) << false;
-    QTest::newRow("back within the hold") << qint64(PedalConnection::declineHoldMs - 1) << false;
-    QTest::newRow("back after the hold") << qint64(PedalConnection::declineHoldMs) << true;
+    QTest::newRow("back within the hold") << declineHoldMs - 1 << false;
+    QTest::newRow("back after the hold") << declineHoldMs << true;
 }
 
 // "No" to replacing an opened list holds for that pedal while it is there
@@ -336,7 +340,7 @@ void TestPedalConnection::declinedPedalReturns()
     if (asksAgain) {
         m_connection->replaceAnswered(DeviceManager::G1_Four, false);
         unplug(DeviceManager::G1_Four);
-        m_now += PedalConnection::declineHoldMs - 1;
+        m_now += declineHoldMs - 1;
     }
     // Still the same "No": gone and back once more, nothing.
     unplug(DeviceManager::G1_Four);

@@ -29,6 +29,7 @@ TableCell {
         anchors.rightMargin: textCell.wrapped ? 12 : 6
         anchors.verticalCenter: parent.verticalCenter
         text: textCell.cell.display
+        textFormat: Text.PlainText
         wrapMode: textCell.wrapped ? Text.WordWrap : Text.NoWrap
         elide: textCell.wrapped ? Text.ElideNone : Text.ElideRight
         font.pixelSize: textCell.fontPixelSize

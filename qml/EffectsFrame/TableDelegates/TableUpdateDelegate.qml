@@ -33,6 +33,7 @@ TableCell {
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         text: updateCell.cell.display
+        textFormat: Text.PlainText
         font.pixelSize: updateCell.fontPixelSize
         font.strikeout: updateCell._skipped && updateCell._offered
         color: EffectState.updateColor(updateCell.cell, updateCell._offered, AppColors, updateCell.textColor,

@@ -293,6 +293,10 @@ void PedalConnection::publishConnection()
     // A first-generation pedal is always written as a whole image.
     globals->setIsNormalMode(connected && m_connectedNormal && generationOf(device(m_connectedModel)) == 2);
     globals->setIsDeviceConnected(connected);
+    if (m_connectedInUpdateMode != (connected && !m_connectedNormal)) {
+        m_connectedInUpdateMode = connected && !m_connectedNormal;
+        emit connectedInUpdateModeChanged();
+    }
     refreshContentsKnown();
     refreshImportState();
 }

@@ -37,6 +37,8 @@ class PedalConnection : public QObject
     // The chosen model is connected and its generation's list shows what its
     // pedal holds, as the last import or write of that model left it.
     Q_PROPERTY(bool pedalContentsKnown READ pedalContentsKnown NOTIFY pedalContentsKnownChanged)
+    // The chosen model is connected and was in its firmware-update mode when it connected.
+    Q_PROPERTY(bool connectedInUpdateMode READ connectedInUpdateMode NOTIFY connectedInUpdateModeChanged)
 
 public:
     enum ImportState {
@@ -61,6 +63,7 @@ public:
     bool isSaveQuestionAsked() const { return m_saveQuestionAsked; }
     void setSaveQuestionAsked(bool asked);
     bool pedalContentsKnown() const;
+    bool connectedInUpdateMode() const { return m_connectedInUpdateMode; }
 
     // From the dialogs: one of the program's dialogs opened or closed.
     Q_INVOKABLE void dialogOpened();
@@ -94,6 +97,7 @@ signals:
     void importStateChanged();
     void saveQuestionAskedChanged();
     void pedalContentsKnownChanged();
+    void connectedInUpdateModeChanged();
     // Ask whether the pedal's effects shall replace the list shown; the
     // answer goes to replaceAnswered.
     void replaceQuestionDue(int model);
@@ -160,6 +164,7 @@ private:
     // reported normal mode at its connection.
     int m_connectedModel = -1;
     bool m_connectedNormal = false;
+    bool m_connectedInUpdateMode = false;
     // A pedal that connected while the user or a job was busy: chosen after.
     int m_heldSwitch = -1;
     Pending m_pending;

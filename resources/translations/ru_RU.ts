@@ -623,6 +623,13 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     </message>
 </context>
 <context>
+    <name>EffectsViewFocus</name>
+    <message>
+        <source>Space: select/unselect, L: lock/unlock, Enter: properties</source>
+        <translation>Пробел: выбрать/снять выбор, L: закрепить/открепить, Enter: свойства</translation>
+    </message>
+</context>
+<context>
     <name>EffectsWriter</name>
     <message>
         <source>The effect list %1 holds at most %2 entries, but this choice needs %3. Choose fewer effects.</source>
@@ -1622,6 +1629,10 @@ If an error occurs, it is recommended to update the firmware with the original f
         <source>Donate</source>
         <translation>Поддержать</translation>
     </message>
+    <message>
+        <source>Connected, update mode</source>
+        <translation>Подключена, режим прошивки</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>
@@ -1724,6 +1735,33 @@ If an error occurs, it is recommended to update the firmware with the original f
     <message>
         <source>Write progress</source>
         <translation>Ход записи</translation>
+    </message>
+</context>
+<context>
+    <name>effectState</name>
+    <message>
+        <source>The next write uploads this effect to the pedal</source>
+        <translation>Следующая запись загрузит этот эффект в педаль</translation>
+    </message>
+    <message>
+        <source>The next write replaces this effect in the pedal with a newer or smaller file</source>
+        <translation>Следующая запись заменит этот эффект в педали более новым или меньшим файлом</translation>
+    </message>
+    <message>
+        <source>The next write deletes this effect from the pedal</source>
+        <translation>Следующая запись удалит этот эффект из педали</translation>
+    </message>
+    <message>
+        <source>In the pedal; the next write leaves it as it is</source>
+        <translation>В педали; следующая запись оставит его как есть</translation>
+    </message>
+    <message>
+        <source>Selected; the next write puts it into the pedal</source>
+        <translation>Выбран; следующая запись запишет его в педаль</translation>
+    </message>
+    <message>
+        <source>Not available for %1</source>
+        <translation>Недоступен для %1</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@ DeviceSearch::DeviceSearch(QObject *parent)
     , m_previousCounts(DeviceManager::DeviceCount, 0)
     , m_currentCounts(DeviceManager::DeviceCount, 0)
     , m_ports(DeviceManager::DeviceCount)
+    , m_heard(DeviceManager::DeviceCount)
     , m_missedScans(DeviceManager::DeviceCount, 0)
 {
 }
@@ -36,6 +37,7 @@ void DeviceSearch::start()
         m_previousCounts.fill(0);
         m_currentCounts.fill(0);
         m_ports.fill(QStringList());
+        m_heard.fill({});
         m_missedScans.fill(0);
     }
     const int forTest = s_intervalForTest;
@@ -89,6 +91,63 @@ bool DeviceSearch::hasNewPort(int device, const QStringList &foundPorts) const
     return false;
 }
 
+namespace {
+
+// A whole identity reply: its software revision is there to compare.
+bool isWholeIdentity(const Midi::Bytes &reply)
+{
+    return reply.size() == Midi::MidiAns_identityRequestQuery.size() && reply.back() == Midi::EndMidiMessage;
+}
+
+// Each scan under its port name, and under how many ports of that name came
+// before it in the listing: two pedals of a model may list the same name.
+QVector<QPair<QString, Midi::PairScan>> byPort(const QVector<Midi::PairScan> &found)
+{
+    QVector<QPair<QString, Midi::PairScan>> keyed;
+    QHash<QString, int> seen;
+    for (const Midi::PairScan &scan : found)
+        keyed.append({scan.inputName + QLatin1Char('\n') + QString::number(seen[scan.inputName]++), scan});
+    return keyed;
+}
+
+} // namespace
+
+bool DeviceSearch::changedOnItsPorts(int device, const QVector<Midi::PairScan> &found) const
+{
+    const QHash<QString, Midi::PairScan> &heard = m_heard.at(device);
+    for (const auto &[port, scan] : byPort(found)) {
+        const auto before = heard.constFind(port);
+        if (before == heard.cend())
+            continue;
+        if (isWholeIdentity(scan.identity) && isWholeIdentity(before->identity) && scan.identity != before->identity)
+            return true;
+        if (scan.mode != Midi::ScanMode::NoAnswer && before->mode != Midi::ScanMode::NoAnswer
+            && scan.mode != before->mode)
+            return true;
+    }
+    return false;
+}
+
+void DeviceSearch::remember(int device, const QVector<Midi::PairScan> &found, const QStringList &ports)
+{
+    QHash<QString, Midi::PairScan> heard;
+    for (auto it = m_heard.at(device).cbegin(); it != m_heard.at(device).cend(); ++it) {
+        if (ports.contains(it->inputName))
+            heard.insert(it.key(), it.value());
+    }
+    // What a scan did not hear (a lost mode reply) stays as it was last heard.
+    for (const auto &[port, scan] : byPort(found)) {
+        Midi::PairScan &entry = heard[port];
+        if (isWholeIdentity(scan.identity) || entry.identity.empty())
+            entry.identity = scan.identity;
+        if (scan.mode != Midi::ScanMode::NoAnswer)
+            entry.mode = scan.mode;
+        entry.inputName = scan.inputName;
+        entry.device = scan.device;
+    }
+    m_heard[device] = heard;
+}
+
 void DeviceSearch::searchDevice()
 {
     m_currentCounts.fill(0);
@@ -102,13 +161,16 @@ void DeviceSearch::searchDevice()
     QVector<Midi::PairScan> pairs;
     m_midi.searchZoomDevices(m_currentCounts, &pairs);
     m_renewPort = m_midi.takePortFailure();
+    QVector<QVector<Midi::PairScan>> found(DeviceManager::DeviceCount);
     QVector<QStringList> foundPorts(DeviceManager::DeviceCount);
     QStringList unidentifiedPorts;
     for (const Midi::PairScan &pair : pairs) {
-        if (pair.device >= 0 && pair.device < DeviceManager::DeviceCount)
+        if (pair.device >= 0 && pair.device < DeviceManager::DeviceCount) {
+            found[pair.device] << pair;
             foundPorts[pair.device] << pair.inputName;
-        else
+        } else {
             unidentifiedPorts << pair.inputName;
+        }
     }
 
     for (int n = 0; n < DeviceManager::DeviceCount; ++n) {
@@ -126,13 +188,21 @@ void DeviceSearch::searchDevice()
         } else {
             m_missedScans[n] = 0;
         }
-        // Its old ports gone and others there: plugged in again between two scans.
-        const bool replugged = current > 0 && current == previous && hasNewPort(n, ports);
+        // Plugged in again between two scans: its old ports gone and others
+        // there, or on its ports another pedal or the same one restarted.
+        const bool returned = current > 0 && current == previous
+            && (hasNewPort(n, ports) || changedOnItsPorts(n, found.at(n)));
         m_ports[n] = ports;
-        if (current == previous && !replugged)
+        remember(n, found.at(n), ports);
+        if (current == previous && !returned)
             continue;
+        if (returned) {
+            log(QStringLiteral("device number %1 went and came back between two scans").arg(n));
+            log(QStringLiteral("signal - device disconnected"));
+            emit deviceDisconected(DeviceManager::DeviceNumber(n));
+        }
         // A second pedal of a model counts as a new connection; losing one of two does not.
-        if (current > previous || replugged) {
+        if (current > previous || returned) {
             log(QStringLiteral("signal - device connected"));
             emit deviceConnected(DeviceManager::DeviceNumber(n));
         } else if (current == 0) {

@@ -3,6 +3,7 @@
 #include "devicemanager.h"
 #include "midi.h"
 
+#include <QHash>
 #include <QObject>
 #include <QVector>
 
@@ -14,10 +15,12 @@ class QTimer;
 // each model whose pedal count rose (connected) or fell to zero (disconnected).
 // A pedal whose ports are still there but that gives no reply identifying it
 // (none, one too short, another message) keeps its place for a few scans
-// before it counts as gone. A pedal found on ports the model's pedals were not
-// on at the last scan (the old ones gone, e.g. a re-plug under a new port
-// name) is a new connection too. After a port error the ports are made afresh
-// at the next scan.
+// before it counts as gone. A pedal that went and came back between two scans
+// is reported gone and connected again: one found on ports the model's pedals
+// were not on at the last scan (the old ones gone, e.g. a re-plug under a new
+// port name), or one whose identity (its software revision included) or mode
+// changed on its ports. After a port error the ports are made afresh at the
+// next scan.
 class DeviceSearch : public QObject
 {
     Q_OBJECT
@@ -63,6 +66,11 @@ private:
     QStringList takeMissedPorts(int device, const QStringList &foundPorts, QStringList &unidentifiedPorts) const;
     // True when one of the ports is not among the model's ports of the last scan.
     bool hasNewPort(int device, const QStringList &foundPorts) const;
+    // True when a pedal on one of the model's ports answered otherwise than
+    // at the last scan that heard it: another identity, or another mode.
+    bool changedOnItsPorts(int device, const QVector<Midi::PairScan> &found) const;
+    // What the model's pedals told on the ports they are counted on now.
+    void remember(int device, const QVector<Midi::PairScan> &found, const QStringList &ports);
 
     Midi m_midi;
     QTimer *m_searchTimer = nullptr;
@@ -71,6 +79,7 @@ private:
     // Per model: the input ports of its pedals as last counted, and the scans
     // in a row in which some of them gave no reply identifying them.
     QVector<QStringList> m_ports;
+    QVector<QHash<QString, Midi::PairScan>> m_heard;
     QVector<int> m_missedScans;
     static constexpr int searchIntervalMs = 1500;
     static std::atomic<int> s_intervalForTest;

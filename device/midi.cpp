@@ -229,6 +229,7 @@ void Midi::cleanup()
 
 void Midi::closePorts()
 {
+    logDropped(PedalClock::now());
     // A new connection starts in step.
     m_step = Step::InStep;
     QString error;
@@ -314,6 +315,7 @@ void Midi::setWaitsCancelled(bool cancelled)
 
 QString Midi::disconnectFromDevice()
 {
+    logDropped(PedalClock::now());
     m_step = Step::InStep;
     QString error;
     m_port->closeInput(&error);
@@ -357,10 +359,12 @@ QString Midi::connectToDevice()
     log("midiIn port count - " + QString::number(inputs.size()));
     log("midiOut port count - " + QString::number(outputs.size()));
 
-    // A pair whose answer identifies nothing is asked again, after the other
-    // pairs: a reply lost on a busy machine does not end the job, a silent
-    // device ahead of the pedal costs one reply wait as before, and the
-    // repeats add at most two reply waits, well inside a job's watchdog.
+    // A pair whose answer is not the chosen model's is asked again, after the
+    // other pairs: a reply lost or garbled on a busy machine (a wrong identity
+    // included, which names another model for once) does not end the job, a
+    // silent device ahead of the pedal costs one reply wait as before, and the
+    // repeats add at most two reply waits, well inside a job's watchdog; a
+    // pedal of another model answers at once.
     const QVector<QPair<unsigned, unsigned>> pairs = zoomPortPairs(inputs, outputs);
     std::deque<QPair<unsigned, unsigned>> queue(pairs.begin(), pairs.end());
     const int attempts = pairs.size() + identityRepeats;
@@ -375,29 +379,27 @@ QString Midi::connectToDevice()
             log("Error open device port");
             return tr("Error open device port");
         }
-        const Identity identity = identifySelectedDevice();
-        if (identity == Identity::Confirmed)
+        if (chekModelSelectedDevice())
             return resultOk;
         closePorts();
-        if (identity == Identity::Unidentified)
-            queue.push_back(pair);
+        queue.push_back(pair);
     }
     log("no errors, device not found");
+    return deviceNotFoundText();
+}
+
+QString Midi::deviceNotFoundText()
+{
     return tr("Device not found");
 }
 
 bool Midi::chekModelSelectedDevice()
 {
-    return identifySelectedDevice() == Identity::Confirmed;
-}
-
-Midi::Identity Midi::identifySelectedDevice()
-{
     outMessage = MidiCmd_identityRequest;
     if (!exchange()) {
         log("read message error");
         log("out message: " + getQStringFromVectorUChar(outMessage));
-        return Identity::Unidentified;
+        return false;
     }
     const Device *device = target().device;
     Bytes expected = MidiAns_identityRequestQuery;
@@ -411,12 +413,12 @@ Midi::Identity Midi::identifySelectedDevice()
         confirmed = inMessage[8] == expected[8];
     if (confirmed) {
         log("model checked");
-        return Identity::Confirmed;
+        return true;
     }
     log("invalid model number");
     log("out message: " + getQStringFromVectorUChar(outMessage));
     log("in message: " + getQStringFromVectorUChar(inMessage));
-    return isMakerIdentity(inMessage) ? Identity::OtherPedal : Identity::Unidentified;
+    return false;
 }
 
 bool Midi::isIdentityReply(const Bytes &message)
@@ -483,8 +485,30 @@ void Midi::dropStaleMessages()
         m_port->poll(&stale, &error);
         if (stale.empty())
             return;
-        log("stale message dropped: " + getQStringFromVectorUChar(stale));
+        noteDropped(stale);
     }
+}
+
+// A flooded port brings thousands of messages a second that answer nothing:
+// the log gets one line a second with their count, not one line each.
+void Midi::noteDropped(const Bytes &message)
+{
+    ++m_droppedCount;
+    m_lastDropped = message;
+    const qint64 now = PedalClock::now();
+    if (m_droppedLineAt < 0 || now - m_droppedLineAt >= droppedLineMs)
+        logDropped(now);
+}
+
+void Midi::logDropped(qint64 now)
+{
+    if (m_droppedCount == 0)
+        return;
+    log(QStringLiteral("messages dropped, not the answer awaited: %1 since the last such line, the last: ")
+            .arg(m_droppedCount)
+        + getQStringFromVectorUChar(m_lastDropped));
+    m_droppedCount = 0;
+    m_droppedLineAt = now;
 }
 
 void Midi::setReplyWaitForTest(int ms)
@@ -536,9 +560,7 @@ bool Midi::takeAnswer()
             return false;
         if (ReplyMatch::answers(m_request, inMessage))
             return true;
-        const Bytes head(m_request.begin(), m_request.begin() + std::min<std::size_t>(m_request.size(), 8));
-        log("message dropped, not the answer to " + getQStringFromVectorUChar(head) + "...: "
-            + getQStringFromVectorUChar(inMessage));
+        noteDropped(inMessage);
     }
     inMessage.clear();
     return false;
@@ -1106,6 +1128,7 @@ QVariantMap Midi::getFileList()
         // A pedal that lists for ever, or lists again what it listed, must
         // not keep the job running nor have files deleted on its word.
         QString name;
+        const unsigned size = replyFileSize();
         if (!takeListedName(name))
             failure = tr("The pedal's file list is damaged: one of its entries names no file properly. "
                          "The pedal was left as it is.");
@@ -1115,6 +1138,12 @@ QVariantMap Midi::getFileList()
         else if (names.size() >= maxListedFiles)
             failure = tr("The pedal's file list is damaged: it goes on past the %n files a pedal's file system "
                          "can hold. The pedal was left as it is.", nullptr, maxListedFiles);
+        else if (qint64(size) > fileSystemByteSize())
+            // The size may pass an int's range: its last two figures choose the plural form.
+            failure = tr("The pedal's file list is damaged: it gives the file %1 a size of %2 bytes, more than its "
+                         "whole file system holds. The pedal was left as it is.", nullptr, int(size % 100) + 100)
+                          .arg(name)
+                          .arg(size);
         if (!failure.isEmpty()) {
             log(QStringLiteral("file listing refused after %1 files: ").arg(names.size()) + failure);
             map["result"] = failure;
@@ -1122,7 +1151,6 @@ QVariantMap Midi::getFileList()
             return map;
         }
         listed.insert(name);
-        const unsigned size = replyFileSize();
         names << name;
         byteSizes << size;
         pageSizes << pageCount(size);
@@ -1486,17 +1514,21 @@ void Midi::searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs)
     for (const auto &pair : zoomPortPairs(inputs, outputs)) {
         log("ZOOM device found");
         log("inPortNumber: " + QString::number(pair.first) + ", outPortNumber: " + QString::number(pair.second));
-        const int number = checkZoomDevice(pair.first, pair.second, inputs.at(int(pair.first)), outputs.at(int(pair.second)));
+        PairScan scan;
+        scan.inputName = inputs.at(int(pair.first));
+        const int number = checkZoomDevice(pair.first, pair.second, scan.inputName, outputs.at(int(pair.second)), &scan);
         const bool known = number != DeviceManager::UnknownDevice && number >= 0 && number < counts.size();
         if (known)
             counts[number] += 1;
+        scan.device = known ? number : int(DeviceManager::UnknownDevice);
         // Gone by the time it was opened: as if this scan had not listed it.
         if (pairs && !m_pairGone)
-            pairs->append(PairScan{inputs.at(int(pair.first)), known ? number : int(DeviceManager::UnknownDevice)});
+            pairs->append(scan);
     }
 }
 
-int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inName, const QString &outName)
+int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inName, const QString &outName,
+                          PairScan *scan)
 {
     log("cheking Zoom Device");
     if (!openDevicePort(inPort, outPort, inName, outName)) {
@@ -1533,10 +1565,15 @@ int Midi::checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inNa
         } else {
             log("device number: " + QString::number(int(number)));
             log("device name: " + device->name());
+            if (scan != nullptr)
+                scan->identity = inMessage;
             outMessage = withId(MidiCmd_modeQuery, id);
             Bytes normal = withId(MidiAns_modeQuery, id);
             normal[5] = 0x0B;
-            const bool normalMode = exchange() && inMessage == normal;
+            const bool answered = exchange();
+            const bool normalMode = answered && inMessage == normal;
+            if (scan != nullptr && answered)
+                scan->mode = normalMode ? ScanMode::Normal : ScanMode::Other;
             GuiThread::call(device, [device, normalMode]() { device->setIsNormalMode(normalMode); });
             // A first-generation pedal that an interrupted read left changed is
             // put back as soon as it is seen again, on this thread's own link.

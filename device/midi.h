@@ -2,6 +2,7 @@
 
 #include "devicemanager.h"
 #include "midiport.h"
+#include "pedalfilerecord.h"
 #include "pedalpatchbackup.h"
 
 #include <QByteArray>
@@ -41,12 +42,16 @@ public:
     explicit Midi(QObject *parent = nullptr);
     ~Midi() override;
 
+    // The result of a connection that found no pedal of the model.
+    static QString deviceNotFoundText();
     // The result of a file read or size query when the pedal holds no such file.
     static QString fileNotFoundText(const QString &fileName);
     // The result of a file read when the file is larger than its bound.
     static QString fileTooLargeText(const QString &fileName);
     // Marks (or clears) the model's pedal list for rewriting, on the model's thread.
     static void setListFileNeedsRewrite(EffectModel *model, bool needed);
+    // Records the files of the pedal the model shows, on the model's thread.
+    static void setPedalFiles(EffectModel *model, const PedalFileRecord &files);
     // True once this object has sent a command that changes what the pedal
     // holds (a flash erase, a file delete or upload): a job that fails after
     // it has left the pedal half changed.
@@ -162,6 +167,8 @@ public:
     // The model the link talks to and its effect generation.
     DeviceManager::DeviceNumber targetNumber() const;
     quint8 targetGeneration() const;
+    // The name of the model the link talks to; empty without one.
+    QString currentModelName() const;
 
     // Basic exchange. A message is refused, not sent, when a byte after its
     // first is 80 or more (a System Exclusive message's closing F7 aside).
@@ -233,6 +240,8 @@ public:
     // effect list that was not acted on); empty when nothing.
     QString readNotice() const { return m_readNotice; }
     static QString damagedListText();
+    // What the user is told of a pedal that holds no effect list (a new or blank one).
+    static QString noListText();
     // Puts the pedal back; false when it could not be confirmed, in which case
     // what the read kept on disk stays there for the next connection.
     bool endReadInstalledEffects(int &programNumber, Bytes &savedPatch);
@@ -254,13 +263,18 @@ public:
     // UnknownDevice when nothing on it identified a supported pedal (it could
     // not be asked, gave no reply, one too short or not the maker's, or named
     // a model the catalog does not know).
+    // With a model: its whole identity reply (its software revision
+    // included) and the mode it answered, if it did.
+    enum class ScanMode { NoAnswer, Normal, Other };
     struct PairScan {
         QString inputName;
         int device = DeviceManager::UnknownDevice;
+        Bytes identity;
+        ScanMode mode = ScanMode::NoAnswer;
     };
     void searchZoomDevices(QVector<int> &counts, QVector<PairScan> *pairs = nullptr);
     int checkZoomDevice(unsigned inPort, unsigned outPort, const QString &inName = QString(),
-                        const QString &outName = QString());
+                        const QString &outName = QString(), PairScan *scan = nullptr);
 
     // The 2359-byte flash block message for 2048 data bytes at address.
     static Bytes flashBlockMessage(unsigned char deviceId, unsigned int address, const QByteArray &block);
@@ -292,9 +306,6 @@ private:
     static QString shortReplyText();
     static void log(const QString &message);
 
-    // What the answer to one identity request told about the open pair.
-    enum class Identity { Confirmed, OtherPedal, Unidentified };
-    Identity identifySelectedDevice();
     static bool isIdentityReply(const Bytes &message);
     // A whole identity reply of the maker, which names a model.
     static bool isMakerIdentity(const Bytes &message);
@@ -306,6 +317,10 @@ private:
     bool replyEquals(const Bytes &templ) const;
     bool replyEquals(const Bytes &templ, unsigned char deviceId) const;
     void dropStaleMessages();
+    void noteDropped(const Bytes &message);
+    // Writes the count of the messages dropped since the last such line.
+    void logDropped(qint64 now);
+    static constexpr qint64 droppedLineMs = 1000;
     // Why a message may not go to the pedal; empty when it may.
     static QString refusalOf(const Bytes &message);
     // The text of an operation whose request got no answer: the refusal when
@@ -337,7 +352,6 @@ private:
     // the reply is no whole message or its name field holds no proper name.
     bool takeListedName(QString &name) const;
 
-    QString currentModelName() const;
     // What a read needs of the effect model, copied on the GUI thread when the
     // read starts: the model changes there, the read's own changes included.
     struct CatalogRow
@@ -423,4 +437,7 @@ private:
     Step m_step = Step::InStep;
     std::atomic<qint64> m_lastAnswerAt{-1};
     QString m_readNotice;
+    int m_droppedCount = 0;
+    Bytes m_lastDropped;
+    qint64 m_droppedLineAt = -1;
 };

@@ -67,6 +67,12 @@ void Midi::setListFileNeedsRewrite(EffectModel *model, bool needed)
         GuiThread::call(model, [model, needed]() { model->setPedalListFileNeedsRewrite(needed); });
 }
 
+void Midi::setPedalFiles(EffectModel *model, const PedalFileRecord &files)
+{
+    if (model != nullptr)
+        GuiThread::call(model, [model, files]() { model->setPedalFiles(files); });
+}
+
 // ---------------------------------------------------------------------------
 // What the reads take of the effect model
 
@@ -194,6 +200,12 @@ QString Midi::damagedListText()
 {
     return tr("The pedal's effect list is damaged, so the import deleted no effect from the pedal and shows the "
               "effects it holds as the catalog knows them. The next write puts the pedal's effect list right.");
+}
+
+QString Midi::noListText()
+{
+    return tr("The pedal has no effect list yet, so the import deleted no effect from the pedal and shows the "
+              "effects it holds as the catalog knows them. The next write gives the pedal its effect list.");
 }
 
 QString Midi::currentModelName() const
@@ -491,6 +503,9 @@ QString Midi::readInstalledEffectsGen2()
     if (!catalog.taken)
         return notReadText();
     EffectModel *model = catalog.model;
+    // Until this read has listed the pedal whole, no write may rely on what
+    // an earlier one recorded.
+    setPedalFiles(model, PedalFileRecord());
     const QString listName = QStringLiteral("FLST_SEQ.ZT2");
     QByteArray list;
     const QString listResult = readFile(listName, list, PedalListFile::wholeSize);
@@ -514,7 +529,7 @@ QString Midi::readInstalledEffectsGen2()
     if (!listWhole) {
         log(QStringLiteral("FLST_SEQ.ZT2 is not whole, nothing deleted, marked for rewriting: ") + listProblem);
         setListFileNeedsRewrite(model, true);
-        m_readNotice = damagedListText();
+        m_readNotice = listMissing ? noListText() : damagedListText();
     }
 
     // Enabled list entries the catalog knows: file name -> row, and the versions they carry.
@@ -547,6 +562,7 @@ QString Midi::readInstalledEffectsGen2()
     const QVariantList pageSizes = fileList.value("pageSizeList").toList();
     const QVariantList byteSizes = fileList.value("byteSizeList").toList();
     const int count = std::min({names.size(), pageSizes.size(), byteSizes.size()});
+    PedalFileRecord held = PedalFileRecord::fromListing(int(target().number), names, byteSizes);
 
     unsigned int otherCount = 0;
     unsigned int otherPages = 0;
@@ -569,6 +585,7 @@ QString Midi::readInstalledEffectsGen2()
             const QString deleted = deleteFile(name);
             if (deleted != resultOk)
                 return deleted;
+            held.removeFile(name);
             continue;
         }
         if (!effectFile) {
@@ -594,6 +611,7 @@ QString Midi::readInstalledEffectsGen2()
         const QString deleted = deleteFile(name);
         if (deleted != resultOk)
             return deleted;
+        held.removeFile(name);
     }
 
     // A write that was cut off leaves the list naming files the pedal does not
@@ -628,6 +646,7 @@ QString Midi::readInstalledEffectsGen2()
             model->setData(model->index(model->rowCount() - 1, 0), otherCount, EffectModel::OtherFilesInFsCountOnlineRole);
     });
     setListFileNeedsRewrite(model, rewriteNeeded);
+    setPedalFiles(model, held);
 
     emit readInstalledEffectsProgress(tr("Import installed effects completed"), 100);
     return resultOk;

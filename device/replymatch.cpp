@@ -70,10 +70,13 @@ bool ReplyMatch::answers(const Bytes &request, const Bytes &reply)
     // A request that gets no answer (a program change, a patch): whatever comes is what the caller reads.
     if (!isMakerMessage(request))
         return true;
+    // Checked before anything is taken for unclear: a stray message of the
+    // pedal must never pass for its mode, which decides what the user is told.
+    if (request[4] == 0x01)
+        return isModeReply(request, reply);
     if (kind == Kind::Unclear)
         return true;
     switch (request[4]) {
-    case 0x01: // mode query
     case 0x52: // PC mode on and off
     case 0x53:
     case 0x0A: // flash erase, block, end of the write
@@ -89,6 +92,12 @@ bool ReplyMatch::answers(const Bytes &request, const Bytes &reply)
     default:
         return true;
     }
+}
+
+bool ReplyMatch::isModeReply(const Bytes &request, const Bytes &reply)
+{
+    return reply.size() == 7 && reply[0] == sysEx && reply[1] == maker && reply[2] == 0x00 && reply[3] == request[3]
+        && reply[4] == 0x00 && reply[5] < 0x80 && reply[6] == 0xF7;
 }
 
 bool ReplyMatch::answersFileCommand(const Bytes &request, const Bytes &reply)

@@ -8,7 +8,8 @@
 // answers another request (the late answer to one whose wait had run out, a
 // message the pedal sent of its own, a clock tick) is no answer; one that does
 // not tell what it answers (cut short, garbled) is taken, and the operation's
-// own checks judge it.
+// own checks judge it; the mode query alone takes nothing but a whole mode
+// reply, its answer being all that decides which mode the user is told.
 class ReplyMatch
 {
 public:
@@ -29,6 +30,8 @@ private:
     };
 
     static Kind kindOf(const Bytes &message);
+    // A whole mode reply of the model the query went to: F0 52 00 id 00 mode F7.
+    static bool isModeReply(const Bytes &request, const Bytes &reply);
     static bool answersFileCommand(const Bytes &request, const Bytes &reply);
     static bool namesAnotherFile(const Bytes &request, const Bytes &reply);
 };

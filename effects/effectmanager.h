@@ -218,8 +218,8 @@ private:
     QString parseLstData(const QByteArray &data, QHash<int, bool> &checkedByPosition) const;
     QString readEffectListFromLstData(const QByteArray &data);
     static QString kvxStructureError(const QJsonObject &root);
-    // The message naming effects of a list that the catalog lacks.
-    static QString unknownNamesText(QStringList names);
+    // The notice naming the effects of a list that the catalog lacks: skipped.
+    static QString skippedNamesNotice(const QStringList &names);
     // The first ten names of a list, in order, cut where very long.
     static QString firstNames(QStringList names);
     // Writes the list; `written` gets the bytes. "Ok" or why it failed.

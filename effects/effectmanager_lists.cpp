@@ -322,8 +322,7 @@ QString EffectManager::readEffectListFromKvxData(const QByteArray &data, uchar g
     read.equalsFile = equalsFile;
     QStringList notices;
     if (!skipped.isEmpty())
-        notices << unknownNamesText(skipped) + QLatin1Char('\n')
-                + tr("They have been skipped; the rest of the list has been opened.");
+        notices << skippedNamesNotice(skipped);
     if (!notBool.isEmpty())
         notices << tr("The file gives these effects a \"Checked\" or \"Locked\" that is neither true nor false: %1")
                        .arg(firstNames(notBool))
@@ -352,9 +351,10 @@ QString EffectManager::kvxStructureError(const QJsonObject &root)
     return QString();
 }
 
-QString EffectManager::unknownNamesText(QStringList names)
+QString EffectManager::skippedNamesNotice(const QStringList &names)
 {
-    return tr("The file names effects that are not in the catalog: %1").arg(firstNames(names));
+    return tr("The file names effects that are not in the catalog: %1").arg(firstNames(names)) + QLatin1Char('\n')
+        + tr("They have been skipped; the rest of the list has been opened.");
 }
 
 // A long list of another catalog's names would fill the screen: the first
@@ -449,7 +449,7 @@ QString EffectManager::readEffectListFromLstData(const QByteArray &data)
     if (!error.isEmpty())
         return error;
 
-    // A checked effect that the catalog lacks would be dropped unseen.
+    // A checked effect that the catalog lacks is told, not dropped unseen.
     EffectModel *model = m_effectModel;
     QSet<QString> names;
     for (int row = 0; row < model->rowCount(); ++row)
@@ -461,7 +461,7 @@ QString EffectManager::readEffectListFromLstData(const QByteArray &data)
             unknown << name;
     }
     if (!unknown.isEmpty())
-        return unknownNamesText(unknown);
+        lastRead(currentGeneration()).notice = skippedNamesNotice(unknown);
 
     // The list becomes the file's: what it does not check is unchecked, and
     // the format knows no locks.

@@ -10,6 +10,7 @@
 #include "effect.h"
 #include "effectdependenciefile.h"
 #include "effectfile.h"
+#include "pedalfilerecord.h"
 #include "threadaccesslog.h"
 
 // All effects of one generation, one row each, with the model-wide figures the
@@ -166,6 +167,14 @@ public:
         return m_pedalListFileNeedsRewrite;
     }
     void setPedalListFileNeedsRewrite(bool needed);
+    // The files of the pedal whose contents the rows show, as its last
+    // import or write left them: what the next write must find there.
+    PedalFileRecord pedalFiles() const
+    {
+        ThreadAccessLog::note(this, "EffectModel::pedalFiles");
+        return m_pedalFiles;
+    }
+    void setPedalFiles(const PedalFileRecord &files) { m_pedalFiles = files; }
 
 signals:
     void allEffectsCountChanged();
@@ -222,6 +231,7 @@ private:
     int m_forUpdateEffectsCountOnline = 0;
     int m_forUpdateEffectsPageSizeDeltaOnline = 0;
     bool m_pedalListFileNeedsRewrite = false;
+    PedalFileRecord m_pedalFiles;
     QMap<QString, EffectDependencieFile *> m_effectDependencies;
     QMap<QString, BaseFile *> m_commonFiles;
 

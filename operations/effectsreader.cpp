@@ -25,7 +25,7 @@ void EffectsReader::readInstalledEffects()
     // runs: once, so the read is of the model the link connects to.
     m_midi.takeTarget();
     const bool firstGeneration = m_midi.targetGeneration() == 1;
-    QVector<JobSteps::Step> steps{[this] { return m_midi.connectToDevice(); }};
+    QVector<JobSteps::Step> steps{[this] { return connectToChosen(); }};
     // The reserved MS Plus numbers are read without a mode query.
     if (!DeviceManager::Instance()->isMsPlusDevice(m_midi.targetNumber()))
         steps << [this] { return m_midi.isDeviceInNormalMode(); };
@@ -38,6 +38,17 @@ void EffectsReader::readInstalledEffects()
     if (!m_midi.readNotice().isEmpty())
         emit readInstalledEffectsNotice(m_midi.readNotice());
     emit readInstalledEffectsEnded(result);
+}
+
+QString EffectsReader::connectToChosen()
+{
+    const QString result = m_midi.connectToDevice();
+    const QString name = m_midi.currentModelName();
+    if (result != Midi::deviceNotFoundText() || name.isEmpty())
+        return result;
+    return tr("The pedal shown as the connected %1 did not answer as that model when the import asked which pedal "
+              "it is, so nothing was imported. Import its effects again once it answers.")
+        .arg(name);
 }
 
 QString EffectsReader::readInstalled(bool firstGeneration)

@@ -29,6 +29,9 @@ public slots:
     void readInstalledEffects();
 
 private:
+    // Connects to the chosen model; a pedal that never says it is that model
+    // is told as such, the bar showing it connected.
+    QString connectToChosen();
     QString readInstalled(bool firstGeneration);
 
     QString m_resultOk;

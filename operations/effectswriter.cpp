@@ -459,6 +459,8 @@ EffectsWriter::Plan EffectsWriter::makePlan()
         return plan;
     }
     plan.modeQuery = !DeviceManager::Instance()->isMsPlusDevice(AppGlobalVaribles::Instance()->currentDeviceIndex());
+    plan.pedalFiles = model->pedalFiles();
+    plan.checkContents = DeviceManager::Instance()->currentDeviceReadInstalledEffectsSupport();
     plan.listResult = makeFlstSeqZt2(plan.listFile);
     Builder::Geometry geometry = currentGeometry();
     geometry.generation = 2;
@@ -566,7 +568,19 @@ QString EffectsWriter::writeWithPcMode(const Uploads &uploads)
     log(QStringLiteral("onPcMode - COMPLTETE\n"));
     result = checkNormalMode();
     if (result == m_resultOk)
-        result = rewriteListFile();
+        result = checkContents();
+    if (result != m_resultOk)
+        return result;
+    m_files = m_plan.pedalFiles;
+    result = changeFiles(uploads);
+    // What the pedal holds now, as far as the write got: the next write starts from it.
+    Midi::setPedalFiles(m_plan.model, m_files);
+    return result;
+}
+
+QString EffectsWriter::changeFiles(const Uploads &uploads)
+{
+    QString result = rewriteListFile();
     if (result != m_resultOk)
         return result;
     Tally tally;
@@ -602,6 +616,47 @@ QString EffectsWriter::checkNormalMode()
     return m_resultOk;
 }
 
+QString EffectsWriter::otherContentsText()
+{
+    return tr("The pedal's contents are not what the last import read: import its effects again before you write.");
+}
+
+QString EffectsWriter::otherContents()
+{
+    // Nothing recorded of this pedal holds any more.
+    Midi::setPedalFiles(m_plan.model, PedalFileRecord());
+    return otherContentsText();
+}
+
+QString EffectsWriter::checkContents()
+{
+    if (!m_plan.checkContents)
+        return m_resultOk;
+    emit writeDoubleProgress(tr("Checking the pedal's files"), 0, tr("Total progress:"), 0);
+    log(QStringLiteral("Checking the pedal's files"));
+    const PedalFileRecord &recorded = m_plan.pedalFiles;
+    if (!recorded.isKnown() || recorded.model() != int(m_plan.target.number)) {
+        log(QStringLiteral("No files recorded of this pedal: nothing written"));
+        return otherContents();
+    }
+    const QVariantMap listing = m_midi.getFileList();
+    const QString result = listing.value(QStringLiteral("result")).toString();
+    if (result != m_resultOk) {
+        log(QStringLiteral("Error: ") + result);
+        return result;
+    }
+    const QStringList differences = recorded.differences(
+        PedalFileRecord::fromListing(recorded.model(), listing.value(QStringLiteral("fileList")).toStringList(),
+                                     listing.value(QStringLiteral("byteSizeList")).toList()));
+    if (!differences.isEmpty()) {
+        log(QStringLiteral("The pedal's files are not those recorded, nothing written: ")
+            + differences.join(QStringLiteral("; ")));
+        return otherContents();
+    }
+    log(QStringLiteral("Checking the pedal's files - completed"));
+    return m_resultOk;
+}
+
 QString EffectsWriter::fileOnPedal(const QString &name, bool &exists)
 {
     int byteSize = 0;
@@ -613,14 +668,15 @@ QString EffectsWriter::fileOnPedal(const QString &name, bool &exists)
 
 QString EffectsWriter::deleteFromPedal(const QString &name)
 {
-    const QString result = m_midi.deleteFile(name);
-    if (result == m_resultOk)
-        return result;
+    m_files.unsettle(name);
+    QString result = m_midi.deleteFile(name);
     // A file an interrupted write already removed is no failure: otherwise no
     // later write could get past it.
     bool exists = true;
-    if (fileOnPedal(name, exists) == m_resultOk && !exists)
-        return m_resultOk;
+    if (result != m_resultOk && fileOnPedal(name, exists) == m_resultOk && !exists)
+        result = m_resultOk;
+    if (result == m_resultOk)
+        m_files.removeFile(name);
     return result;
 }
 
@@ -660,11 +716,13 @@ QString EffectsWriter::rewriteListFile()
     }
     log(QStringLiteral("Deleting FLST_SEQ.ZT2 - completed"));
     log(QStringLiteral("Writing FLST_SEQ.ZT2"));
+    m_files.unsettle(listFileName);
     result = m_midi.uploadFile(listFileName, m_plan.listFile);
     if (result != m_resultOk) {
         log(QStringLiteral("Error: ") + result);
         return result;
     }
+    m_files.setFile(listFileName, m_plan.listFile.size());
     log(QStringLiteral("Writing FLST_SEQ.ZT2 - completed"));
     return m_resultOk;
 }
@@ -739,6 +797,7 @@ QString EffectsWriter::uploadRow(int row, Tally &tally, const QByteArray &data)
         return tr("Cannot open file: %1").arg(planned.name);
     const QString name = planned.inDeviceFileName;
     log(QStringLiteral("Writing file: ") + name);
+    m_files.unsettle(name);
     QString result = replaceOnPedal(name);
     if (result == m_resultOk)
         result = m_midi.uploadFile(name, data);
@@ -746,6 +805,7 @@ QString EffectsWriter::uploadRow(int row, Tally &tally, const QByteArray &data)
         log(QStringLiteral("Error: ") + result);
         return result;
     }
+    m_files.setFile(name, data.size());
     log(QStringLiteral("Writing completed"));
     ++tally.done;
     markUploaded(row);
@@ -797,8 +857,24 @@ void EffectsWriter::recordImage()
         }
         model->setPedalListFileNeedsRewrite(false);
     });
+    if (m_plan.geometry.generation == 2)
+        Midi::setPedalFiles(model, imageFiles());
     DeviceManager *devices = DeviceManager::Instance();
     GuiThread::call(devices, [devices]() { devices->setCurrentFsPageSizeOnline(devices->currentFsPageSize()); });
+}
+
+// The files of the image, as the pedal lists them once it is back in normal mode.
+PedalFileRecord EffectsWriter::imageFiles() const
+{
+    const Builder::Contents &contents = m_plan.contents;
+    PedalFileRecord files = PedalFileRecord::fromListing(int(m_plan.target.number), {}, {});
+    files.setFile(listFileName, contents.zt2.size());
+    for (const QVector<Builder::File> *group : {&contents.commonFiles, &contents.drums, &contents.dependencies})
+        for (const Builder::File &file : *group)
+            files.setFile(file.inDeviceFileName, file.byteSize);
+    for (const Builder::Effect &effect : contents.effects)
+        files.setFile(effect.file.inDeviceFileName, effect.file.byteSize);
+    return files;
 }
 
 void EffectsWriter::writeFsInFwUpdateMode()

@@ -33,6 +33,10 @@ public:
     explicit EffectsWriter(QObject *parent = nullptr);
     ~EffectsWriter() override;
 
+    // The result of a normal-mode write that found the pedal's files other
+    // than its import recorded them (another pedal, or one changed since).
+    static QString otherContentsText();
+
     // The worker's pedal link: when the pedal last answered it, for the job's
     // watchdog, read from any thread.
     const Midi &midi() const { return m_midi; }
@@ -118,6 +122,10 @@ private:
         Midi::Target target;
         // Normal mode
         bool modeQuery = true;
+        // What the pedal is to hold before anything is changed, and whether
+        // it is looked at (a model that can be read).
+        PedalFileRecord pedalFiles;
+        bool checkContents = true;
         QString listResult;
         QByteArray listFile;
         QVector<PlannedRow> rows;
@@ -138,6 +146,7 @@ private:
     void planImageRows(Plan &plan);
     // After a whole image is written: the effect model as the pedal now is.
     void recordImage();
+    PedalFileRecord imageFiles() const;
     // The two ways of a write, run by writeEffects() once it has taken the plan.
     void writeEffectsInNormalMode();
     void writeFsInFwUpdateMode();
@@ -147,6 +156,11 @@ private:
     QString prepareUploads(Uploads &uploads);
     QString writeWithPcMode(const Uploads &uploads);
     QString checkNormalMode();
+    // The pedal's files against what its import or the last write recorded.
+    QString checkContents();
+    QString otherContents();
+    // The list file, the deletions and the uploads.
+    QString changeFiles(const Uploads &uploads);
     QString rewriteListFile();
     // Whether the pedal holds the file; "ok" unless the pedal did not tell.
     QString fileOnPedal(const QString &name, bool &exists);
@@ -178,4 +192,6 @@ private:
     EffectModel *m_effectModel = nullptr;
     FlashImageBuilder::FileReader m_fileReader = FlashImageBuilder::readWholeFile;
     Plan m_plan;
+    // The pedal's files as this write leaves them, step by step.
+    PedalFileRecord m_files;
 };

@@ -9,6 +9,7 @@ import AppGlobalVaribles 1.0
 import AppScreenInfo 1.0
 import AppSettings 1.0
 import DeviceModeDialog 1.0
+import EffectListOwner 1.0
 import EffectManager 1.0
 import EffectProperty 1.0
 import ReadAllPatchesProgressWindow 1.0
@@ -189,6 +190,13 @@ AppMainWindow {
         objectName: "exitChecker"
         message: qsTr("Save effect list before exiting program?") + Translator.emptyString
         func: mainWindow.quitProgram
+    }
+
+    // An end that asks nothing (SIGTERM, SIGINT) autosaves as the close does.
+    Binding {
+        target: EffectListOwner
+        property: "autosaveAtEnd"
+        value: AppSettings.saveEffectListFileAtExitProgram === AppSettings.Autosave
     }
 
     function _showError(title, message, answered) {

@@ -5,6 +5,7 @@
 #include "effectmodel.h"
 #include "filtermodel.h"
 #include "logger.h"
+#include "quitguard.h"
 #include "regularfile.h"
 
 #include <QCryptographicHash>
@@ -70,6 +71,7 @@ EffectListOwner::EffectListOwner(EffectManager *effects, QObject *parent)
     connect(effects, &EffectManager::effectModelChanged, this, &EffectListOwner::showCurrent);
     connect(AppGlobalVaribles::Instance(), &AppGlobalVaribles::currentEffectGenerationChanged, this,
             &EffectListOwner::showCurrent);
+    connect(QuitGuard::Instance(), &QuitGuard::endingChanged, this, &EffectListOwner::autosaveBeforeTheEnd);
     showCurrent();
 }
 
@@ -98,7 +100,27 @@ void EffectListOwner::setList(int generation, const QString &fileUrl, bool edite
         globals->setEffectListFileGen2(fileUrl);
         globals->setEffectListEditedGen2(edited);
     }
+    if (!fileUrl.isEmpty())
+        claimFile(generation);
     showCurrent();
+}
+
+// A file holds the list of one generation. Where the other generation's list
+// would be saved to the file this one was just read from or written to, that
+// file no longer holds the other list: it belongs to no file, and its choice
+// is in none.
+void EffectListOwner::claimFile(int generation)
+{
+    const int other = normalized(generation) == 1 ? 2 : 1;
+    const QString theirs = fileOf(other);
+    const QString path = localPath(fileOf(generation));
+    if (theirs.isEmpty() || localPath(savedUrl(theirs)) != path)
+        return;
+    log(QStringLiteral("The generation %1 list no longer belongs to %2, which holds the generation %3 list now")
+            .arg(other)
+            .arg(path)
+            .arg(normalized(generation)));
+    setList(other, QString(), true);
 }
 
 void EffectListOwner::showCurrent()
@@ -262,6 +284,25 @@ void EffectListOwner::dropEdits(int onlyGeneration)
     for (int generation : {1, 2})
         if (onlyGeneration == 0 || onlyGeneration == generation)
             setList(generation, fileOf(generation), false);
+}
+
+void EffectListOwner::setAutosaveAtEnd(bool autosave)
+{
+    if (autosave == m_autosaveAtEnd)
+        return;
+    m_autosaveAtEnd = autosave;
+    emit autosaveAtEndChanged();
+}
+
+// The close has dealt with the lists before the end (saved, asked, or given
+// up): a list still edited now is one of an end that asked nothing.
+void EffectListOwner::autosaveBeforeTheEnd()
+{
+    if (!QuitGuard::Instance()->isEnding() || !m_autosaveAtEnd)
+        return;
+    for (int generation : {1, 2})
+        if (isEdited(generation))
+            autosave(generation);
 }
 
 // ---------------------------------------------------------------------------

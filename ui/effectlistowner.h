@@ -21,6 +21,9 @@ class EffectManager;
 // that already holds exactly this list is taken as it is, and nothing is
 // written. Where it went is logged.
 //
+// A file holds one generation's list: a list whose file comes to hold the
+// other generation's list belongs to no file after, and shows as edited.
+//
 // Only the user's changes mark a list edited: what an import, an open or a
 // clearing does to the rows does not. An import that fails or is cut short
 // leaves a list that belongs to no file, unless it changed nothing.
@@ -32,6 +35,9 @@ class EffectManager;
 class EffectListOwner : public QObject
 {
     Q_OBJECT
+    // Set by the window from "Effect list changes:": an end that asks nothing
+    // (SIGTERM, SIGINT) autosaves the changed lists first, as a close does.
+    Q_PROPERTY(bool autosaveAtEnd READ autosavesAtEnd WRITE setAutosaveAtEnd NOTIFY autosaveAtEndChanged)
 
 public:
     // What Save (the button) does with the current list.
@@ -79,15 +85,23 @@ public:
     // The URL a save of fileUrl writes: with ".kvx" where it lacks it.
     static QString savedUrl(const QString &fileUrl);
 
+    bool autosavesAtEnd() const { return m_autosaveAtEnd; }
+    void setAutosaveAtEnd(bool autosave);
+
+signals:
+    void autosaveAtEndChanged();
+
 private:
     static int normalized(int generation) { return generation == 1 ? 1 : 2; }
     void setList(int generation, const QString &fileUrl, bool edited);
+    void claimFile(int generation);
     void userChanged(int generation);
     void showCurrent();
     bool isChanged(const QString &path) const;
     bool holds(const QString &path, const QByteArray &content) const;
     QString autosavePath(int generation, const QByteArray &content) const;
     void noteContent(const QString &path, const QByteArray &content);
+    void autosaveBeforeTheEnd();
 
     static EffectListOwner *m_instance;
     EffectManager *m_effects;
@@ -96,6 +110,7 @@ private:
     QHash<QString, QByteArray> m_known;
     // Row changes that are the program's own, not the user's.
     int m_quiet = 0;
+    bool m_autosaveAtEnd = false;
     bool m_importing[2] = {false, false};
     QByteArray m_beforeImport[2];
 };

@@ -3,6 +3,9 @@
 #include "appglobalvaribles.h"
 #include "device.h"
 #include "devicemodel.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
+#include "effectswriter.h"
 #include "logger.h"
 #include "quitguard.h"
 #include "threadmanager.h"
@@ -102,6 +105,50 @@ void PedalConnection::refreshContentsKnown()
     emit pedalContentsKnownChanged();
 }
 
+// The list of the model's generation shows what another model's pedal holds:
+// those marks go, so that what is shown under the model is never another
+// pedal's; the choice stays, and the model's own import may follow.
+void PedalConnection::forgetOtherPedal(int model)
+{
+    const Device *d = device(model);
+    if (d == nullptr)
+        return;
+    const int generation = generationOf(d);
+    int &known = m_knownModel[generation - 1];
+    if (known < 0 || known == model)
+        return;
+    Logger::Instance()->writeDebugLog(
+        QStringLiteral("model %1 chosen: the pedal marks of model %2 dropped from its list").arg(model).arg(known));
+    known = -1;
+    dropPedalMarks(generation);
+    refreshContentsKnown();
+}
+
+void PedalConnection::dropPedalMarks(int generation)
+{
+    EffectManager *effects = EffectManager::Instance();
+    EffectModel &list = effects->modelSet(uchar(generation)).effectModel;
+    QVector<int> checked;
+    QVector<int> locked;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QModelIndex index = list.index(row, 0);
+        if (list.data(index, EffectModel::CheckedRole).toBool())
+            checked << row;
+        if (list.data(index, EffectModel::LockedRole).toBool())
+            locked << row;
+    }
+    effects->clearEffectList(uchar(generation), EffectManager::NoneAction);
+    for (int row = 0; row < list.rowCount(); ++row)
+        list.setData(list.index(row, 0), QString(), EffectModel::FileNameInDeviceRole);
+    for (int row : checked)
+        list.setData(list.index(row, 0), true, EffectModel::CheckedRole);
+    for (int row : locked)
+        list.setData(list.index(row, 0), true, EffectModel::LockedRole);
+    list.setOtherFilesInFsCountOnline(0);
+    list.setPedalListFileNeedsRewrite(false);
+    list.setPedalFiles(PedalFileRecord());
+}
+
 void PedalConnection::setKnown(int model, bool known)
 {
     const Device *d = device(model);
@@ -195,6 +242,7 @@ void PedalConnection::choose(int model)
 
 void PedalConnection::onChosenChanged()
 {
+    forgetOtherPedal(chosen());
     const Device *d = device(chosen());
     if (d != nullptr && d->isConnected()) {
         if (chosen() != m_connectedModel)
@@ -245,6 +293,10 @@ void PedalConnection::publishConnection()
     // A first-generation pedal is always written as a whole image.
     globals->setIsNormalMode(connected && m_connectedNormal && generationOf(device(m_connectedModel)) == 2);
     globals->setIsDeviceConnected(connected);
+    if (m_connectedInUpdateMode != (connected && !m_connectedNormal)) {
+        m_connectedInUpdateMode = connected && !m_connectedNormal;
+        emit connectedInUpdateModeChanged();
+    }
     refreshContentsKnown();
     refreshImportState();
 }
@@ -401,6 +453,14 @@ void PedalConnection::writeEnded(int model, bool ok, bool wholeImage)
         setKnown(model, true);
     else if (wholeImage)
         setKnown(model, false);
+}
+
+bool PedalConnection::writeFoundOtherContents(int model, const QString &result)
+{
+    if (result != EffectsWriter::otherContentsText())
+        return false;
+    setKnown(model, false);
+    return true;
 }
 
 void PedalConnection::setImportState(ImportState state)

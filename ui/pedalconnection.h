@@ -37,6 +37,8 @@ class PedalConnection : public QObject
     // The chosen model is connected and its generation's list shows what its
     // pedal holds, as the last import or write of that model left it.
     Q_PROPERTY(bool pedalContentsKnown READ pedalContentsKnown NOTIFY pedalContentsKnownChanged)
+    // The chosen model is connected and was in its firmware-update mode when it connected.
+    Q_PROPERTY(bool connectedInUpdateMode READ connectedInUpdateMode NOTIFY connectedInUpdateModeChanged)
 
 public:
     enum ImportState {
@@ -61,6 +63,7 @@ public:
     bool isSaveQuestionAsked() const { return m_saveQuestionAsked; }
     void setSaveQuestionAsked(bool asked);
     bool pedalContentsKnown() const;
+    bool connectedInUpdateMode() const { return m_connectedInUpdateMode; }
 
     // From the dialogs: one of the program's dialogs opened or closed.
     Q_INVOKABLE void dialogOpened();
@@ -77,6 +80,9 @@ public:
     // image write (firmware-update mode), which leaves the pedal's memory
     // unknown when it fails.
     Q_INVOKABLE void writeEnded(int model, bool ok, bool wholeImage);
+    // True when a write's result says it found the pedal's files other than
+    // its import left them: the model's list no longer shows its pedal.
+    Q_INVOKABLE bool writeFoundOtherContents(int model, const QString &result);
 
     // Tests only: the clock the hold is measured on (ms; none: the program's
     // own), the busy state of the pedal jobs, and a start without an earlier "No".
@@ -91,6 +97,7 @@ signals:
     void importStateChanged();
     void saveQuestionAskedChanged();
     void pedalContentsKnownChanged();
+    void connectedInUpdateModeChanged();
     // Ask whether the pedal's effects shall replace the list shown; the
     // answer goes to replaceAnswered.
     void replaceQuestionDue(int model);
@@ -142,6 +149,8 @@ private:
     void refreshImportState();
     void setBusyInputs(int openDialogs, int waitingRequests);
     void setKnown(int model, bool known);
+    void forgetOtherPedal(int model);
+    void dropPedalMarks(int generation);
     void refreshContentsKnown();
 
     static PedalConnection *m_instance;
@@ -155,6 +164,7 @@ private:
     // reported normal mode at its connection.
     int m_connectedModel = -1;
     bool m_connectedNormal = false;
+    bool m_connectedInUpdateMode = false;
     // A pedal that connected while the user or a job was busy: chosen after.
     int m_heldSwitch = -1;
     Pending m_pending;

@@ -95,7 +95,9 @@ Item {
         id: scrollView
         objectName: "aboutScrollView"
         anchors.fill: parent
-        anchors.leftMargin: 40
+        // The text 40 pixels in; the padding shows the focus frame of a link at its left edge.
+        anchors.leftMargin: 36
+        leftPadding: 4
         anchors.topMargin: 20
         clip: true
         // Up and down only; the bar shows whenever there is more to see.

@@ -1,19 +1,22 @@
 import QtQuick 2.15
 import AppColors 1.0
+import "functions.js" as Functions
 
 // The frame around the control that has the keyboard focus, while the focus
 // came from the keyboard (Tab, or a dialog's default button): two pixels in
 // the text colour with a line of the background inside, so that it stands
 // out on every surface and on accent-coloured controls, in both themes. A
 // control in a scrolled area is scrolled into view, where the keys took the
-// focus beyond what the area shows.
+// focus beyond what the area shows. Items that are no controls (the current
+// card of a view) say themselves when it is `shown`.
 Rectangle {
     id: frame
 
     property Item control: null
+    property bool shown: control !== null && control.visualFocus === true
 
     parent: control
-    visible: control !== null && control.visualFocus === true
+    visible: control !== null && shown
     anchors.fill: parent
     z: 1000
     color: "transparent"
@@ -26,18 +29,12 @@ Rectangle {
         for (var area = control.parent; area !== null; area = area.parent) {
             if (area.flickableDirection === undefined)
                 continue
-            var shown = control.mapToItem(area.contentItem, 0, 0, control.width, control.height)
-            area.contentY = _scrolledTo(area.contentY, area.height, area.originY, area.contentHeight, shown.y, shown.height)
-            area.contentX = _scrolledTo(area.contentX, area.width, area.originX, area.contentWidth, shown.x, shown.width)
+            var shown = frame.mapToItem(area.contentItem, 0, 0, frame.width, frame.height)
+            area.contentY = Functions.scrolledTo(area.contentY, area.height, area.originY, area.contentHeight,
+                                                 shown.y, shown.height)
+            area.contentX = Functions.scrolledTo(area.contentX, area.width, area.originX, area.contentWidth,
+                                                 shown.x, shown.width)
         }
-    }
-
-    // The least scroll that shows [start, start + length], within the content.
-    function _scrolledTo(position, view, origin, content, start, length) {
-        if (content <= view)
-            return position
-        var wanted = start < position ? start : (start + length > position + view ? start + length - view : position)
-        return Math.max(origin, Math.min(origin + content - view, wanted))
     }
 
     // Once the bindings on the new control have settled.

@@ -57,6 +57,15 @@ function twoLineWidth(metrics, text) {
     return Math.ceil(best + metrics.advanceWidth(" ")) + 1
 }
 
+// The least scroll of an area that shows [start, start + length] of its
+// content, kept within the content; `position` where that is shown already.
+function scrolledTo(position, view, origin, content, start, length) {
+    if (content <= view)
+        return position
+    var wanted = start < position ? start : (start + length > position + view ? start + length - view : position)
+    return Math.max(origin, Math.min(origin + content - view, wanted))
+}
+
 function listToString(list) {
     var items = []
     for (var i = 0; i < list.length; ++i)

@@ -9,12 +9,16 @@
 // the mode tokens close the progress windows and tell how to restart the
 // pedal; any other text closes them and is shown as an error (the pedal
 // link's terse words told by a sentence of what to do).
+// `ownResult` (optional) tells the user of a result itself and returns true
+// for one it told of: then nothing more is shown.
 // Returns true for "ok".
-function handleJobResult(result, progressWindows) {
+function handleJobResult(result, progressWindows, ownResult) {
     if (result === "ok")
         return true
     for (var i = 0; i < progressWindows.length; ++i)
         progressWindows[i].close()
+    if (ownResult !== undefined && ownResult(result))
+        return false
     // Before anything asked while the job ran.
     var dialog = AppDialogModule.AppDialog
     if (result === "SwitchToUpdateMode" || result === "SwitchToNormalMode")
@@ -35,8 +39,9 @@ function handleJobResult(result, progressWindows) {
 // false calls the job off. Nothing starts while another job runs or the
 // search is being stopped (a pedal report served in such a wait must not
 // start a job of its own), nor once the program is to close after the
-// operation under way or is ending. Returns true for "ok".
-function runPedalJob(progressListener, openWindow, job, progressWindows, stillWanted) {
+// operation under way or is ending. `ownResult` (optional) as for
+// handleJobResult. Returns true for "ok".
+function runPedalJob(progressListener, openWindow, job, progressWindows, stillWanted, ownResult) {
     var threads = ThreadManagerModule.ThreadManager
     var guard = QuitGuardModule.QuitGuard
     if (threads.pedalBusy || guard.pending || guard.ending)
@@ -47,7 +52,7 @@ function runPedalJob(progressListener, openWindow, job, progressWindows, stillWa
             return false
         progressListener.enabled = true
         openWindow()
-        return handleJobResult(job(), progressWindows)
+        return handleJobResult(job(), progressWindows, ownResult)
     } finally {
         progressListener.enabled = false
         threads.startDeviceSearch()

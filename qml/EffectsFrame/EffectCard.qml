@@ -5,7 +5,6 @@ import AppColors 1.0
 import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import EffectManager 1.0
-import EffectProperty 1.0
 import Translator 1.0
 import "../Common/functions.js" as Functions
 import "effectState.js" as EffectState
@@ -19,6 +18,9 @@ import "effectState.js" as EffectState
 // are drawn as SmallButton draws (a tinted image or a bold text in 24 x 24 on
 // the card's surface), one mouse area serves the card and its buttons, and the
 // hover shade and the tool tip are made only while the mouse is over a button.
+//
+// Its signs explain themselves in tool tips over them; `focusToolTip()` puts
+// them together for the view's current card.
 //
 // `effect` is the delegate's model object. While the card is not `live` (far
 // from the part of its view on screen, or in a view not shown) it rests on
@@ -47,8 +49,11 @@ Rectangle {
     readonly property string _iconChosen: Functions.tintedSourceByKey(_iconSource(), colors.chosenKey)
     readonly property string _iconOther: Functions.tintedSourceByKey(_iconSource(), colors.otherKey)
     readonly property bool hovered: cardArea.containsMouse
-    // The button under the mouse, or null.
+    // The button or sign under the mouse, or null.
     property Item _hoveredButton: null
+
+    // A release on the card, before what it does there.
+    signal clicked()
 
     function _iconSource() {
         var file = row.iconFile
@@ -61,22 +66,11 @@ Rectangle {
         return "file:" + file
     }
 
-    function _showProperties(mouse) {
-        var point = cardArea.mapToItem(EffectProperty.parent, mouse.x, mouse.y)
-        EffectProperty.name = row.name
-        EffectProperty.type = row.type
-        EffectProperty.from = Functions.listToString(row.devicesContain)
-        EffectProperty.description = row.description
-        EffectProperty.descriptionVisible = true
-        EffectProperty.placeAt(point.x, point.y)
-        EffectProperty.open()
-    }
-
     function _buttonAt(x, y) {
-        var buttons = [lockButton, propertiesButton, versionButton, sizeButton]
+        var buttons = [lockButton, propertiesButton, versionButton, sizeButton, stateSign, unavailableSign.item]
         for (var i = 0; i < buttons.length; ++i) {
             var b = buttons[i]
-            if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height)
+            if (b && x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height)
                 return b
         }
         return null
@@ -85,25 +79,27 @@ Rectangle {
     // What each button does on a release; elsewhere the card toggles the choice.
     function _release(button, mouse) {
         if (button === lockButton) {
-            if (row.available)
-                row.locked = !row.locked
+            EffectState.toggleLocked(row)
         } else if (button === propertiesButton) {
-            _showProperties(mouse)
+            EffectState.showProperties(row, cardArea, mouse.x, mouse.y, true)
         } else if (button === versionButton) {
-            EffectState.releaseOnUpdateText(row, row.versionUpdateAvailable, "skipVersionUpdate")
+            EffectState.releaseOnUpdateText(row, _versionUpdate(), "skipVersionUpdate")
         } else if (button === sizeButton) {
-            EffectState.releaseOnUpdateText(row, row.smallSizeUpdateAvailable, "skipSmallSizeUpdate")
+            EffectState.releaseOnUpdateText(row, _sizeUpdate(), "skipSmallSizeUpdate")
         } else {
             EffectState.toggleChecked(row)
         }
     }
 
+    // An update offered against the pedal: only in normal mode, where its contents are known.
     function _versionUpdate() {
-        return row.versionUpdateAvailable && AppSettings.checkForNewerVersionOfEffects
+        return EffectState.updateOffered(row.versionUpdateAvailable, AppSettings.checkForNewerVersionOfEffects,
+                                         AppGlobalVaribles.isNormalMode)
     }
 
     function _sizeUpdate() {
-        return row.smallSizeUpdateAvailable && AppSettings.checkForSmallerSizeEffects
+        return EffectState.updateOffered(row.smallSizeUpdateAvailable, AppSettings.checkForSmallerSizeEffects,
+                                         AppGlobalVaribles.isNormalMode)
     }
 
     // Whether a button shades under the mouse: the lock (when usable) and the
@@ -123,8 +119,10 @@ Rectangle {
             return row.available ? qsTr("Lock/Unlock") + Translator.emptyString : ""
         if (button === propertiesButton)
             return qsTr("Properties") + Translator.emptyString
-        if (!AppGlobalVaribles.isNormalMode)
-            return ""
+        if (button === stateSign)
+            return EffectState.stateToolTip(stateSign.stateIcon, AppGlobalVaribles.isNormalMode)
+        if (button === unavailableSign.item)
+            return EffectState.unavailableToolTip()
         if (button === versionButton)
             return _versionUpdate() ? qsTr("Version: %1, available version: %2").arg(row.versionInDevice)
                                       .arg(row.currentEffectFileVersion) + Translator.emptyString
@@ -134,6 +132,18 @@ Rectangle {
                                    .arg(row.currentEffectFilePageSize) + Translator.emptyString
                                  : qsTr("Page size: %1").arg(row.currentEffectFilePageSize) + Translator.emptyString
         return ""
+    }
+
+    // What the card's signs say, one line each, for the current card of a view.
+    function focusToolTip() {
+        var lines = []
+        var signs = [stateSign, unavailableSign.item, versionButton, sizeButton]
+        for (var i = 0; i < signs.length; ++i) {
+            var text = signs[i] ? _toolTip(signs[i]) : ""
+            if (text !== "")
+                lines.push(text)
+        }
+        return lines.join("\n")
     }
 
     onLiveChanged: _restingRow = live ? null : EffectState.restingCopy(effect)
@@ -156,7 +166,10 @@ Rectangle {
         onEntered: card._hoveredButton = card._buttonAt(mouseX, mouseY)
         onPositionChanged: card._hoveredButton = card._buttonAt(mouse.x, mouse.y)
         onExited: card._hoveredButton = null
-        onClicked: card._release(card._buttonAt(mouse.x, mouse.y), mouse)
+        onClicked: {
+            card.clicked()
+            card._release(card._buttonAt(mouse.x, mouse.y), mouse)
+        }
     }
 
     // The shade under the hovered button.
@@ -185,6 +198,7 @@ Rectangle {
     }
 
     Loader {
+        id: unavailableSign
         active: !card.row.available
         sourceComponent: Image {
             objectName: "effectCardUnavailable"
@@ -229,10 +243,12 @@ Rectangle {
     }
 
     Image {
+        id: stateSign
         objectName: "effectCardState"
 
         readonly property string stateIcon: EffectState.stateIcon(card.row.action, card.row.checked,
-                                                                    card.row.available, AppGlobalVaribles.isNormalMode)
+                                                                    card.row.available, AppGlobalVaribles.isNormalMode,
+                                                                    AppGlobalVaribles.isDeviceConnected)
 
         x: 6
         y: card.height - 26

@@ -25,6 +25,14 @@ Item {
         Functions.saveEffectScale(Math.min(1.5, Math.max(0.5, scale)))
     }
 
+    // The keyboard focus goes with the view from one put away to the one shown.
+    property bool _focusFollows: false
+    function _handOverFocus() {
+        if (_focusFollows && view)
+            view.focusItem.forceActiveFocus(Qt.TabFocusReason)
+        _focusFollows = false
+    }
+
     component KeptView: Loader {
         property int number
         readonly property bool chosen: effects.chosenView === number
@@ -32,14 +40,18 @@ Item {
         // Shown or put away.
         function follow() {
             if (!chosen) {
-                if (item)
+                if (item) {
+                    effects._focusFollows = effects._focusFollows || item.focusItem.activeFocus
                     item.live = false
+                }
                 visible = false
+                Qt.callLater(effects._handOverFocus)
                 return
             }
             var kept = item !== null
             active = true
             visible = true
+            Qt.callLater(effects._handOverFocus)
             if (!item)
                 return
             item.live = true

@@ -32,6 +32,10 @@ Item {
 
     implicitHeight: rows > 0 ? rows * cellHeight + (rows - 1) * spacing : 0
 
+    signal cardClicked(int card)
+    // A card is about to go (its effects changed): nothing may use it after.
+    signal cardRemoved(Item card)
+
     // Counts the group's effects without making a delegate for any.
     DelegateModel {
         id: counter
@@ -43,8 +47,15 @@ Item {
         return Math.floor(index / columns) * (cellHeight + spacing)
     }
 
+    // The card of the index, or null while the cards are not made.
+    function cardAt(index) {
+        return cards.itemAt(index)
+    }
+
     Repeater {
+        id: cards
         model: layout.built ? layout.model : null
+        onItemRemoved: layout.cardRemoved(item)
         EffectCard {
             id: card
             x: (index % layout.columns) * (layout.cellWidth + layout.spacing)
@@ -57,6 +68,7 @@ Item {
             live: layout.live
             effectScale: layout.effectScale
             colors: layout.colors
+            onClicked: layout.cardClicked(index)
         }
     }
 }

@@ -1,26 +1,150 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Qt.labs.qmlmodels 1.0
+import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import EffectManager 1.0
 import Translator 1.0
 import "TableDelegates"
+import "effectState.js" as EffectState
+import "../Common/functions.js" as Functions
 
 // The effects that pass the filters as a table, one row per effect. While
 // another view is shown (`live` false) it keeps its model and redraws no
 // rows; it brings them up to date once it is shown again.
+//
+// The table is one Tab stop with a current row, which Up, Down, Home, End,
+// Page Up and Page Down move; the table shows it. The table makes cells for
+// the rows on screen only, and reuses them: the current row is a number,
+// and its frame stands over whichever cells show that row now.
 Item {
     id: view
 
     readonly property real tableScale: AppSettings.tableScale
     readonly property alias table: table
+    // The item that takes the keyboard focus.
+    readonly property alias focusItem: table
     property bool live: true
+
+    property int currentRow: 0
+    // The cell of the select column of each row that has cells now.
+    property var _rowCells: ({})
+    // The current row's cell of the select column, while the row has cells.
+    property Item _currentCell: null
 
     // Shown again: from its first row, as when it was made.
     function showFromStart() {
         table.contentY = 0
+        currentRow = 0
         resetView()
     }
+
+    // From the cells of the select column: the row a cell shows now (-1: none).
+    function noteRowCell(cell, oldRow, row) {
+        if (oldRow >= 0 && _rowCells[oldRow] === cell)
+            delete _rowCells[oldRow]
+        if (row >= 0)
+            _rowCells[row] = cell
+        if (oldRow === currentRow || row === currentRow)
+            _findCurrentCell()
+    }
+
+    function _cellOf(row) {
+        var cell = _rowCells[row]
+        return cell !== undefined && cell.rowNumber === row ? cell : null
+    }
+
+    function _findCurrentCell() {
+        _currentCell = _cellOf(currentRow)
+    }
+
+    // The rows with cells now: the first and the last, and where they stand.
+    function _loadedRows() {
+        var first = -1
+        var last = -1
+        for (var key in _rowCells) {
+            var row = Number(key)
+            if (_cellOf(row) === null)
+                continue
+            first = first < 0 ? row : Math.min(first, row)
+            last = Math.max(last, row)
+        }
+        if (first < 0)
+            return null
+        var top = _rowCells[first].y
+        var bottom = _rowCells[last].y + _rowCells[last].height
+        return { first: first, last: last, top: top, bottom: bottom, rowHeight: (bottom - top) / (last - first + 1) }
+    }
+
+    // Scrolls the table to show the row. A row without cells stands where
+    // the rows with cells say it should; the table makes its cells there and
+    // the row is then shown exactly.
+    function showRow(row) {
+        for (var attempt = 0; attempt < 8; ++attempt) {
+            var cell = _cellOf(row)
+            if (cell !== null) {
+                table.contentY = Functions.scrolledTo(table.contentY, table.height, table.originY, table.contentHeight,
+                                                      cell.y, cell.height)
+                return
+            }
+            var rows = _loadedRows()
+            if (rows === null)
+                return
+            var top = row > rows.last ? rows.bottom + (row - rows.last - 1) * rows.rowHeight - table.height + rows.rowHeight
+                                      : rows.top - (rows.first - row) * rows.rowHeight
+            table.contentY = Math.max(table.originY, Math.min(top, table.originY + table.contentHeight - table.height))
+            table.forceLayout()
+        }
+    }
+
+    function _move(event) {
+        var count = table.rows
+        if (count === 0 || event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.ShiftModifier))
+            return false
+        var rows = _loadedRows()
+        var page = rows ? Math.max(1, rows.last - rows.first - 1) : 1
+        var row = currentRow
+        switch (event.key) {
+        case Qt.Key_Up:
+            row -= 1
+            break
+        case Qt.Key_Down:
+            row += 1
+            break
+        case Qt.Key_PageUp:
+            row -= page
+            break
+        case Qt.Key_PageDown:
+            row += page
+            break
+        case Qt.Key_Home:
+            row = 0
+            break
+        case Qt.Key_End:
+            row = count - 1
+            break
+        default:
+            return false
+        }
+        currentRow = Math.max(0, Math.min(count - 1, row))
+        showRow(currentRow)
+        return true
+    }
+
+    function _rowToolTip(cell) {
+        var lines = []
+        var state = EffectState.stateToolTip(EffectState.stateIcon(cell.action, cell.checked, cell.available,
+                                                                   AppGlobalVaribles.isNormalMode,
+                                                                   AppGlobalVaribles.isDeviceConnected),
+                                             AppGlobalVaribles.isNormalMode)
+        if (state !== "")
+            lines.push(state)
+        if (!cell.available)
+            lines.push(EffectState.unavailableToolTip())
+        return lines.join("\n")
+    }
+
+    onCurrentRowChanged: _findCurrentCell()
 
     // Column widths for the table's width and scale; the description takes the rest.
     function columnWidths() {
@@ -84,6 +208,24 @@ Item {
             return _widths[column]
         }
         on_WidthsChanged: forceLayout()
+        activeFocusOnTab: true
+        Keys.onPressed: event.accepted = viewFocus.act(event) || view._move(event)
+        // Entered with Tab: the current row shows, wherever the table was scrolled to.
+        onActiveFocusChanged: {
+            if (activeFocus)
+                view.showRow(view.currentRow)
+        }
+        // Without rows (filters off, a new language) the current row waits for them.
+        onRowsChanged: {
+            if (rows > 0)
+                view.currentRow = Math.min(view.currentRow, rows - 1)
+        }
+
+        // A click makes its row the current one.
+        function chooseByMouse(row) {
+            view.currentRow = row
+            viewFocus.takeFocusByMouse()
+        }
 
         delegate: DelegateChooser {
             DelegateChoice {
@@ -93,6 +235,7 @@ Item {
                     cell: model
                     rowNumber: row
                     shownRows: view._shownRows
+                    rowCells: view
                 }
             }
             DelegateChoice {
@@ -122,6 +265,28 @@ Item {
             anchors.bottom: table.bottom
             anchors.right: table.right
         }
+
+        // The current row across its cells, for its frame.
+        Item {
+            id: currentRowBox
+            parent: table.contentItem
+            visible: view._currentCell !== null
+            y: view._currentCell ? view._currentCell.y : 0
+            width: table._widths.reduce(function (sum, width) { return sum + width }, 0)
+                   + (table._widths.length - 1) * table.columnSpacing
+            height: view._currentCell ? view._currentCell.height : 0
+        }
+    }
+
+    EffectsViewFocus {
+        id: viewFocus
+        view: table
+        control: view._currentCell ? currentRowBox : null
+        effect: view._currentCell ? view._currentCell.cell : null
+        withDescription: false
+        itemKey: view.currentRow
+        itemToolTip: viewFocus.visible ? view._rowToolTip(view._currentCell.cell) : ""
+        onBringIntoView: view.showRow(view.currentRow)
     }
 
     // One cell's change redraws its whole row (the version and size cells

@@ -372,12 +372,26 @@ Item {
                                          return result
                                      }, [WriteProgressWindow, WriteDoubleProgressWindow], function () {
                                          return toolBar._stillWanted(before, toolBar._writeChecksPass)
-                                     })
+                                     }, function (result) { return toolBar._offerImportAfter(result, before.index) })
         } finally {
             writeProgressConnection.enabled = false
             writeDoubleProgressConnection.enabled = false
             _writeRunning = false
         }
+    }
+
+    // A write that found the pedal other than its import left it changed
+    // nothing: the import is offered, as the answer Enter gives.
+    function _offerImportAfter(result, model) {
+        if (!PedalConnection.writeFoundOtherContents(model, result))
+            return false
+        AppDialog.ask({ icon: AppDialog.Question, buttons: AppDialog.Button.Yes | AppDialog.Button.No, first: true,
+                        message: result + "\n\n" + qsTr("Import the pedal's effects now?") + Translator.emptyString },
+                      function (answer) {
+                          if (answer === AppDialog.Answer.Yes)
+                              importChecker.checkSaveAndRun()
+                      })
+        return true
     }
 
     Connections {

@@ -6,16 +6,60 @@ import Translator 1.0
 
 // Every effect that passes the filters as one grid of cards. While another
 // view is shown (`live` false) its cards rest and it keeps its model.
+//
+// The grid is one Tab stop; the arrows, Home, End, Page Up and Page Down
+// move its current card, and the grid shows it.
 Item {
     id: view
 
     readonly property real effectScale: AppSettings.effectFlowScale
     readonly property alias grid: grid
+    // The item that takes the keyboard focus.
+    readonly property alias focusItem: grid
     property bool live: true
 
     // Shown again: from its first row, as when it was made.
     function showFromStart() {
+        grid.currentIndex = grid.count > 0 ? 0 : -1
         grid.positionViewAtBeginning()
+    }
+
+    // The card a key moves to from `index`, or `index` where it moves to none.
+    function _target(key, index) {
+        var columns = grid.columns
+        var last = grid.count - 1
+        var page = columns * Math.max(1, Math.floor(grid.height / grid.cellHeight))
+        switch (key) {
+        case Qt.Key_Left:
+            return Math.max(0, index - 1)
+        case Qt.Key_Right:
+            return Math.min(last, index + 1)
+        case Qt.Key_Up:
+            return index >= columns ? index - columns : index
+        case Qt.Key_Down:
+            // Onto the last card from a column the last row does not reach.
+            return Math.floor(index / columns) < Math.floor(last / columns) ? Math.min(last, index + columns) : index
+        case Qt.Key_PageUp:
+            return index - page >= 0 ? index - page : index % columns
+        case Qt.Key_PageDown:
+            return Math.min(last, index + page)
+        case Qt.Key_Home:
+            return 0
+        case Qt.Key_End:
+            return last
+        }
+        return -1
+    }
+
+    function _move(event) {
+        if (grid.count === 0 || event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.ShiftModifier))
+            return false
+        var target = _target(event.key, Math.max(0, grid.currentIndex))
+        if (target < 0)
+            return false
+        grid.currentIndex = target
+        grid.positionViewAtIndex(target, GridView.Contain)
+        return true
     }
 
     EffectCardColors {
@@ -49,11 +93,17 @@ Item {
         cacheBuffer: 500
         boundsBehavior: Flickable.StopAtBounds
         cellHeight: minimumCellHeight
+        activeFocusOnTab: true
+        // The keys are the view's own (Keys below).
+        keyNavigationEnabled: false
         onWidthChanged: layoutCells()
         onMinimumCellWidthChanged: layoutCells()
         Component.onCompleted: layoutCells()
+        Keys.onPressed: event.accepted = viewFocus.act(event) || view._move(event)
 
         delegate: Item {
+            readonly property alias card: card
+
             width: grid.cellWidth
             height: grid.cellHeight
 
@@ -67,6 +117,10 @@ Item {
                 madeAhead: card._making && !grid.rowOnScreen(Math.floor(index / grid.columns))
                 effectScale: view.effectScale
                 colors: cardColors
+                onClicked: {
+                    grid.currentIndex = index
+                    viewFocus.takeFocusByMouse()
+                }
             }
         }
 
@@ -76,6 +130,18 @@ Item {
             anchors.bottom: grid.bottom
             anchors.left: grid.right
             anchors.leftMargin: 1
+        }
+    }
+
+    EffectsViewFocus {
+        id: viewFocus
+        view: grid
+        control: grid.currentItem ? grid.currentItem.card : null
+        effect: control ? control.effect : null
+        itemToolTip: viewFocus.visible ? control.focusToolTip() : ""
+        onBringIntoView: {
+            if (grid.currentIndex >= 0)
+                grid.positionViewAtIndex(grid.currentIndex, GridView.Contain)
         }
     }
 

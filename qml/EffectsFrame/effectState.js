@@ -1,19 +1,26 @@
 .pragma library
+.import DeviceManager 1.0 as DeviceManagerModule
 .import EffectManager 1.0 as EffectManagerModule
+.import EffectProperty 1.0 as EffectPropertyModule
+.import Translator 1.0 as TranslatorModule
+.import "../Common/functions.js" as Functions
 
 // What the cards and the table show for one effect row: the state icon and
 // the version and size texts, which follow the planned action in normal mode.
+// Only a connected pedal's contents are known: without it no sign speaks of
+// what the pedal holds or of an update to it.
 
 function _actions() {
     return EffectManagerModule.EffectManager
 }
 
-// The icon of the row's planned change, or "" for none.
-function stateIcon(action, checked, available, normalMode) {
+// The icon of the row's planned change, or "" for none. Outside normal mode
+// a connected pedal is written whole, so a tick marks what goes into it.
+function stateIcon(action, checked, available, normalMode, connected) {
     if (!available)
         return ""
     if (!normalMode)
-        return checked ? "qrc:/icons/check_20.png" : ""
+        return checked && connected ? "qrc:/icons/check_20.png" : ""
     var a = _actions()
     switch (action) {
     case a.DeleteAction:
@@ -50,6 +57,34 @@ function showsPedalFile(row, normalMode, checkVersion, checkSize) {
     return false
 }
 
+// What a state icon says, for its tool tip.
+function stateToolTip(icon, normalMode) {
+    var empty = TranslatorModule.Translator.emptyString
+    switch (icon) {
+    case "qrc:/icons/upload_20.png":
+        return qsTr("The next write uploads this effect to the pedal") + empty
+    case "qrc:/icons/update_20.png":
+        return qsTr("The next write replaces this effect in the pedal with a newer or smaller file") + empty
+    case "qrc:/icons/delete_20.png":
+        return qsTr("The next write deletes this effect from the pedal") + empty
+    case "qrc:/icons/check_20.png":
+        return normalMode ? qsTr("In the pedal; the next write leaves it as it is") + empty
+                          : qsTr("Selected; the next write puts it into the pedal") + empty
+    }
+    return ""
+}
+
+// The tool tip of an effect the chosen model cannot hold.
+function unavailableToolTip() {
+    return qsTr("Not available for %1").arg(DeviceManagerModule.DeviceManager.currentDeviceName)
+            + TranslatorModule.Translator.emptyString
+}
+
+// Whether an update of one kind is offered: only against a pedal in normal mode.
+function updateOffered(updateAvailable, checkSetting, normalMode) {
+    return updateAvailable && checkSetting && normalMode
+}
+
 function versionText(row, normalMode, checkVersion, checkSize) {
     return showsPedalFile(row, normalMode, checkVersion, checkSize) ? String(row.versionInDevice)
                                                                      : String(row.currentEffectFileVersion)
@@ -62,17 +97,17 @@ function sizeText(row, normalMode, checkVersion, checkSize) {
 }
 
 // Colour of a version or size text: the accent marks an update of that kind
-// on a chosen effect; `normalColor` otherwise, `inactiveColor` when not chosen.
-function updateColor(row, updateAvailable, checkSetting, colors, normalColor, inactiveColor) {
+// offered for a chosen effect; `normalColor` otherwise, `inactiveColor` when not chosen.
+function updateColor(row, updateOffered, colors, normalColor, inactiveColor) {
     if (!(row.checked && row.available))
         return inactiveColor
-    return updateAvailable && checkSetting ? colors.primary : normalColor
+    return updateOffered ? colors.primary : normalColor
 }
 
 // A release on a version or size text: a chosen effect with that kind of update
-// toggles its skip, anything else toggles the choice as the rest of the card does.
-function releaseOnUpdateText(row, updateAvailable, skipRole) {
-    if (row.checked && updateAvailable)
+// offered toggles its skip, anything else toggles the choice as the rest of the card does.
+function releaseOnUpdateText(row, updateOffered, skipRole) {
+    if (row.checked && updateOffered)
         row[skipRole] = !row[skipRole]
     else
         toggleChecked(row)
@@ -81,6 +116,24 @@ function releaseOnUpdateText(row, updateAvailable, skipRole) {
 function toggleChecked(row) {
     if (!row.locked && row.available)
         row.checked = !row.checked
+}
+
+function toggleLocked(row) {
+    if (row.available)
+        row.locked = !row.locked
+}
+
+// The row's properties beside a point of an item (in the item's coordinates).
+function showProperties(row, item, x, y, withDescription) {
+    var popup = EffectPropertyModule.EffectProperty
+    var point = item.mapToItem(popup.parent, x, y)
+    popup.name = row.name
+    popup.type = row.type
+    popup.from = Functions.listToString(row.devicesContain)
+    popup.description = withDescription ? row.description : ""
+    popup.descriptionVisible = withDescription
+    popup.placeAt(point.x, point.y)
+    popup.open()
 }
 
 // The roles a card shows, copied: a card far from the screen rests on them

@@ -5,6 +5,7 @@ import AppColors 1.0
 import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import DeviceManager 1.0
+import PedalConnection 1.0
 import Translator 1.0
 import "../Common"
 import "../Common/functions.js" as Functions
@@ -133,8 +134,11 @@ Rectangle {
             Layout.maximumWidth: Math.min(150, Math.ceil(implicitWidth))
             Layout.minimumWidth: Math.min(150, Functions.twoLineWidth(connectionMetrics, text))
             visible: topToolBar.width >= topToolBar._connectionShownWidth
-            text: comboBoxDevices.isDeviceConnected ? qsTr("Connected") + Translator.emptyString
-                                                    : qsTr("Not connected") + Translator.emptyString
+            // A pedal in its firmware-update mode says so: what can be done
+            // with it (import, write, firmware) depends on the mode.
+            text: !comboBoxDevices.isDeviceConnected ? qsTr("Not connected") + Translator.emptyString
+                  : PedalConnection.connectedInUpdateMode ? qsTr("Connected, update mode") + Translator.emptyString
+                  : qsTr("Connected") + Translator.emptyString
             font.pixelSize: 16
             wrapMode: Text.Wrap
             maximumLineCount: 2

@@ -532,6 +532,10 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>The import was cut short: the effect list may show only part of what the pedal holds. Import again once the pedal answers.</source>
         <translation>Импорт прерван: список эффектов может показывать лишь часть того, что есть в педали. Повторите импорт, когда педаль будет отвечать.</translation>
     </message>
+    <message>
+        <source>The pedal shown as the connected %1 did not answer as that model when the import asked which pedal it is, so nothing was imported. Import its effects again once it answers.</source>
+        <translation>Педаль, показанная как подключённая %1, не ответила как эта модель, когда импорт спросил, какая это педаль, поэтому ничего не импортировано. Импортируйте её эффекты снова, когда она ответит.</translation>
+    </message>
 </context>
 <context>
     <name>EffectsTableView</name>
@@ -662,12 +666,23 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <source>They need more files than the pedal can hold: choose fewer effects</source>
         <translation>Для них нужно больше файлов, чем вмещает педаль: выберите меньше эффектов</translation>
     </message>
+    <message>
+        <source>Import the pedal&apos;s effects now?</source>
+        <translation>Импортировать эффекты педали сейчас?</translation>
+    </message>
 </context>
 <context>
     <name>EffectsView</name>
     <message>
         <source>No data to display, check filters</source>
         <translation>Нет данных для отображения, проверьте фильтры</translation>
+    </message>
+</context>
+<context>
+    <name>EffectsViewFocus</name>
+    <message>
+        <source>Space: select/unselect, L: lock/unlock, Enter: properties</source>
+        <translation>Пробел: выбрать/снять выбор, L: закрепить/открепить, Enter: свойства</translation>
     </message>
 </context>
 <context>
@@ -820,6 +835,14 @@ Previous file: %4</source>
             <numerusform>Имя файла %1 длиннее %n символов и не может быть записано в педаль.</numerusform>
             <numerusform>Имя файла %1 длиннее %n символов и не может быть записано в педаль.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The pedal&apos;s contents are not what the last import read: import its effects again before you write.</source>
+        <translation>Содержимое педали не то, что прочитал последний импорт: импортируйте её эффекты снова, прежде чем записывать.</translation>
+    </message>
+    <message>
+        <source>Checking the pedal&apos;s files</source>
+        <translation>Проверка файлов педали</translation>
     </message>
 </context>
 <context>
@@ -1411,6 +1434,18 @@ If an error occurs, it is recommended to update the firmware with the original f
             <numerusform>%n страниц</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The pedal&apos;s file list is damaged: it gives the file %1 a size of %2 bytes, more than its whole file system holds. The pedal was left as it is.</source>
+        <translation>
+            <numerusform>Список файлов педали повреждён: в нём у файла %1 размер %2 байт, больше, чем вмещает вся её файловая система. Педаль оставлена как есть.</numerusform>
+            <numerusform>Список файлов педали повреждён: в нём у файла %1 размер %2 байта, больше, чем вмещает вся её файловая система. Педаль оставлена как есть.</numerusform>
+            <numerusform>Список файлов педали повреждён: в нём у файла %1 размер %2 байт, больше, чем вмещает вся её файловая система. Педаль оставлена как есть.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The pedal has no effect list yet, so the import deleted no effect from the pedal and shows the effects it holds as the catalog knows them. The next write gives the pedal its effect list.</source>
+        <translation>У педали ещё нет списка эффектов, поэтому импорт не удалил из педали ни одного эффекта и показывает эффекты, которые в ней есть, так, как их знает каталог. Следующая запись создаст в педали список эффектов.</translation>
+    </message>
 </context>
 <context>
     <name>ProgressWindow</name>
@@ -1731,6 +1766,10 @@ If an error occurs, it is recommended to update the firmware with the original f
         <source>Donate</source>
         <translation>Поддержать</translation>
     </message>
+    <message>
+        <source>Connected, update mode</source>
+        <translation>Подключена, режим прошивки</translation>
+    </message>
 </context>
 <context>
     <name>UpdateMessageDialog</name>
@@ -1833,6 +1872,33 @@ If an error occurs, it is recommended to update the firmware with the original f
     <message>
         <source>Write progress</source>
         <translation>Ход записи</translation>
+    </message>
+</context>
+<context>
+    <name>effectState</name>
+    <message>
+        <source>The next write uploads this effect to the pedal</source>
+        <translation>Следующая запись загрузит этот эффект в педаль</translation>
+    </message>
+    <message>
+        <source>The next write replaces this effect in the pedal with a newer or smaller file</source>
+        <translation>Следующая запись заменит этот эффект в педали более новым или меньшим файлом</translation>
+    </message>
+    <message>
+        <source>The next write deletes this effect from the pedal</source>
+        <translation>Следующая запись удалит этот эффект из педали</translation>
+    </message>
+    <message>
+        <source>In the pedal; the next write leaves it as it is</source>
+        <translation>В педали; следующая запись оставит его как есть</translation>
+    </message>
+    <message>
+        <source>Selected; the next write puts it into the pedal</source>
+        <translation>Выбран; следующая запись запишет его в педаль</translation>
+    </message>
+    <message>
+        <source>Not available for %1</source>
+        <translation>Недоступен для %1</translation>
     </message>
 </context>
 <context>

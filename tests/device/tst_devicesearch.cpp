@@ -110,9 +110,24 @@ void TestDeviceSearch::reports_data()
                  scan({ms50}, "-9"), scan({ms50}, "")};
     QTest::newRow("unknown sub id") << Steps{scan({unknownSub}, "")};
     QTest::newRow("id of a reserved model") << Steps{scan({msPlus}, "")};
-    QTest::newRow("mode change between scans is recorded, not reported")
-        << Steps{withMode(scan({g1Four}, "+9"), 9, true), withMode(scan({g1Update}, ""), 9, false),
-                 withMode(scan({g1Four}, ""), 9, true)};
+    // Another answer on the same ports: the pedal went and came back (restarted
+    // in another mode, or another pedal of the model plugged in its place).
+    FakePedal otherRevision = g1Four;
+    otherRevision.identityReply = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x52, 0x6E, 0x00,
+                                   0x0C, 0x00, 0x31, 0x2E, 0x33, 0x30, 0xF7};
+    QTest::newRow("mode change between scans is a return")
+        << Steps{withMode(scan({g1Four}, "+9"), 9, true), withMode(scan({g1Update}, "-9 +9"), 9, false),
+                 withMode(scan({g1Update}, ""), 9, false), withMode(scan({g1Four}, "-9 +9"), 9, true)};
+    QTest::newRow("another software revision on its ports is a return")
+        << Steps{scan({g1Four}, "+9"), scan({otherRevision}, "-9 +9"), scan({otherRevision}, ""),
+                 scan({g1Four}, "-9 +9")};
+    QTest::newRow("one of two restarted in another mode")
+        << Steps{scan({g1Four, g1Four}, "+9"), scan({g1Four, g1Update}, "-9 +9"), scan({g1Four, g1Update}, "")};
+    // A scan that heard no mode reply tells nothing of a change.
+    QTest::newRow("a lost mode reply is no return")
+        << Steps{withMode(scan({g1Four}, "+9"), 9, true), withMode(scan({silentMode}, ""), 9, false),
+                 withMode(scan({g1Four}, ""), 9, true), withMode(scan({silentMode}, ""), 9, false),
+                 withMode(scan({g1Update}, "-9 +9"), 9, false)};
     QTest::newRow("no answer to the mode query: counted, not normal")
         << Steps{withMode(scan({silentMode}, "+9"), 9, false)};
     QTest::newRow("second identity request unanswered") << Steps{scan({once}, "")};
@@ -153,13 +168,13 @@ void TestDeviceSearch::reports_data()
 
     // Its old ports gone at this scan and others there (a re-plug between two
     // scans under another name, as a new ALSA client number or a JACK client
-    // whose old self was not yet gone gives): a new connection.
+    // whose old self was not yet gone gives): gone and connected again.
     FakePedal renamed = g1Four;
     renamed.portName = QStringLiteral("ZOOM G Series-01");
     QTest::newRow("back under another port name between two scans")
-        << Steps{scan({g1Four}, "+9"), scan({renamed}, "+9"), scan({renamed}, ""), scan({g1Four}, "+9")};
+        << Steps{scan({g1Four}, "+9"), scan({renamed}, "-9 +9"), scan({renamed}, ""), scan({g1Four}, "-9 +9")};
     QTest::newRow("one of two back under another port name")
-        << Steps{scan({g1Four, g1Four}, "+9"), scan({g1Four, renamed}, "+9"), scan({g1Four, renamed}, "")};
+        << Steps{scan({g1Four, g1Four}, "+9"), scan({g1Four, renamed}, "-9 +9"), scan({g1Four, renamed}, "")};
 
     // Over JACK our own input, opened first, may come first in the list of
     // outputs: a pair opened by the numbers of the scan's listing talks to itself.
@@ -253,10 +268,14 @@ void TestDeviceSearch::emulatedPedals()
     bus->addPedal(PedalProfile::fromCatalog(DeviceManager::MS_50G), EmulatedPedal::Mode::Normal, &msHandle);
     QCOMPARE(scanReports(), QStringLiteral("+0"));
 
-    // Restarted in its update mode: recorded, not reported.
+    // Restarted in its update mode between two scans, and back: each a return.
     g1->restart(EmulatedPedal::Mode::FirmwareUpdate);
-    QCOMPARE(scanReports(), QString());
+    QCOMPARE(scanReports(), QStringLiteral("-9 +9"));
     QVERIFY(!g1Four->isNormalMode());
+    QCOMPARE(scanReports(), QString());
+    g1->restart(EmulatedPedal::Mode::Normal);
+    QCOMPARE(scanReports(), QStringLiteral("-9 +9"));
+    QVERIFY(g1Four->isNormalMode());
 
     bus->unplug(g1Handle);
     QCOMPARE(scanReports(), QStringLiteral("-9"));

@@ -120,6 +120,7 @@ private slots:
     void cleanup();
     void everyReturnAfterAGapIsSeen_data();
     void everyReturnAfterAGapIsSeen();
+    void everyModeChangeIsAReturn();
     void idleSearchKeepsItsClients();
 
 private:
@@ -278,6 +279,43 @@ void TestDeviceSearchJack::everyReturnAfterAGapIsSeen()
                                                          .arg(seenGoneAtLeast)));
     // Every return reported once: as many connections as disconnections, plus the first.
     QTRY_COMPARE_WITH_TIMEOUT(m_connected, m_disconnected + 1, 20000);
+}
+
+// Restarted in the other mode, with its ports away too briefly for a scan to
+// find them gone: the changed mode alone tells that the pedal went and came
+// back, once for each restart.
+void TestDeviceSearchJack::everyModeChangeIsAReturn()
+{
+    m_seen.clear();
+    m_pedal.setProcessChannelMode(QProcess::MergedChannels);
+    m_pedal.start(PV_BINARY_DIR "/tools/emulator/pedal-emulator",
+                  {"--model", "G1 Four", "--blank", "--restart-gap", "0"});
+    QVERIFY(m_pedal.waitForStarted(5000));
+    QVERIFY(waitForPedal("ready:", kEmulatorReadyMs));
+    startSearch();
+    QTRY_COMPARE_WITH_TIMEOUT(m_connected, 1, 20000);
+    const Device *g1Four = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four);
+    QVERIFY(g1Four->isNormalMode());
+
+    for (int cycle = 1; cycle <= 6; ++cycle) {
+        const bool toNormal = cycle % 2 == 0;
+        const QString what = QString::number(cycle);
+        const int connectedBefore = m_connected;
+        const int disconnectedBefore = m_disconnected;
+        ::kill(pid_t(m_pedal.processId()), toNormal ? SIGUSR1 : SIGUSR2);
+        QVERIFY2(waitForPedal(toNormal ? "restarted in normal mode" : "restarted in firmware-update mode", 20000),
+                 qPrintable(what));
+        QVERIFY2(QTest::qWaitFor([&]() { return m_connected > connectedBefore; }, 20000), qPrintable(what));
+        // Two whole scans more, and still that one return.
+        const int listings = g_listings;
+        QVERIFY2(QTest::qWaitFor([&]() { return g_listings >= listings + 5; }, 20000), qPrintable(what));
+        QVERIFY2(m_connected == connectedBefore + 1 && m_disconnected == disconnectedBefore + 1,
+                 qPrintable(QStringLiteral("cycle %1: %2 connections, %3 disconnections")
+                                .arg(cycle)
+                                .arg(m_connected - connectedBefore)
+                                .arg(m_disconnected - disconnectedBefore)));
+        QVERIFY2(g1Four->isNormalMode() == toNormal, qPrintable(what));
+    }
 }
 
 // With no pedal plugged in, the search's clients are not closed and made anew

@@ -3,6 +3,7 @@
 #include "devicesearch.h"
 #include "devicesearch_fakeports.h"
 #include "logger.h"
+#include "pedaljobtexts.h"
 #include "quitguard.h"
 #include "threadmanager.h"
 
@@ -231,7 +232,7 @@ void TestDeviceSearchThread::reportsServedInAStopOrJobStartNothing()
         threads->startDeviceSearch();
     });
     FakeBus::instance().plug({});
-    QCOMPARE(threads->readInstalledEffects(), QStringLiteral("Device not found"));
+    QCOMPARE(threads->readInstalledEffects(), PedalJobTexts::importNotFoundFor(QStringLiteral("MS-50G")));
     FakeBus::instance().plug({m_pedal});
     QVERIFY(busyInJob);
     QVERIFY(!threads->isPedalBusy());

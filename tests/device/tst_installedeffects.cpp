@@ -775,7 +775,7 @@ void TestInstalledEffects::secondGenerationRead()
 
 void TestInstalledEffects::secondGenerationFailures_data()
 {
-    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("fault"); // -1: a file larger than the file system
     QTest::addColumn<int>("on");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("filesLeft");
@@ -789,6 +789,15 @@ void TestInstalledEffects::secondGenerationFailures_data()
         << int(Fault::RepeatReply) << int(Kind::NextFileName)
         << "The pedal's file list is damaged: it names the file FLST_SEQ.ZT2 twice. The pedal was left as it is."
         << 12;
+    // A file larger than the file system, as a damaged table gives it.
+    const Device *device = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four);
+    const qint64 past = qint64(device->fwFsPageSize()) * qint64(Midi::filePagePayload) + 1;
+    QTest::newRow("file listed larger than the file system")
+        << -1 << 0
+        << QStringLiteral("The pedal's file list is damaged: it gives the file HUGE.ZD2 a size of %1 bytes, more "
+                          "than its whole file system holds. The pedal was left as it is.")
+               .arg(past)
+        << 13;
 }
 
 void TestInstalledEffects::secondGenerationFailures()
@@ -800,7 +809,12 @@ void TestInstalledEffects::secondGenerationFailures()
 
     startPedal(DeviceManager::G1_Four);
     QVERIFY(seedSecondGeneration().same.row >= 0);
-    m_pedal->injectFault(Fault(fault), Kind(on));
+    if (fault < 0) {
+        const Device *device = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four);
+        m_pedal->setFile("HUGE.ZD2", QByteArray(int(device->fwFsPageSize() * Midi::filePagePayload) + 1, '\0'));
+    } else {
+        m_pedal->injectFault(Fault(fault), Kind(on));
+    }
     const uint pagesBefore = DeviceManager::Instance()->currentFsPageSizeOnline();
 
     QSignalSpy progress(m_midi.get(), &Midi::readInstalledEffectsProgress);
@@ -831,7 +845,9 @@ void TestInstalledEffects::secondGenerationDamagedListFile_data()
         byte = char(random.bounded(256));
 
     QTest::newRow("whole, as the writer writes it") << written << false;
-    QTest::newRow("empty") << QByteArray() << true;
+    // A null list: the pedal holds none, as a new or blank pedal.
+    QTest::newRow("none") << QByteArray() << true;
+    QTest::newRow("empty") << QByteArray("") << true;
     QTest::newRow("shorter than a unit") << good.left(25) << true;
     QTest::newRow("a unit and a rest") << good + QByteArray(25, '\x01') << true;
     QTest::newRow("all bytes set") << QByteArray(26 * 3, '\xFF') << true;
@@ -840,7 +856,7 @@ void TestInstalledEffects::secondGenerationDamagedListFile_data()
     QTest::newRow("whole size, random") << noise << true;
     QTest::newRow("cut in its first part") << written.left(512) << true;
     QTest::newRow("one byte more") << written + '\0' << true;
-    QTest::newRow("3 MB") << written.leftJustified(3 * 1024 * 1024, '\0') << true;
+    QTest::newRow("512 KB") << written.leftJustified(512 * 1024, '\0') << true;
     QTest::newRow("records without markers") << whole(unit("BYPASS.ZD2", "", 1, 0) + good) << true;
     QTest::newRow("no bypass group") << whole(marker(">>>", 1) + good + marker("<<<", 1)) << true;
     QTest::newRow("a marker with the enabled byte set")
@@ -862,7 +878,8 @@ void TestInstalledEffects::secondGenerationDamagedListFile()
     QVERIFY(a.row >= 0);
     EffectManager::Instance()->clearEffectList(2, EffectManager::UndefinedAction);
     m_pedal->clearFiles();
-    m_pedal->setFile("FLST_SEQ.ZT2", list);
+    if (!list.isNull())
+        m_pedal->setFile("FLST_SEQ.ZT2", list);
     m_pedal->setFile(a.name, bytesOfSize(a.bytes));
     m_pedal->setFile("UNKNOWN.ZD2", pagesOfData(1));
     m_pedal->setFile("EMPTY.ZD2", QByteArray());
@@ -870,7 +887,12 @@ void TestInstalledEffects::secondGenerationDamagedListFile()
     model()->setPedalListFileNeedsRewrite(!damaged);
 
     QCOMPARE(onJobThread([this]() { return m_midi->readInstalledEffectsGen2(); }), ok);
-    QCOMPARE(m_midi->readNotice(), damaged ? Midi::damagedListText() : QString());
+    const QString notice = list.isNull() ? QStringLiteral("The pedal has no effect list yet, so the import deleted no "
+                                                         "effect from the pedal and shows the effects it holds as "
+                                                         "the catalog knows them. The next write gives the pedal its "
+                                                         "effect list.")
+                                         : Midi::damagedListText();
+    QCOMPARE(m_midi->readNotice(), damaged ? notice : QString());
     QCOMPARE(model()->pedalListFileNeedsRewrite(), damaged);
     QVERIFY(checked(a.row));
     QCOMPARE(role(a.row, EffectModel::FileNameInDeviceRole).toString(), a.name);

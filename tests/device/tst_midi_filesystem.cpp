@@ -111,12 +111,18 @@ RewritingPort::Rewrite understating(unsigned reported)
     return reportingSize(sizeField(reported));
 }
 
-// The name field (bytes 15 to 29) of the file-information reply about `name` becomes `field`.
-RewritingPort::Rewrite renaming(const QByteArray &name, const QByteArray &field)
+// The file-information reply about `name` gives the size `size` (none when
+// -1), then its name field (bytes 15 to 29) becomes `field` (none when empty).
+RewritingPort::Rewrite rewritingEntry(const QByteArray &name, const QByteArray &field, qint64 size = -1)
 {
-    return [name, field](Midi::Bytes &m) {
-        if (isFileInfoReply(m) && QByteArray(reinterpret_cast<const char *>(m.data()) + 15) == name)
-            std::copy(field.begin(), field.end(), m.begin() + 15);
+    return [name, field, size](Midi::Bytes &m) {
+        if (!isFileInfoReply(m) || QByteArray(reinterpret_cast<const char *>(m.data()) + 15) != name)
+            return;
+        if (size >= 0) {
+            const QByteArray sizeBytes = sizeField(unsigned(size));
+            std::copy(sizeBytes.begin(), sizeBytes.end(), m.begin() + 30);
+        }
+        std::copy(field.begin(), field.end(), m.begin() + 15);
     };
 }
 
@@ -509,6 +515,7 @@ void TestMidiFileSystem::fileListRefused_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("param");
     QTest::addColumn<QByteArray>("nameFieldOfB");
+    QTest::addColumn<qint64>("sizeOfB"); // as listed; -1: its own
     QTest::addColumn<QString>("result");
 
     const QString twice = QStringLiteral("The pedal's file list is damaged: it names the file %1 twice. The pedal "
@@ -517,16 +524,30 @@ void TestMidiFileSystem::fileListRefused_data()
                                             "properly. The pedal was left as it is.");
     const QStringList abc{"A.ZD2", "B.ZD2", "C.ZD2"};
     const int none = -1;
-    QTest::newRow("well formed") << abc << none << 0 << QByteArray() << ok;
-    QTest::newRow("a name again") << abc << int(Fault::RepeatReply) << 0 << QByteArray() << twice.arg("A.ZD2");
-    QTest::newRow("entry cut after its size") << abc << int(Fault::ShortReply) << 35 << QByteArray() << badEntry;
-    QTest::newRow("name with a pattern sign") << QStringList{"A.ZD2", "B*.ZD2"} << none << 0 << QByteArray()
+    const qint64 own = -1;
+    QTest::newRow("well formed") << abc << none << 0 << QByteArray() << own << ok;
+    QTest::newRow("a name again") << abc << int(Fault::RepeatReply) << 0 << QByteArray() << own << twice.arg("A.ZD2");
+    QTest::newRow("entry cut after its size") << abc << int(Fault::ShortReply) << 35 << QByteArray() << own << badEntry;
+    QTest::newRow("name with a pattern sign") << QStringList{"A.ZD2", "B*.ZD2"} << none << 0 << QByteArray() << own
                                               << badEntry;
-    QTest::newRow("name with a control byte") << QStringList{"A.ZD2", "B\x01.ZD2"} << none << 0 << QByteArray()
+    QTest::newRow("name with a control byte") << QStringList{"A.ZD2", "B\x01.ZD2"} << none << 0 << QByteArray() << own
                                               << badEntry;
-    QTest::newRow("name running into the size") << abc << none << 0 << QByteArray(15, 'X') << badEntry;
-    QTest::newRow("empty name") << abc << none << 0 << QByteArray(15, '\0') << badEntry;
-    QTest::newRow("name of a full field") << abc << none << 0 << QByteArray("BBBBBBBBBBBBBB\0", 15) << ok;
+    QTest::newRow("name running into the size") << abc << none << 0 << QByteArray(15, 'X') << own << badEntry;
+    QTest::newRow("empty name") << abc << none << 0 << QByteArray(15, '\0') << own << badEntry;
+    QTest::newRow("name of a full field") << abc << none << 0 << QByteArray("BBBBBBBBBBBBBB\0", 15) << own << ok;
+    // Beyond the whole file system no file can be; up to it the listing is taken.
+    const Device *device = DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four);
+    const qint64 whole = qint64(device->fwFsPageSize()) * qint64(Midi::filePagePayload);
+    QTest::newRow("a size past the file system")
+        << abc << none << 0 << QByteArray() << qint64(0xFFFFFFFF)
+        << QStringLiteral("The pedal's file list is damaged: it gives the file B.ZD2 a size of 4294967295 bytes, "
+                          "more than its whole file system holds. The pedal was left as it is.");
+    QTest::newRow("a byte past the file system")
+        << abc << none << 0 << QByteArray() << whole + 1
+        << QStringLiteral("The pedal's file list is damaged: it gives the file B.ZD2 a size of %1 bytes, more "
+                          "than its whole file system holds. The pedal was left as it is.")
+               .arg(whole + 1);
+    QTest::newRow("the whole file system") << abc << none << 0 << QByteArray() << whole << ok;
 }
 
 void TestMidiFileSystem::fileListRefused()
@@ -535,10 +556,11 @@ void TestMidiFileSystem::fileListRefused()
     QFETCH(int, fault);
     QFETCH(int, param);
     QFETCH(QByteArray, nameFieldOfB);
+    QFETCH(qint64, sizeOfB);
     QFETCH(QString, result);
 
-    if (!nameFieldOfB.isEmpty())
-        reconnectThrough(renaming("B.ZD2", nameFieldOfB));
+    if (!nameFieldOfB.isEmpty() || sizeOfB >= 0)
+        reconnectThrough(rewritingEntry("B.ZD2", nameFieldOfB, sizeOfB));
     for (const QString &name : files)
         m_pedal->setFile(name, content(10));
     // The second entry is the one at fault (a repeat brings the first again).

@@ -221,30 +221,31 @@ void TestMidiPorts::connectPairs_data()
         << int(DM::B1_Four) << two << two
         << QVector<FakePedal>{pedal(0, 0, identityOf(DM::B1_Four)), pedal(1, 1, identityOf(DM::G1_Four))} << "ok"
         << QStringList{"in 0", "out 0"};
-    QTest::newRow("wrong-model pair only")
-        << int(DM::G1X_Four) << QStringList{"ZOOM G"} << QStringList{"ZOOM G"}
-        << QVector<FakePedal>{pedal(0, 0, identityOf(DM::G1_Four))} << "Device not found"
-        << QStringList{"in 0", "out 0", "close in", "close out"};
     QTest::newRow("Zoom-cased port is no pedal")
         << int(DM::G1_Four) << QStringList{"Zoom G Series"} << QStringList{"Zoom G Series"}
         << QVector<FakePedal>{pedal(0, 0, identityOf(DM::G1_Four))} << "Device not found" << QStringList();
     QTest::newRow("no ZOOM input")
         << int(DM::G1_Four) << QStringList{"Midi Through"} << QStringList{"ZOOM G"}
         << QVector<FakePedal>{pedal(0, 0, identityOf(DM::G1_Four))} << "Device not found" << QStringList();
-    QTest::newRow("input without output after the last used is skipped")
-        << int(DM::G1_Four) << QStringList{"ZOOM A", "ZOOM B"} << QStringList{"Midi Through", "ZOOM A"}
-        << QVector<FakePedal>{pedal(0, 1, identityOf(DM::B1_Four)), pedal(1, 1, identityOf(DM::G1_Four))}
-        << "Device not found" << QStringList{"in 0", "out 1", "close in", "close out"};
     QTest::newRow("other ports in between")
         << int(DM::G1_Four) << QStringList{"Midi Through", "ZOOM G"} << QStringList{"ZOOM G", "Midi Through"}
         << QVector<FakePedal>{pedal(1, 0, identityOf(DM::G1_Four))} << "ok" << QStringList{"in 1", "out 0"};
     QTest::newRow("first generation known by id alone")
         << int(DM::MS_50G) << QStringList{"ZOOM MS"} << QStringList{"ZOOM MS"}
         << QVector<FakePedal>{pedal(0, 0, identityOf(88, 0x33))} << "ok" << QStringList{"in 0", "out 0"};
-    // An answer that identifies nothing: the pair is opened and asked again,
-    // after the other pairs, two more times for the whole connection.
+    // An answer that identifies nothing, or another model: the pair is opened
+    // and asked again, after the other pairs, two more times for the whole
+    // connection.
     const QStringList asked{"in 0", "out 0", "close in", "close out"};
     const QStringList askedThrice = asked + asked + asked;
+    QTest::newRow("wrong-model pair only")
+        << int(DM::G1X_Four) << QStringList{"ZOOM G"} << QStringList{"ZOOM G"}
+        << QVector<FakePedal>{pedal(0, 0, identityOf(DM::G1_Four))} << "Device not found" << askedThrice;
+    const QStringList askedCrossed{"in 0", "out 1", "close in", "close out"};
+    QTest::newRow("input without output after the last used is skipped")
+        << int(DM::G1_Four) << QStringList{"ZOOM A", "ZOOM B"} << QStringList{"Midi Through", "ZOOM A"}
+        << QVector<FakePedal>{pedal(0, 1, identityOf(DM::B1_Four)), pedal(1, 1, identityOf(DM::G1_Four))}
+        << "Device not found" << askedCrossed + askedCrossed + askedCrossed;
     const Bytes sixBytes{0xF0, 0x7E, 0x00, 0x06, 0x02, 0xF7};
     QTest::newRow("identity reply of 6 bytes")
         << int(DM::G1_Four) << QStringList{"ZOOM G"} << QStringList{"ZOOM G"}
@@ -346,14 +347,12 @@ void TestMidiPorts::modeQueries_data()
     const QString timeout = "Check device: response time from the device has expired";
     QTest::newRow("normal") << modeReply(110, 0x0B) << ok << int(Midi::NormalMode) << ok << "SwitchToUpdateMode";
     QTest::newRow("update") << modeReply(110, 0x00) << ok << int(Midi::OtherMode) << "SwitchToNormalMode" << ok;
-    QTest::newRow("longer reply") << Bytes{0xF0, 0x52, 0x00, 110, 0x00, 0x0B, 0x00, 0xF7} << ok << int(Midi::OtherMode)
-                                  << "SwitchToNormalMode"
-                                  << "SwitchToUpdateMode";
-    QTest::newRow("short reply") << Bytes{0xF0, 0x52, 0x00, 110, 0xF7} << ok << int(Midi::OtherMode)
-                                 << "SwitchToNormalMode"
-                                 << "SwitchToUpdateMode";
-    QTest::newRow("another id") << modeReply(88, 0x0B) << ok << int(Midi::OtherMode) << "SwitchToNormalMode"
-                                << "SwitchToUpdateMode";
+    // Anything but a mode reply is read past, as no reply at all.
+    QTest::newRow("longer reply") << Bytes{0xF0, 0x52, 0x00, 110, 0x00, 0x0B, 0x00, 0xF7} << timeout
+                                  << int(Midi::OtherMode) << timeout << timeout;
+    QTest::newRow("short reply") << Bytes{0xF0, 0x52, 0x00, 110, 0xF7} << timeout << int(Midi::OtherMode) << timeout
+                                 << timeout;
+    QTest::newRow("another id") << modeReply(88, 0x0B) << timeout << int(Midi::OtherMode) << timeout << timeout;
     QTest::newRow("no reply") << Bytes() << timeout << int(Midi::OtherMode) << timeout << timeout;
 }
 

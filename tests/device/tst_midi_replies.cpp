@@ -4,6 +4,7 @@
 // has stopped answering), and the messages the send path refuses. Every wait
 // runs on a clock of the test's own, so a busy machine changes nothing.
 #include "appglobalvaribles.h"
+#include "debuglogtail.h"
 #include "devicemanager.h"
 #include "emulatedbustestutil.h"
 #include "emulatedpedal.h"
@@ -85,6 +86,7 @@ class TestMidiReplies : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { DebugLogTest::enableDebugLog(); }
     void init();
     void cleanup();
 
@@ -95,6 +97,7 @@ private slots:
     void pedalThatStoppedAnswering();
     void strayMessageDropped_data();
     void strayMessageDropped();
+    void modeAskedUnderAFlood();
     void namesThePedalCannotTake_data();
     void namesThePedalCannotTake();
     void messagesRefusedBeforeSending_data();
@@ -153,7 +156,14 @@ void TestMidiReplies::whatAnswersWhat_data()
     QTest::newRow("mode: a file answer") << modeQuery << fsGood << false;
     QTest::newRow("mode: an identity answer") << modeQuery << identityAnswer << false;
     QTest::newRow("mode: active sensing") << modeQuery << Bytes{0xFE} << false;
-    QTest::newRow("mode: cut short") << modeQuery << Bytes{0xF0, 0x52, 0x00, id, 0xF7} << true;
+    QTest::newRow("mode: the firmware-update answer") << modeQuery << maker({0x00, 0x00}) << true;
+    // The mode decides what the user is told: only a whole answer of the model asked is taken.
+    QTest::newRow("mode: cut short") << modeQuery << Bytes{0xF0, 0x52, 0x00, id, 0xF7} << false;
+    QTest::newRow("mode: one byte too many") << modeQuery << maker({0x00, 0x0B, 0x00}) << false;
+    QTest::newRow("mode: a message the pedal sends of its own") << modeQuery << maker({0x31, 0x00, 0x02, 0x05})
+                                                               << false;
+    QTest::newRow("mode: another model's answer")
+        << modeQuery << Bytes{0xF0, 0x52, 0x00, quint8(id + 1), 0x00, 0x0B, 0xF7} << false;
     QTest::newRow("PC mode: an acknowledgement") << maker({0x52}) << good << true;
     QTest::newRow("PC mode: a patch") << maker({0x52}) << patchAnswer << false;
     QTest::newRow("flash block: an acknowledgement") << maker({0x02, 0x00}) << good << true;
@@ -317,6 +327,39 @@ void TestMidiReplies::strayMessageDropped()
         QCOMPARE(list.value("result").toString(), ok);
         QCOMPARE(list.value("fileList").toStringList(), (QStringList{"A.ZD2", "B.ZD2"}));
     }
+}
+
+// Stray messages while the mode is asked (messages a pedal sends of its own
+// as its controls move, and active sensing), as many as the input queue
+// holds, over 1.5 s: the query takes its own answer only, and the log counts
+// what it dropped in a line a second instead of a line each.
+void TestMidiReplies::modeAskedUnderAFlood()
+{
+    const int strays = 90;
+    m_pedal->setReplyDelay(1600);
+    for (int i = 0; i < strays; ++i) {
+        const Bytes stray = i % 2 == 0 ? Bytes{0xFE} : maker({0x31, 0x00, quint8(i % 7), 0x05});
+        m_bus->sendFromDevice(m_handle, stray, i * 16);
+    }
+    const DebugLogTest::LogTail log;
+    Midi::Mode mode = Midi::OtherMode;
+    QCOMPARE(m_midi->getMode(mode), ok);
+    QCOMPARE(int(mode), int(Midi::NormalMode));
+    m_midi->cleanup();
+
+    const QRegularExpression countLine(QStringLiteral("^messages dropped, not the answer awaited: (\\d+) since"));
+    int lines = 0;
+    int dropped = 0;
+    for (const QString &line : log.lines()) {
+        const QRegularExpressionMatch match = countLine.match(line);
+        if (match.hasMatch()) {
+            ++lines;
+            dropped += match.captured(1).toInt();
+        }
+    }
+    // At the first, a second later, and what was left when the ports closed.
+    QVERIFY2(lines >= 2 && lines <= 3, qPrintable(QString::number(lines)));
+    QCOMPARE(dropped, strays);
 }
 
 void TestMidiReplies::namesThePedalCannotTake_data()

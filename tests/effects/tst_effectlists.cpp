@@ -836,27 +836,44 @@ void TstEffectLists::lstGoodFiles_data()
     QTest::addColumn<bool>("comp160"); // key 1
     QTest::addColumn<bool>("comp"); // key 2
     QTest::addColumn<bool>("tsDrive"); // key 63
-    QTest::newRow("group without entries") << QByteArray("[effects]\n") << false << false << false;
-    QTest::newRow("1 and true") << QByteArray("[effects]\n1=1\n2=true\n") << true << true << false;
-    QTest::newRow("TRUE, blanks round the parts") << QByteArray("[effects]\n  2 = TRUE \n") << false << true << false;
-    QTest::newRow("false, 0 and empty") << QByteArray("[effects]\n1=false\n2=0\n63=\n") << false << false << false;
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("group without entries") << QByteArray("[effects]\n") << false << false << false << QString();
+    QTest::newRow("1 and true") << QByteArray("[effects]\n1=1\n2=true\n") << true << true << false << QString();
+    QTest::newRow("TRUE, blanks round the parts") << QByteArray("[effects]\n  2 = TRUE \n") << false << true << false << QString();
+    QTest::newRow("false, 0 and empty") << QByteArray("[effects]\n1=false\n2=0\n63=\n") << false << false << false << QString();
     QTest::newRow("the last of a key twice") << QByteArray("[effects]\n2=true\n2=false\n63=true\n") << false
-                                             << false << true;
+                                             << false << true << QString();
     QTest::newRow("CRLF, byte order mark, comments, another group")
         << QByteArray("\xef\xbb\xbf; list\r\n[General]\r\nname=x\r\n\r\n[effects]\r\n# gates\r\n63=true\r\n")
-        << false << false << true;
+        << false << false << true << QString();
     // "D Comp" (key 3) is not in this catalog; unchecked it loses nothing.
-    QTest::newRow("unknown effect unchecked") << QByteArray("[effects]\n2=true\n3=false\n") << false << true << false;
+    QTest::newRow("unknown effect unchecked") << QByteArray("[effects]\n2=true\n3=false\n") << false << true << false
+                                              << QString();
     // A value is true unless it is empty, "0" or "false", quoted or not.
-    QTest::newRow("yes, and a quoted true") << QByteArray("[effects]\n2=yes\n63=\"true\"\n") << false << true << true;
-    QTest::newRow("a value cut short") << QByteArray("[effects]\n2=tr\n") << false << true << false;
+    QTest::newRow("yes, and a quoted true") << QByteArray("[effects]\n2=yes\n63=\"true\"\n") << false << true << true
+                                            << QString();
+    QTest::newRow("a value cut short") << QByteArray("[effects]\n2=tr\n") << false << true << false << QString();
     QTest::newRow("quoted false, 0 and empty") << QByteArray("[effects]\n1=\"false\"\n2=\"0\"\n63=\"\"\n") << false
-                                               << false << false;
+                                               << false << false << QString();
     // Keys outside 1 to 234, and lines without a value, are not read.
     QTest::newRow("keys that number no effect")
-        << QByteArray("[effects]\n0=true\n235=true\n250=true\n02=true\nComp=true\n63=true\n") << false << false << true;
+        << QByteArray("[effects]\n0=true\n235=true\n250=true\n02=true\nComp=true\n63=true\n") << false << false << true
+        << QString();
     QTest::newRow("lines without a value") << QByteArray("[effects]\n2=true\n63\n[other]\nabc\n") << false << true
-                                           << false;
+                                           << false << QString();
+    // Keys 3 and 9 name "D Comp" and "NoiseGate", which this catalog lacks:
+    // the rest opens, and the notice names what was skipped.
+    const QString skipped = "\nThey have been skipped; the rest of the list has been opened.";
+    QTest::newRow("checked effects the catalog lacks")
+        << QByteArray("[effects]\n2=true\n9=true\n3=true\n") << false << true << false
+        << "The file names effects that are not in the catalog: D Comp, NoiseGate" + skipped;
+    QByteArray many("[effects]\n63=true\n");
+    for (int key = 3; key <= 14; ++key)
+        many += QByteArray::number(key) + "=true\n";
+    QTest::newRow("twelve the catalog lacks")
+        << many << false << false << true
+        << QString::fromUtf8("The file names effects that are not in the catalog: D Comp, DirtyGate, DualComp, GrayComp, "
+                             "Limiter, M Comp, NoiseGate, OptComp, OrangeLim, RackComp, \u2026") + skipped;
 }
 
 // A file of the format replaces the checked flags of every effect the table
@@ -867,6 +884,7 @@ void TstEffectLists::lstGoodFiles()
     QFETCH(bool, comp160);
     QFETCH(bool, comp);
     QFETCH(bool, tsDrive);
+    QFETCH(QString, notice);
     EffectManager manager(m_paths);
     manager.changeEffectModel();
     EffectModel &model = manager.modelSet(1).effectModel;
@@ -884,6 +902,7 @@ void TstEffectLists::lstGoodFiles()
     QCOMPARE(model.effect(2)->checked(), tsDrive);
     for (int row : {0, 1, 2})
         QVERIFY(!model.effect(row)->locked());
+    QCOMPARE(manager.takeListNotice(1), notice);
 }
 
 void TstEffectLists::lstFailures_data()
@@ -903,19 +922,10 @@ void TstEffectLists::lstFailures_data()
     QTest::newRow("no group") << QByteArray("2=true\n") << noGroup;
     QTest::newRow("other group only") << QByteArray("[General]\n2=true\n") << noGroup;
     QTest::newRow("a .kvx list") << QByteArray(validGen1) << noGroup;
-    // Keys 3 and 9 name "D Comp" and "NoiseGate", which this catalog lacks.
-    QTest::newRow("checked effects the catalog lacks") << QByteArray("[effects]\n2=true\n9=true\n3=true\n")
-                                                       << "The file names effects that are not in the catalog: D Comp, NoiseGate";
-    QByteArray many("[effects]\n");
-    for (int key = 3; key <= 14; ++key)
-        many += QByteArray::number(key) + "=true\n";
-    QTest::newRow("twelve the catalog lacks") << many
-        << QString::fromUtf8("The file names effects that are not in the catalog: D Comp, DirtyGate, DualComp, GrayComp, "
-                             "Limiter, M Comp, NoiseGate, OptComp, OrangeLim, RackComp, \u2026");
 }
 
-// A file that is not of the format, or checks effects the catalog lacks, is
-// refused with a message and the list stays as it was.
+// A file that is not of the format is refused with a message and the list
+// stays as it was.
 void TstEffectLists::lstFailures()
 {
     QFETCH(QByteArray, content);

@@ -166,6 +166,8 @@ private slots:
     void normalModeInterruptedWriteLeavesAWholeList_data();
     void normalModeInterruptedWriteLeavesAWholeList();
     void normalModeTimeoutStillFinishes();
+    void normalModeOtherContents_data();
+    void normalModeOtherContents();
 
     void firmwareUpdateModeImage_data();
     void firmwareUpdateModeImage();
@@ -822,6 +824,74 @@ void TestEffectsWriterE2E::normalModeTimeoutStillFinishes()
     QVERIFY(!m_pedal->pcMode());
 }
 
+void TestEffectsWriterE2E::normalModeOtherContents_data()
+{
+    QTest::addColumn<QString>("change"); // what becomes of the pedal after its import
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("nothing") << "" << false;
+    QTest::newRow("another pedal on its ports, blank") << "swapped" << true;
+    QTest::newRow("an effect file cut since") << "cut" << true;
+    QTest::newRow("a file added since") << "added" << true;
+    QTest::newRow("an effect file removed since") << "removed" << true;
+    QTest::newRow("no import of this model") << "otherModel" << true;
+}
+
+// Imported with two effects, then changed behind the program's back: a write
+// that finds other files than the import recorded changes nothing, says so,
+// and writes again only once the pedal has been imported.
+void TestEffectsWriterE2E::normalModeOtherContents()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, refused);
+    AppGlobalVaribles::Instance()->setCurrentDeviceIndex(DeviceManager::G1_Four);
+    EffectManager::Instance()->recountCheckedEffectsPageSize();
+    const QList<int> rows = smallRows(3, 4000);
+    QCOMPARE(rows.size(), 3);
+    const int kept = rows.at(0), removed = rows.at(1), added = rows.at(2);
+    startNormalModeWith({kept, removed});
+    setRole(removed, false, EffectModel::CheckedRole);
+    setRole(added, true, EffectModel::CheckedRole);
+    const QString keptName = fileOf(kept)->inDeviceFileName();
+    if (change == QLatin1String("swapped")) {
+        m_pedal->clearFiles();
+    } else if (change == QLatin1String("cut")) {
+        m_pedal->setFile(keptName, m_pedal->file(keptName).left(100));
+    } else if (change == QLatin1String("added")) {
+        m_pedal->setFile(QStringLiteral("NEW.ZD2"), QByteArray(5000, 'n'));
+    } else if (change == QLatin1String("removed")) {
+        m_pedal->removeFile(keptName);
+    } else if (change == QLatin1String("otherModel")) {
+        // What was recorded is of another model's pedal.
+        PedalFileRecord files = model()->pedalFiles();
+        files.setModel(DeviceManager::G1X_Four);
+        model()->setPedalFiles(files);
+    }
+    QStringList before = m_pedal->fileNames();
+    QCOMPARE(write(), refused ? EffectsWriter::otherContentsText() : ok);
+    if (!refused) {
+        QVERIFY(m_pedal->file(keptName) == resource(fileOf(kept)->fileName()));
+        QVERIFY(m_pedal->hasFile(fileOf(added)->inDeviceFileName()));
+        QVERIFY(!m_pedal->hasFile(fileOf(removed)->inDeviceFileName()));
+        verifyListNamesTheFiles();
+        return;
+    }
+    QCOMPARE(EffectsWriter::otherContentsText(), QStringLiteral("The pedal's contents are not what the last import "
+                                                                "read: import its effects again before you write."));
+    QCOMPARE(m_pedal->messageCount(Kind::DeleteFile), 0);
+    QCOMPARE(m_pedal->messageCount(Kind::WriteFileName), 0);
+    QCOMPARE(m_pedal->fileNames(), before);
+    QVERIFY(!m_pedal->pcMode());
+    // Nothing of the record holds any more: refused again, until an import.
+    QCOMPARE(write(), EffectsWriter::otherContentsText());
+    QCOMPARE(m_pedal->messageCount(Kind::DeleteFile), 0);
+    QCOMPARE(m_manager->readInstalledEffects(), ok);
+    setRole(added, true, EffectModel::CheckedRole);
+    setRole(removed, false, EffectModel::CheckedRole);
+    QCOMPARE(write(), ok);
+    QVERIFY(m_pedal->hasFile(fileOf(added)->inDeviceFileName()));
+    QVERIFY(!m_pedal->hasFile(fileOf(removed)->inDeviceFileName()));
+}
+
 // ---------------------------------------------------------------------------
 // Firmware-update mode
 
@@ -1046,6 +1116,17 @@ void TestEffectsWriterE2E::imageWriteIsRecordedAsTheReadWouldFindIt()
     globals->setIsNormalMode(true);
     verifyInstalled({kept, added});
     QCOMPARE(model()->checkedEffectsPageSizeOnline(), int(fileOf(kept)->pageSize() + fileOf(added)->pageSize()));
+    // What the next write finds on the pedal is what the write recorded.
+    {
+        Midi midi;
+        QCOMPARE(midi.connectToDevice(), ok);
+        const QVariantMap listing = midi.getFileList();
+        QCOMPARE(listing.value("result").toString(), ok);
+        const PedalFileRecord listed = PedalFileRecord::fromListing(
+            DeviceManager::G1_Four, listing.value("fileList").toStringList(), listing.value("byteSizeList").toList());
+        QCOMPARE(model()->pedalFiles().differences(listed), QStringList());
+        QCOMPARE(model()->pedalFiles().model(), int(DeviceManager::G1_Four));
+    }
 
     // What an import after the restart reads is what the write recorded.
     auto roles = []() {

@@ -1,10 +1,12 @@
 // Normal-mode writes over real MIDI: a private JACK server, the
 // pedal-emulator process on JACK ports, and ThreadManager::writeEffects with
-// the program's RtMidi ports. Afterwards the pedal's own state, saved by the
-// emulator on its way out, holds the list and the chosen effects: after one
-// plain write, and after a write the pedal vanished from half way through an
-// effect, followed by a write, a read and another write; and an import and a
-// write on a pedal that takes 300 ms for every reply.
+// the program's RtMidi ports, each write after an import of the pedal.
+// Afterwards the pedal's own state, saved by the emulator on its way out,
+// holds the list and the chosen effects: after one plain write, and after a
+// write the pedal vanished from half way through an effect, followed by a
+// write, a read and another write; and an import and a write on a pedal that
+// takes 300 ms for every reply. Another pedal in the imported one's place is
+// left as it is.
 #include "appglobalvaribles.h"
 #include "devicemanager.h"
 #include "effectfile.h"
@@ -46,6 +48,7 @@ private slots:
     void cutFileReplacedOverJack();
     void cutListRewrittenOverJack();
     void slowPedalOverJack();
+    void swappedPedalLeftAlone();
 
 private:
     // Starts the emulator with its state in the named folder and these extra options.
@@ -113,7 +116,7 @@ void TestEffectsWriterJack::stopPedal(const QString &state, EmulatedPedal &pedal
 QString TestEffectsWriterJack::retried(const std::function<QString()> &job)
 {
     QString result = job();
-    if (result == QLatin1String("Device not found")) {
+    if (result == QLatin1String("Device not found") || result == PedalJobTexts::importNotFound) {
         qWarning("a job over JACK found no pedal - retrying once");
         result = job();
     }
@@ -156,15 +159,16 @@ void TestEffectsWriterJack::normalModeWriteOverJack()
 {
     startPedal("g1");
     EffectModel *model = normalModeModel();
+    ThreadManager *manager = ThreadManager::Instance();
+    // JACK applies a new connection a cycle later; a first message lost to it
+    // is about scheduling, not the protocol.
+    QCOMPARE(retried([manager]() { return manager->readInstalledEffects(); }), QStringLiteral("ok"));
     const QList<int> rows = smallRows(1, 4000);
     QCOMPARE(rows.size(), 1);
     const int row = rows.first();
     model->setData(model->index(row), true, EffectModel::CheckedRole);
     const EffectFile *file = model->currentEffectFile(row);
 
-    ThreadManager *manager = ThreadManager::Instance();
-    // JACK applies a new connection a cycle later; a first message lost to it
-    // is about scheduling, not the protocol.
     QCOMPARE(retried([manager]() { return manager->writeEffects(); }), QStringLiteral("ok"));
     QCOMPARE(model->data(model->index(row), EffectModel::ActionRole).toInt(), int(EffectManager::NoneAction));
     model->setData(model->index(row), false, EffectModel::CheckedRole);
@@ -184,8 +188,6 @@ void TestEffectsWriterJack::cutFileReplacedOverJack()
     QList<int> rows = smallRows(6, 4000);
     QCOMPARE(rows.size(), 6);
     const int later = rows.takeLast();
-    for (int row : rows)
-        model->setData(model->index(row), true, EffectModel::CheckedRole);
     // The list takes 17 parts; the pedal goes half way through the third effect
     // and comes back 1.5 s later, as an unplugged and replugged pedal does.
     const auto partsOf = [model](int row) { return int((model->currentEffectFile(row)->byteSize() + 511) / 512); };
@@ -193,6 +195,9 @@ void TestEffectsWriterJack::cutFileReplacedOverJack()
     startPedal("cut", {"--fault", QStringLiteral("disappear@write-part#%1").arg(nth), "--replug-after", "1500"});
 
     ThreadManager *manager = ThreadManager::Instance();
+    QCOMPARE(retried([manager]() { return manager->readInstalledEffects(); }), QStringLiteral("ok"));
+    for (int row : rows)
+        model->setData(model->index(row), true, EffectModel::CheckedRole);
     QCOMPARE(retried([manager]() { return manager->writeEffects(); }), writeCut);
     QVERIFY2(waitForPedal("back", 10000), m_seen.constData());
     QCOMPARE(retried([manager]() { return manager->writeEffects(); }), QStringLiteral("ok"));
@@ -245,6 +250,7 @@ void TestEffectsWriterJack::cutListRewrittenOverJack()
     ThreadManager *manager = ThreadManager::Instance();
     EmulatedPedal pedal(PedalProfile::fromCatalog(DeviceManager::G1_Four));
     startPedal("cut-list");
+    QCOMPARE(retried([manager]() { return manager->readInstalledEffects(); }), QStringLiteral("ok"));
     model->setData(model->index(first), true, EffectModel::CheckedRole);
     QCOMPARE(retried([manager]() { return manager->writeEffects(); }), QStringLiteral("ok"));
     stopPedal("cut-list", pedal);
@@ -319,6 +325,48 @@ void TestEffectsWriterJack::slowPedalOverJack()
     }
     QCOMPARE(freePages, pedal.totalPages() - otherPages);
     for (int row : installed + added)
+        model->setData(model->index(row), false, EffectModel::CheckedRole);
+}
+
+// The imported pedal gone and a blank one on the same port names: the write
+// finds other files than the import read and changes nothing on it.
+void TestEffectsWriterJack::swappedPedalLeftAlone()
+{
+    EffectModel *model = normalModeModel();
+    ThreadManager *manager = ThreadManager::Instance();
+    startPedal("imported", {"--demo-effects"});
+    QCOMPARE(retried([manager]() { return manager->readInstalledEffects(); }), QStringLiteral("ok"));
+    QCOMPARE(model->checkedEffectsCount(), 8);
+    EmulatedPedal imported(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    stopPedal("imported", imported);
+
+    // What the other pedal holds before any write.
+    startPedal("other", {"--blank"});
+    EmulatedPedal before(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    stopPedal("other", before);
+    startPedal("other", {"--blank"});
+    // A choice that would delete one of the imported effects and add another.
+    int removed = -1;
+    for (int row = 0; row < model->rowCount() && removed < 0; ++row) {
+        if (model->data(model->index(row), EffectModel::CheckedRole).toBool())
+            removed = row;
+    }
+    model->setData(model->index(removed), false, EffectModel::CheckedRole);
+    int added = -1;
+    for (int row : smallRows(12, 4000)) {
+        if (added < 0 && !model->data(model->index(row), EffectModel::CheckedRole).toBool() && row != removed)
+            added = row;
+    }
+    QVERIFY(added >= 0);
+    model->setData(model->index(added), true, EffectModel::CheckedRole);
+    QCOMPARE(retried([manager]() { return manager->writeEffects(); }), EffectsWriter::otherContentsText());
+
+    EmulatedPedal after(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    stopPedal("other", after);
+    QCOMPARE(after.fileNames(), before.fileNames());
+    for (const QString &name : before.fileNames())
+        QVERIFY2(after.file(name) == before.file(name), qPrintable(name));
+    for (int row = 0; row < model->rowCount(); ++row)
         model->setData(model->index(row), false, EffectModel::CheckedRole);
 }
 

@@ -190,7 +190,7 @@ void TestPedalJobs::connectionAndMode_data()
     QTest::addColumn<int>("job");
     QTest::addColumn<bool>("pedalPlugged");
     QTest::addColumn<QString>("result");
-    QTest::newRow("reader, no pedal") << int(ReadJob) << false << "Device not found";
+    QTest::newRow("reader, no pedal") << int(ReadJob) << false << PedalJobTexts::importNotFound;
     QTest::newRow("reader, update mode") << int(ReadJob) << true << "SwitchToNormalMode";
     QTest::newRow("fs writer, no pedal") << int(FsJob) << false << "Device not found";
     QTest::newRow("fs writer, normal mode") << int(FsJob) << true << "SwitchToUpdateMode";
@@ -245,11 +245,13 @@ void TestPedalJobs::identityAskedAgainAtTheStart_data()
     QTest::newRow("reader, two replies lost") << int(ReadJob) << lost << 2 << ok << 3;
     QTest::newRow("reader, short reply") << int(ReadJob) << int(Fault::ShortReply) << 1 << ok << 2;
     QTest::newRow("fs writer, reply lost") << int(FsJob) << lost << 1 << ok << 2;
-    QTest::newRow("reader, three replies lost") << int(ReadJob) << lost << 3 << "Device not found" << 3;
+    QTest::newRow("reader, three replies lost") << int(ReadJob) << lost << 3 << PedalJobTexts::importNotFound << 3;
     QTest::newRow("fs writer, three replies lost") << int(FsJob) << lost << 3 << "Device not found" << 3;
-    // A whole identity reply of another model is another pedal: not asked again.
-    QTest::newRow("reader, another model answers") << int(ReadJob) << int(Fault::WrongIdentity) << 1
-                                                   << "Device not found" << 1;
+    // A reply naming another model for once is asked for again too; one that
+    // never names the model shown as connected says so.
+    QTest::newRow("reader, another model answers once") << int(ReadJob) << int(Fault::WrongIdentity) << 1 << ok << 2;
+    QTest::newRow("reader, another model answers every time")
+        << int(ReadJob) << int(Fault::WrongIdentity) << 3 << PedalJobTexts::importNotFound << 3;
 }
 
 // The job's own connection: an identity reply lost or cut on a busy machine

@@ -6,6 +6,7 @@
 #include <rtmidi/RtMidi.h>
 
 #include <QJsonDocument>
+#include <QQuickWindow>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QSslSocket>
@@ -46,6 +47,7 @@ private slots:
     void newerReleaseIsOfferedAndSkipped();
     void manualCheckOffersASkippedBuild();
     void updateAnswerAndButtonAskAboutUnsavedLists();
+    void linksAreReachedByKeys();
 
     // Each in a process of its own.
     void updateOfferedAtStartIsCheckedAgain();
@@ -551,6 +553,71 @@ void UiAbout::noUpdateServerChecksNothing()
     QVERIFY(plain.requests().isEmpty());
     QVERIFY(!globals->appUpdateAvailable());
     QVERIFY(!UiTest::item("sideButtonUpdate")->isVisible());
+}
+
+// A link's frame lies around its text, clear of the letters, and not along
+// the rest of the row the link is laid out in.
+static bool aroundTheText(QQuickItem *link, QQuickItem *frame)
+{
+    const QRectF text(link->property("leftPadding").toDouble(), link->property("topPadding").toDouble(),
+                      link->property("contentWidth").toDouble(), link->property("contentHeight").toDouble());
+    const QRectF around(frame->x(), frame->y(), frame->width(), frame->height());
+    return around.left() < text.left() && around.top() < text.top() && around.right() > text.right()
+           && around.bottom() > text.bottom() && around.width() < text.width() + 20;
+}
+
+// Tab reaches every link of the frame, each framed and scrolled into sight
+// in a small window; Enter and Space open the one with the focus.
+void UiAbout::linksAreReachedByKeys()
+{
+    startProgram(false);
+    QQuickWindow *window = UiTest::window();
+    const QSize size = window->size();
+    window->resize(1024, 500);
+    UiTest::waitGeometrySettled();
+    enterAbout();
+    QStringList links{"aboutWebSiteLink", "aboutContactLinkMail", "aboutContactLinkChat", "aboutContactLinkSocial"};
+    for (int i = 0; i < 4; ++i)
+        links << QStringLiteral("aboutLibraryLink%1").arg(i);
+    QQuickItem *scrollView = UiTest::item("aboutScrollView");
+    const QRectF shown = scrollView->mapRectToScene(QRectF(0, 0, scrollView->width(), scrollView->height()));
+    QStringList reached;
+    QStringList faults;
+    UiTest::clearOpenedUrls();
+    for (int stop = 0; stop < 80 && reached.size() < links.size(); ++stop) {
+        UiTest::keyClick(Qt::Key_Tab);
+        UiTest::waitForFrame();
+        QQuickItem *focus = window->activeFocusItem();
+        if (!focus || !links.contains(focus->objectName()))
+            continue;
+        reached << focus->objectName();
+        QQuickItem *frame = nullptr;
+        // Once the frame has scrolled the link into sight.
+        QTest::qWaitFor([&] {
+            frame = focus->findChild<QQuickItem *>("hyperLinkFocusFrame");
+            return frame && frame->isVisible()
+                   && shown.contains(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())));
+        });
+        if (!frame || !frame->isVisible() || frame->parentItem() != focus)
+            faults << focus->objectName() + ": no focus frame";
+        else if (!shown.contains(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()))))
+            faults << focus->objectName() + ": out of sight";
+        else if (!aroundTheText(focus, frame))
+            faults << QStringLiteral("%1: frame at %2,%3 %4x%5, not around its text")
+                          .arg(focus->objectName())
+                          .arg(frame->x())
+                          .arg(frame->y())
+                          .arg(frame->width())
+                          .arg(frame->height());
+        const QUrl url(focus->property("url").toString());
+        UiTest::keyClick(reached.size() % 2 ? Qt::Key_Return : Qt::Key_Space);
+        if (!QTest::qWaitFor([&] { return UiTest::openedUrls().contains(url); }))
+            faults << focus->objectName() + ": not opened";
+    }
+    window->resize(size);
+    UiTest::waitGeometrySettled();
+    QCOMPARE(reached, links);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 PV_UI_TEST_MAIN(UiAbout)

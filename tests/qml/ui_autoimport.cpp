@@ -44,7 +44,8 @@ private slots:
 
     void missedIdentityRepliesKeepThePedal_data();
     void missedIdentityRepliesKeepThePedal();
-    void importAsksAgainForALostIdentityReply();
+    void importAsksAgainForAnUnfitIdentityReply_data();
+    void importAsksAgainForAnUnfitIdentityReply();
     void dialogActsOnTheListItWasOpenedFor();
     void heldImportAsksBeforeReplacingAList_data();
     void heldImportAsksBeforeReplacingAList();
@@ -64,6 +65,8 @@ private slots:
     void secondPedalWaitsForTheQuestion();
     void twoPedalsShowTheChosenOnesFigures();
     void updateModeWriteThenRestart();
+    void restartInTheOtherModeIsANewConnection();
+    void anotherModelsMarksGoWithTheChoice();
     void damagedPedalListIsTold();
     void pedalRestoreIsTold_data();
     void pedalRestoreIsTold();
@@ -100,6 +103,14 @@ private:
     // Waits until the search has asked the pedal who it is in `scans` more scans.
     void waitScans(int scans);
     void waitImported(int reads);
+    // A pedal just plugged in: shown connected, then imported.
+    void waitConnectedAndImported(int reads);
+    // A G1 Four as from the factory with the demonstration effects; null
+    // when they could not be installed.
+    static std::shared_ptr<EmulatedPedal> demoPedal();
+    // Plugs a demonstration pedal (m_demoHandle, unplugged at the cleanup)
+    // and waits until it is connected and imported.
+    std::shared_ptr<EmulatedPedal> plugImportedDemoPedal();
     // Nothing was read from the pedal since `reads` imports and `usage` reads of its memory.
     void verifyNoImport(int reads, int usage);
     void answer(const char *button);
@@ -114,6 +125,7 @@ private:
     std::shared_ptr<EmulatedPedal> m_pedal;
     int m_handle = 0;
     bool m_plugged = false;
+    int m_demoHandle = -1;
     std::unique_ptr<QSignalSpy> m_readWindow;
 };
 
@@ -150,6 +162,9 @@ void UiAutoImport::cleanup()
     }
     QVERIFY(UiTest::waitImportEnded());
     UiTest::closeAllPopups();
+    if (m_demoHandle >= 0)
+        UiTest::unplugPedal(m_demoHandle);
+    m_demoHandle = -1;
     disconnectPedal();
     QCOMPARE(UiTest::questionsNotAtRest(), QStringList());
 }
@@ -242,6 +257,32 @@ void UiAutoImport::waitImported(int reads)
     QTRY_COMPARE_WITH_TIMEOUT(m_readWindow->count(), reads, 10000);
     QVERIFY(UiTest::waitImportEnded());
     QVERIFY2(!dialogShown(), qPrintable(text("appDialogMessage")));
+}
+
+void UiAutoImport::waitConnectedAndImported(int reads)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    waitImported(reads);
+}
+
+std::shared_ptr<EmulatedPedal> UiAutoImport::demoPedal()
+{
+    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    pedal->seedFactoryFiles();
+    if (DemoEffects::install(*pedal) != QLatin1String("ok"))
+        return nullptr;
+    return pedal;
+}
+
+std::shared_ptr<EmulatedPedal> UiAutoImport::plugImportedDemoPedal()
+{
+    const std::shared_ptr<EmulatedPedal> pedal = demoPedal();
+    if (!pedal)
+        return nullptr;
+    const int reads = m_readWindow->count();
+    m_demoHandle = UiTest::bus()->plugPedal(pedal);
+    waitConnectedAndImported(reads + 1);
+    return pedal;
 }
 
 void UiAutoImport::verifyNoImport(int reads, int usage)
@@ -341,25 +382,33 @@ void UiAutoImport::missedIdentityRepliesKeepThePedal()
 // The import's own connection loses the pedal's identity reply (the search,
 // stopped around the import, asks no more meanwhile): it asks again, and the
 // list shows the effects the pedal holds.
-void UiAutoImport::importAsksAgainForALostIdentityReply()
+void UiAutoImport::importAsksAgainForAnUnfitIdentityReply_data()
 {
-    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
-    pedal->seedFactoryFiles();
-    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
+    QTest::addColumn<int>("fault");
+    QTest::newRow("reply lost") << int(EmulatedPedal::FaultKind::NoReply);
+    QTest::newRow("another model's reply") << int(EmulatedPedal::FaultKind::WrongIdentity);
+}
+
+// The import's own question for the pedal's identity meets a reply lost, or
+// one naming another model: asked again, it reads the pedal as the bar shows.
+void UiAutoImport::importAsksAgainForAnUnfitIdentityReply()
+{
+    QFETCH(int, fault);
+    const std::shared_ptr<EmulatedPedal> pedal = demoPedal();
+    QVERIFY(pedal);
     // Armed on the worker's thread when the import reports its start, before it connects.
     std::atomic<bool> armed{false};
     QObject context;
     connect(ThreadManager::Instance(), &ThreadManager::readProgressSignal, &context,
-            [&armed, pedal](const QString &message, float) {
+            [&armed, pedal, fault](const QString &message, float) {
                 if (message == QLatin1String("Preparation") && !armed.exchange(true))
-                    pedal->injectFault(EmulatedPedal::FaultKind::NoReply, Kind::Identity, 1);
+                    pedal->injectFault(EmulatedPedal::FaultKind(fault), Kind::Identity, 1);
             },
             Qt::DirectConnection);
     const int reads = m_readWindow->count();
     const int handle = UiTest::bus()->plugPedal(pedal);
     const auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
-    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
-    waitImported(reads + 1);
+    waitConnectedAndImported(reads + 1);
     QVERIFY(armed);
     QCOMPARE(pedal->pendingFaults(), 0);
     QCOMPARE(text("connectionLabel"), QStringLiteral("Connected"));
@@ -952,14 +1001,10 @@ void UiAutoImport::twoPedalsShowTheChosenOnesFigures()
 // write then finds nothing to change and asks nothing of the pedal.
 void UiAutoImport::updateModeWriteThenRestart()
 {
-    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
-    pedal->seedFactoryFiles();
-    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
     const int reads = m_readWindow->count();
-    const int handle = UiTest::bus()->plugPedal(pedal);
-    auto unplug = qScopeGuard([handle]() { UiTest::unplugPedal(handle); });
-    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
-    waitImported(reads + 1);
+    const std::shared_ptr<EmulatedPedal> pedal = plugImportedDemoPedal();
+    QVERIFY(pedal && !QTest::currentTestFailed());
+    const int handle = m_demoHandle;
     QVERIFY(model()->forUpdateEffectsCountOnline() > 0);
     // A power cycle in the other mode, each long enough for the search to see it.
     auto restart = [&](EmulatedPedal::Mode mode) {
@@ -1012,13 +1057,81 @@ void UiAutoImport::updateModeWriteThenRestart()
     QCOMPARE(commands(), asked);
 }
 
+// The imported pedal restarts in the other mode with its ports away too
+// briefly for a scan to see: the changed mode shows that it went and came
+// back. The window follows its mode, and back in normal mode the pedal is
+// imported again, as at any connection.
+void UiAutoImport::restartInTheOtherModeIsANewConnection()
+{
+    connectImported();
+    QVERIFY(globals()->isNormalMode());
+    const int reads = m_readWindow->count();
+    QSignalSpy disconnections(DeviceManager::Instance()->getDeviceByNumber(DeviceManager::G1_Four),
+                              SIGNAL(isConnectedChanged()));
+    m_pedal->restart(EmulatedPedal::Mode::FirmwareUpdate);
+    QTRY_VERIFY_WITH_TIMEOUT(!globals()->isNormalMode(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 10000);
+    QVERIFY(disconnections.count() >= 2);
+    QVERIFY(UiTest::waitImportEnded());
+    QCOMPARE(m_readWindow->count(), reads);
+
+    m_pedal->restart(EmulatedPedal::Mode::Normal);
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isNormalMode(), 10000);
+    waitImported(reads + 1);
+    QVERIFY(globals()->isDeviceConnected());
+    QCOMPARE(text("connectionLabel"), QStringLiteral("Connected"));
+}
+
+// A G1 Four imported, the user's choice added, then a B1 Four (the same
+// generation's list) connects and is chosen; its import's save question is
+// cancelled. The list shows no mark of the G1 Four's pedal under the B1 Four:
+// the choice stays, every effect counts as not in the pedal, and the pedal's
+// contents count as unknown.
+void UiAutoImport::anotherModelsMarksGoWithTheChoice()
+{
+    const int reads = m_readWindow->count();
+    QVERIFY(plugImportedDemoPedal() && !QTest::currentTestFailed());
+    QVERIFY(PedalConnection::Instance()->pedalContentsKnown());
+    choose(1);
+    const QStringList chosen = checkedNames();
+    QCOMPARE(chosen.size(), DemoEffects::defaultCount + 1);
+    const auto marked = []() {
+        QStringList rows;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            const QModelIndex index = model()->index(row, 0);
+            if (!model()->data(index, EffectModel::FileNameInDeviceRole).toString().isEmpty()
+                || !model()->data(index, EffectModel::VersionInDeviceRole).toString().isEmpty()
+                || model()->data(index, EffectModel::VersionUpdateAvailableRole).toBool())
+                rows << model()->data(index, EffectModel::NameRole).toString();
+        }
+        return rows;
+    };
+    QCOMPARE(marked().size(), DemoEffects::defaultCount);
+
+    int second = 0;
+    std::shared_ptr<EmulatedPedal> other = UiTest::plugPedal(DeviceManager::B1_Four, true, &second);
+    QVERIFY(other);
+    auto unplugOther = qScopeGuard([second] { UiTest::unplugPedal(second); });
+    QTRY_COMPARE_WITH_TIMEOUT(globals()->currentDeviceIndex(), DeviceManager::B1_Four, 10000);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QVERIFY(text("appDialogMessage").startsWith("Save effect list before import installed effects?"));
+    answer("Cancel");
+    QVERIFY(UiTest::waitImportEnded());
+    QCOMPARE(m_readWindow->count(), reads + 1);
+    QCOMPARE(int(globals()->currentEffectGeneration()), 2);
+    QCOMPARE(marked(), QStringList());
+    QCOMPARE(checkedNames(), chosen);
+    QCOMPARE(model()->forUpdateEffectsCountOnline(), 0);
+    QCOMPARE(model()->forDeleteEffectsCountOnline(), 0);
+    QVERIFY(!PedalConnection::Instance()->pedalContentsKnown());
+}
+
 // A pedal whose effect list is all zero bytes: its import deletes nothing,
 // shows the effects it holds and says so.
 void UiAutoImport::damagedPedalListIsTold()
 {
-    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
-    pedal->seedFactoryFiles();
-    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
+    const std::shared_ptr<EmulatedPedal> pedal = demoPedal();
+    QVERIFY(pedal);
     pedal->setFile("FLST_SEQ.ZT2", QByteArray(8502, '\0'));
     const QStringList files = pedal->fileNames();
     const int reads = m_readWindow->count();

@@ -1,9 +1,14 @@
 #include "appglobalvaribles.h"
+#include "demoeffects.h"
 #include "devicemanager.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
+#include "emulatedpedal.h"
+#include "translator.h"
 #include "uitest.h"
+#include "virtualmidibus.h"
 
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSortFilterProxyModel>
@@ -40,6 +45,13 @@ private slots:
     void propertiesGiveWayToTheNextKeyOrClick();
     void tabShowsWhereTheFocusIs_data();
     void tabShowsWhereTheFocusIs();
+    void keysWalkTheView_data();
+    void keysWalkTheView();
+    void keysReachTheGroupButtons();
+    void currentItemOutlivesScrolling_data();
+    void currentItemOutlivesScrolling();
+    void signsExplainThemselves();
+    void signsClaimOnlyWhatThePedalHolds();
 
 private:
     static EffectModel *model() { return EffectManager::Instance()->effectModel(); }
@@ -65,6 +77,21 @@ private:
     // the focus frame stands around the control with the focus, inside the
     // window and the areas that clip it, and is drawn in its colour.
     static QString focusNotShown(const QImage &window);
+    // The frame of the effects view with the keyboard focus; null while none shows.
+    static QQuickItem *viewFrame();
+    // The effect the keys act on now ("" on a group's button).
+    static QString currentEffect();
+    // The effects in the order that Right (Down in the table) walks them.
+    static QStringList walkOrder(int view);
+    static QQuickItem *viewItem(int view);
+    // Whether the framed item lies whole inside the part of the view on screen.
+    static bool frameShown(int view);
+    // Tab from "Unselect All", the control before the view.
+    static void tabIntoTheView(int view);
+    // A key pressed in the view, and the frame it leaves shown.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The tool tip the window shows now, or "" when none is open.
+    static QString shownToolTip();
 
     QSize m_windowSize;
 };
@@ -84,6 +111,7 @@ void UiEffects::init()
     UiTest::closeAllPopups();
     AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
     globals->setIsNormalMode(false);
+    globals->setIsDeviceConnected(false);
     chooseModel(DeviceManager::MS_50G);
     UiTest::setProperty(settings(), "effectGroupScale", 0.8);
     UiTest::setProperty(settings(), "effectFlowScale", 0.8);
@@ -292,6 +320,8 @@ void UiEffects::clickingACardChoosesTheEffect()
     QFETCH(int, model);
     QFETCH(int, generation);
     chooseModel(DeviceManager::DeviceNumber(model));
+    // A pedal connected outside normal mode is written whole: the tick marks what goes into it.
+    AppGlobalVaribles::Instance()->setIsDeviceConnected(true);
     UiTest::waitForFrame();
     const QString name = visibleEffect(true);
     QVERIFY(!name.isEmpty());
@@ -448,6 +478,8 @@ void UiEffects::farGroupsFollowTheirEffectsWhenScrolledTo()
     QTRY_VERIFY(findLast());
     QVERIFY(!last->property("nearView").toBool());
 
+    // With a pedal connected the far cards' ticks follow too.
+    AppGlobalVaribles::Instance()->setIsDeviceConnected(true);
     UiTest::keyClick(Qt::Key_A, Qt::ControlModifier);
     QVERIFY(model()->checkedEffectsCount() > 0);
     const QPoint centre = UiTest::sceneCentre(list);
@@ -733,6 +765,7 @@ void UiEffects::tableColumnWidthsFollowTheScale()
 
 void UiEffects::tableCellsChooseEffects()
 {
+    AppGlobalVaribles::Instance()->setIsDeviceConnected(true);
     chooseView(2);
     UiTest::waitForFrame();
     QAbstractItemModel *table = EffectManager::Instance()->effectFilteredByDeviceAndTypeTableProxyModel();
@@ -862,6 +895,16 @@ QString UiEffects::focusNotShown(const QImage &window)
     auto *control = qvariant_cast<QQuickItem *>(UiTest::window()->property("activeFocusControl"));
     QQuickItem *frame = UiTest::item("focusFrame");
     const QString name = focus ? focus->objectName() + " (" + focus->metaObject()->className() + ")" : "nothing";
+    // An effects view is one stop and no control: it frames its current item itself.
+    QQuickItem *viewFrame = UiTest::item("effectsViewFocusFrame");
+    auto *view = viewFrame ? qvariant_cast<QQuickItem *>(viewFrame->property("view")) : nullptr;
+    if (control == nullptr && focus && view && (view == focus || view->isAncestorOf(focus))) {
+        control = viewFrame->parentItem();
+        frame = viewFrame;
+        if (control == nullptr)
+            return name + ": no current item framed";
+        focus = control;
+    }
     if (focus == nullptr || control == nullptr || (focus != control && !control->isAncestorOf(focus)))
         return name + ": not a control";
     if (frame == nullptr || !frame->isVisible() || frame->parentItem() != control)
@@ -932,6 +975,523 @@ void UiEffects::tabShowsWhereTheFocusIs()
     UiTest::setProperty(settings(), "themeIndex", 1);
     if (start != "effectsWriteButton")
         QVERIFY(UiTest::click("sideButtonEffects"));
+}
+
+QQuickItem *UiEffects::viewFrame()
+{
+    QQuickItem *frame = UiTest::item("effectsViewFocusFrame");
+    return frame && frame->isVisible() ? frame : nullptr;
+}
+
+QString UiEffects::currentEffect()
+{
+    QQuickItem *frame = UiTest::item("effectsViewFocusFrame");
+    QObject *effect = frame ? qvariant_cast<QObject *>(frame->property("effect")) : nullptr;
+    return effect ? effect->property("name").toString() : QString();
+}
+
+QStringList UiEffects::walkOrder(int view)
+{
+    EffectManager *manager = EffectManager::Instance();
+    QStringList names;
+    const auto append = [&names](QAbstractItemModel *model) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->index(row, 0).data(EffectModel::NameRole).toString();
+    };
+    if (view != 0) {
+        append(manager->effectFiltredByDeviceAndTypeProxyModel());
+        return names;
+    }
+    QAbstractItemModel *groups = manager->filterFiltredByTypeModel();
+    for (int group = 0; group < groups->rowCount(); ++group)
+        append(manager->effectFiltredByTypeModels().at(groups->index(group, 0).data(FilterModel::NumberRole).toInt()));
+    return names;
+}
+
+QQuickItem *UiEffects::viewItem(int view)
+{
+    static const char *names[] = {"effectsGroupList", "effectsFlowGrid", "effectsTable"};
+    return UiTest::item(names[view]);
+}
+
+bool UiEffects::frameShown(int view)
+{
+    QQuickItem *frame = viewFrame();
+    QQuickItem *area = viewItem(view);
+    return frame && area->mapRectToScene(QRectF(0, 0, area->width(), area->height()))
+                        .contains(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())));
+}
+
+void UiEffects::tabIntoTheView(int view)
+{
+    UiTest::activateWindow();
+    UiTest::item("unselectAllButton")->forceActiveFocus(Qt::TabFocusReason);
+    UiTest::keyClick(Qt::Key_Tab);
+    QTRY_VERIFY(viewItem(view)->hasActiveFocus());
+    QTRY_VERIFY(viewFrame());
+}
+
+void UiEffects::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    UiTest::keyClick(key, modifiers);
+    UiTest::waitForFrame();
+}
+
+QString UiEffects::shownToolTip()
+{
+    // The window's one shared tool tip, which the engine owns.
+    for (QObject *child : UiTest::engine()->children())
+        if (child->inherits("QQuickToolTip") && child->property("opened").toBool())
+            return child->property("text").toString();
+    return QString();
+}
+
+void UiEffects::keysWalkTheView_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::newRow("grouped") << 0;
+    QTest::newRow("flow") << 1;
+    QTest::newRow("table") << 2;
+}
+
+// Tab enters the view as one stop and shows its first effect framed; the
+// keys move the current effect and the view keeps it in sight; Space, L and
+// Enter act on it; the next Tab leaves the view and Shift+Tab comes back to
+// the same effect.
+void UiEffects::keysWalkTheView()
+{
+    QFETCH(int, view);
+    chooseView(view);
+    const QStringList order = walkOrder(view);
+    QVERIFY(order.size() > 8);
+    tabIntoTheView(view);
+    QCOMPARE(currentEffect(), order.first());
+    if (view != 2)
+        QCOMPARE(viewFrame()->parentItem(), card(order.first()));
+
+    const Qt::Key next = view == 2 ? Qt::Key_Down : Qt::Key_Right;
+    const Qt::Key back = view == 2 ? Qt::Key_Up : Qt::Key_Left;
+    press(next);
+    QCOMPARE(currentEffect(), order.at(1));
+    press(back);
+    QCOMPARE(currentEffect(), order.at(0));
+    press(back);
+    QCOMPARE(currentEffect(), order.at(0));
+    if (view == 1) {
+        const int columns = viewItem(view)->property("columns").toInt();
+        press(Qt::Key_Down);
+        QCOMPARE(currentEffect(), order.at(columns));
+        press(Qt::Key_Up);
+        QCOMPARE(currentEffect(), order.at(0));
+    }
+    press(Qt::Key_End);
+    QCOMPARE(currentEffect(), order.last());
+    QTRY_VERIFY(frameShown(view));
+    QVERIFY(viewItem(view)->property("contentY").toDouble() > 0);
+    press(next);
+    QCOMPARE(currentEffect(), order.last());
+    press(Qt::Key_Home);
+    QCOMPARE(currentEffect(), order.first());
+    QTRY_VERIFY(frameShown(view));
+    press(Qt::Key_PageDown);
+    const int paged = order.indexOf(currentEffect());
+    QVERIFY2(paged > 1, qPrintable(currentEffect()));
+    QTRY_VERIFY(frameShown(view));
+    press(Qt::Key_PageUp);
+    QVERIFY(order.indexOf(currentEffect()) < paged);
+    QTRY_VERIFY(frameShown(view));
+
+    // On to an effect the model can hold.
+    for (int step = 0; step < order.size() && !role(currentEffect(), EffectModel::AvailableRole).toBool(); ++step)
+        press(next);
+    const QString name = currentEffect();
+    QVERIFY(role(name, EffectModel::AvailableRole).toBool());
+    press(Qt::Key_Space);
+    QTRY_VERIFY(role(name, EffectModel::CheckedRole).toBool());
+    QVERIFY(AppGlobalVaribles::Instance()->effectListEditedGen1());
+    press(Qt::Key_L);
+    QTRY_VERIFY(role(name, EffectModel::LockedRole).toBool());
+    press(Qt::Key_Space);
+    QVERIFY(role(name, EffectModel::CheckedRole).toBool());
+    press(Qt::Key_L);
+    QTRY_VERIFY(!role(name, EffectModel::LockedRole).toBool());
+    press(Qt::Key_Space);
+    QTRY_VERIFY(!role(name, EffectModel::CheckedRole).toBool());
+
+    // Enter: the properties of the current effect; the next key moves on and closes them.
+    QObject *popup = UiTest::singleton("EffectProperty");
+    press(Qt::Key_Return);
+    QVERIFY(UiTest::waitOpened(popup));
+    QCOMPARE(popup->property("name").toString(), name);
+    QCOMPARE(popup->property("descriptionVisible").toBool(), view != 2);
+    QVERIFY(!role(name, EffectModel::CheckedRole).toBool());
+    press(Qt::Key_Escape);
+    QVERIFY(UiTest::waitClosed(popup));
+    QVERIFY(viewItem(view)->hasActiveFocus());
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(UiTest::waitOpened(popup));
+    press(next);
+    QVERIFY(UiTest::waitClosed(popup));
+    const QString after = currentEffect();
+    QVERIFY(after != name);
+
+    // One stop: the next Tab is outside the view, Shift+Tab comes back to where it was.
+    press(Qt::Key_Tab);
+    QVERIFY(!viewItem(view)->hasActiveFocus());
+    QVERIFY(qvariant_cast<QQuickItem *>(UiTest::window()->property("activeFocusControl")));
+    QVERIFY(!viewFrame());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(viewFrame());
+    QCOMPARE(currentEffect(), after);
+    QTRY_VERIFY(frameShown(view));
+
+    // A click makes its effect the current one, without the frame until a key is pressed.
+    const QString clicked = visibleEffect(true, 2);
+    if (view == 0 && !clicked.isEmpty()) {
+        press(Qt::Key_Home);
+        QVERIFY(UiTest::click(card(clicked)));
+        QTRY_VERIFY(role(clicked, EffectModel::CheckedRole).toBool());
+        QVERIFY(viewItem(view)->hasActiveFocus());
+        QVERIFY(!viewFrame());
+        QCOMPARE(currentEffect(), clicked);
+        press(Qt::Key_Space);
+        QTRY_VERIFY(!role(clicked, EffectModel::CheckedRole).toBool());
+        QVERIFY(viewFrame());
+    }
+}
+
+// In the grouped view the titles' buttons are rows of their own: Up from a
+// group's first row of cards reaches them, Left and Right move along them,
+// Space and Enter press them, Down goes back to the column the keys came from.
+void UiEffects::keysReachTheGroupButtons()
+{
+    QAbstractItemModel *groups = EffectManager::Instance()->filterFiltredByTypeModel();
+    const auto groupEffects = [groups](int group) {
+        return EffectManager::Instance()->effectFiltredByTypeModels().at(
+            groups->index(group, 0).data(FilterModel::NumberRole).toInt());
+    };
+    const auto count = [](QAbstractItemModel *effects, int role) {
+        int n = 0;
+        for (int row = 0; row < effects->rowCount(); ++row)
+            n += effects->index(row, 0).data(role).toBool() ? 1 : 0;
+        return n;
+    };
+    const auto framed = [] { return viewFrame() ? viewFrame()->parentItem()->objectName() : QString(); };
+    QAbstractItemModel *first = groupEffects(0);
+    QVERIFY(first->rowCount() > 0 && groupEffects(1)->rowCount() > 0);
+    const int available = count(first, EffectModel::AvailableRole);
+    QVERIFY(available > 0);
+    tabIntoTheView(0);
+    press(Qt::Key_Up);
+    QCOMPARE(framed(), QStringLiteral("groupSelectAll"));
+    QCOMPARE(currentEffect(), QString());
+    QCOMPARE(viewFrame()->property("toolTipText").toString(), QStringLiteral("Select all effects in group"));
+    press(Qt::Key_Space);
+    QTRY_COMPARE(count(first, EffectModel::CheckedRole), available);
+    QCOMPARE(model()->checkedEffectsCount(), available);
+    press(Qt::Key_Right);
+    QCOMPARE(framed(), QStringLiteral("groupUnselectAll"));
+    press(Qt::Key_Return);
+    QTRY_COMPARE(count(first, EffectModel::CheckedRole), 0);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    QCOMPARE(framed(), QStringLiteral("groupUnlockAll"));
+    press(Qt::Key_Left);
+    QCOMPARE(framed(), QStringLiteral("groupLockAll"));
+    press(Qt::Key_Space);
+    QTRY_COMPARE(count(first, EffectModel::LockedRole), first->rowCount());
+    press(Qt::Key_Right);
+    press(Qt::Key_Space);
+    QTRY_COMPARE(count(first, EffectModel::LockedRole), 0);
+    press(Qt::Key_Up);
+    QCOMPARE(framed(), QStringLiteral("groupUnlockAll"));
+
+    // Through the first group's rows down to the second group's title, and its first card.
+    const int columns = viewFrame()->parentItem()->parentItem()->parentItem()->parentItem()->property("columns").toInt();
+    QVERIFY(columns > 0);
+    const int rows = (first->rowCount() + columns - 1) / columns;
+    press(Qt::Key_Right); // a column to come back to
+    press(Qt::Key_Down);
+    QCOMPARE(currentEffect(), walkOrder(0).at(0));
+    press(Qt::Key_Right);
+    if (first->rowCount() > 1)
+        QCOMPARE(currentEffect(), walkOrder(0).at(1));
+    for (int row = 0; row < rows; ++row)
+        press(Qt::Key_Down);
+    QCOMPARE(framed(), QStringLiteral("groupSelectAll"));
+    QVERIFY(viewFrame()->parentItem() != nullptr);
+    press(Qt::Key_Down);
+    const QString secondFirst = groupEffects(1)->index(qMin(1, groupEffects(1)->rowCount() - 1), 0)
+                                    .data(EffectModel::NameRole).toString();
+    QCOMPARE(currentEffect(), secondFirst);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    // The last row of the first group, in the column kept.
+    const int lastRowStart = (rows - 1) * columns;
+    const int expected = qMin(first->rowCount() - 1, lastRowStart + (first->rowCount() > 1 ? 1 : 0));
+    QCOMPARE(currentEffect(), first->index(expected, 0).data(EffectModel::NameRole).toString());
+    // Left and Right go on across the groups.
+    press(Qt::Key_End);
+    press(Qt::Key_Home);
+    for (int card = 0; card < first->rowCount(); ++card)
+        press(Qt::Key_Right);
+    QCOMPARE(currentEffect(), groupEffects(1)->index(0, 0).data(EffectModel::NameRole).toString());
+    press(Qt::Key_Left);
+    QCOMPARE(currentEffect(), first->index(first->rowCount() - 1, 0).data(EffectModel::NameRole).toString());
+}
+
+void UiEffects::currentItemOutlivesScrolling_data()
+{
+    keysWalkTheView_data();
+}
+
+// The wheel scrolls the current effect out of sight (in the table its
+// cells then show other rows): no other effect is framed meanwhile; back in
+// sight it is framed again, and a key acts on it wherever the view is.
+void UiEffects::currentItemOutlivesScrolling()
+{
+    QFETCH(int, view);
+    chooseView(view);
+    tabIntoTheView(view);
+    press(view == 2 ? Qt::Key_Down : Qt::Key_Right);
+    const QString name = currentEffect();
+    QVERIFY(!name.isEmpty());
+    QQuickItem *area = viewItem(view);
+    const QPoint centre = UiTest::sceneCentre(area);
+    for (int notch = 0; notch < 300 && !area->property("atYEnd").toBool(); ++notch) {
+        UiTest::wheel(centre, -120);
+        UiTest::waitForFrame(100);
+        QVERIFY2(!viewFrame() || currentEffect() == name, qPrintable(currentEffect()));
+    }
+    QVERIFY(area->property("atYEnd").toBool());
+    QVERIFY(!frameShown(view));
+    for (int notch = 0; notch < 300 && !area->property("atYBeginning").toBool(); ++notch) {
+        UiTest::wheel(centre, 120);
+        UiTest::waitForFrame(100);
+        QVERIFY2(!viewFrame() || currentEffect() == name, qPrintable(currentEffect()));
+    }
+    QTRY_VERIFY(frameShown(view));
+    QCOMPARE(currentEffect(), name);
+
+    // Scrolled away once more, Space acts on it and brings it back.
+    for (int notch = 0; notch < 300 && !area->property("atYEnd").toBool(); ++notch) {
+        UiTest::wheel(centre, -120);
+        UiTest::waitForFrame(100);
+    }
+    const bool wanted = !role(name, EffectModel::CheckedRole).toBool() && role(name, EffectModel::AvailableRole).toBool();
+    press(Qt::Key_L);
+    QTRY_COMPARE(role(name, EffectModel::LockedRole).toBool(), role(name, EffectModel::AvailableRole).toBool());
+    press(Qt::Key_L);
+    QTRY_VERIFY(!role(name, EffectModel::LockedRole).toBool());
+    press(Qt::Key_Space);
+    QTRY_COMPARE(role(name, EffectModel::CheckedRole).toBool(), wanted);
+    QTRY_VERIFY(frameShown(view));
+    QCOMPARE(currentEffect(), name);
+}
+
+// Over each sign of a card, and over the state icon of a table row, a tool
+// tip says what it means; the current card of a view says it all with the
+// keys that act on it, in the language chosen.
+void UiEffects::signsExplainThemselves()
+{
+    // The card is found again at each look: a view may make its cards anew.
+    const auto hoverTip = [](const QString &name, const char *sign) {
+        QString text = QStringLiteral("no tool tip");
+        QTest::qWaitFor([&] {
+            QQuickItem *item = card(name);
+            QQuickItem *target = item ? item->findChild<QQuickItem *>(sign) : nullptr;
+            if (!target)
+                return false;
+            QTest::mouseMove(UiTest::window(), UiTest::sceneCentre(target));
+            QQuickItem *tip = item->findChild<QQuickItem *>("effectCardToolTip");
+            if (tip)
+                text = tip->property("text").toString();
+            return tip != nullptr;
+        });
+        return text;
+    };
+    const QString unavailable = visibleEffect(false);
+    QVERIFY(!unavailable.isEmpty());
+    QCOMPARE(hoverTip(unavailable, "effectCardUnavailable"), QStringLiteral("Not available for MS-50G"));
+    // Outside normal mode too the size has its tool tip.
+    const QString some = visibleEffect(true);
+    QCOMPARE(hoverTip(some, "effectCardSize"),
+             QStringLiteral("Page size: %1").arg(role(some, EffectModel::CurrentEffectFilePageSizeRole).toUInt()));
+
+    // A G1 Four in normal mode as a read leaves it: effects in the pedal,
+    // one of them older than its file, then one chosen and one given up.
+    AppGlobalVaribles::Instance()->setIsNormalMode(true);
+    AppGlobalVaribles::Instance()->setIsDeviceConnected(true);
+    chooseModel(DeviceManager::G1_Four);
+    UiTest::waitForFrame();
+    QStringList names;
+    for (int skip = 0; skip < 4; ++skip)
+        names << visibleEffect(true, skip);
+    QVERIFY(!names.contains(QString()));
+    EffectManager::Instance()->clearEffectList(2, EffectManager::UndefinedAction);
+    for (const QString &name : {names[0], names[2], names[3]}) {
+        setRole(name, true, EffectModel::CheckedRole);
+        setRole(name, name == names[2] ? QStringLiteral("0.01") : role(name, EffectModel::CurrentEffectFileVersionRole),
+                EffectModel::VersionInDeviceRole);
+        setRole(name, role(name, EffectModel::CurrentEffectFilePageSizeRole), EffectModel::PageSizeInDeviceRole);
+    }
+    for (int row = 0; row < model()->rowCount(); ++row)
+        model()->setData(model()->index(row), int(EffectManager::NoneAction), EffectModel::ActionRole);
+    EffectManager::Instance()->recountCheckedEffectsPageSize();
+    setRole(names[1], true, EffectModel::CheckedRole);
+    setRole(names[3], false, EffectModel::CheckedRole);
+    const QStringList meanings{"In the pedal; the next write leaves it as it is",
+                               "The next write uploads this effect to the pedal",
+                               "The next write replaces this effect in the pedal with a newer or smaller file",
+                               "The next write deletes this effect from the pedal"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(hoverTip(names[i], "effectCardState"), meanings[i]);
+    QCOMPARE(hoverTip(names[2], "effectCardVersion"),
+             QStringLiteral("Version: 0.01, available version: %1")
+                 .arg(role(names[2], EffectModel::CurrentEffectFileVersionRole).toString()));
+
+    // The current card's tool tip: its signs, one a line, and the keys.
+    tabIntoTheView(0);
+    const QString keys = QStringLiteral("Space: select/unselect, L: lock/unlock, Enter: properties");
+    for (int step = 0; step < 40 && currentEffect() != names[2]; ++step)
+        press(Qt::Key_Right);
+    QCOMPARE(currentEffect(), names[2]);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownToolTip().isEmpty(), 15000);
+    const QString version = role(names[2], EffectModel::CurrentEffectFileVersionRole).toString();
+    const uint pages = role(names[2], EffectModel::CurrentEffectFilePageSizeRole).toUInt();
+    QCOMPARE(shownToolTip(), QStringList({meanings[2], "Version: 0.01, available version: " + version,
+                                          QStringLiteral("Page size: %1").arg(pages), keys})
+                                 .join('\n'));
+
+    // The table: the state icon of a row, and the current row.
+    chooseView(2);
+    QAbstractItemModel *table = EffectManager::Instance()->effectFilteredByDeviceAndTypeTableProxyModel();
+    int row = 0;
+    while (row < table->rowCount() && table->index(row, 0).data(EffectModel::NameRole).toString() != names[3])
+        ++row;
+    // The table makes its cells anew for the model: each look finds them again.
+    const auto rowTip = [row] {
+        QQuickItem *cell = tableCell(row, 0);
+        QQuickItem *tip = cell ? cell->findChild<QQuickItem *>("tableStateToolTip") : nullptr;
+        if (cell)
+            QTest::mouseMove(UiTest::window(), UiTest::sceneCentre(cell));
+        return tip && tip->property("active").toBool() ? tip->property("text").toString() : QString();
+    };
+    QTRY_COMPARE(rowTip(), meanings[3]);
+    QTest::mouseMove(UiTest::window(), QPoint(2, UiTest::window()->height() / 2));
+    tabIntoTheView(2);
+    for (int step = 0; step < row; ++step)
+        press(Qt::Key_Down);
+    QCOMPARE(currentEffect(), names[3]);
+    QTRY_COMPARE_WITH_TIMEOUT(shownToolTip(), meanings[3] + "\n" + keys, 15000);
+
+    // In Russian.
+    struct English {
+        ~English()
+        {
+            AppGlobalVaribles::Instance()->setTranslatorName(QStringLiteral("en_EN"));
+            Translator::Instance()->setTranslation(QStringLiteral("en_EN"));
+        }
+    } english;
+    AppGlobalVaribles::Instance()->setTranslatorName(QStringLiteral("ru_RU"));
+    Translator::Instance()->setTranslation(QStringLiteral("ru_RU"));
+    press(Qt::Key_Up);
+    press(Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(shownToolTip(),
+                              QStringLiteral("Следующая запись удалит этот эффект из педали\n"
+                                             "Пробел: выбрать/снять выбор, L: закрепить/открепить, Enter: свойства"),
+                              15000);
+    QTRY_COMPARE(rowTip(), QStringLiteral("Следующая запись удалит этот эффект из педали"));
+}
+
+// A connected pedal's contents show as the planned change of each effect;
+// without the pedal no card or row claims what it holds or offers an update
+// to it; in firmware-update mode (written whole) a tick marks what goes in.
+void UiEffects::signsClaimOnlyWhatThePedalHolds()
+{
+    // The pedal holds a few effects, some older than their files.
+    auto pedal = std::make_shared<EmulatedPedal>(PedalProfile::fromCatalog(DeviceManager::G1_Four));
+    pedal->seedFactoryFiles();
+    QCOMPARE(DemoEffects::install(*pedal), QStringLiteral("ok"));
+    int handle = UiTest::bus()->plugPedal(pedal);
+    QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isNormalMode(), 20000);
+    QVERIFY(UiTest::waitImportEnded());
+    QTRY_COMPARE(model()->checkedEffectsCount(), DemoEffects::defaultCount);
+    QString offered;
+    for (int row = 0; row < model()->rowCount() && offered.isEmpty(); ++row)
+        if (model()->data(model()->index(row), EffectModel::VersionUpdateAvailableRole).toBool())
+            offered = model()->data(model()->index(row), EffectModel::NameRole).toString();
+    QVERIFY2(!offered.isEmpty(), "the pedal holds no effect older than its file");
+    const QColor accent = UiTest::property(UiTest::singleton("AppColors"), "primary").value<QColor>();
+    // What the cards made show: their state icons, and those that offer an update.
+    const auto cardSigns = [accent](QStringList *offering) {
+        QMap<QString, QString> signs;
+        QList<QQuickItem *> items{UiTest::window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            if (!item->isVisible())
+                continue;
+            items << item->childItems();
+            if (!item->objectName().startsWith(QLatin1String("effectCard_")))
+                continue;
+            const QString name = item->objectName().mid(11);
+            signs[name] = item->findChild<QQuickItem *>("effectCardState")->property("stateIcon").toString();
+            if (offering && item->findChild<QQuickItem *>("effectCardVersion")->property("color").value<QColor>() == accent)
+                *offering << name;
+        }
+        return signs;
+    };
+
+    // The keys bring the older effect into sight, and choose one the pedal does not hold.
+    tabIntoTheView(0);
+    for (int step = 0; step < model()->rowCount() && currentEffect() != offered; ++step)
+        press(Qt::Key_Right);
+    QCOMPARE(currentEffect(), offered);
+    QTRY_COMPARE(cardSigns(nullptr).value(offered), QStringLiteral("qrc:/icons/update_20.png"));
+    QStringList offering;
+    cardSigns(&offering);
+    QVERIFY(offering.contains(offered));
+    press(Qt::Key_Home);
+    for (int step = 0; step < model()->rowCount() && (role(currentEffect(), EffectModel::CheckedRole).toBool()
+                                                      || !role(currentEffect(), EffectModel::AvailableRole).toBool());
+         ++step)
+        press(Qt::Key_Right);
+    const QString toUpload = currentEffect();
+    press(Qt::Key_Space);
+    QTRY_COMPARE(cardSigns(nullptr).value(toUpload), QStringLiteral("qrc:/icons/upload_20.png"));
+
+    UiTest::unplugPedal(handle);
+    QTRY_VERIFY_WITH_TIMEOUT(!AppGlobalVaribles::Instance()->isDeviceConnected(), 20000);
+    offering.clear();
+    const QMap<QString, QString> gone = cardSigns(&offering);
+    QVERIFY(gone.contains(offered) && gone.contains(toUpload));
+    for (auto sign = gone.cbegin(); sign != gone.cend(); ++sign)
+        QVERIFY2(sign.value().isEmpty(), qPrintable(sign.key() + " shows " + sign.value()));
+    QVERIFY2(offering.isEmpty(), qPrintable(offering.join(", ")));
+    QCOMPARE(card(offered)->findChild<QQuickItem *>("effectCardVersion")->property("text").toString(),
+             role(offered, EffectModel::CurrentEffectFileVersionRole).toString());
+    // A click on the version chooses, as elsewhere on the card: there is no update to skip.
+    QVERIFY(UiTest::click(card(offered)->findChild<QQuickItem *>("effectCardVersion")));
+    QTRY_VERIFY(!role(offered, EffectModel::CheckedRole).toBool());
+    QVERIFY(!role(offered, EffectModel::SkipVersionUpdateRole).toBool());
+    chooseView(2);
+    QTRY_VERIFY(tableCell(0, 0));
+    for (int row = 0; tableCell(row, 0); ++row)
+        QVERIFY2(!tableCell(row, 0)->findChild<QQuickItem *>("tableStateIcon")->isVisible(), qPrintable(QString::number(row)));
+
+    // In firmware-update mode the pedal is written whole: the chosen effects are ticked.
+    QVERIFY(UiTest::plugPedal(DeviceManager::G1_Four, false, &handle));
+    QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isDeviceConnected(), 20000);
+    QVERIFY(!AppGlobalVaribles::Instance()->isNormalMode());
+    chooseView(0);
+    QTRY_COMPARE(cardSigns(nullptr).value(toUpload), QStringLiteral("qrc:/icons/check_20.png"));
+    QCOMPARE(cardSigns(nullptr).value(offered), QString());
+    offering.clear();
+    cardSigns(&offering);
+    QVERIFY2(offering.isEmpty(), qPrintable(offering.join(", ")));
+    UiTest::unplugPedal(handle);
+    QTRY_VERIFY_WITH_TIMEOUT(!AppGlobalVaribles::Instance()->isDeviceConnected(), 20000);
 }
 
 PV_UI_TEST_MAIN(UiEffects)

@@ -411,18 +411,6 @@ void UiEffectsFiles::listThatCannotBeReadChangesNothing_data()
     QTest::newRow("old format, a list of the new one") << "new.lst"
                                                        << QByteArray(R"({"FileVersion": "2.0", "Effects": {}})") << true
                                                        << "File format error: group [effects] not found";
-    // An effect the old format names that this catalog does not hold.
-    const QList<QString> &legacy = EffectManager::Instance()->legacyLstNames();
-    QSet<QString> names;
-    for (int row = 0; row < model()->rowCount(); ++row)
-        names.insert(model()->data(model()->index(row, 0), EffectModel::NameRole).toString());
-    int unknown = 0;
-    while (unknown < legacy.size() && names.contains(legacy.at(unknown)))
-        ++unknown;
-    QVERIFY(unknown < legacy.size());
-    QTest::newRow("old format, effect not in the catalog")
-        << "unknown.lst" << QStringLiteral("[effects]\n%1=true\n").arg(unknown + 1).toLatin1() << true
-        << "The file names effects that are not in the catalog: " + legacy.at(unknown);
 }
 
 void UiEffectsFiles::listThatCannotBeReadChangesNothing()

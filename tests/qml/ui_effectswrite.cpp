@@ -8,6 +8,7 @@
 #include "effectmodel.h"
 #include "emulatedpedal.h"
 #include "flstrecords.h"
+#include "pedalconnection.h"
 #include "pedaljobtexts.h"
 #include "threadmanager.h"
 #include "uitest.h"
@@ -31,6 +32,10 @@ namespace {
 const QString noAnswer = PedalJobTexts::stoppedAnswering + "\nDetails: " + PedalJobTexts::timeout;
 const QString writeCut = PedalJobTexts::writeCut + noAnswer;
 const QString importCut = PedalJobTexts::readCut + noAnswer;
+const QString otherContents = QStringLiteral("The pedal's contents are not what the last import read: import its "
+                                             "effects again before you write.");
+const QString unknownContents = QStringLiteral("The pedal's contents are unknown until an import of its effects "
+                                               "succeeds. Import them first.");
 
 } // namespace
 
@@ -71,6 +76,7 @@ private slots:
     void importFaults();
     void refusedListEndsTheWrite();
     void cutListIsRewrittenAfterReconnect();
+    void otherPedalIsOfferedTheImport();
 
     // a popup open over the frame
     void writeWithThePropertiesOpen();
@@ -116,6 +122,8 @@ private:
     // its factory files alone, nothing chosen and no fault pending: whatever
     // a case that failed half-way left behind is undone for the next one.
     void startOnTheFactoryPedal();
+    // The same, then `count` small effects chosen and written; returns their rows.
+    QList<int> writeOnTheFactoryPedal(int count);
 
     std::shared_ptr<EmulatedPedal> m_pedal;
     int m_handle = 0;
@@ -768,6 +776,19 @@ void UiEffectsWrite::startOnTheFactoryPedal()
     verifyPedalHolds(*m_pedal, m_factoryFiles, {});
 }
 
+QList<int> UiEffectsWrite::writeOnTheFactoryPedal(int count)
+{
+    startOnTheFactoryPedal();
+    if (QTest::currentTestFailed())
+        return {};
+    const QList<int> rows = smallRows(count);
+    choose(rows);
+    if (press("effectsWriteButton") < 0)
+        return {};
+    verifyPedalHolds(*m_pedal, m_factoryFiles, rows);
+    return rows;
+}
+
 void UiEffectsWrite::writeFaults_data()
 {
     QTest::addColumn<int>("fault");
@@ -839,12 +860,8 @@ void UiEffectsWrite::importFaults()
 {
     QFETCH(int, fault);
     QFETCH(int, on);
-    startOnTheFactoryPedal();
-    QVERIFY(!QTest::currentTestFailed());
-    const QList<int> rows = smallRows(2);
-    choose(rows);
-    QVERIFY(press("effectsWriteButton") >= 0);
-    verifyPedalHolds(*m_pedal, m_factoryFiles, rows);
+    const QList<int> rows = writeOnTheFactoryPedal(2);
+    QVERIFY(!QTest::currentTestFailed() && !rows.isEmpty());
 
     m_pedal->injectFault(Fault(fault), Kind(on), 1);
     const int reads = m_readWindow->count();
@@ -957,6 +974,56 @@ void UiEffectsWrite::cutListIsRewrittenAfterReconnect()
     // Whole again: the next Write has nothing to do.
     QVERIFY(press("effectsWriteButton") >= 0);
     verifyError(QStringLiteral("Еhe list of effects has not been changed"));
+}
+
+// The imported pedal's files replaced behind the program's back by those of a
+// blank pedal (no file at all), its ports and answers alike, so that no scan
+// can tell: the write finds other files than the import read, changes nothing
+// and offers the import, the answer Enter gives. The import tells that the
+// pedal has no effect list yet; the next write gives it one.
+void UiEffectsWrite::otherPedalIsOfferedTheImport()
+{
+    const QList<int> rows = writeOnTheFactoryPedal(2);
+    QVERIFY(!QTest::currentTestFailed() && !rows.isEmpty());
+    const auto refusedWrite = [this, &rows]() {
+        m_pedal->clearFiles();
+        m_pedal->resetCounters();
+        choose({rows.first()}, false);
+        const int writes = m_doubleWindow->count();
+        QVERIFY(press("effectsWriteButton") >= 0);
+        QCOMPARE(m_doubleWindow->count(), writes + 1);
+        QVERIFY(UiTest::waitOpened(dialog()));
+        QCOMPARE(title(), QStringLiteral("Question"));
+        QCOMPARE(message(), otherContents + "\n\nImport the pedal's effects now?");
+        QVERIFY(!UiTest::singleton("WriteDoubleProgressWindow")->property("visible").toBool());
+        QCOMPARE(m_pedal->fileNames(), QStringList());
+        QCOMPARE(m_pedal->messageCount(Kind::DeleteFile), 0);
+        QCOMPARE(m_pedal->messageCount(Kind::WriteFileName), 0);
+        QVERIFY(!PedalConnection::Instance()->pedalContentsKnown());
+    };
+    refusedWrite();
+    QVERIFY(!QTest::currentTestFailed());
+    const int reads = m_readWindow->count();
+    UiTest::keyClick(Qt::Key_Return);
+    waitImported(reads + 1, QStringLiteral("The pedal has no effect list yet, so the import deleted no effect from the "
+                                           "pedal and shows the effects it holds as the catalog knows them. The next "
+                                           "write gives the pedal its effect list."));
+    QCOMPARE(model()->checkedEffectsCount(), 0);
+    choose(rows);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QVERIFY2(!dialog()->property("visible").toBool(), qPrintable(message()));
+    QCOMPARE(m_pedal->file("FLST_SEQ.ZT2").size(), 8502);
+    verifyPedalHolds(*m_pedal, {QStringLiteral("FLST_SEQ.ZT2")}, rows);
+
+    // Declined: the list no longer counts as the pedal's, and Write says so.
+    refusedWrite();
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(UiTest::click("appDialogButtonNo"));
+    QVERIFY(UiTest::waitClosed(dialog()));
+    QCOMPARE(m_readWindow->count(), reads + 1);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    verifyError(unknownContents);
+    QCOMPARE(m_pedal->fileNames(), QStringList());
 }
 
 // ---------------------------------------------------------------------------

@@ -18,7 +18,9 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
 
+#include <csignal>
 #include <sys/stat.h>
 
 // Effect-list files in the real window, on the G1 Four's list: Open makes
@@ -41,6 +43,7 @@ private slots:
     void startTellsWhatTheListSkipped();
     void untitledAutosaveKeepsTheUsersFile_data();
     void untitledAutosaveKeepsTheUsersFile();
+    void signalAutosavesTheChangedList();
 
 private:
     enum Policy { Autosave = 0, AskSave = 1, Nothing = 2 };
@@ -444,6 +447,32 @@ void UiListFiles::untitledAutosaveKeepsTheUsersFile()
     saved.sort();
     QCOMPARE(saved, fromPedal);
     QCOMPARE(globals()->effectListFileGen2(), url(beside));
+}
+
+// "Effect list changes:" on Autosave, the untitled list changed by Select
+// All, and SIGTERM: the program ends without a question, the list autosaved
+// as a close would have saved it.
+void UiListFiles::signalAutosavesTheChangedList()
+{
+    QVERIFY(QDir(documents()).removeRecursively());
+    QVERIFY(UiTest::start({QVariantMap{{"effectFileSaveSettings/saveEffectListFileAtExitProgram", int(Autosave)},
+                                       {"main/checkUpdatesOnStartup", false}}}));
+    chooseTheG1Four();
+    selectAll();
+    QTRY_COMPARE(text("bottomFileBox"), QStringLiteral("File:  *untitled"));
+    const QStringList chosen = UiTest::checkedEffectNames();
+    QVERIFY(!chosen.isEmpty());
+
+    QTimer::singleShot(0, qApp, []() { ::kill(::getpid(), SIGTERM); });
+    QCOMPARE(UiTest::runEventLoop(30000), 0);
+    UiTest::finish();
+    QStringList inFile = QJsonDocument::fromJson(bytes(documents() + "/autosave_gen2.kvx"))
+                             .object()
+                             .value("Effects")
+                             .toObject()
+                             .keys();
+    inFile.sort();
+    QCOMPARE(inFile, chosen);
 }
 
 PV_UI_TEST_MAIN(UiListFiles)

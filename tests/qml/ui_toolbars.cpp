@@ -29,6 +29,8 @@ private slots:
     void smallWindowFramesScrollOnlyUpAndDown();
     void smallWindowShowsTheDeviceModeDialogWhole();
     void signsExplainThemselves();
+    void connectionShowsThePedalsMode_data();
+    void connectionShowsThePedalsMode();
 
 private:
     static void start(int language);
@@ -628,6 +630,44 @@ void UiToolBars::signsExplainThemselves()
              qPrintable(UiTest::item("bottomPages")->property("text").toString()));
     QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
     chooseLanguage(0);
+}
+
+void UiToolBars::connectionShowsThePedalsMode_data()
+{
+    everyFrameFitsItsBar_data();
+}
+
+// A pedal started in its firmware-update mode says so beside the model
+// chooser, and one in its normal mode does not; whole in both languages, at
+// the restored size of a 1280x720 screen and at the screen's width.
+void UiToolBars::connectionShowsThePedalsMode()
+{
+    QFETCH(int, language);
+    start(language);
+    if (QTest::currentTestFailed())
+        return;
+    QQuickWindow *window = UiTest::window();
+    const auto label = [] { return UiTest::item("connectionLabel")->property("text").toString(); };
+    const QString updateMode = language == 1 ? "Подключена, режим прошивки" : "Connected, update mode";
+    const QString normalMode = language == 1 ? "Подключена" : "Connected";
+    int handle = 0;
+    for (bool normal : {false, true}) {
+        QVERIFY(UiTest::plugPedal(DeviceManager::G1_Four, normal, &handle));
+        QTRY_VERIFY_WITH_TIMEOUT(AppGlobalVaribles::Instance()->isDeviceConnected(), 20000);
+        if (normal)
+            QVERIFY(UiTest::waitImportEnded());
+        QTRY_COMPARE(label(), normal ? normalMode : updateMode);
+        for (int width : {1024, window->screen()->availableGeometry().width()}) {
+            window->resize(width, 576);
+            UiTest::waitGeometrySettled();
+            const QString where = showFrame("sideButtonEffects");
+            QTRY_VERIFY2(cutLabel("connectionLabel").isEmpty(),
+                         qPrintable(where + ": " + cutLabel("connectionLabel") + " in " + rowLayout()));
+        }
+        UiTest::unplugPedal(handle);
+        QTRY_VERIFY_WITH_TIMEOUT(!AppGlobalVaribles::Instance()->isDeviceConnected(), 20000);
+        QTRY_COMPARE(label(), QString(language == 1 ? "Не подключена" : "Not connected"));
+    }
 }
 
 PV_UI_TEST_MAIN(UiToolBars)

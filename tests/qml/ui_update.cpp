@@ -131,10 +131,12 @@ void UiUpdate::newerVersionIsOfferedAtStart()
 
 void UiUpdate::skipStoresTheBuild()
 {
-    // The offer of the start is still open from the case before.
+    // The start's offer was closed after the case before: the same offer again.
     QObject *dialog = UiTest::singleton("UpdateMessageDialog");
     if (!dialog->property("visible").toBool())
-        QSKIP("needs the start's offer (run with newerVersionIsOfferedAtStart)");
+        QVERIFY(UiTest::createQml("import QtQml 2.15\nimport \"Common/functions.js\" as Functions\n"
+                                  "QtObject { Component.onCompleted: Functions.offerUpdate(\"New version 2.3.4 available\", null) }"));
+    QVERIFY(UiTest::waitOpened(dialog));
     QVERIFY(UiTest::click("updateMessageDialogSkip"));
     QVERIFY(UiTest::waitStored("main/skipUpdateBuildNumber", AppGlobalVaribles::Instance()->appVersionBuild() + 1));
 }

@@ -19,6 +19,14 @@ inline const QString writeCut = QStringLiteral("The write was cut short: the ped
 // those words follow it after "Details: ".
 inline const QString stoppedAnswering = QStringLiteral("The pedal stopped answering. Check that it is switched on "
                                                        "and its USB cable is plugged in, then try again.");
+// An import whose pedal never said it is the model shown as connected.
+inline QString importNotFoundFor(const QString &model)
+{
+    return QStringLiteral("The pedal shown as the connected %1 did not answer as that model when the import asked "
+                          "which pedal it is, so nothing was imported. Import its effects again once it answers.")
+        .arg(model);
+}
+inline const QString importNotFound = importNotFoundFor(QStringLiteral("G1 Four"));
 inline const QString restoreLater = QStringLiteral("The pedal could not be put back as it was: its own patch and "
                                                    "program will be restored when it is connected again.");
 

@@ -87,7 +87,8 @@ void TestEmulatorMidi::connectFindsTheRightPedal_data()
     QTest::newRow("wrong model first") << "B1 Four, G1 Four" << "ok" << 1;
     QTest::newRow("through port first") << "through, G1 Four" << "ok" << 1;
     QTest::newRow("Zoom-cased port") << "Zoom G1 Four" << "Device not found" << 0;
-    QTest::newRow("wrong identity") << "G1 Four as sub id 1" << "Device not found" << 1;
+    // Asked again in case the reply was garbled on the way.
+    QTest::newRow("wrong identity") << "G1 Four as sub id 1" << "Device not found" << 3;
     QTest::newRow("MS Plus answers") << "MS-50G+" << "Device not found" << 0;
     QTest::newRow("nothing plugged") << "" << "Device not found" << 0;
 }

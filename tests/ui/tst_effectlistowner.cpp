@@ -7,6 +7,7 @@
 #include "appglobalvaribles.h"
 #include "effectlistowner.h"
 #include "effectmanager.h"
+#include "quitguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +72,11 @@ private slots:
     void saveAsksWhereTheFileChanged_data();
     void saveAsksWhereTheFileChanged();
     void autosaveBesideAFileAnotherProgramChanged();
+    void oneFileHoldsOneGenerationsList_data();
+    void oneFileHoldsOneGenerationsList();
     void openNewAndModelSwitch();
+    void endWithoutQuestionsAutosaves_data();
+    void endWithoutQuestionsAutosaves();
 
 private:
     EffectModel &model() { return m_manager->modelSet(2).effectModel; }
@@ -436,6 +441,70 @@ void TestEffectListOwner::autosaveBesideAFileAnotherProgramChanged()
     QCOMPARE(m_owner->fileOf(2), url(documents() + "/autosave_gen2.kvx"));
 }
 
+void TestEffectListOwner::oneFileHoldsOneGenerationsList_data()
+{
+    // How the second generation's list comes to the file the first
+    // generation's list belongs to: "save" (Save as over it), "open" (another
+    // program wrote a second-generation list there, which is opened), "old
+    // list" (the first list was read from old.lst: its saves go to
+    // old.lst.kvx, which the second list is saved as), "another file" (no
+    // meeting at all)
+    QTest::addColumn<QString>("how");
+    QTest::newRow("saved over it") << "save";
+    QTest::newRow("opened after another program wrote it") << "open";
+    QTest::newRow("saved as the old list's .kvx name") << "old list";
+    QTest::newRow("another file") << "another file";
+}
+
+// Both generations' lists once belonged to one file: the first generation's
+// list was in it, then the second's went there. The first list no longer is
+// what the file holds: it belongs to no file and its choice is in none, so
+// neither its Save nor its autosave writes over the second list.
+void TestEffectListOwner::oneFileHoldsOneGenerationsList()
+{
+    QFETCH(QString, how);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    EffectModel &first = m_manager->modelSet(1).effectModel;
+    const QString both = m_dir->filePath("both.kvx");
+    QString firstFile = both;
+    globals->setCurrentDeviceIndex(DeviceManager::G1on);
+    m_manager->changeEffectModel();
+    QVERIFY(first.setData(first.index(0), true, EffectModel::LockedRole));
+    if (how == "old list") {
+        catalogfixture::write(m_dir->filePath("old.lst"), "[effects]\n");
+        firstFile = m_dir->filePath("old.lst");
+        QCOMPARE(m_owner->open(1, url(firstFile)), QStringLiteral("Ok"));
+    } else {
+        QCOMPARE(m_owner->save(1, url(both)), QStringLiteral("Ok"));
+    }
+    QVERIFY(first.setData(first.index(1), true, EffectModel::LockedRole));
+    const QByteArray firstList = m_manager->effectListDocument(1);
+    globals->setCurrentDeviceIndex(DeviceManager::G3n);
+    m_manager->changeEffectModel();
+
+    lock(0);
+    const QString secondFile = how == "old list" ? firstFile + ".kvx"
+                             : how == "another file" ? m_dir->filePath("other.kvx") : both;
+    if (how == "open") {
+        catalogfixture::write(both, m_manager->effectListDocument(2));
+        QCOMPARE(m_owner->open(2, url(both)), QStringLiteral("Ok"));
+    } else {
+        QCOMPARE(m_owner->save(2, url(secondFile)), QStringLiteral("Ok"));
+    }
+    const QByteArray secondBytes = readAll(secondFile);
+    QCOMPARE(m_owner->fileOf(2), url(secondFile));
+
+    const bool met = how != "another file";
+    QCOMPARE(m_owner->fileOf(1), met ? QString() : url(firstFile));
+    QCOMPARE(m_owner->isEdited(1), true);
+    QCOMPARE(m_owner->saveStep(1), int(met ? EffectListOwner::AskForName : EffectListOwner::WriteFile));
+    const QString autosaved = m_owner->autosave(1).value("file").toString();
+    QCOMPARE(autosaved, url(met ? documents() + "/autosave_gen1.kvx" : both));
+    QCOMPARE(readAll(QUrl(autosaved).toLocalFile()), firstList);
+    QCOMPARE(readAll(secondFile), secondBytes);
+    QCOMPARE(m_owner->fileOf(2), url(secondFile));
+}
+
 // Open makes the list the file's; New makes an empty untitled one; neither is the
 // user's change. The list shown follows the chosen model's generation.
 void TestEffectListOwner::openNewAndModelSwitch()
@@ -479,6 +548,50 @@ void TestEffectListOwner::openNewAndModelSwitch()
     QCOMPARE(m_owner->nextEdited(1, 0), 1);
     QCOMPARE(m_owner->nextEdited(2, 0), 0);
     QCOMPARE(m_owner->nextEdited(1, 2), 0);
+}
+
+void TestEffectListOwner::endWithoutQuestionsAutosaves_data()
+{
+    QTest::addColumn<bool>("autosaving"); // "Effect list changes:" on Autosave
+    QTest::addColumn<bool>("titled");     // the list belongs to mine.kvx
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("Autosave, untitled") << true << false << true;
+    QTest::newRow("Autosave, mine.kvx") << true << true << true;
+    QTest::newRow("Autosave, nothing changed") << true << true << false;
+    QTest::newRow("Ask save or Don't save") << false << true << true;
+}
+
+// An end that asks nothing (SIGTERM, SIGINT) still autosaves the changed
+// lists where "Effect list changes:" says Autosave, as the close does; it
+// writes nothing else.
+void TestEffectListOwner::endWithoutQuestionsAutosaves()
+{
+    QFETCH(bool, autosaving);
+    QFETCH(bool, titled);
+    QFETCH(bool, edited);
+    QuitGuard *guard = QuitGuard::Instance();
+    int exits = 0;
+    guard->setExitFunction([&exits](int) { ++exits; });
+    auto resume = qScopeGuard([guard]() {
+        guard->resumeForTest();
+        guard->setExitFunction([](int) {});
+    });
+    m_owner->setProperty("autosaveAtEnd", autosaving);
+    const QString mine = titled ? openUsersList("mine.kvx", {0}) : QString();
+    const QByteArray mineBefore = titled ? readAll(mine) : QByteArray();
+    if (edited)
+        check(1);
+    const QByteArray list = m_manager->effectListDocument(2);
+
+    guard->requestQuit(0);
+    QCOMPARE(exits, 1);
+    const bool saved = autosaving && edited;
+    if (titled)
+        QCOMPARE(readAll(mine), saved ? list : mineBefore);
+    else
+        QCOMPARE(readAll(documents() + "/autosave_gen2.kvx"), saved ? list : QByteArray("<missing>"));
+    QCOMPARE(documentsFiles(), QStringList(saved && !titled ? QStringList{"autosave_gen2.kvx"} : QStringList{}));
+    QCOMPARE(m_owner->isEdited(2), edited && !saved);
 }
 
 QTEST_GUILESS_MAIN(TestEffectListOwner)

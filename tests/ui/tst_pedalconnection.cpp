@@ -141,8 +141,9 @@ void TestPedalConnection::modeShownIsTheChosenPedals_data()
     QTest::addColumn<bool>("shownNormalMode");
     QTest::newRow("G1 Four, normal mode") << int(DeviceManager::G1_Four) << true << true;
     QTest::newRow("G1 Four, update mode") << int(DeviceManager::G1_Four) << false << false;
-    // A first-generation pedal is always written in update mode.
+    // A first-generation pedal is always written in update mode, but its own mode shows.
     QTest::newRow("MS-50G, normal mode") << int(DeviceManager::MS_50G) << true << false;
+    QTest::newRow("MS-50G, update mode") << int(DeviceManager::MS_50G) << false << false;
     QTest::newRow("G5n, normal mode") << int(DeviceManager::G5n) << true << true;
 }
 
@@ -153,19 +154,25 @@ void TestPedalConnection::modeShownIsTheChosenPedals()
     QFETCH(int, model);
     QFETCH(bool, pedalNormalMode);
     QFETCH(bool, shownNormalMode);
+    QSignalSpy updateModeChanged(m_connection.get(), &PedalConnection::connectedInUpdateModeChanged);
     plug(DN(model), pedalNormalMode);
     QCOMPARE(int(globals()->currentDeviceIndex()), model);
     QVERIFY(globals()->isDeviceConnected());
     QCOMPARE(globals()->isNormalMode(), shownNormalMode);
+    QCOMPARE(m_connection->connectedInUpdateMode(), !pedalNormalMode);
+    QCOMPARE(updateModeChanged.count(), pedalNormalMode ? 0 : 1);
     unplug(DeviceManager::B3n);
     QVERIFY(globals()->isDeviceConnected());
     QCOMPARE(globals()->isNormalMode(), shownNormalMode);
     // A scan that misses the mode's reply writes it off in the record only.
     record(DN(model))->setIsNormalMode(false);
     QCOMPARE(globals()->isNormalMode(), shownNormalMode);
+    QCOMPARE(m_connection->connectedInUpdateMode(), !pedalNormalMode);
     unplug(DN(model));
     QVERIFY(!globals()->isDeviceConnected());
     QVERIFY(!globals()->isNormalMode());
+    QVERIFY(!m_connection->connectedInUpdateMode());
+    QCOMPARE(updateModeChanged.count(), pedalNormalMode ? 0 : 2);
 }
 
 void TestPedalConnection::pedalConnectingWhileBusyIsChosenAfter_data()

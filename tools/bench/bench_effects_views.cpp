@@ -279,7 +279,7 @@ int main(int argc, char *argv[])
     AppStartup::setApplicationNames();
     QStringList parts = app.arguments().mid(1);
     if (parts.isEmpty())
-        parts = QStringList{"views", "switch", "models", "scroll"};
+        parts = QStringList{"views", "switch", "models", "scroll", "keys"};
     if (!UiTest::start())
         return 1;
     UiTest::window()->resize(1600, 870);
@@ -448,6 +448,34 @@ int main(int argc, char *argv[])
         printSeries("  its GUI processor time", work);
         std::printf("  flow view scroll frames over 16 ms: %ld of %zu\n",
                     long(std::count_if(steps.begin(), steps.end(), [](double t) { return t > 16.0; })), steps.size());
+    }
+
+    if (parts.contains("keys")) {
+        // The keyboard in each view, which takes it with a Tab from "Unselect
+        // All": a step to the next item, a page down, and the far end and back.
+        for (int view : {0, 1, 2}) {
+            chooseView(view);
+            settle();
+            UiTest::activateWindow();
+            UiTest::item("unselectAllButton")->forceActiveFocus(Qt::TabFocusReason);
+            UiTest::keyClick(Qt::Key_Tab);
+            settle();
+            const Qt::Key next = view == 2 ? Qt::Key_Down : Qt::Key_Right;
+            std::vector<double> steps, work, pages;
+            for (int i = 0; i < 12; ++i) {
+                const FrameTimes t = measureKey(next, Qt::NoModifier);
+                steps.push_back(t.first);
+                work.push_back(t.cpu);
+            }
+            for (int i = 0; i < 5; ++i)
+                pages.push_back(measureKey(Qt::Key_PageDown, Qt::NoModifier).first);
+            const QString name = QString::fromLatin1(viewNames[view]);
+            printSeries(qPrintable("key to the next item, " + name), steps);
+            printSeries("  its GUI processor time", work);
+            printSeries(qPrintable("Page Down, " + name), pages);
+            print(qPrintable("End, " + name), measureKey(Qt::Key_End, Qt::NoModifier));
+            print(qPrintable("Home, " + name), measureKey(Qt::Key_Home, Qt::NoModifier));
+        }
     }
 
     UiTest::finish();

@@ -12,6 +12,11 @@
 #include "uitest.h"
 #include "virtualmidibus.h"
 
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
 namespace {
 
 // The effects frame as it starts: nothing chosen, every filter on, the grouped view.
@@ -134,6 +139,43 @@ void leaveFirstLook()
     importAgain();
 }
 
+// The keyboard in a view of the first look: Tab from "Unselect All" enters
+// the view, the keys move its current card (row, or a group's button), and
+// its tool tip opens.
+void focusEffects(int view, const QList<Qt::Key> &keys)
+{
+    showFirstLook(view);
+    // The pointer on the header's blank stretch, so no card shows the hover shade.
+    QTest::mouseMove(UiTest::window(), QPoint(UiTest::window()->width() - 180, 24));
+    QQuickItem *before = UiTest::item("unselectAllButton");
+    if (!Shots::require(before != nullptr, "no \"Unselect All\""))
+        return;
+    UiTest::activateWindow();
+    before->forceActiveFocus(Qt::TabFocusReason);
+    UiTest::keyClick(Qt::Key_Tab);
+    for (Qt::Key key : keys)
+        UiTest::keyClick(key);
+    Shots::waitUntil(
+        [] {
+            QQuickItem *frame = UiTest::item("effectsViewFocusFrame");
+            if (!frame || !frame->isVisible())
+                return false;
+            // The window's one shared tool tip, which the engine owns.
+            for (QObject *child : UiTest::engine()->children())
+                if (child->inherits("QQuickToolTip") && child->property("opened").toBool())
+                    return true;
+            return false;
+        },
+        "the current item framed, with its tool tip");
+}
+
+// The keyboard's focus back on no control, and the first look's pedal as it was.
+void leaveFocusedEffects()
+{
+    UiTest::window()->contentItem()->forceActiveFocus();
+    leaveFirstLook();
+}
+
 } // namespace
 
 #include <QCoreApplication>
@@ -185,6 +227,15 @@ QVector<Shot> Shots::all()
         {"effects-table", [] { showEffects(2); }, "viewButtonTable", "primary", false, importAgain},
         {"effects-flow", [] { showEffects(1); }, "viewButtonFlow", "primary", false, importAgain},
         {"effects-grouped", [] { showEffects(0); }, "viewButtonGroupByType", "primary", false, importAgain},
+        // The keyboard in each view: the current card, a group's button, the current row.
+        {"effects-keys-grouped", [] { focusEffects(0, {Qt::Key_Right, Qt::Key_Right}); }, "viewButtonGroupByType",
+         "primary", false, leaveFocusedEffects},
+        {"effects-keys-group-title", [] { focusEffects(0, {Qt::Key_Up, Qt::Key_Right, Qt::Key_Right}); },
+         "viewButtonGroupByType", "primary", false, leaveFocusedEffects},
+        {"effects-keys-flow", [] { focusEffects(1, {Qt::Key_Down, Qt::Key_Right}); }, "viewButtonFlow", "primary", false,
+         leaveFocusedEffects},
+        {"effects-keys-table", [] { focusEffects(2, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}); }, "viewButtonTable",
+         "primary", false, leaveFocusedEffects},
         // The model's picture in the text colour, the controls to hold in the accent colour.
         {"frame-firmware",
          [] {
@@ -250,6 +301,25 @@ QVector<Shot> Shots::all()
              scrollTo("aboutAppName");
          },
          "sideButtonAbout", "onSurface"},
+        // The keyboard on a link of the about frame, one at the frame's left edge.
+        {"about-keys-link",
+         [] {
+             showFrame("sideButtonAbout", 5);
+             QQuickItem *link = UiTest::item("aboutLibraryLink0");
+             if (!require(link != nullptr && link->isVisible(), "no library link"))
+                 return;
+             UiTest::activateWindow();
+             link->forceActiveFocus(Qt::TabFocusReason);
+             waitUntil(
+                 [link] {
+                     for (QQuickItem *child : link->childItems())
+                         if (child->objectName() == "hyperLinkFocusFrame" && child->isVisible())
+                             return true;
+                     return false;
+                 },
+                 "the link framed");
+         },
+         "sideButtonAbout", "onSurface", false, [] { UiTest::window()->contentItem()->forceActiveFocus(); }},
 
         // The settings frame's folder group in use, and the about frame's
         // update states and library list.

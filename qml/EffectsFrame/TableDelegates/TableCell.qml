@@ -1,7 +1,7 @@
 import QtQuick 2.15
 import AppColors 1.0
 import AppSettings 1.0
-import EffectProperty 1.0
+import "../effectState.js" as EffectState
 import "../../Common/functions.js" as Functions
 
 // A body cell of the effects table: the row's colour, and a right click that
@@ -19,15 +19,9 @@ Rectangle {
     // A left click; the column decides what it does.
     signal leftReleased()
 
+    // The table shows the properties without the description, which has a column of its own.
     function showProperties(mouse) {
-        var point = mapToItem(EffectProperty.parent, mouse.x, mouse.y)
-        EffectProperty.name = cell.name
-        EffectProperty.type = cell.type
-        EffectProperty.from = Functions.listToString(cell.devicesContain)
-        EffectProperty.description = ""
-        EffectProperty.descriptionVisible = false
-        EffectProperty.placeAt(point.x, point.y)
-        EffectProperty.open()
+        EffectState.showProperties(cell, tableCell, mouse.x, mouse.y, false)
     }
 
     // Asks to toggle the choice; the model keeps an unavailable effect unchosen.
@@ -45,6 +39,9 @@ Rectangle {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onClicked: {
+            // Its row becomes the table's current one.
+            if (tableCell.TableView.view)
+                tableCell.TableView.view.chooseByMouse(tableCell.rowNumber)
             if (mouse.button === Qt.RightButton)
                 tableCell.showProperties(mouse)
             else

@@ -1,14 +1,12 @@
 import QtQuick 2.15
+import "../effectState.js" as EffectState
 import "../../Common/functions.js" as Functions
 
 // The lock column: a lock that opens or closes on a click, for available effects.
 TableCell {
     id: lockCell
 
-    onLeftReleased: {
-        if (cell.available)
-            cell.locked = !cell.locked
-    }
+    onLeftReleased: EffectState.toggleLocked(cell)
 
     Image {
         anchors.centerIn: parent

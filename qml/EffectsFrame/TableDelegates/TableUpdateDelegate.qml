@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import AppColors 1.0
+import AppGlobalVaribles 1.0
 import AppSettings 1.0
 import "../effectState.js" as EffectState
 
@@ -16,8 +17,10 @@ TableCell {
     readonly property bool _checkSetting: sizeColumn ? AppSettings.checkForSmallerSizeEffects
                                                      : AppSettings.checkForNewerVersionOfEffects
     readonly property bool _skipped: sizeColumn ? cell.skipSmallSizeUpdate : cell.skipVersionUpdate
+    readonly property bool _offered: EffectState.updateOffered(_updateAvailable, _checkSetting,
+                                                               AppGlobalVaribles.isNormalMode)
 
-    onLeftReleased: EffectState.releaseOnUpdateText(cell, _updateAvailable,
+    onLeftReleased: EffectState.releaseOnUpdateText(cell, _offered,
                                                     sizeColumn ? "skipSmallSizeUpdate" : "skipVersionUpdate")
 
     Text {
@@ -32,8 +35,8 @@ TableCell {
         text: updateCell.cell.display
         textFormat: Text.PlainText
         font.pixelSize: updateCell.fontPixelSize
-        font.strikeout: updateCell._skipped && updateCell._updateAvailable && updateCell._checkSetting
-        color: EffectState.updateColor(updateCell.cell, updateCell._updateAvailable, updateCell._checkSetting,
-                                       AppColors, updateCell.textColor, updateCell.textColor)
+        font.strikeout: updateCell._skipped && updateCell._offered
+        color: EffectState.updateColor(updateCell.cell, updateCell._offered, AppColors, updateCell.textColor,
+                                       updateCell.textColor)
     }
 }

@@ -45,6 +45,7 @@ const ProtocolText protocolTexts[] = {
     {"Midi", "Error open device port", JobFailureText::NoConnection},
     {"Midi", "Device not found", JobFailureText::NoConnection},
     {"RtMidiPort", "No MIDI interface available", JobFailureText::NoConnection},
+    {"EffectsWriter", "Device is not in normal mode, end write", JobFailureText::NotNormalMode},
 };
 
 bool matches(const QString &line, const QString &text)
@@ -82,6 +83,9 @@ QString JobFailureText::sentence(Cause cause)
     case NoConnection:
         return tr("The pedal could not be reached. Check that it is connected and that no other program uses its "
                   "MIDI ports, then try again.");
+    case NotNormalMode:
+        return tr("The pedal is not in its normal mode, so nothing was written to it. Switch the pedal off and on "
+                  "again so that it starts in its normal mode, then write again.");
     case NotProtocol:
         break;
     }

@@ -12,7 +12,7 @@ class JobFailureText
     Q_DECLARE_TR_FUNCTIONS(JobFailureText)
 
 public:
-    enum Cause { NotProtocol, NoAnswer, PedalError, NoConnection };
+    enum Cause { NotProtocol, NoAnswer, PedalError, NoConnection, NotNormalMode };
 
     // The cause a line of a job's result names, in the language of the run or in English.
     static Cause causeOf(const QString &line);

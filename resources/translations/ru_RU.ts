@@ -1111,6 +1111,10 @@ If an error occurs, it is recommended to update the firmware with the original f
         <source>Details: %1</source>
         <translation>Подробности: %1</translation>
     </message>
+    <message>
+        <source>The pedal is not in its normal mode, so nothing was written to it. Switch the pedal off and on again so that it starts in its normal mode, then write again.</source>
+        <translation>Педаль не в обычном режиме, поэтому в неё ничего не записано. Выключите педаль и включите снова, чтобы она запустилась в обычном режиме, затем повторите запись.</translation>
+    </message>
 </context>
 <context>
     <name>ListFileDialog</name>

@@ -51,6 +51,10 @@ void TestJobFailureText::toldWithASentence_data()
                                             << pedalError + "\nDetails: Error deleting file BIGMUFF.ZD2";
     QTest::newRow("reply too short") << PedalJobTexts::tooShort << pedalError + "\nDetails: " + PedalJobTexts::tooShort;
     QTest::newRow("no pedal") << "Device not found" << noConnection + "\nDetails: Device not found";
+    QTest::newRow("pedal out of its normal mode")
+        << "Device is not in normal mode, end write"
+        << "The pedal is not in its normal mode, so nothing was written to it. Switch the pedal off and on again so "
+           "that it starts in its normal mode, then write again.\nDetails: Device is not in normal mode, end write";
     // The program's own sentences and texts about the user's files.
     QTest::newRow("own sentence") << damaged << damaged;
     QTest::newRow("own sentence and a cut") << PedalJobTexts::readCut + damaged << PedalJobTexts::readCut + damaged;

@@ -47,6 +47,19 @@ AppMainWindow {
 
     property int layoutMainFrameCurrentIndex: effectsFrameIndex
 
+    FontMetrics {
+        id: tipMetrics
+        font: content.ToolTip.toolTip.font
+        function widestLine(text) {
+            var widest = 0
+            var lines = text.split("\n")
+            for (var i = 0; i < lines.length; ++i)
+                widest = Math.max(widest, advanceWidth(lines[i]))
+            // A pixel or two of rounding, so that no line wraps.
+            return Math.ceil(widest) + 2
+        }
+    }
+
     // Every bar keeps its items whole: the top tool bar of every frame, and the
     // effects frame's bottom bar beside the side bar and the filters.
     contentMinimumWidth: Math.max(topToolBar.requiredWidth,
@@ -249,7 +262,13 @@ AppMainWindow {
         // The shared popups centre on the window; each is made when first used.
         AppScreenInfo.popupParent = mainWindow.contentItem
         // The one tool tip that every control shares shows paths and names as they are.
-        content.ToolTip.toolTip.contentItem.textFormat = Text.PlainText
+        var tip = content.ToolTip.toolTip
+        tip.contentItem.textFormat = Text.PlainText
+        // As wide as its longest line: a plain text's implicit width runs its
+        // lines together, which would leave a tip of several lines too wide.
+        tip.contentWidth = Qt.binding(function () {
+            return Math.min(tip.contentItem.implicitWidth, tipMetrics.widestLine(tip.text))
+        })
 
         // The fatal error's answer, whatever it is, ends the program.
         if (AppGlobalVaribles.isFatalError) {

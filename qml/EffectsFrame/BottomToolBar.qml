@@ -234,7 +234,7 @@ Rectangle {
             ToolTip.visible: plannedHover.hovered && bar.plannedChangesForms.length > 0
             ToolTip.text: bar.plannedChangesForms.length > 0
                           ? bar.plannedChangesForms[0] + "\n"
-                            + qsTr("What the next write changes in the pedal: the effects to upload and the pages they take, the effects to delete and the pages they free, the effects to update and the pages the updates free")
+                            + qsTr("What the next write changes in the pedal:\nupload: effects to upload / pages they take\ndelete: effects to delete / pages they free\nupdate: effects to update / pages the updates free")
                             + Translator.emptyString
                           : ""
             ToolTip.delay: AppGlobalVaribles.toolTipDelay

@@ -196,10 +196,6 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
         <translation>* : изменён после последнего сохранения</translation>
     </message>
     <message>
-        <source>What the next write changes in the pedal: the effects to upload and the pages they take, the effects to delete and the pages they free, the effects to update and the pages the updates free</source>
-        <translation>Что изменит в педали следующая запись: эффекты для загрузки и занимаемые ими страницы, эффекты для удаления и освобождаемые ими страницы, эффекты для обновления и страницы, освобождаемые обновлением</translation>
-    </message>
-    <message>
         <source>Pages the effects will take in the pedal after the next write, of the pages it has for effects</source>
         <translation>Страницы, которые эффекты займут в педали после следующей записи, из страниц, отведённых в ней под эффекты</translation>
     </message>
@@ -210,6 +206,16 @@ G1 Four, G1X Four, B1 Four, B1X Four, A1 Four, A1X Four, G3n, G3Xn, B3n, G5n.
     <message>
         <source>Scale of the current view</source>
         <translation>Масштаб текущего вида</translation>
+    </message>
+    <message>
+        <source>What the next write changes in the pedal:
+upload: effects to upload / pages they take
+delete: effects to delete / pages they free
+update: effects to update / pages the updates free</source>
+        <translation>Что изменит в педали следующая запись:
+загр.: эффекты для загрузки / занимаемые ими страницы
+удал.: эффекты для удаления / освобождаемые ими страницы
+обн.: эффекты для обновления / страницы, освобождаемые обновлениями</translation>
     </message>
 </context>
 <context>

@@ -140,6 +140,28 @@ QString toolTipUnderMouse(QQuickItem *item)
           + "\"; " + UiTest::notQuiet().join("; ") + ")";
 }
 
+// The shown tool tip of the item as wide as its longest line, with no line
+// wrapped where the window has room for it; empty when so.
+QString tipShapeFault(QQuickItem *item)
+{
+    QObject *tip = nullptr;
+    for (QObject *child : item->children())
+        if (child->inherits("QQuickToolTipAttached"))
+            tip = child->property("toolTip").value<QObject *>();
+    if (!tip)
+        return item->objectName() + " has no tool tip";
+    auto *text = tip->property("contentItem").value<QQuickItem *>();
+    const int lines = tip->property("text").toString().count('\n') + 1;
+    const qreal padding = tip->property("leftPadding").toReal() + tip->property("rightPadding").toReal();
+    if (text->property("lineCount").toInt() != lines)
+        return QStringLiteral("%1: the tip's %2 lines take %3").arg(item->objectName()).arg(lines)
+            .arg(text->property("lineCount").toInt());
+    if (tip->property("width").toReal() > text->property("contentWidth").toReal() + padding + 6)
+        return QStringLiteral("%1: the tip is %2 wide for lines of %3").arg(item->objectName())
+            .arg(tip->property("width").toReal()).arg(text->property("contentWidth").toReal());
+    return QString();
+}
+
 // The vertical scroll bar of a scrolled frame, shown or not.
 bool scrollBarShown(QQuickItem *area)
 {
@@ -577,8 +599,8 @@ void UiToolBars::smallWindowShowsTheDeviceModeDialogWhole()
 }
 
 // Under the mouse every sign of the tool bars that is not a button says
-// what it tells, in both languages; the page count's noun takes its
-// Russian plural form.
+// what it tells, in both languages, in a tip as wide as its lines; the page
+// count's noun takes its Russian plural form.
 void UiToolBars::signsExplainThemselves()
 {
     start(0);
@@ -607,7 +629,7 @@ void UiToolBars::signsExplainThemselves()
         {"memoryGaugeCell", "The chosen effects take ", "Выбранные эффекты занимают "},
         {"memoryFillLabel", "The chosen effects take ", "Выбранные эффекты занимают "},
         {"selectedEffectsLabel", " effects are chosen", " эффектов каталога"},
-        {"bottomPlannedChanges", "What the next write changes in the pedal: ", "Что изменит в педали следующая запись: "},
+        {"bottomPlannedChanges", "What the next write changes in the pedal:\nupload: ", "Что изменит в педали следующая запись:\nзагр.: "},
         {"bottomPages", "Pages the effects will take in the pedal after the next write",
          "Страницы, которые эффекты займут в педали после следующей записи"},
         {"bottomScaleText", "Scale of the current view", "Масштаб текущего вида"},
@@ -622,6 +644,7 @@ void UiToolBars::signsExplainThemselves()
             const QString shown = toolTipUnderMouse(item);
             QVERIFY2(shown.contains(QString::fromUtf8(language == 1 ? sign.russian : sign.english)),
                      qPrintable(QStringLiteral("%1: \"%2\"").arg(sign.item, shown)));
+            QVERIFY2(tipShapeFault(item).isEmpty(), qPrintable(tipShapeFault(item)));
         }
     }
     // 752: "страницы", the form of 2 to 4, 22 to 24 and so on.

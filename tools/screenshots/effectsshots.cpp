@@ -12,8 +12,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 // The effects tool bar's jobs and states against emulated pedals: the two
 // progress windows of a write and the import's in the middle of their jobs,
@@ -97,6 +99,25 @@ void overLimits(bool noRoom)
     if (!noRoom)
         devices->currentDevice()->setMaxFilesInFs(1);
     QTest::qWait(100);
+}
+
+// The pointer on a sign of the tool bars until its tool tip (the window's
+// one shared tip, which the engine owns) shows that sign's text.
+void hoverForTip(const QString &objectName)
+{
+    QQuickItem *item = UiTest::item(objectName);
+    if (!Shots::require(item != nullptr && item->isVisible(), QStringLiteral("no visible \"%1\"").arg(objectName)))
+        return;
+    QTest::mouseMove(UiTest::window(), UiTest::sceneCentre(item));
+    Shots::waitUntil(
+        [] {
+            for (QObject *child : UiTest::engine()->children())
+                if (child->inherits("QQuickToolTip") && child->property("opened").toBool()
+                    && child->property("opacity").toReal() > 0.99)
+                    return true;
+            return false;
+        },
+        QStringLiteral("the tool tip of \"%1\"").arg(objectName));
 }
 
 void restoreLimits()
@@ -190,6 +211,26 @@ QVector<Shot> Shots::effectsActions()
          [] { Shots::click({"appDialogButtonCancel"}); }},
         {"effects-toolbar-over-limits", [] { overLimits(false); }, "memoryGauge", "error", false, restoreLimits},
         {"effects-toolbar-no-room", [] { overLimits(true); }, "memoryGauge", "error", false, restoreLimits},
+        // The signs' tool tips: the gauge and the count over their limits, the bottom bar's figures.
+        {"effects-tip-memory",
+         [] {
+             overLimits(false);
+             hoverForTip("memoryGaugeCell");
+         },
+         "memoryGauge", "error", false, restoreLimits},
+        {"effects-tip-selected",
+         [] {
+             overLimits(false);
+             hoverForTip("selectedEffectsLabel");
+         },
+         "memoryGauge", "error", false, restoreLimits},
+        {"effects-tip-planned",
+         [] {
+             toggleSmallEffects(2);
+             hoverForTip("bottomPlannedChanges");
+         },
+         "", "", false, [] { toggleSmallEffects(2); }},
+        {"effects-tip-pages", [] { hoverForTip("bottomPages"); }, "", ""},
         {"effects-write-update-mode-done", writeInUpdateMode, "", "", false, backFromUpdateMode},
     };
 }

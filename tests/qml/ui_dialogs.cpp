@@ -313,7 +313,10 @@ void UiDialogs::progressWindowDrawsOnlyForNewFigures()
     int frames = 0;
     QElapsedTimer sinceFrame;
     sinceFrame.start();
-    const QMetaObject::Connection counting = connect(UiTest::window(), &QQuickWindow::frameSwapped, this, [&]() {
+    // The render thread's frames arrive queued: a context that ends with this
+    // function drops those still waiting, which would write to its locals.
+    QObject counter;
+    const QMetaObject::Connection counting = connect(UiTest::window(), &QQuickWindow::frameSwapped, &counter, [&]() {
         ++frames;
         sinceFrame.restart();
     });

@@ -310,12 +310,19 @@ void UiDialogs::progressWindowDrawsOnlyForNewFigures()
     QObject *popup = open(window, {{messageField, "Erasing"}, {valueField, 0.0}});
     QVERIFY(UiTest::waitOpened(popup));
 
-    int frames = 0;
-    QElapsedTimer sinceFrame;
+    // frameSwapped comes from the render thread, queued: a call still on its
+    // way when this test has ended must find the counts alive.
+    struct Frames {
+        int count = 0;
+        QElapsedTimer since;
+    };
+    const auto drawn = std::make_shared<Frames>();
+    int &frames = drawn->count;
+    QElapsedTimer &sinceFrame = drawn->since;
     sinceFrame.start();
-    const QMetaObject::Connection counting = connect(UiTest::window(), &QQuickWindow::frameSwapped, this, [&]() {
-        ++frames;
-        sinceFrame.restart();
+    const QMetaObject::Connection counting = connect(UiTest::window(), &QQuickWindow::frameSwapped, this, [drawn]() {
+        ++drawn->count;
+        drawn->since.restart();
     });
     // There is no signal for "nothing drawn": the window must come to rest,
     // a pause of 500 ms without a frame, while the step stays unmeasured.

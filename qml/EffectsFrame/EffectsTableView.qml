@@ -310,8 +310,7 @@ Item {
         }
         _changedRows = {}
         _changes = 0
-        // The rows are the table proxy's, which redraws them.
-        var model = table.model ? keptModel.following.source : null
+        var model = table.model
         var count = model ? model.rowCount() : 0
         for (var key in rows) {
             var row = Number(key)
@@ -328,9 +327,6 @@ Item {
         id: changeListener
         target: table.model ? table.model : null
         function onDataChanged(topLeft, bottomRight, roles) {
-            // Whole rows (another generation's): each of their cells follows already.
-            if (topLeft.column === 0 && bottomRight.column === table.columns - 1)
-                return
             view._changes += bottomRight.row - topLeft.row + 1
             if (view._changes > view._changesListed) {
                 changeListener.enabled = false
@@ -342,7 +338,7 @@ Item {
         }
     }
     Connections {
-        target: table.model ? keptModel.following.source : null
+        target: table.model ? table.model : null
         function onUpdateRowDataCompleted() {
             changeListener.enabled = true
         }

@@ -310,19 +310,15 @@ void UiDialogs::progressWindowDrawsOnlyForNewFigures()
     QObject *popup = open(window, {{messageField, "Erasing"}, {valueField, 0.0}});
     QVERIFY(UiTest::waitOpened(popup));
 
-    // frameSwapped comes from the render thread, queued: a call still on its
-    // way when this test has ended must find the counts alive.
-    struct Frames {
-        int count = 0;
-        QElapsedTimer since;
-    };
-    const auto drawn = std::make_shared<Frames>();
-    int &frames = drawn->count;
-    QElapsedTimer &sinceFrame = drawn->since;
+    int frames = 0;
+    QElapsedTimer sinceFrame;
     sinceFrame.start();
-    const QMetaObject::Connection counting = connect(UiTest::window(), &QQuickWindow::frameSwapped, this, [drawn]() {
-        ++drawn->count;
-        drawn->since.restart();
+    // The render thread's frames arrive queued: a context that ends with this
+    // function drops those still waiting, which would write to its locals.
+    QObject counter;
+    const QMetaObject::Connection counting = connect(UiTest::window(), &QQuickWindow::frameSwapped, &counter, [&]() {
+        ++frames;
+        sinceFrame.restart();
     });
     // There is no signal for "nothing drawn": the window must come to rest,
     // a pause of 500 ms without a frame, while the step stays unmeasured.

@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 
+#include <memory>
+
 // The update check at start against an update server of the test's own
 // (HTTPS on 127.0.0.1), the offer it makes and what the answers do. With a
 // web site named, the links and buttons made from it show and open its pages.
@@ -133,9 +135,12 @@ void UiUpdate::skipStoresTheBuild()
 {
     // The start's offer was closed after the case before: the same offer again.
     QObject *dialog = UiTest::singleton("UpdateMessageDialog");
-    if (!dialog->property("visible").toBool())
-        QVERIFY(UiTest::createQml("import QtQml 2.15\nimport \"Common/functions.js\" as Functions\n"
-                                  "QtObject { Component.onCompleted: Functions.offerUpdate(\"New version 2.3.4 available\", null) }"));
+    std::unique_ptr<QObject> offer;
+    if (!dialog->property("visible").toBool()) {
+        offer.reset(UiTest::createQml("import QtQml 2.15\nimport \"Common/functions.js\" as Functions\n"
+                                      "QtObject { Component.onCompleted: Functions.offerUpdate(\"New version 2.3.4 available\", null) }"));
+        QVERIFY(offer);
+    }
     QVERIFY(UiTest::waitOpened(dialog));
     QVERIFY(UiTest::click("updateMessageDialogSkip"));
     QVERIFY(UiTest::waitStored("main/skipUpdateBuildNumber", AppGlobalVaribles::Instance()->appVersionBuild() + 1));

@@ -10,6 +10,7 @@
 #include "effectlistowner.h"
 #include "effectmanager.h"
 #include "filedialogsupport.h"
+#include "followingmodel.h"
 #include "logger.h"
 #include "pedalconnection.h"
 #include "quitguard.h"
@@ -131,6 +132,7 @@ std::unique_ptr<AppScreenInfo> AppStartup::start(QGuiApplication *application, Q
     qmlRegisterSingletonInstance("AppScreenInfo", 1, 0, "AppScreenInfo", screenInfo.get());
     qmlRegisterType<RadialBar>("RadialBar", 1, 0, "RadialBar");
     FileDialogSupport::registerType();
+    FollowingModel::registerType();
     engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
     // Before the window exists: it brings a controller of its own only where none is set.
     engine->setIncubationController(new IncubationController(engine));

@@ -1,9 +1,11 @@
 import QtQuick 2.15
 
-// Passes a progress window's figures on to what it draws at most ten times a
-// second: a job may report many times a frame, and each change would have the
-// whole window drawn again. A change after a pause shows at once, the last
-// one of a burst within 100 ms; an opening shows the figures at once.
+// Passes a progress window's figures on to what it draws at most twice a
+// second: a job may report many times a frame, and each change has the whole
+// window drawn again, which without a graphics card costs tens of
+// milliseconds of processor time a frame whatever is drawn. A change after a
+// pause shows at once, the last one of a burst within 500 ms; an opening
+// shows the figures at once.
 Timer {
     id: throttle
 
@@ -21,7 +23,7 @@ Timer {
         _pending = false
     }
 
-    interval: 100
+    interval: 500
     repeat: false
     onFiguresChanged: {
         if (running) {

@@ -6,7 +6,7 @@ import Translator 1.0
 // One progress bar with its message and an Ok button for the caller to
 // enable. A value of 0 shows an unmeasured step (a segment that moves on with
 // each new report); values above 1 show a full bar. What it draws follows the
-// reports at most ten times a second. Only the caller closes it, or the user
+// reports at most twice a second. Only the caller closes it, or the user
 // once closing is enabled.
 DialogFrame {
     id: window

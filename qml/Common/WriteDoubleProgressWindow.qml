@@ -6,7 +6,7 @@ import Translator 1.0
 
 // Two bars: the top one (an unmeasured step at 0) for the whole write, the
 // bottom one for the current step. What it draws follows the reports at most
-// ten times a second.
+// twice a second.
 DialogFrame {
     id: window
     objectName: "writeDoubleProgressWindow"

@@ -5,6 +5,7 @@ import QtQml.Models 2.15
 import AppColors 1.0
 import AppSettings 1.0
 import EffectManager 1.0
+import FollowingModel 1.0
 import Translator 1.0
 import "../Common/functions.js" as Functions
 
@@ -395,8 +396,22 @@ Item {
                 }
             }
 
+            // Another generation's effects of the group's type keep the
+            // cards of the rows both have.
+            FollowingModel {
+                id: groupEffects
+            }
+            Binding {
+                target: groupEffects
+                property: "source"
+                value: EffectManager.effectFiltredByTypeModels[group.number]
+                when: view.live
+                restoreMode: Binding.RestoreNone
+            }
+
             EffectsGridLayout {
                 id: cards
+                model: groupEffects
                 y: title.height + 12
                 width: parent.width
                 height: implicitHeight
@@ -413,13 +428,6 @@ Item {
                         Qt.callLater(view._findCurrent)
                     }
                 }
-            }
-            Binding {
-                target: cards
-                property: "model"
-                value: EffectManager.effectFiltredByTypeModels[group.number]
-                when: view.live
-                restoreMode: Binding.RestoreNone
             }
         }
 

@@ -280,7 +280,7 @@ void UiDialogs::doubleProgressWindow()
     QVERIFY(!UiTest::item("writeDoubleProgressWindowBarBottom")->property("indeterminate").toBool());
     popup->setProperty("valueTop", 0.25);
     popup->setProperty("valueBottom", 3.0);
-    // Drawn at most ten times a second: a change may wait up to 100 ms.
+    // Drawn at most twice a second: a change may wait up to 500 ms.
     QTRY_COMPARE(UiTest::item("writeDoubleProgressWindowBarTop")->property("visualPosition").toDouble(), 0.25);
     QTRY_COMPARE(UiTest::item("writeDoubleProgressWindowBarBottom")->property("visualPosition").toDouble(), 1.0);
     QCOMPARE(text("writeDoubleProgressWindowMessageTop"), QStringLiteral("Total progress: 1 of 4"));
@@ -298,8 +298,8 @@ void UiDialogs::progressWindowDrawsOnlyForNewFigures_data()
                               << "writeDoubleProgressWindowMessageTop";
 }
 
-// A job's window is drawn when its figures change, at most ten times a
-// second however often the job reports, and not at all while an unmeasured
+// A job's window is drawn when its figures change, at most twice a second
+// however often the job reports, and not at all while an unmeasured
 // step (value 0) goes on.
 void UiDialogs::progressWindowDrawsOnlyForNewFigures()
 {
@@ -345,8 +345,8 @@ void UiDialogs::progressWindowDrawsOnlyForNewFigures()
     QTRY_COMPARE(text(messageLabel), QStringLiteral("Writing part %1").arg(report));
     disconnect(counting);
     QVERIFY2(report > 100, qPrintable(QString::number(report)));
-    // Ten a second, one more for the burst's end and one for its start.
-    QVERIFY2(frames <= lasted / 100 + 3, qPrintable(QStringLiteral("%1 frames in %2 ms").arg(frames).arg(lasted)));
+    // Two a second, one more for the burst's end and one for its start.
+    QVERIFY2(frames <= lasted / 500 + 3, qPrintable(QStringLiteral("%1 frames in %2 ms").arg(frames).arg(lasted)));
 }
 
 void UiDialogs::deviceModeDialogTellsTheFamilysWay_data()

@@ -8,6 +8,7 @@
 #include "effectlistowner.h"
 #include "effectmanager.h"
 #include "filedialogsupport.h"
+#include "followingmodel.h"
 #include "pedalconnection.h"
 #include "radialbar.h"
 #include "quitguard.h"
@@ -71,6 +72,7 @@ inline void registerUiItemsForManyEngines()
     registerShared("AppScreenInfo", screenInfo);
     qmlRegisterType<RadialBar>("RadialBar", 1, 0, "RadialBar");
     FileDialogSupport::registerType();
+    FollowingModel::registerType();
 }
 
 } // namespace QmlTest

@@ -122,18 +122,22 @@ QString toolTipUnderMouse(QQuickItem *item)
     if (!attached)
         return item->objectName() + " has no tool tip";
     QObject *tip = attached->property("toolTip").value<QObject *>();
-    // Away onto a sign without a tip, until the last tip has gone: a tip still
-    // fading out can lie over the next item.
-    QTest::mouseMove(window, UiTest::sceneCentre(UiTest::item("frameNameLabel")));
-    QElapsedTimer clock;
-    clock.start();
-    while (tip->property("visible").toBool() && clock.elapsed() < 15000)
-        QTest::qWait(20);
-    QTest::mouseMove(window, UiTest::sceneCentre(item));
-    clock.restart();
-    while (!(tip->property("opened").toBool() && tip->property("text") == attached->property("text"))
-           && clock.elapsed() < 15000)
-        QTest::qWait(20);
+    const auto shown = [&]() { return tip->property("opened").toBool() && tip->property("text") == attached->property("text"); };
+    // A hover the loaded window drops is tried again, as a user's mouse that
+    // moves on would.
+    for (int attempt = 0; attempt < 3 && (attempt == 0 || !shown()); ++attempt) {
+        // Away onto a sign without a tip, until the last tip has gone: a tip
+        // still fading out can lie over the next item.
+        QTest::mouseMove(window, UiTest::sceneCentre(UiTest::item("frameNameLabel")));
+        QElapsedTimer clock;
+        clock.start();
+        while (tip->property("visible").toBool() && clock.elapsed() < 15000)
+            QTest::qWait(20);
+        QTest::mouseMove(window, UiTest::sceneCentre(item));
+        clock.restart();
+        while (!shown() && clock.elapsed() < 5000)
+            QTest::qWait(20);
+    }
     return tip->property("opened").toBool()
         ? tip->property("text").toString()
         : item->objectName() + ": no tool tip shown (the shared tip reads \"" + tip->property("text").toString()

@@ -93,7 +93,19 @@ void putBack(const QString &path, const QByteArray &previous)
 // A save cut off (the program killed while it wrote) leaves its temporary
 // file "<list's name>.XXXXXX" beside the list for good; the list's next save
 // takes such files away. One changed within the last minute may be another
-// instance's save under way, and stays.
+// instance's save under way, and stays. The name alone could be the user's
+// own ("mine.kvx.backup"): only a file that is no whole document, as a cut
+// save's is, goes.
+bool isCutSave(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QJsonParseError error;
+    QJsonDocument::fromJson(file.readAll(), &error);
+    return error.error != QJsonParseError::NoError;
+}
+
 void removeSaveLeftovers(const QString &path)
 {
     const QFileInfo list(path);
@@ -103,7 +115,7 @@ void removeSaveLeftovers(const QString &path)
     const QFileInfoList entries = list.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         if (!pattern.match(entry.fileName()).hasMatch() || entry.isSymLink() || !entry.isFile()
-            || entry.lastModified() > recent)
+            || entry.lastModified() > recent || !isCutSave(entry.absoluteFilePath()))
             continue;
         if (QFile::remove(entry.absoluteFilePath()))
             Logger::Instance()->writeDebugLog(

@@ -377,7 +377,8 @@ void TstEffectLists::saveErrorsNameTheFileAndTheReason()
 
 // A save killed half-way leaves its temporary file beside the list; the
 // list's next save takes such files away, and nothing else: not another
-// list's, not one of another pattern, not one that may be a save under way.
+// list's, not one of another pattern, not one that may be a save under way,
+// not a whole one of the pattern (the user's own copy).
 void TstEffectLists::saveRemovesLeftoversOfACutSave()
 {
     EffectManager manager(m_paths);
@@ -386,9 +387,10 @@ void TstEffectLists::saveRemovesLeftoversOfACutSave()
     const QStringList leftovers = {"big.kvx.dHEBhx", "big.kvx.A1b2C3"};
     // "big.kvx.Recent" is of the pattern but written just now: it may be another instance's save.
     QStringList expected = {"big.kvx", "big.kvx.Recent", "big.kvx.dHEB", "big.kvx.toLong7", "big.kvx.bak",
-                            "other.kvx.dHEBhx", "xbig.kvx.dHEBhx"};
+                            "big.kvx.backup", "other.kvx.dHEBhx", "xbig.kvx.dHEBhx"};
     for (const QString &name : leftovers + expected.mid(1)) {
-        catalogfixture::write(dir.filePath(name), "{\"FileVersion\": ");
+        // The user's own copy of a list, under a name of the pattern, is whole.
+        catalogfixture::write(dir.filePath(name), name == "big.kvx.backup" ? "{\"FileVersion\": 1}" : "{\"FileVersion\": ");
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadWrite));
         if (name != "big.kvx.Recent")

@@ -57,7 +57,8 @@ Item {
     readonly property real _memoryTwoLine: _twoLineWidth(_memoryText)
     readonly property real _memoryShortTwoLine: _twoLineWidth(_memoryShortText)
     readonly property real _selectedTwoLine: _twoLineWidth(_selectedText)
-    readonly property real _selectedShortTwoLine: _twoLineWidth(_selectedShortText)
+    // The counts are one figure: never broken between their words.
+    readonly property real _selectedShortWidth: Functions.textWidth(labelMetrics, _selectedShortText)
     readonly property real _fixedNarrowest: 6 * 36 + 2 * 24 + 48 + selectedLabel.leftPadding
     readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + selectedLabel.leftPadding
                                           + Functions.textWidth(labelMetrics, _memoryText)
@@ -79,7 +80,7 @@ Item {
                                            + Translator.emptyString
     // Narrowest with everything shown: the buttons and separators at their
     // narrowest, the labels in their shortest forms.
-    readonly property real narrowestWidth: _fixedNarrowest + _memoryShortTwoLine + _selectedShortTwoLine
+    readonly property real narrowestWidth: _fixedNarrowest + _memoryShortTwoLine + _selectedShortWidth
     implicitHeight: 48
 
     component ToolBarButton: ToolButton {
@@ -752,7 +753,7 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             leftPadding: 6
-            Layout.minimumWidth: (toolBar._shortLabels ? toolBar._selectedShortTwoLine : toolBar._selectedTwoLine)
+            Layout.minimumWidth: (toolBar._shortLabels ? toolBar._selectedShortWidth : toolBar._selectedTwoLine)
                                  + leftPadding
             Layout.preferredWidth: toolBar._twoLineLabels ? Layout.minimumWidth : implicitWidth
             Layout.alignment: Qt.AlignVCenter

@@ -739,7 +739,6 @@ void EffectsWriter::reportTotal(const QString &top, float topValue, const Tally 
 
 QString EffectsWriter::deletePass(Tally &tally)
 {
-    EffectModel *model = m_plan.model;
     for (int row = 0; row < m_plan.rows.size(); ++row) {
         const int action = m_plan.rows.at(row).action;
         if (action == EffectManager::UpdateAction || action == EffectManager::DeleteAction) {
@@ -757,9 +756,7 @@ QString EffectsWriter::deletePass(Tally &tally)
             if (action == EffectManager::DeleteAction) {
                 ++tally.done;
                 ++tally.deleted;
-                GuiThread::call(model, [model, row]() {
-                    model->setData(model->index(row, 0), int(EffectManager::NoneAction), EffectModel::ActionRole);
-                });
+                markDeleted(row);
             }
             QThread::msleep(deletePauseMs);
         }
@@ -814,12 +811,21 @@ QString EffectsWriter::uploadRow(int row, Tally &tally, const QByteArray &data)
 
 void EffectsWriter::markUploaded(int row)
 {
-    EffectModel *model = m_plan.model;
     const PlannedRow &planned = m_plan.rows.at(row);
-    const uint pages = planned.effect.file.pageSize;
-    const uint bytes = planned.effect.file.byteSize;
-    const QString version = planned.version;
-    const QString name = planned.inDeviceFileName;
+    markDone(row, planned.effect.file.pageSize, planned.effect.file.byteSize, planned.version,
+             planned.inDeviceFileName);
+}
+
+// Nothing of the row is left in the pedal: no later recount may take it for held.
+void EffectsWriter::markDeleted(int row)
+{
+    markDone(row, 0, 0, QString(), QString());
+}
+
+// The row's change is done, and the pedal holds what is given of it.
+void EffectsWriter::markDone(int row, uint pages, uint bytes, const QString &version, const QString &name)
+{
+    EffectModel *model = m_plan.model;
     GuiThread::call(model, [=]() {
         const QModelIndex index = model->index(row, 0);
         model->setData(index, int(EffectManager::NoneAction), EffectModel::ActionRole);

@@ -172,6 +172,8 @@ private:
     QString uploadPass(Tally &tally, const Uploads &uploads);
     QString uploadRow(int row, Tally &tally, const QByteArray &data);
     void markUploaded(int row);
+    void markDeleted(int row);
+    void markDone(int row, uint pages, uint bytes, const QString &version, const QString &name);
     void reportTotal(const QString &top, float topValue, const Tally &tally, float totalValue);
     QString totalText(const Tally &tally) const;
     QString fsWriteStep(const QString &what, const std::function<QString()> &step);

@@ -188,6 +188,8 @@ private:
     void verifyPedalHolds(const QList<int> &rows);
     // The pedal's list is whole, the one the model makes, and names exactly its effect files.
     void verifyListNamesTheFiles();
+    // The row's marks of the pedal's file are there exactly while the pedal holds it.
+    void verifyHeldAsThePedalHolds(int row);
 
     ThreadManager *m_manager = nullptr;
     std::shared_ptr<VirtualMidiBus> m_bus;
@@ -363,6 +365,15 @@ void TestEffectsWriterE2E::verifyListNamesTheFiles()
 
 // ---------------------------------------------------------------------------
 // Normal mode
+
+void TestEffectsWriterE2E::verifyHeldAsThePedalHolds(int row)
+{
+    const QString name = fileOf(row)->inDeviceFileName();
+    const bool held = m_pedal->hasFile(name);
+    QCOMPARE(role(row, EffectModel::PageSizeInDeviceRole).toUInt() > 0, held);
+    QCOMPARE(role(row, EffectModel::FileNameInDeviceRole).toString(), held ? name : QString());
+    QCOMPARE(role(row, EffectModel::VersionInDeviceRole).toString().isEmpty(), !held);
+}
 
 void TestEffectsWriterE2E::normalModeWriteReadAndChange()
 {
@@ -725,6 +736,7 @@ void TestEffectsWriterE2E::normalModeFaults()
     // The model says what the pedal holds: a row still planned is not done yet.
     const bool partialLeft = !plugged && on == int(Kind::WritePart);
     QCOMPARE(m_pedal->hasFile(goneName), action(gone) == EffectManager::DeleteAction);
+    verifyHeldAsThePedalHolds(gone);
     if (!partialLeft)
         QCOMPARE(m_pedal->hasFile(addedName), action(added) == EffectManager::NoneAction);
     QVERIFY(!m_pedal->transferOpen() || !plugged);
@@ -751,6 +763,8 @@ void TestEffectsWriterE2E::normalModeFaults()
     QVERIFY(isPatchedZd2(m_pedal->file(addedName), added));
     QCOMPARE(action(gone), int(EffectManager::NoneAction));
     QCOMPARE(action(added), int(EffectManager::NoneAction));
+    verifyHeldAsThePedalHolds(gone);
+    verifyHeldAsThePedalHolds(added);
     QCOMPARE(model()->forDeleteEffectsCountOnline(), 0);
     QCOMPARE(model()->forUploadEffectsCountOnline(), 0);
 }

@@ -604,53 +604,58 @@ void EffectModel::recountRow(int row, bool normalMode)
     setData(idx, selectCurrentEffectFileNumber(idx), CurrentEffectFileNumberRole);
     Effect *e = m_effects.at(row);
     const EffectFile *file = currentEffectFile(row);
-    const bool counted = e->checked() && e->available();
-    if (counted)
+    if (e->checked() && e->available())
         countFile(file, +1, normalMode);
-    if (normalMode) {
-        const int filePages = pagesOf(file);
-        const int devicePages = static_cast<int>(e->pageSizeInDevice());
-        const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
-        switch (e->action()) {
-        case Effect::NoneAction:
-        case Effect::UpdateAction: {
-            e->setAction(Effect::NoneAction);
-            if (counted) {
-                const bool newer = globals->checkForNewerVersionOfEffects();
-                const bool smaller = globals->checkForSmallerSizeEffects();
-                e->setVersionUpdateAvailable(newer && file
-                                             && Midi::compareEffectVersion(e->versionInDevice(), file->version()));
-                e->setSmallSizeUpdateAvailable(smaller && filePages < devicePages);
-                if ((newer && e->versionUpdateAvailable() && !e->skipVersionUpdate())
-                    || (smaller && e->smallSizeUpdateAvailable() && !e->skipSmallSizeUpdate()))
-                    e->setAction(Effect::UpdateAction);
-            }
-            if (e->action() == Effect::UpdateAction) {
-                countUpdateTo(filePages, devicePages, +1);
-                m_checkedEffectsPageSizeOnline += filePages;
-            } else {
-                m_checkedEffectsPageSizeOnline += devicePages;
-            }
-            break;
-        }
-        case Effect::UploadAction:
-            if (counted) {
-                m_forUploadEffectsCountOnline += 1;
-                m_forUploadEffectsPageSizeOnline += filePages;
-                m_checkedEffectsPageSizeOnline += filePages;
-            }
-            break;
-        case Effect::DeleteAction:
-            if (!e->checked() && e->available()) {
-                m_forDeleteEffectsCountOnline += 1;
-                m_forDeleteEffectsPageSizeOnline += devicePages;
-            }
-            break;
-        default:
-            break;
-        }
-    }
+    if (normalMode)
+        recountAction(e, file);
     rowChanged(idx, {ActionRole, VersionUpdateAvailableRole, SmallSizeUpdateAvailableRole});
+}
+
+// The action follows from the choice and from whether the pedal holds the
+// effect (pages of its own there): a choice changed while no pedal was in
+// normal mode left the action as it was, and it must not be taken for what
+// the pedal holds. An undefined action waits for the import that defines it.
+void EffectModel::recountAction(Effect *e, const EffectFile *file)
+{
+    if (e->action() == Effect::UndefinedAction)
+        return;
+    const bool counted = e->checked() && e->available();
+    const int filePages = pagesOf(file);
+    const int devicePages = static_cast<int>(e->pageSizeInDevice());
+    if (devicePages == 0) {
+        e->setAction(e->checked() ? Effect::UploadAction : Effect::NoneAction);
+        if (counted) {
+            m_forUploadEffectsCountOnline += 1;
+            m_forUploadEffectsPageSizeOnline += filePages;
+            m_checkedEffectsPageSizeOnline += filePages;
+        }
+        return;
+    }
+    if (!e->checked()) {
+        e->setAction(Effect::DeleteAction);
+        if (e->available()) {
+            m_forDeleteEffectsCountOnline += 1;
+            m_forDeleteEffectsPageSizeOnline += devicePages;
+        }
+        return;
+    }
+    e->setAction(Effect::NoneAction);
+    if (counted) {
+        const AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+        const bool newer = globals->checkForNewerVersionOfEffects();
+        const bool smaller = globals->checkForSmallerSizeEffects();
+        e->setVersionUpdateAvailable(newer && file && Midi::compareEffectVersion(e->versionInDevice(), file->version()));
+        e->setSmallSizeUpdateAvailable(smaller && filePages < devicePages);
+        if ((newer && e->versionUpdateAvailable() && !e->skipVersionUpdate())
+            || (smaller && e->smallSizeUpdateAvailable() && !e->skipSmallSizeUpdate()))
+            e->setAction(Effect::UpdateAction);
+    }
+    if (e->action() == Effect::UpdateAction) {
+        countUpdateTo(filePages, devicePages, +1);
+        m_checkedEffectsPageSizeOnline += filePages;
+    } else {
+        m_checkedEffectsPageSizeOnline += devicePages;
+    }
 }
 
 void EffectModel::updateEffectsParameters()

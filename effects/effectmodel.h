@@ -208,6 +208,7 @@ private:
     void checkActions(Effect *effect, int filePages, int devicePages);
     void uncheckActions(Effect *effect, int filePages, int devicePages);
     void recountRow(int row, bool normalMode);
+    void recountAction(Effect *effect, const EffectFile *file);
 
     // A row's change, reported at once or, while a batch runs, gathered
     // into one change of all rows the batch touched.

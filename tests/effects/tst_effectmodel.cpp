@@ -55,6 +55,8 @@ private slots:
     void normalModeRoundTrip_data();
     void normalModeRoundTrip();
     void outsideNormalModeActionsStay();
+    void choiceChangedOutsideNormalMode_data();
+    void choiceChangedOutsideNormalMode();
     void incrementalMatchesRecount();
     void rowsCheckedAtOnce_data();
     void rowsCheckedAtOnce();
@@ -341,6 +343,64 @@ void TstEffectModel::outsideNormalModeActionsStay()
     QCOMPARE(model.checkedEffectsPageSize(), 0);
     QCOMPARE(model.forDeleteEffectsCountOnline(), 0);
     QCOMPARE(model.checkedEffectsPageSizeOnline(), 0);
+}
+
+void TstEffectModel::choiceChangedOutsideNormalMode_data()
+{
+    QTest::addColumn<PedalState>("state");
+    QTest::addColumn<Effect::Action>("action");
+
+    // The effect's file: 4 pages, version 1.10; the state is what normal mode left.
+    QTest::newRow("not in pedal, ticked") << PedalState{false, Effect::NoneAction, "", 0, false, false}
+                                          << Effect::UploadAction;
+    QTest::newRow("in pedal, unticked") << PedalState{true, Effect::NoneAction, "1.10", 4, false, false}
+                                        << Effect::DeleteAction;
+    QTest::newRow("to upload, unticked") << PedalState{true, Effect::UploadAction, "", 0, false, false}
+                                         << Effect::NoneAction;
+    QTest::newRow("to delete, ticked") << PedalState{false, Effect::DeleteAction, "1.10", 4, false, false}
+                                       << Effect::NoneAction;
+    QTest::newRow("older to delete, ticked") << PedalState{false, Effect::DeleteAction, "1.00", 4, false, false}
+                                             << Effect::UpdateAction;
+    QTest::newRow("to update, unticked") << PedalState{true, Effect::UpdateAction, "1.00", 4, false, false}
+                                         << Effect::DeleteAction;
+}
+
+// A choice changed while no pedal was in normal mode (it went away after a
+// write) keeps its action; once the pedal is back in normal mode the recount
+// plans what the same change made there would have planned, with the same
+// figures, and does not take a ticked effect for one the pedal holds.
+void TstEffectModel::choiceChangedOutsideNormalMode()
+{
+    QFETCH(PedalState, state);
+    QFETCH(Effect::Action, action);
+    AppGlobalVaribles *globals = AppGlobalVaribles::Instance();
+    const auto makeModel = [&state](EffectModel &model) {
+        model.addEffect(simpleEffect("Other", 2));
+        Effect *effect = simpleEffect("E", 4);
+        model.addEffect(effect);
+        applyState(effect, state);
+        effect->setVersionUpdateAvailable(state.versionInDevice == "1.00");
+        return effect;
+    };
+
+    EffectModel inNormalMode;
+    Effect *expected = makeModel(inNormalMode);
+    globals->setIsNormalMode(true);
+    inNormalMode.updateEffectsParameters();
+    QVERIFY(inNormalMode.setData(inNormalMode.index(1), !state.checked, Checked));
+    QCOMPARE(expected->action(), action);
+
+    EffectModel away;
+    Effect *effect = makeModel(away);
+    globals->setIsNormalMode(false);
+    away.updateEffectsParameters();
+    QVERIFY(away.setData(away.index(1), !state.checked, Checked));
+    QCOMPARE(effect->action(), state.action);
+    globals->setIsNormalMode(true);
+    away.updateEffectsParameters();
+    QCOMPARE(effect->action(), action);
+    QVERIFY2(figures(away) == figures(inNormalMode),
+             qPrintable(describe(figures(away)) + " vs " + describe(figures(inNormalMode))));
 }
 
 // After any sequence of user edits in normal mode the incremental figures equal

@@ -15,6 +15,7 @@
 #include "virtualmidibus.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -76,6 +77,7 @@ private slots:
     void importFaults();
     void refusedListEndsTheWrite();
     void cutListIsRewrittenAfterReconnect();
+    void choiceChangedWhileThePedalWasAway();
     void otherPedalIsOfferedTheImport();
 
     // a popup open over the frame
@@ -118,6 +120,9 @@ private:
     void verifySearchRuns();
     // Writes the rows into the pedal and takes them out again.
     void verifyWrittenAndRemoved(const QList<int> &rows);
+    // What a view shows of the named effects, scrolled through from the top:
+    // "<name>: <state icon> <size sign>" (the table's size cell for the sign), sorted.
+    static QStringList signsInView(const char *viewButton, const char *flickable, const QStringList &names);
     // A G1 Four in normal mode, imported, without save questions, holding
     // its factory files alone, nothing chosen and no fault pending: whatever
     // a case that failed half-way left behind is undone for the next one.
@@ -974,6 +979,116 @@ void UiEffectsWrite::cutListIsRewrittenAfterReconnect()
     // Whole again: the next Write has nothing to do.
     QVERIFY(press("effectsWriteButton") >= 0);
     verifyError(QStringLiteral("Еhe list of effects has not been changed"));
+}
+
+QStringList UiEffectsWrite::signsInView(const char *viewButton, const char *flickableName, const QStringList &names)
+{
+    QMap<QString, QString> signs;
+    QQuickItem *flickable = nullptr;
+    if (!UiTest::click(viewButton)
+        || !QTest::qWaitFor([&]() { return (flickable = UiTest::item(flickableName)) && flickable->isVisible(); }))
+        return {};
+    const auto sign = [](QQuickItem *stateItem, QQuickItem *sizeItem) {
+        return QFileInfo(stateItem->property("stateIcon").toString()).baseName() + " "
+            + sizeItem->property("text").toString();
+    };
+    const auto within = [](QQuickItem *item, const char *name) { return item->findChild<QQuickItem *>(name); };
+    for (qreal y = 0;; y += flickable->height() / 2) {
+        const qreal highest = qMax<qreal>(0, flickable->property("contentHeight").toReal() - flickable->height());
+        flickable->setProperty("contentY", qMin(y, highest));
+        UiTest::waitForFrame();
+        QHash<QString, QQuickItem *> cells;
+        QList<QQuickItem *> items{flickable};
+        for (int i = 0; i < items.size(); ++i) {
+            QQuickItem *item = items.at(i);
+            items << item->childItems();
+            const QString name = item->objectName();
+            if (name.startsWith("tableCell_") && item->isVisible())
+                cells.insert(name, item);
+            else if (name.startsWith("effectCard_") && item->isVisible() && names.contains(name.mid(11)))
+                signs.insert(name.mid(11), sign(within(item, "effectCardState"), within(item, "effectCardSize")));
+        }
+        for (auto cell = cells.constBegin(); cell != cells.constEnd(); ++cell) {
+            if (!cell.key().endsWith("_2"))
+                continue;
+            const QString name = within(cell.value(), "tableCellText")->property("text").toString();
+            const QString row = cell.key().chopped(1);
+            if (names.contains(name) && cells.contains(row + "0") && cells.contains(row + "5"))
+                signs.insert(name, sign(within(cells.value(row + "0"), "tableStateIcon"),
+                                        within(cells.value(row + "5"), "tableCellText")));
+        }
+        if (y >= highest)
+            break;
+    }
+    QStringList lines;
+    for (auto sign = signs.constBegin(); sign != signs.constEnd(); ++sign)
+        lines << sign.key() + ": " + sign.value();
+    lines.sort();
+    return lines;
+}
+
+// The pedal is pulled out in the middle of a write; while it is away the
+// user ticks an effect it does not hold and unticks one it holds, and once
+// it is back declines the import (Cancel on the save question). The signs
+// then tell what the next write does, as the pedal holds it: the new tick is
+// an upload of its own file's pages, never a kept effect of no pages, and
+// the next write does just that.
+void UiEffectsWrite::choiceChangedWhileThePedalWasAway()
+{
+    const QList<int> held = writeOnTheFactoryPedal(2);
+    QVERIFY(!QTest::currentTestFailed() && held.size() == 2);
+    const QList<int> added = smallRows(3, held);
+    QCOMPARE(added.size(), 3);
+    choose({held.first()}, false);
+    choose(added.mid(0, 2));
+    // The list, then the first new effect go up; the pedal vanishes at the second.
+    m_pedal->injectFault(Fault::Disappear, Kind::WriteFileName, 3);
+    ThreadManager::Instance()->setWatchdogIntervalForTest(20000);
+    QVERIFY(press("effectsWriteButton") >= 0);
+    ThreadManager::Instance()->setWatchdogIntervalForTest(0);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QCOMPARE(title(), QStringLiteral("Error"));
+    QVERIFY(UiTest::click("appDialogButtonOk"));
+    QVERIFY(UiTest::waitClosed(dialog()));
+    QTRY_VERIFY_WITH_TIMEOUT(!globals()->isDeviceConnected(), 8000);
+
+    choose({added.at(2)});
+    choose({held.at(1)}, false);
+    setPolicy(1);
+    UiTest::bus()->replug(m_handle);
+    QTRY_VERIFY_WITH_TIMEOUT(globals()->isDeviceConnected(), 8000);
+    QVERIFY(UiTest::waitOpened(dialog()));
+    QVERIFY(message().startsWith("Save effect list before import installed effects?"));
+    QVERIFY(UiTest::click("appDialogButtonCancel"));
+    QVERIFY(UiTest::waitImportEnded());
+    QVERIFY(globals()->isNormalMode());
+
+    QStringList names;
+    QStringList expected;
+    QStringList inTable;
+    for (int row : held + added) {
+        const QString name = model()->data(model()->index(row, 0), EffectModel::NameRole).toString();
+        const EffectFile *file = model()->currentEffectFile(row);
+        const bool inPedal = m_pedal->hasFile(file->inDeviceFileName());
+        // A sign of the pedal's file tells its pages there, one of the next write's the file's own.
+        const uint pages = inPedal ? EmulatedPedal::pagesFor(uint(m_pedal->file(file->inDeviceFileName()).size()))
+                                   : file->pageSize();
+        const QString icon = isChecked(row) ? (inPedal ? "check_20" : "upload_20") : (inPedal ? "delete_20" : "");
+        names << name;
+        expected << name + ": " + icon + " S: " + QString::number(pages);
+        // The table's size cell is the number alone.
+        inTable << name + ": " + icon + " " + QString::number(pages);
+    }
+    expected.sort();
+    inTable.sort();
+    QCOMPARE(signsInView("viewButtonFlow", "effectsFlowGrid", names), expected);
+    QCOMPARE(signsInView("viewButtonGroupByType", "effectsGroupList", names), expected);
+    QCOMPARE(signsInView("viewButtonTable", "effectsTable", names), inTable);
+    QVERIFY(UiTest::click("viewButtonGroupByType"));
+
+    QVERIFY(press("effectsWriteButton") >= 0);
+    QVERIFY2(!dialog()->property("visible").toBool(), qPrintable(message()));
+    verifyPedalHolds(*m_pedal, m_factoryFiles, added);
 }
 
 // The imported pedal's files replaced behind the program's back by those of a

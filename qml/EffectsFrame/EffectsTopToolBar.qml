@@ -59,7 +59,7 @@ Item {
     readonly property real _selectedTwoLine: _twoLineWidth(_selectedText)
     // The counts are one figure: never broken between their words.
     readonly property real _selectedShortWidth: Functions.textWidth(labelMetrics, _selectedShortText)
-    readonly property real _fixedNarrowest: 6 * 36 + 2 * 24 + 48 + selectedLabel.leftPadding
+    readonly property real _fixedNarrowest: 6 * 36 + 2 * 16 + 48 + selectedLabel.leftPadding
     readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + selectedLabel.leftPadding
                                           + Functions.textWidth(labelMetrics, _memoryText)
                                           + Functions.textWidth(labelMetrics, _selectedText)
@@ -104,10 +104,10 @@ Item {
         ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
     }
 
-    // Narrower down to 24 where the bar lacks room, as the buttons.
+    // Narrower down to 16 where the bar lacks room, as the buttons.
     component BarSeparator: ToolBarSeparator {
         Layout.fillWidth: true
-        Layout.minimumWidth: 24
+        Layout.minimumWidth: 16
         Layout.maximumWidth: 40
     }
 

@@ -631,12 +631,11 @@ void EffectModel::recountAction(Effect *e, const EffectFile *file)
         }
         return;
     }
-    if (!e->checked()) {
+    // One the chosen model has no file for cannot be ticked: the pedal keeps it.
+    if (!e->checked() && e->available()) {
         e->setAction(Effect::DeleteAction);
-        if (e->available()) {
-            m_forDeleteEffectsCountOnline += 1;
-            m_forDeleteEffectsPageSizeOnline += devicePages;
-        }
+        m_forDeleteEffectsCountOnline += 1;
+        m_forDeleteEffectsPageSizeOnline += devicePages;
         return;
     }
     e->setAction(Effect::NoneAction);

@@ -57,6 +57,8 @@ private slots:
     void outsideNormalModeActionsStay();
     void choiceChangedOutsideNormalMode_data();
     void choiceChangedOutsideNormalMode();
+    void recountKeepsWhatTheImportFound_data();
+    void recountKeepsWhatTheImportFound();
     void incrementalMatchesRecount();
     void rowsCheckedAtOnce_data();
     void rowsCheckedAtOnce();
@@ -401,6 +403,36 @@ void TstEffectModel::choiceChangedOutsideNormalMode()
     QCOMPARE(effect->action(), action);
     QVERIFY2(figures(away) == figures(inNormalMode),
              qPrintable(describe(figures(away)) + " vs " + describe(figures(inNormalMode))));
+}
+
+void TstEffectModel::recountKeepsWhatTheImportFound_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<PedalState>("state");
+
+    QTest::newRow("kept in pedal") << true << PedalState{true, Effect::NoneAction, "1.10", 4, false, false};
+    // An effect the chosen model has no file for cannot be ticked: the pedal keeps it.
+    QTest::newRow("unavailable in pedal") << false << PedalState{false, Effect::NoneAction, "1.10", 4, false, false};
+}
+
+// A recount in normal mode (a setting of the updates changed, say) plans no
+// deletion of an effect the pedal holds and the user cannot tick.
+void TstEffectModel::recountKeepsWhatTheImportFound()
+{
+    QFETCH(bool, available);
+    QFETCH(PedalState, state);
+    AppGlobalVaribles::Instance()->setIsNormalMode(true);
+    EffectModel model;
+    // Without a file for the chosen G3n, only a G5n one: unavailable.
+    Effect *effect = available ? simpleEffect("E", 4)
+                               : makeEffect("G5 only", "Filter", {{"1.10", 4, false, {{DeviceManager::G5n, 10}}}});
+    model.addEffect(effect);
+    applyState(effect, state);
+    model.updateEffectsParameters();
+    QCOMPARE(effect->available(), available);
+    QCOMPARE(effect->action(), state.action);
+    model.updateEffectsParameters();
+    QCOMPARE(effect->action(), state.action);
 }
 
 // After any sequence of user edits in normal mode the incremental figures equal

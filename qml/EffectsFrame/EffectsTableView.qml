@@ -310,7 +310,8 @@ Item {
         }
         _changedRows = {}
         _changes = 0
-        var model = table.model
+        // The rows are the table proxy's, which redraws them.
+        var model = table.model ? keptModel.following.source : null
         var count = model ? model.rowCount() : 0
         for (var key in rows) {
             var row = Number(key)
@@ -327,6 +328,9 @@ Item {
         id: changeListener
         target: table.model ? table.model : null
         function onDataChanged(topLeft, bottomRight, roles) {
+            // Whole rows (another generation's): each of their cells follows already.
+            if (topLeft.column === 0 && bottomRight.column === table.columns - 1)
+                return
             view._changes += bottomRight.row - topLeft.row + 1
             if (view._changes > view._changesListed) {
                 changeListener.enabled = false
@@ -338,7 +342,7 @@ Item {
         }
     }
     Connections {
-        target: table.model ? table.model : null
+        target: table.model ? keptModel.following.source : null
         function onUpdateRowDataCompleted() {
             changeListener.enabled = true
         }

@@ -8,9 +8,12 @@
 #include "uitest.h"
 #include "virtualmidibus.h"
 
+#include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 // The effects frame in the real window: filters, the three views with their
@@ -41,6 +44,8 @@ private slots:
     void tableColumnWidthsFollowTheScale();
     void tableCellsChooseEffects();
     void switchingGenerationShowsItsFileAndMark();
+    void otherGenerationFillsTheDelegatesOnScreen_data();
+    void otherGenerationFillsTheDelegatesOnScreen();
     void propertiesGiveWayToTheNextKeyOrClick_data();
     void propertiesGiveWayToTheNextKeyOrClick();
     void tabShowsWhereTheFocusIs_data();
@@ -73,6 +78,19 @@ private:
     // What the cards on screen of the grouped view, or the first rows of the
     // table, show that their effects do not hold now; empty when all agree.
     static QStringList shownAgainstTheModel(int view);
+    // A card, or the name cell of a table row, on screen in a view: the name
+    // it shows, and what is wrong with it against the row of the model it
+    // stands for (empty when the name and the tick agree with the row).
+    struct ShownEffect
+    {
+        QPointer<QQuickItem> item;
+        QString name;
+        QString fault;
+    };
+    // The effects on screen in a view, in the order of its rows.
+    static QVector<ShownEffect> shownEffects(int view);
+    // What is wrong with them; empty when every one agrees with its row.
+    static QStringList shownFaults(int view);
     // What keeps the keyboard focus from being seen on screen: empty when
     // the focus frame stands around the control with the focus, inside the
     // window and the areas that clip it, and is drawn in its colour.
@@ -658,6 +676,107 @@ QStringList UiEffects::shownAgainstTheModel(int view)
     return faults;
 }
 
+QVector<UiEffects::ShownEffect> UiEffects::shownEffects(int view)
+{
+    EffectManager *manager = EffectManager::Instance();
+    QQuickItem *area = viewItem(view);
+    QQuickItem *content = area->property("contentItem").value<QQuickItem *>();
+    const QRectF screen = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+    // The views make cards ahead of the part on screen and place them only
+    // later: where a view lays a card out, not where it stands meanwhile,
+    // tells whether it is on screen. The table places its cells as it makes
+    // them; a cell it has let go has lost its row and waits to be deleted.
+    const auto cardOnScreen = [view, area](QQuickItem *card, int index) {
+        if (!card->isVisible())
+            return false;
+        if (view == 1) {
+            const qreal cellHeight = area->property("cellHeight").toReal();
+            const qreal top = index / area->property("columns").toInt() * cellHeight;
+            const qreal contentY = area->property("contentY").toReal();
+            return top < contentY + area->height() && top + cellHeight > contentY;
+        }
+        QQuickItem *layout = card->parentItem(); // its group's cards, which know the part on screen
+        return card->y() + card->height() > layout->property("shownFrom").toReal()
+            && card->y() < layout->property("shownTo").toReal();
+    };
+    const auto cellOnScreen = [&screen](QQuickItem *cell) {
+        return cell->isVisible() && qmlContext(cell)->contextProperty("row").isValid()
+            && screen.intersects(cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())));
+    };
+    QVector<QPair<qint64, ShownEffect>> shown; // in the order of the views' rows
+    const auto add = [&shown](qint64 order, QQuickItem *item, QAbstractItemModel *model, int row, const QString &name,
+                              bool ticked) {
+        ShownEffect effect{item, name, QString()};
+        if (model == nullptr || row < 0 || row >= model->rowCount()) {
+            effect.fault = QStringLiteral("%1 stands for row %2, which its model lacks").arg(name).arg(row);
+        } else {
+            const QModelIndex index = model->index(row, 0);
+            const QString expected = index.data(EffectModel::NameRole).toString();
+            const bool tick = index.data(EffectModel::CheckedRole).toBool() && index.data(EffectModel::AvailableRole).toBool();
+            if (name != expected)
+                effect.fault = QStringLiteral("row %1 shows %2 instead of %3").arg(row).arg(name, expected);
+            else if (ticked != tick)
+                effect.fault = QStringLiteral("row %1 (%2) is %3ticked").arg(row).arg(name, tick ? "not " : "");
+        }
+        shown.append({order, effect});
+    };
+    // Every item below the view's content: delegates on screen, and those made ahead or kept for reuse.
+    QList<QQuickItem *> items = content->childItems();
+    for (int i = 0; i < items.size(); ++i)
+        items += items.at(i)->childItems();
+    static const QRegularExpression tableCellName(QStringLiteral("^tableCell_(\\d+)_(\\d+)$"));
+    QHash<int, QQuickItem *> selectCells;
+    for (QQuickItem *item : qAsConst(items)) {
+        const QRegularExpressionMatch cell = tableCellName.match(item->objectName());
+        if (cell.hasMatch() && cell.captured(2) == QLatin1String("0") && cellOnScreen(item))
+            selectCells.insert(cell.captured(1).toInt(), item);
+    }
+    for (QQuickItem *item : qAsConst(items)) {
+        const QRegularExpressionMatch cell = tableCellName.match(item->objectName());
+        if (view == 2 && cell.hasMatch() && cell.captured(2) == QLatin1String("2") && cellOnScreen(item)) {
+            const int row = cell.captured(1).toInt();
+            QQuickItem *select = selectCells.value(row);
+            QQuickItem *icon = select ? select->findChild<QQuickItem *>("tableStateIcon") : nullptr;
+            add(row, item, manager->effectFilteredByDeviceAndTypeTableProxyModel(), row,
+                item->findChild<QQuickItem *>("tableCellText")->property("text").toString(), icon && icon->isVisible());
+        } else if (view != 2 && item->objectName().startsWith(QLatin1String("effectCard_"))) {
+            const int index = qmlContext(item)->contextProperty("index").toInt();
+            if (!cardOnScreen(item, index))
+                continue;
+            // A grouped view's card stands for a row of its group's effects.
+            QAbstractItemModel *model = manager->effectFiltredByDeviceAndTypeProxyModel();
+            qint64 order = index;
+            if (view == 0) {
+                QQuickItem *group = item;
+                while (group->parentItem() != content)
+                    group = group->parentItem();
+                model = manager->effectFiltredByTypeModels().value(group->property("number").toInt());
+                order += group->property("groupIndex").toLongLong() << 32;
+            }
+            add(order, item, model, index, item->findChild<QQuickItem *>("effectCardName")->property("text").toString(),
+                !item->findChild<QQuickItem *>("effectCardState")->property("stateIcon").toString().isEmpty());
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const QPair<qint64, ShownEffect> &a, const QPair<qint64, ShownEffect> &b) { return a.first < b.first; });
+    QVector<ShownEffect> effects;
+    for (const auto &effect : qAsConst(shown))
+        effects.append(effect.second);
+    return effects;
+}
+
+QStringList UiEffects::shownFaults(int view)
+{
+    const QVector<ShownEffect> shown = shownEffects(view);
+    QStringList faults;
+    for (const ShownEffect &effect : shown)
+        if (!effect.fault.isEmpty())
+            faults << effect.fault;
+    if (shown.isEmpty())
+        faults << QStringLiteral("no effect on screen");
+    return faults;
+}
+
 void UiEffects::viewShownAgainShowsTheEffectsAsTheyAre_data()
 {
     QTest::addColumn<int>("view");
@@ -851,6 +970,55 @@ void UiEffects::switchingGenerationShowsItsFileAndMark()
     QCOMPARE(globals->currentEffectListFile(), first);
     QVERIFY(globals->currentEffectListEdited());
     QVERIFY(role(name, EffectModel::CheckedRole).toBool());
+}
+
+void UiEffects::otherGenerationFillsTheDelegatesOnScreen_data()
+{
+    QTest::addColumn<int>("view");
+    // Whether the first effect keeps its delegate. The table lays out its
+    // cells anew when rows come or go (the generations have more or fewer).
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("grouped") << 0 << true;
+    QTest::newRow("flow") << 1 << true;
+    QTest::newRow("table") << 2 << false;
+}
+
+// The other generation's model chosen while a view is shown: its cards or
+// rows on screen show that generation's effects with their ticks and nothing
+// of the first one's (the cards in the cards that showed the first
+// generation's); chosen back, they show the first generation's again.
+void UiEffects::otherGenerationFillsTheDelegatesOnScreen()
+{
+    QFETCH(int, view);
+    QFETCH(bool, kept);
+    // Connected, a chosen effect shows its tick. Every other effect of the
+    // MS-50G chosen, none of the G1 Four's: the ticks differ too.
+    AppGlobalVaribles::Instance()->setIsDeviceConnected(true);
+    for (int row = 0; row < model()->rowCount(); row += 2)
+        model()->setData(model()->index(row), true, EffectModel::CheckedRole);
+    chooseView(view);
+    const auto names = [](const QVector<ShownEffect> &shown) {
+        QStringList list;
+        for (const ShownEffect &effect : shown)
+            list << effect.name;
+        return list;
+    };
+    QTRY_VERIFY2(shownFaults(view).isEmpty(), qPrintable(shownFaults(view).join('\n')));
+    const QVector<ShownEffect> first = shownEffects(view);
+
+    QVERIFY(UiTest::chooseModel(DeviceManager::G1_Four));
+    QTRY_VERIFY2(shownFaults(view).isEmpty(), qPrintable(shownFaults(view).join('\n')));
+    const QVector<ShownEffect> other = shownEffects(view);
+    QVERIFY(names(other) != names(first));
+    if (kept)
+        QCOMPARE(other.first().item.data(), first.first().item.data());
+
+    QVERIFY(UiTest::chooseModel(DeviceManager::MS_50G));
+    QTRY_VERIFY2(shownFaults(view).isEmpty(), qPrintable(shownFaults(view).join('\n')));
+    // The view may still fit its rows' heights: as many rows as both readings hold.
+    const QStringList back = names(shownEffects(view));
+    const int common = qMin(back.size(), first.size());
+    QCOMPARE(back.mid(0, common), names(first).mid(0, common));
 }
 
 void UiEffects::propertiesGiveWayToTheNextKeyOrClick_data()

@@ -248,12 +248,34 @@ QString cutOf(QQuickItem *text, const QRectF &clipArea)
     return QString();
 }
 
+// Whether the item is a delegate of a list, grid or table view: a child of
+// the view's content item other than the view's highlight.
+bool isViewDelegate(const QQuickItem *item)
+{
+    const QQuickItem *content = item->parentItem();
+    const QQuickItem *view = content ? content->parentItem() : nullptr;
+    return view && (view->inherits("QQuickItemView") || view->inherits("QQuickTableView"))
+        && view->property("contentItem").value<QQuickItem *>() == content
+        && view->property("highlightItem").value<QQuickItem *>() != item;
+}
+
 // The children of an item in an order that does not depend on when they were
 // made: a view or a positioner makes and reuses its delegates in any order, so
-// theirs is the order in which they are laid out (rows, then columns).
-QList<QQuickItem *> inLayoutOrder(QQuickItem *item)
+// theirs is the order in which they are laid out (rows, then columns). Of a
+// view's delegates only those shown count, inside the view's area
+// (`clipArea`): a view keeps delegates made ahead beyond its area and hidden
+// ones for reuse, which the user does not see and which depend on how the
+// view was scrolled.
+QList<QQuickItem *> shownInLayoutOrder(QQuickItem *item, const QRectF &clipArea)
 {
-    QList<QQuickItem *> children = item->childItems();
+    QList<QQuickItem *> children;
+    for (QQuickItem *child : item->childItems()) {
+        const bool shown = !isViewDelegate(child)
+            || (child->isVisible()
+                && child->mapRectToScene(QRectF(0, 0, child->width(), child->height())).intersects(clipArea));
+        if (shown)
+            children.append(child);
+    }
     QQuickItem *parent = item->parentItem();
     const bool viewContent = parent && parent->inherits("QQuickFlickable")
         && parent->property("contentItem").value<QQuickItem *>() == item;
@@ -328,7 +350,7 @@ void collect(QQuickItem *item, const QString &path, Snapshot &texts, QRectF clip
     for (QObject *child : item->children())
         if (child->inherits("QQuickToolTipAttached") && !readText(child, "text").isEmpty())
             texts.insert(path + QStringLiteral(".toolTip"), {child, "text", readText(child, "text"), QString(), englishFrame});
-    const QList<QQuickItem *> children = inLayoutOrder(item);
+    const QList<QQuickItem *> children = shownInLayoutOrder(item, clipArea);
     for (int i = 0; i < children.size(); ++i)
         collect(children.at(i), path + QLatin1Char('/') + QString::number(i), texts, clipArea, englishFrame);
 }

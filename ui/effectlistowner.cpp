@@ -62,7 +62,7 @@ EffectListOwner::EffectListOwner(EffectManager *effects, QObject *parent)
         EffectManager::ModelSet &set = effects->modelSet(uchar(generation));
         connect(&set.effectModel, &EffectModel::dataChanged, this,
                 [this, generation](const QModelIndex &, const QModelIndex &, const QVector<int> &roles) {
-                    if (roles.contains(EffectModel::CheckedRole) || roles.contains(EffectModel::LockedRole))
+                    if (m_effects->isCkeckedOrLockedRoles(roles))
                         userChanged(generation);
                 });
         for (FilterModel *filters : {&set.deviceFilters, &set.typeFilters})
@@ -261,9 +261,8 @@ QVariantMap EffectListOwner::autosave(int generation)
 
 QString EffectListOwner::open(int generation, const QString &fileUrl)
 {
-    ++m_quiet;
-    const QString answer = m_effects->readEffectListFromFile(fileUrl, uchar(normalized(generation)));
-    --m_quiet;
+    QString answer;
+    withoutEdits([&]() { answer = m_effects->readEffectListFromFile(fileUrl, uchar(normalized(generation))); });
     // A list that is not the file's (an effect the model would not take as
     // the file says) shows as edited.
     if (answer == QLatin1String("Ok"))
@@ -271,11 +270,16 @@ QString EffectListOwner::open(int generation, const QString &fileUrl)
     return answer;
 }
 
-void EffectListOwner::clear(int generation)
+void EffectListOwner::withoutEdits(const std::function<void()> &work)
 {
     ++m_quiet;
-    m_effects->clearEffectList(uchar(normalized(generation)), EffectManager::NoneAction);
+    work();
     --m_quiet;
+}
+
+void EffectListOwner::clear(int generation)
+{
+    withoutEdits([&]() { m_effects->clearEffectList(uchar(normalized(generation)), EffectManager::NoneAction); });
     setList(generation, QString(), false);
 }
 

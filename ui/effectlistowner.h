@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class EffectManager;
 
 // The one owner of the two generations' effect lists: which file the list on
@@ -82,8 +84,12 @@ public:
     Q_INVOKABLE void importStarting(int generation);
     Q_INVOKABLE void importEnded(int generation, bool ok);
 
+    // Runs work that changes none of the user's choices (a read, a clear,
+    // marks put back as they were) without counting it as an edit.
+    void withoutEdits(const std::function<void()> &work);
+
     // The URL a save of fileUrl writes: with ".kvx" where it lacks it.
-    static QString savedUrl(const QString &fileUrl);
+    Q_INVOKABLE static QString savedUrl(const QString &fileUrl);
 
     bool autosavesAtEnd() const { return m_autosaveAtEnd; }
     void setAutosaveAtEnd(bool autosave);

@@ -3,6 +3,7 @@
 #include "appglobalvaribles.h"
 #include "device.h"
 #include "devicemodel.h"
+#include "effectlistowner.h"
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "effectswriter.h"
@@ -107,7 +108,8 @@ void PedalConnection::refreshContentsKnown()
 
 // The list of the model's generation shows what another model's pedal holds:
 // those marks go, so that what is shown under the model is never another
-// pedal's; the choice stays, and the model's own import may follow.
+// pedal's; the choice stays, the list no more edited than it was, and the
+// model's own import may follow.
 void PedalConnection::forgetOtherPedal(int model)
 {
     const Device *d = device(model);
@@ -120,7 +122,7 @@ void PedalConnection::forgetOtherPedal(int model)
     Logger::Instance()->writeDebugLog(
         QStringLiteral("model %1 chosen: the pedal marks of model %2 dropped from its list").arg(model).arg(known));
     known = -1;
-    dropPedalMarks(generation);
+    EffectListOwner::Instance()->withoutEdits([this, generation]() { dropPedalMarks(generation); });
     refreshContentsKnown();
 }
 

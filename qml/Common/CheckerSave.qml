@@ -23,7 +23,6 @@ Item {
     // The list name in the question being asked.
     property string fileName: ""
 
-    signal startCheckGen2_signal()
     // The check is over: the action has run and returned, or it did not run.
     signal ended(bool actionRan)
 
@@ -44,7 +43,7 @@ Item {
             _clearEditedAndRun()
             break
         default:
-            _checkGen1()
+            _askFrom(1)
         }
     }
 
@@ -115,15 +114,6 @@ Item {
             _ask(next)
     }
 
-    function _checkGen1() {
-        if (EffectListOwner.nextEdited(1, onlyGeneration) === 1)
-            _ask(1)
-        else
-            startCheckGen2_signal()
-    }
-
-    onStartCheckGen2_signal: _askFrom(2)
-
     function _ask(generation) {
         _open(AppDialog.Question, qsTr("Question") + Translator.emptyString, _question(generation),
               function (answer) { checker._answer(generation, answer) })
@@ -131,7 +121,7 @@ Item {
 
     function _goOnAfter(generation) {
         if (generation === 1)
-            startCheckGen2_signal()
+            _askFrom(2)
         else
             _clearEditedAndRun()
     }

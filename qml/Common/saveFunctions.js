@@ -40,21 +40,15 @@ function _remember(generation, settings) {
             _owner().fileOf(generation)
 }
 
-// The URL a save writes: a name without ".kvx" gets it.
-function _savedUrl(fileUrl) {
-    var url = String(fileUrl)
-    return suffix(url) === ".kvx" ? url : url + ".kvx"
-}
-
 // The name of the file a save of this list writes, for the save questions:
 // "my.list.v2.kvx" stays whole, a list opened from "old.lst" is "old.lst.kvx".
 function savedFileName(fileUrl) {
-    return _effectManager().getFileNameFromFullPath(_savedUrl(fileUrl)) + ".kvx"
+    return _effectManager().getFileNameFromFullPath(_owner().savedUrl(String(fileUrl))) + ".kvx"
 }
 
 // The full path of the file a save of this list writes, for messages about it.
 function savedFilePath(fileUrl) {
-    return _effectManager().getFullFileNameFromUrl(_savedUrl(fileUrl))
+    return _effectManager().getFullFileNameFromUrl(_owner().savedUrl(String(fileUrl)))
 }
 
 // The file's own name, without its folders: "old.lst" for a list read from it.

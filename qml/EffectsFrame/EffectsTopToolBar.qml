@@ -57,8 +57,9 @@ Item {
     readonly property real _memoryTwoLine: _twoLineWidth(_memoryText)
     readonly property real _memoryShortTwoLine: _twoLineWidth(_memoryShortText)
     readonly property real _selectedTwoLine: _twoLineWidth(_selectedText)
-    readonly property real _selectedShortTwoLine: _twoLineWidth(_selectedShortText)
-    readonly property real _fixedNarrowest: 6 * 36 + 2 * 24 + 48 + selectedLabel.leftPadding
+    // The counts are one figure: never broken between their words.
+    readonly property real _selectedShortWidth: Functions.textWidth(labelMetrics, _selectedShortText)
+    readonly property real _fixedNarrowest: 6 * 36 + 2 * 16 + 48 + selectedLabel.leftPadding
     readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + selectedLabel.leftPadding
                                           + Functions.textWidth(labelMetrics, _memoryText)
                                           + Functions.textWidth(labelMetrics, _selectedText)
@@ -79,7 +80,7 @@ Item {
                                            + Translator.emptyString
     // Narrowest with everything shown: the buttons and separators at their
     // narrowest, the labels in their shortest forms.
-    readonly property real narrowestWidth: _fixedNarrowest + _memoryShortTwoLine + _selectedShortTwoLine
+    readonly property real narrowestWidth: _fixedNarrowest + _memoryShortTwoLine + _selectedShortWidth
     implicitHeight: 48
 
     component ToolBarButton: ToolButton {
@@ -103,10 +104,10 @@ Item {
         ToolTip.timeout: AppGlobalVaribles.toolTipTimeout
     }
 
-    // Narrower down to 24 where the bar lacks room, as the buttons.
+    // Narrower down to 16 where the bar lacks room, as the buttons.
     component BarSeparator: ToolBarSeparator {
         Layout.fillWidth: true
-        Layout.minimumWidth: 24
+        Layout.minimumWidth: 16
         Layout.maximumWidth: 40
     }
 
@@ -752,7 +753,7 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             leftPadding: 6
-            Layout.minimumWidth: (toolBar._shortLabels ? toolBar._selectedShortTwoLine : toolBar._selectedTwoLine)
+            Layout.minimumWidth: (toolBar._shortLabels ? toolBar._selectedShortWidth : toolBar._selectedTwoLine)
                                  + leftPadding
             Layout.preferredWidth: toolBar._twoLineLabels ? Layout.minimumWidth : implicitWidth
             Layout.alignment: Qt.AlignVCenter

@@ -569,15 +569,18 @@ void UiEffectsFiles::secondGenerationKeepsItsOwnKeys()
 void UiEffectsFiles::labelsStayInsideTheBar_data()
 {
     QTest::addColumn<int>("language"); // the row of the settings' language box
-    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("windowWidth"); // 0: the window's narrowest
     QTest::addColumn<bool>("oneLine");
     QTest::newRow("english") << 0 << 1280 << true;
     QTest::newRow("english, narrow") << 0 << 1100 << false;
     QTest::newRow("russian") << 1 << 1280 << false;
     QTest::newRow("russian, narrow") << 1 << 1150 << false;
+    QTest::newRow("english, narrowest") << 0 << 0 << false;
+    QTest::newRow("russian, narrowest") << 1 << 0 << false;
 }
 
-// The labels give way to two lines before anything leaves the bar's room.
+// The labels give way to two lines before anything leaves the bar's room; the
+// counts alone ("14 of 52"), the narrowest form, are never broken.
 void UiEffectsFiles::labelsStayInsideTheBar()
 {
     QFETCH(int, language);
@@ -587,7 +590,7 @@ void UiEffectsFiles::labelsStayInsideTheBar()
     QVERIFY(UiTest::chooseComboBoxItem("settingsLanguageCombo", language));
     QVERIFY(UiTest::waitStored("main/translatorIndex", language));
     QVERIFY(UiTest::click("sideButtonEffects"));
-    UiTest::window()->setWidth(windowWidth);
+    UiTest::window()->setWidth(windowWidth > 0 ? windowWidth : UiTest::window()->minimumWidth());
     UiTest::waitGeometrySettled();
     QQuickItem *bar = UiTest::item("effectsTopToolBar");
     QTRY_VERIFY(bar->isVisible());
@@ -599,6 +602,8 @@ void UiEffectsFiles::labelsStayInsideTheBar()
         QVERIFY2(!label->property("truncated").toBool(), name);
         QVERIFY2(label->property("lineCount").toInt() <= (oneLine ? 1 : 2), name);
     }
+    if (!selected->property("text").toString().contains(':'))
+        QCOMPARE(selected->property("lineCount").toInt(), 1);
     for (const char *name : {"effectsNewButton", "effectsOpenButton", "effectsSaveButton", "effectsSaveAsButton",
                              "effectsImportButton", "effectsWriteButton"}) {
         const qreal width = UiTest::item(name)->width();

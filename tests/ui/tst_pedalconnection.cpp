@@ -7,6 +7,9 @@
 #include "appglobalvaribles.h"
 #include "device.h"
 #include "devicemanager.h"
+#include "effectlistowner.h"
+#include "effectmanager.h"
+#include "effectmodel.h"
 #include "pedalconnection.h"
 #include "quitguard.h"
 
@@ -44,6 +47,8 @@ private slots:
     void dropDuringAQuestion();
     void contentsKnownAfterImportsAndWrites_data();
     void contentsKnownAfterImportsAndWrites();
+    void otherPedalsMarksGoWithoutAnEdit_data();
+    void otherPedalsMarksGoWithoutAnEdit();
     void updateModeWriteThenRestart();
     void quitWhileAnImportIsHeld();
     void restoreReportIsToldBeforeTheImport();
@@ -511,6 +516,46 @@ void TestPedalConnection::contentsKnownAfterImportsAndWrites()
     QVERIFY(!m_connection->pedalContentsKnown());
     plug(DeviceManager::G1_Four);
     QCOMPARE(m_connection->pedalContentsKnown(), known);
+}
+
+void TestPedalConnection::otherPedalsMarksGoWithoutAnEdit_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("list as its file holds it") << false;
+    QTest::newRow("list edited") << true;
+}
+
+// Choosing the B1 Four after the G1 Four's import drops the G1 Four's files
+// from the list they share. The user's ticks and locks stay as they were, and
+// a list as its file holds it is no more edited than before, so nothing asks
+// for a save or autosaves it for that.
+void TestPedalConnection::otherPedalsMarksGoWithoutAnEdit()
+{
+    QFETCH(bool, edited);
+    EffectListOwner::Instance(); // watches the lists, as in the window
+    EffectModel &list = EffectManager::Instance()->modelSet(2).effectModel;
+    QVERIFY(list.rowCount() > 2);
+    plug(DeviceManager::G1_Four);
+    QTRY_COMPARE(m_imports->count(), 1);
+    list.setData(list.index(0, 0), true, EffectModel::CheckedRole);
+    list.setData(list.index(1, 0), true, EffectModel::LockedRole);
+    list.setData(list.index(2, 0), QStringLiteral("ZNR.ZDL"), EffectModel::FileNameInDeviceRole);
+    runImport(DeviceManager::G1_Four);
+    const QString file = QStringLiteral("file:///nowhere/list.kvx");
+    globals()->setEffectListFileGen2(file);
+    globals()->setEffectListEditedGen2(edited);
+
+    globals()->setCurrentDeviceIndex(DeviceManager::B1_Four);
+    QVERIFY(!m_connection->pedalContentsKnown());
+    QVERIFY(list.data(list.index(2, 0), EffectModel::FileNameInDeviceRole).toString().isEmpty());
+    QVERIFY(list.data(list.index(0, 0), EffectModel::CheckedRole).toBool());
+    QVERIFY(list.data(list.index(1, 0), EffectModel::LockedRole).toBool());
+    QCOMPARE(globals()->effectListFileGen2(), file);
+    QCOMPARE(globals()->effectListEditedGen2(), edited);
+    for (int row : {0, 1}) {
+        list.setData(list.index(row, 0), false, EffectModel::CheckedRole);
+        list.setData(list.index(row, 0), false, EffectModel::LockedRole);
+    }
 }
 
 // A G1 Four in firmware-update mode is written as a whole image, then

@@ -169,6 +169,23 @@ void focusEffects(int view, const QList<Qt::Key> &keys)
         "the current item framed, with its tool tip");
 }
 
+// The keyboard's focus on a control, as Tab brings it there, with its frame.
+void focusControl(const char *name)
+{
+    showEffects(0);
+    QQuickItem *control = UiTest::item(name);
+    if (!Shots::require(control != nullptr && control->isVisible(), QStringLiteral("no %1").arg(name)))
+        return;
+    UiTest::activateWindow();
+    control->forceActiveFocus(Qt::TabFocusReason);
+    Shots::waitUntil(
+        [] {
+            QQuickItem *frame = UiTest::item("focusFrame");
+            return frame != nullptr && frame->isVisible();
+        },
+        "the control framed");
+}
+
 // The keyboard's focus back on no control, and the first look's pedal as it was.
 void leaveFocusedEffects()
 {
@@ -228,6 +245,8 @@ QVector<Shot> Shots::all()
         {"effects-flow", [] { showEffects(1); }, "viewButtonFlow", "primary", false, importAgain},
         {"effects-grouped", [] { showEffects(0); }, "viewButtonGroupByType", "primary", false, importAgain},
         // The keyboard in each view: the current card, a group's button, the current row.
+        {"keys-model-chooser", [] { focusControl("comboBoxDevices"); }, "", ""},
+        {"keys-open-button", [] { focusControl("effectsOpenButton"); }, "", ""},
         {"effects-keys-grouped", [] { focusEffects(0, {Qt::Key_Right, Qt::Key_Right}); }, "viewButtonGroupByType",
          "primary", false, leaveFocusedEffects},
         {"effects-keys-group-title", [] { focusEffects(0, {Qt::Key_Up, Qt::Key_Right, Qt::Key_Right}); },

@@ -5,6 +5,7 @@ import AppColors 1.0
 import AppGlobalVaribles 1.0
 import CustomEffectManager 1.0
 import EffectManager 1.0
+import "../Common"
 
 // The custom-effects frame: finds the icon bitmap inside an effect file,
 // shows it for editing and saves it as PNG and "icon.hex". A developer tool:
@@ -185,8 +186,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: customEffectsFrame.shown ? EffectManager.effectModel : null
         // Shown whenever there is more to see.
-        ScrollBar.vertical: ScrollBar {
-            policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        ScrollBar.vertical: SteadyScrollBar {
+            policy: size < 1.0 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
         delegate: Rectangle {
@@ -244,12 +245,12 @@ Item {
         contentHeight: pixelTable.height + (scrollsSideways ? horizontalBar.height : 0)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.horizontal: ScrollBar {
+        ScrollBar.horizontal: SteadyScrollBar {
             id: horizontalBar
             objectName: "customPixelEditorHorizontalBar"
             policy: editorArea.scrollsSideways ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: SteadyScrollBar {
             id: verticalBar
             objectName: "customPixelEditorVerticalBar"
             policy: editorArea.scrollsDown ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff

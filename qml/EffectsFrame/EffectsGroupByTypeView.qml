@@ -267,6 +267,9 @@ Item {
         activeFocusOnTab: true
         // The keys are the view's own (Keys below).
         keyNavigationEnabled: false
+        // No highlight is drawn: one following the first group, which grows
+        // as its cards come, would animate for nothing.
+        highlightFollowsCurrentItem: false
         Keys.onPressed: event.accepted = viewFocus.act(event) || view._move(event)
         // Entered with Tab: the current item shows, wherever the list was scrolled to.
         onActiveFocusChanged: {

@@ -96,6 +96,8 @@ Item {
         activeFocusOnTab: true
         // The keys are the view's own (Keys below).
         keyNavigationEnabled: false
+        // No highlight is drawn: one moving after the current card would animate for nothing.
+        highlightFollowsCurrentItem: false
         onWidthChanged: layoutCells()
         onMinimumCellWidthChanged: layoutCells()
         Component.onCompleted: layoutCells()

@@ -4,6 +4,7 @@ import AppColors 1.0
 import AppGlobalVaribles 1.0
 import EffectManager 1.0
 import Translator 1.0
+import "../Common"
 
 // The filter column: a switch per effect type and per source model, each
 // group with "All" and "None", and the commands for every visible effect.
@@ -36,7 +37,7 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
 
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: SteadyScrollBar {
             parent: filters
             x: filters.width - width
             y: 0

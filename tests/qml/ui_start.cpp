@@ -5,7 +5,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QQmlListReference>
 #include <QSettings>
+
+#include <functional>
 
 // The program as it starts: its window, the store after a first start, the
 // start-up duties of the settings frame and the tool bars, and the side bar's
@@ -24,6 +27,7 @@ private slots:
     void sideBarHidesDeveloperFrames();
     void storedChoicesAtStart();
     void storedModelWithoutARowFallsBackToTheFirst();
+    void scrollBarsDoNotFade();
 
 private:
     static void startDefault()
@@ -205,6 +209,35 @@ void UiStart::storedModelWithoutARowFallsBackToTheFirst()
     QCOMPARE(int(globals->currentEffectGeneration()), 1);
     QCOMPARE(UiTest::item("comboBoxDevices")->property("currentIndex").toInt(), 0);
     QVERIFY(UiTest::waitStored("main/lastActiveDevice", 0));
+}
+
+// Its own process: right after the start. A bar that fades asks for a frame
+// at every vsync while it fades, whether its frame is shown or not: every
+// scroll bar the start makes, in every frame, stands still and a shown one
+// is drawn whole from the first frame on.
+void UiStart::scrollBarsDoNotFade()
+{
+    QVERIFY2(!UiTest::isStarted(), "needs a process of its own");
+    QVERIFY(UiTest::start());
+    QList<QQuickItem *> bars;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->inherits("QQuickScrollBar"))
+            bars << item;
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(UiTest::window()->contentItem());
+    QVERIFY(bars.size() >= 5);
+    for (QQuickItem *bar : bars) {
+        const QString name = bar->parentItem()->objectName() + '/' + bar->objectName();
+        QQmlListReference transitions(bar, "transitions");
+        for (int i = 0; i < transitions.count(); ++i)
+            QVERIFY2(!transitions.at(i)->property("running").toBool(), qPrintable(name));
+        auto *handle = qvariant_cast<QQuickItem *>(bar->property("contentItem"));
+        QVERIFY2(handle, qPrintable(name));
+        if (bar->isVisible())
+            QVERIFY2(handle->opacity() == 1.0, qPrintable(name));
+    }
 }
 
 PV_UI_TEST_MAIN(UiStart)

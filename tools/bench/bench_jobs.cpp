@@ -15,6 +15,7 @@
 #include "effectmanager.h"
 #include "effectmodel.h"
 #include "emulatedpedal.h"
+#include "itemchanges.h"
 #include "uitest.h"
 
 #include <QDir>
@@ -156,62 +157,6 @@ bool waitConnected(DeviceManager::DeviceNumber number)
 // PV_BENCH_ITEMS=1: before each frame, the items whose place, size, look or
 // text differ from the frame before, counted by item (what draws behind the
 // progress window and how often); 2 also prints each change with its time.
-QString describe(QQuickItem *item)
-{
-    QString path;
-    for (QQuickItem *at = item; at && path.size() < 160; at = at->parentItem())
-        if (!at->objectName().isEmpty()) {
-            path += at->objectName() + '<';
-            if (path.count('<') == 3)
-                break;
-        }
-    return QString::fromLatin1(item->metaObject()->className()) + ' ' + path;
-}
-
-QString signature(QQuickItem *item)
-{
-    QString s = QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
-                    .arg(item->x()).arg(item->y()).arg(item->width()).arg(item->height())
-                    .arg(item->opacity()).arg(item->isVisible()).arg(item->z());
-    for (const char *name : {"text", "value", "color", "source", "checked", "step", "position"}) {
-        const QVariant value = item->property(name);
-        if (value.isValid())
-            s += ',' + value.toString();
-    }
-    return s;
-}
-
-void walk(QQuickItem *item, QHash<QQuickItem *, QString> &now)
-{
-    now.insert(item, signature(item));
-    for (QQuickItem *child : item->childItems())
-        walk(child, now);
-}
-
-struct ItemChanges {
-    QHash<QQuickItem *, QString> last;
-    QMap<QString, int> counts;
-    QElapsedTimer clock;
-    void look()
-    {
-        QHash<QQuickItem *, QString> now;
-        walk(UiTest::window()->contentItem(), now);
-        for (auto it = now.cbegin(); it != now.cend(); ++it)
-            if (last.contains(it.key()) && last.value(it.key()) != it.value()) {
-                ++counts[describe(it.key())];
-                if (qEnvironmentVariableIntValue("PV_BENCH_ITEMS") == 2)
-                    std::printf("      %lld ms %s: %s -> %s\n", clock.elapsed(), qPrintable(describe(it.key())), qPrintable(last.value(it.key())), qPrintable(it.value()));
-            }
-        last = now;
-    }
-    void print() const
-    {
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > 2)
-                std::printf("    %4d %s\n", it.value(), qPrintable(it.key()));
-    }
-};
-
 // Presses Write, which returns when the job has ended, and measures it.
 JobFigures measureWrite()
 {
@@ -226,11 +171,13 @@ JobFigures measureWrite()
             UiTest::window()->grabWindow().save(QString::fromLocal8Bit(qgetenv("PV_BENCH_GRAB")));
         });
     ItemChanges items;
-    items.clock.start();
     QMetaObject::Connection looking;
     if (qEnvironmentVariableIntValue("PV_BENCH_ITEMS") > 0)
         looking = QObject::connect(UiTest::window(), &QQuickWindow::afterAnimating, UiTest::window(),
-                                   [&items] { items.look(); });
+                                   [&items] {
+                                       items.look(UiTest::window()->contentItem(),
+                                                  qEnvironmentVariableIntValue("PV_BENCH_ITEMS") == 2);
+                                   });
     QElapsedTimer clock;
     const Snapshot before = snapshot();
     clock.start();
@@ -239,7 +186,7 @@ JobFigures measureWrite()
     const Snapshot after = snapshot();
     QObject::disconnect(counting);
     QObject::disconnect(looking);
-    items.print();
+    items.print(2);
     return difference(before, after, wall, frames);
 }
 

@@ -9,6 +9,7 @@
 // software renderer.
 #include "appscreeninfo.h"
 #include "appstartup.h"
+#include "itemchanges.h"
 #include "threadmanager.h"
 
 #include <QElapsedTimer>
@@ -103,6 +104,42 @@ void printObjectCounts(QQuickWindow *window)
         std::fprintf(stderr, "%6d %s\n", entry.first, qPrintable(entry.second));
 }
 
+// PV_BENCH_FRAMES=1: a line for each frame until settled, on the error
+// output: its time since the start, the processor time since the last line
+// and the items made and changed since the frame before (with 2, the changed
+// items by name too, with 3 each change): what asks for the frames after the
+// first.
+class FrameTrace : public QObject
+{
+public:
+    FrameTrace(QQuickWindow *window, int detail, QObject *parent)
+        : QObject(parent)
+        , m_detail(detail)
+    {
+        connect(window, &QQuickWindow::afterAnimating, this, [this, window] {
+            m_items.look(window->contentItem(), m_detail > 2);
+        });
+        connect(window, &QQuickWindow::frameSwapped, this, &FrameTrace::line, Qt::QueuedConnection);
+    }
+
+    void line()
+    {
+        const double processor = processorMilliseconds();
+        std::fprintf(stderr, "frame %4d at %6.0f ms: +%5.1f ms processor, %4d items made, %4d changed\n", ++m_frames,
+                     millisecondsSinceStart(), processor - m_processor, m_items.made(), m_items.changed());
+        if (m_detail > 1)
+            m_items.print(0, stderr);
+        m_items.restartCounts();
+        m_processor = processor;
+    }
+
+private:
+    int m_detail;
+    int m_frames = 0;
+    double m_processor = 0;
+    ItemChanges m_items;
+};
+
 // Samples the processor time after the first frame until a quiet window,
 // then over the idle span, and prints the figures.
 class SettleWatch : public QObject
@@ -186,6 +223,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     auto *watch = new SettleWatch(window, &app);
+    if (const int detail = qEnvironmentVariableIntValue("PV_BENCH_FRAMES"))
+        new FrameTrace(window, detail, &app);
     bool seen = false;
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         if (!seen)

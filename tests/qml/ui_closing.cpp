@@ -333,6 +333,8 @@ void UiClosing::failureAfterAnEndRequest_data()
     const QString firmware =
         QStringLiteral("The firmware change was cut short. Run it again before you use the pedal.");
     QTest::newRow("write-pulled") << int(Job::Write) << int(Fault::Pulled) << int(Ending::Signal) << write;
+    QTest::newRow("write-pulled-close") << int(Job::Write) << int(Fault::Pulled) << int(Ending::CloseRequest)
+                                        << write;
     QTest::newRow("write-frozen") << int(Job::Write) << int(Fault::Frozen) << int(Ending::CloseRequest) << write;
     QTest::newRow("import-pulled") << int(Job::Import) << int(Fault::Pulled) << int(Ending::CloseRequest) << import;
     QTest::newRow("import-frozen") << int(Job::Import) << int(Fault::Frozen) << int(Ending::Signal) << import;

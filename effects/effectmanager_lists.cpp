@@ -95,14 +95,16 @@ void putBack(const QString &path, const QByteArray &previous)
 // takes such files away. One changed within the last minute may be another
 // instance's save under way, and stays. The name alone could be the user's
 // own ("mine.kvx.backup"): only a file that is no whole document, as a cut
-// save's is, goes.
+// save's is, goes; one larger than any list was never a save of ours. A save
+// killed between its last write and its rename leaves a whole document,
+// which stays as the user's could.
 bool isCutSave(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    if (RegularFile::read(path, EffectManager::maxListFileSize, content) != RegularFile::Ok)
         return false;
     QJsonParseError error;
-    QJsonDocument::fromJson(file.readAll(), &error);
+    QJsonDocument::fromJson(content, &error);
     return error.error != QJsonParseError::NoError;
 }
 

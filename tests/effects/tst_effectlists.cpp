@@ -396,6 +396,14 @@ void TstEffectLists::saveRemovesLeftoversOfACutSave()
         if (name != "big.kvx.Recent")
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
+    // One larger than any list is no save of ours: it is not read, and stays.
+    {
+        QFile huge(dir.filePath("big.kvx.Huge01"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(EffectManager::maxListFileSize + 1));
+        QVERIFY(huge.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        expected << "big.kvx.Huge01";
+    }
     expected.sort();
 
     // A failed save leaves them; the next one that succeeds does not.

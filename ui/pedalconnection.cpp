@@ -122,33 +122,36 @@ void PedalConnection::forgetOtherPedal(int model)
     Logger::Instance()->writeDebugLog(
         QStringLiteral("model %1 chosen: the pedal marks of model %2 dropped from its list").arg(model).arg(known));
     known = -1;
-    EffectListOwner::Instance()->withoutEdits([this, generation]() { dropPedalMarks(generation); });
+    dropPedalMarks(generation);
     refreshContentsKnown();
 }
 
 void PedalConnection::dropPedalMarks(int generation)
 {
-    EffectManager *effects = EffectManager::Instance();
-    EffectModel &list = effects->modelSet(uchar(generation)).effectModel;
-    QVector<int> checked;
-    QVector<int> locked;
-    for (int row = 0; row < list.rowCount(); ++row) {
-        const QModelIndex index = list.index(row, 0);
-        if (list.data(index, EffectModel::CheckedRole).toBool())
-            checked << row;
-        if (list.data(index, EffectModel::LockedRole).toBool())
-            locked << row;
-    }
-    effects->clearEffectList(uchar(generation), EffectManager::NoneAction);
-    for (int row = 0; row < list.rowCount(); ++row)
-        list.setData(list.index(row, 0), QString(), EffectModel::FileNameInDeviceRole);
-    for (int row : checked)
-        list.setData(list.index(row, 0), true, EffectModel::CheckedRole);
-    for (int row : locked)
-        list.setData(list.index(row, 0), true, EffectModel::LockedRole);
-    list.setOtherFilesInFsCountOnline(0);
-    list.setPedalListFileNeedsRewrite(false);
-    list.setPedalFiles(PedalFileRecord());
+    // The ticks and locks come back as they were: no edit of the user's.
+    EffectListOwner::Instance()->withoutEdits([generation]() {
+        EffectManager *effects = EffectManager::Instance();
+        EffectModel &list = effects->modelSet(uchar(generation)).effectModel;
+        QVector<int> checked;
+        QVector<int> locked;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const QModelIndex index = list.index(row, 0);
+            if (list.data(index, EffectModel::CheckedRole).toBool())
+                checked << row;
+            if (list.data(index, EffectModel::LockedRole).toBool())
+                locked << row;
+        }
+        effects->clearEffectList(uchar(generation), EffectManager::NoneAction);
+        for (int row = 0; row < list.rowCount(); ++row)
+            list.setData(list.index(row, 0), QString(), EffectModel::FileNameInDeviceRole);
+        for (int row : checked)
+            list.setData(list.index(row, 0), true, EffectModel::CheckedRole);
+        for (int row : locked)
+            list.setData(list.index(row, 0), true, EffectModel::LockedRole);
+        list.setOtherFilesInFsCountOnline(0);
+        list.setPedalListFileNeedsRewrite(false);
+        list.setPedalFiles(PedalFileRecord());
+    });
 }
 
 void PedalConnection::setKnown(int model, bool known)

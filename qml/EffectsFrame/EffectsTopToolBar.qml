@@ -59,7 +59,7 @@ Item {
     readonly property real _selectedTwoLine: _twoLineWidth(_selectedText)
     // The counts are one figure: never broken between their words.
     readonly property real _selectedShortWidth: Functions.textWidth(labelMetrics, _selectedShortText)
-    readonly property real _fixedNarrowest: 6 * 36 + 2 * 16 + 48 + selectedLabel.leftPadding
+    readonly property real _fixedNarrowest: 6 * 36 + 2 * _separatorNarrowest + 48 + selectedLabel.leftPadding
     readonly property real _oneLineWidth: 6 * 48 + 2 * 40 + 48 + selectedLabel.leftPadding
                                           + Functions.textWidth(labelMetrics, _memoryText)
                                           + Functions.textWidth(labelMetrics, _selectedText)
@@ -105,9 +105,10 @@ Item {
     }
 
     // Narrower down to 16 where the bar lacks room, as the buttons.
+    readonly property real _separatorNarrowest: 16
     component BarSeparator: ToolBarSeparator {
         Layout.fillWidth: true
-        Layout.minimumWidth: 16
+        Layout.minimumWidth: toolBar._separatorNarrowest
         Layout.maximumWidth: 40
     }
 

@@ -2,9 +2,11 @@
 # A JACK test killed with SIGKILL, then the same test again: the second run
 # passes, the killed run's emulators end with it, and its JACK server is gone,
 # so no JACK server slot stays taken. Killed alone, killed with the helper
-# that holds its server, and killed with all it started (the dead server's
-# name and files are taken back). Two servers asked for at the same time get
-# names of their own.
+# that holds its server, killed with all it started (the dead server's
+# name and files are taken back), and killed with its helper while their
+# server answers nobody (stopped): the emulators still end, though closing
+# their ports gets no reply. Two servers asked for at the same time get names
+# of their own.
 #
 # Whatever way this script ends (a failure, SIGKILL from ctest's time limit),
 # nothing it started stays: each process it starts gets a parent-death signal
@@ -62,8 +64,9 @@ alive() {
 still() { alive "$1" && [ "$(cat "/proc/$1/comm" 2>/dev/null)" = "$2" ]; }
 
 status=0
-# What is killed with the test: nothing else, its server helper, all it started.
-for victims in test helper all; do
+# What is killed with the test: nothing else, its server helper, all it
+# started, its server helper with the server stopped.
+for victims in test helper all stalled; do
   start "$TEST" >"$WORK/killed.log" 2>&1
   test_pid=$!
   # Under way once an emulator runs beside its server, however long the test
@@ -87,15 +90,30 @@ for victims in test helper all; do
     test) kill -KILL "$test_pid" ;;
     helper) kill -KILL "$test_pid" $(helpers "$tree") ;;
     all) kill -KILL "$test_pid" $tree ;;
+    stalled) kill -STOP "$jackd_pid"; kill -KILL "$test_pid" $(helpers "$tree") ;;
   esac
   wait "$test_pid" 2>/dev/null || true
-  # An emulator ends with its starter. (Should one stay, ctest's time limit
-  # ends this wait: the line says what was awaited.)
+  # An emulator ends with its starter, within a minute however busy the machine.
+  stayed=""
   for pid in $emulators; do
     still "$pid" pedal-emulator || continue
     echo "waiting for the killed run's emulator (process $pid) to end"
-    while still "$pid" pedal-emulator; do sleep 0.1; done
+    for _ in $(seq 1 600); do still "$pid" pedal-emulator || break; sleep 0.1; done
+    if still "$pid" pedal-emulator; then stayed="$stayed $pid"; fi
   done
+  # The stopped server goes on, and ends: its helper is gone.
+  if [ "$victims" = stalled ]; then kill -CONT "$jackd_pid" 2>/dev/null || true; fi
+  if [ -n "$stayed" ]; then
+    echo "FAIL ($victims): the killed run's emulators did not end:$stayed"
+    for pid in $stayed; do
+      # Where it waits, for the one who reads this.
+      if command -v gdb >/dev/null; then
+        timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2>&1 | grep -E '^(Thread|#)' || true
+      fi
+      kill -KILL "$pid" 2>/dev/null
+    done
+    status=1; continue
+  fi
 
   start "$TEST" >"$WORK/again.log" 2>&1
   if ! wait "$!"; then

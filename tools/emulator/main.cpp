@@ -18,15 +18,20 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
 namespace {
 
-volatile std::sig_atomic_t g_quit = 0;
+std::atomic<bool> g_quit{false}; // lock-free: set by a signal handler and by the starter's watch
 volatile std::sig_atomic_t g_restart = 0; // 1 normal, 2 firmware-update
 
 void onSignal(int signal)
@@ -36,7 +41,7 @@ void onSignal(int signal)
     else if (signal == SIGUSR2)
         g_restart = 2;
     else
-        g_quit = 1;
+        g_quit = true;
 }
 
 void installSignals()
@@ -49,16 +54,49 @@ void installSignals()
 }
 
 // An emulator lives no longer than its starter (a test killed at its time
-// limit, a script killed with SIGKILL): the main loop ends, saving, once its
-// parent process has gone. Watched rather than asked for as a parent-death
+// limit, a script killed with SIGKILL): once its parent process has gone the
+// main loop ends, saving. Watched rather than asked for as a parent-death
 // signal, which comes when the starting thread ends, not the process.
-class Starter
+// A JACK server that answers nobody (stopped, or going away) holds any call on
+// the ports, opening and closing them included, so an emulator told to end,
+// by its starter's end or by a signal, leaves without its ports when the
+// main thread has not ended half a minute later (time enough to save).
+class StarterWatch
 {
 public:
-    bool alive() const { return getppid() == m_pid; }
+    StarterWatch()
+        : m_thread([this] { run(); })
+    {
+    }
+    ~StarterWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ended = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
 
 private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_ended && !g_quit && getppid() == m_pid)
+            m_changed.wait_for(lock, std::chrono::milliseconds(100));
+        g_quit = true;
+        if (m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_ended; }))
+            return;
+        static const char text[] = "the MIDI ports did not answer; leaving without closing them\n";
+        (void)!write(STDERR_FILENO, text, sizeof text - 1);
+        _exit(3);
+    }
+
     const pid_t m_pid = getppid();
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+    std::thread m_thread; // last: it reads the members above
 };
 
 QTextStream &out()
@@ -240,7 +278,7 @@ QString seed(EmulatedPedal &pedal, const QCommandLineParser &args)
 
 int main(int argc, char *argv[])
 {
-    Starter starter;
+    StarterWatch starter; // first made, last gone: it outlasts the ports and the state's saver
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Pedalvault"));
     QCoreApplication::setApplicationName(QStringLiteral("pedal-emulator"));
@@ -350,7 +388,7 @@ int main(int argc, char *argv[])
     out() << "ready: " << profile.name << " on " << ports.api() << " as \"" << portName << "\" in "
           << (pedal.mode() == EmulatedPedal::Mode::Normal ? "normal" : "firmware-update") << " mode" << Qt::endl;
 
-    while (!g_quit && starter.alive()) {
+    while (!g_quit) {
         if (g_restart) {
             const EmulatedPedal::Mode mode = g_restart == 1 ? EmulatedPedal::Mode::Normal
                                                             : EmulatedPedal::Mode::FirmwareUpdate;
@@ -399,9 +437,10 @@ int main(int argc, char *argv[])
         if (savesState(response.kind))
             save(response.kind == EmulatedPedal::MessageKind::WriteCompleted);
     }
-    ports.close();
+    // The state is on disk before the ports close, which may not return.
     save(true);
     if (saver)
         saver->flush();
+    ports.close();
     return 0;
 }

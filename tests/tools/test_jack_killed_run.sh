@@ -60,6 +60,10 @@ alive() {
   stat="${stat##*) }"
   [ "${stat%% *}" != Z ]
 }
+all_started() {
+  local pid
+  for pid in $1; do [ "$(ls "/proc/$pid/task" 2>/dev/null | wc -l)" -ge 2 ] || return 1; done
+}
 # Still the program that was seen, not another that has its process id by now.
 still() { alive "$1" && [ "$(cat "/proc/$1/comm" 2>/dev/null)" = "$2" ]; }
 
@@ -71,11 +75,15 @@ for victims in test helper all stalled; do
   test_pid=$!
   # Under way once an emulator runs beside its server, however long the test
   # takes to get there (it may wait for a free JACK server name); or never,
-  # when it ends first.
+  # when it ends first. Each emulator must be past its start: one whose
+  # starter is gone before its main() runs takes the process that adopted it
+  # for its starter. The first thread it starts is the watch of its starter,
+  # so a second thread tells.
   tree=""
   while alive "$test_pid"; do
     tree="$(descendants "$test_pid")"
-    [ -n "$(named "$tree" pedal-emulator)" ] && [ -n "$(named "$tree" jackd)" ] && break
+    found="$(named "$tree" pedal-emulator)"
+    if [ -n "$found" ] && [ -n "$(named "$tree" jackd)" ] && all_started "$found"; then break; fi
     sleep 0.1
   done
   jackd_pid="$(named "$tree" jackd)"

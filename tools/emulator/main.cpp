@@ -61,6 +61,9 @@ void installSignals()
 // the ports, opening and closing them included, so an emulator told to end,
 // by its starter's end or by a signal, leaves without its ports when the
 // main thread has not ended half a minute later (time enough to save).
+// A starter that ends before main() runs is not seen: the parent is then the
+// process that adopted the emulator. The killed-run test waits for this
+// watch, the first thread started, before it kills.
 class StarterWatch
 {
 public:

@@ -985,8 +985,9 @@ void UiEffects::otherGenerationFillsTheDelegatesOnScreen_data()
 
 // The other generation's model chosen while a view is shown: its cards or
 // rows on screen show that generation's effects with their ticks and nothing
-// of the first one's (the cards in the cards that showed the first
-// generation's); chosen back, they show the first generation's again.
+// of the first one's (in the grouped and flow views, in the same cards that
+// showed the first generation's); chosen back, they show the first
+// generation's again.
 void UiEffects::otherGenerationFillsTheDelegatesOnScreen()
 {
     QFETCH(int, view);

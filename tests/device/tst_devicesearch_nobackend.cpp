@@ -45,14 +45,22 @@ void recordReports(DeviceSearch &search, QVector<int> &connected, QVector<int> &
 }
 
 // Memory the scans kept: held bytes after `scans` more scans, less those
-// before them. The caller has scanned a while already (warm-up: the first
-// allocations of the library, the log and Qt).
+// before them, the smaller of two such windows in a row. The caller has
+// scanned a while already (warm-up: the first allocations of the library,
+// the log and Qt). A leak grows in both windows; a block of about 140 KB,
+// seen taken or given back within one window while other runs' JACK servers
+// came and went, does not.
 qint64 keptByScans(DeviceSearch &search, int scans)
 {
-    const qint64 before = heldBytes();
-    for (int i = 0; i < scans; ++i)
-        search.searchDevice();
-    return heldBytes() - before;
+    qint64 kept = 0;
+    for (int window = 0; window < 2; ++window) {
+        const qint64 before = heldBytes();
+        for (int i = 0; i < scans; ++i)
+            search.searchDevice();
+        const qint64 grew = heldBytes() - before;
+        kept = window == 0 ? grew : qMin(kept, grew);
+    }
+    return kept;
 }
 
 // Scans, at the test's pace, until `reports` holds a report.
@@ -64,6 +72,18 @@ bool scanUntilReported(DeviceSearch &search, const QVector<int> &reports, int *s
         search.searchDevice();
         return !reports.isEmpty();
     }, 60000);
+}
+
+// Whether a JACK server of that name answers.
+bool serverRuns(const QString &name)
+{
+    QProcess wait;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"), name);
+    environment.insert(QStringLiteral("JACK_NO_START_SERVER"), QStringLiteral("1"));
+    wait.setProcessEnvironment(environment);
+    wait.start(QStringLiteral("jack_wait"), {QStringLiteral("-c")});
+    return wait.waitForFinished(10000) && wait.readAllStandardOutput().trimmed() == "running";
 }
 
 bool hasAlsaSequencer()
@@ -178,7 +198,8 @@ void TestDeviceSearchNoBackend::scansKeepTheirMemory()
 
 // The search starts with no interface; a JACK server and a pedal on it come
 // later and are found. The server goes: the pedal is gone, and the scans that
-// follow keep no memory; a server started again is found again.
+// follow keep no memory, even while another run's server has taken its name;
+// a server started again is found again.
 void TestDeviceSearchNoBackend::jackServerThatComesAndGoesIsFollowed()
 {
     QVERIFY2(QFile::exists(PV_BINARY_DIR "/tools/emulator/pedal-emulator"), "pedal-emulator is not built");
@@ -203,15 +224,42 @@ void TestDeviceSearchNoBackend::jackServerThatComesAndGoesIsFollowed()
     qInfo("found in scan %d after the server started", scans);
     QCOMPARE(connected, QVector<int>{int(DeviceManager::G1_Four)});
 
+    const QString name = QString::fromLocal8Bit(qgetenv("JACK_DEFAULT_SERVER"));
     stopServerAndPedal();
     QVERIFY2(scanUntilReported(search, disconnected, &scans),
              qPrintable(QStringLiteral("the pedal still counted %1 scans after the server went").arg(scans)));
     QCOMPARE(disconnected, QVector<int>{int(DeviceManager::G1_Four)});
+    // Another run may take the free name at once (the pool is small), with a
+    // pedal of its own: the scans must not reach that run's server.
+    QProcess other;
+    other.start(QStringLiteral("jackd"), {"-n", name, "-S", "-d", "dummy", "-r", "48000", "-p", "256"});
+    QVERIFY2(QTest::qWaitFor([&]() { return serverRuns(name) || other.state() == QProcess::NotRunning; }, 60000)
+                 && other.state() == QProcess::Running,
+             qPrintable("no JACK server could be started under " + name));
+    QProcess othersPedal;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"), name);
+    othersPedal.setProcessEnvironment(environment);
+    othersPedal.setProcessChannelMode(QProcess::MergedChannels);
+    othersPedal.start(PV_BINARY_DIR "/tools/emulator/pedal-emulator", {"--model", "G1 Four", "--blank", "--api", "jack"});
+    QByteArray said;
+    QVERIFY2(QTest::qWaitFor([&]() {
+                 said += othersPedal.readAll();
+                 return said.contains("ready:") || othersPedal.state() == QProcess::NotRunning;
+             }, kEmulatorReadyMs) && said.contains("ready:"),
+             said.constData());
     for (int i = 0; i < 40; ++i)
         search.searchDevice();
     const qint64 kept = keptByScans(search, scansMeasured);
     qInfo("after the server went, held memory grew by %lld bytes in %d scans", kept, scansMeasured);
     QVERIFY2(kept < boundBytes, qPrintable(QStringLiteral("%1 bytes kept by %2 scans").arg(kept).arg(scansMeasured)));
+    QCOMPARE(connected, QVector<int>{int(DeviceManager::G1_Four)});
+    for (QProcess *p : {&othersPedal, &other}) {
+        p->terminate();
+        if (!p->waitForFinished(20000))
+            p->kill();
+        p->waitForFinished(5000);
+    }
 
     connected.clear();
     started = startServerAndPedal();

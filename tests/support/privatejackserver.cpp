@@ -27,13 +27,32 @@ QString PrivateJackServer::start()
         stop();
         return said.isEmpty() ? QStringLiteral("private-jack.sh said nothing") : said;
     }
+    if (!m_named) {
+        m_hadNameBefore = qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER");
+        m_nameBefore = qgetenv("JACK_DEFAULT_SERVER");
+    }
     qputenv("JACK_DEFAULT_SERVER", line.mid(7));
     qputenv("JACK_NO_START_SERVER", "1");
+    m_named = true;
     return QStringLiteral("ok");
+}
+
+// Clients opened after the stop must not reach the next server of that name,
+// another run's.
+void PrivateJackServer::restoreName()
+{
+    if (!m_named)
+        return;
+    if (m_hadNameBefore)
+        qputenv("JACK_DEFAULT_SERVER", m_nameBefore);
+    else
+        qunsetenv("JACK_DEFAULT_SERVER");
+    m_named = false;
 }
 
 void PrivateJackServer::stop()
 {
+    restoreName();
     if (m_helper.state() == QProcess::NotRunning)
         return;
     m_helper.terminate(); // by its process id; it stops its jackd
